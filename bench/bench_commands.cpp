@@ -41,10 +41,11 @@ void BM_DirectFilterOnSelection(benchmark::State& State) {
   const bool Big = State.range(0) == 1;
   const bool Ellipse = State.range(1) == 1;
   QTemporaryDir Dir;
-  ProgramDir = Dir.path() + QStringLiteral("/");
-  IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+  StartupContext.ProgramDir = Dir.path() + QStringLiteral("/");
+  StartupContext.IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
   // A window of its own, even while the program runs for the same user.
   SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
+  ReadSettingsFile();
   auto Form = std::make_unique<TMainForm>();
   const int W = Big ? 6000 : 200, H = Big ? 4000 : 200;
   auto Pic = Picture(W, H, 5);

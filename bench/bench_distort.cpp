@@ -194,11 +194,11 @@ void DialogPreview(benchmark::State& State, TForm*& Form, bool ShowEach) {
   Form->hide();
 }
 
-void BM_TwirlDialogOpen(benchmark::State& State) { DialogPreview(State, TwirlForm, true); }
-void BM_TwirlDialogPreview(benchmark::State& State) { DialogPreview(State, TwirlForm, false); }
-void BM_TrapezDialogPreview(benchmark::State& State) { DialogPreview(State, TrapezForm, false); }
-void BM_LensDialogOpen(benchmark::State& State) { DialogPreview(State, LensForm, true); }
-void BM_LensDialogPreview(benchmark::State& State) { DialogPreview(State, LensForm, false); }
+void BM_TwirlDialogOpen(benchmark::State& State) { DialogPreview(State, TwirlForm(), true); }
+void BM_TwirlDialogPreview(benchmark::State& State) { DialogPreview(State, TwirlForm(), false); }
+void BM_TrapezDialogPreview(benchmark::State& State) { DialogPreview(State, TrapezForm(), false); }
+void BM_LensDialogOpen(benchmark::State& State) { DialogPreview(State, LensForm(), true); }
+void BM_LensDialogPreview(benchmark::State& State) { DialogPreview(State, LensForm(), false); }
 
 #define PREVIEW_BENCH(Name) \
   BENCHMARK(Name)->ArgNames({"threads", "shaped"})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime()

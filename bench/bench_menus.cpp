@@ -21,10 +21,11 @@ struct TBigDocument {
   QTemporaryDir Dir;
   std::unique_ptr<TMainForm> Form;
   TBigDocument() {
-    ProgramDir = Dir.path() + QStringLiteral("/");
-    IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    StartupContext.ProgramDir = Dir.path() + QStringLiteral("/");
+    StartupContext.IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     // A window of its own, even while the program runs for the same user.
     SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
+    ReadSettingsFile();
     Form = std::make_unique<TMainForm>();
     TBitmap Bkg(6000, 4000);
     Form->NouvelleImage(&Bkg, QStringLiteral("/images/big.png"), TImageSourceType::srcFile, 0);

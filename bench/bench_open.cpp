@@ -66,9 +66,10 @@ void BM_OpenJpegInWindow(benchmark::State& State) {
     return;
   }
   QTemporaryDir Dir;
-  ProgramDir = Dir.path() + QStringLiteral("/");
-  IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+  StartupContext.ProgramDir = Dir.path() + QStringLiteral("/");
+  StartupContext.IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
   SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
+  ReadSettingsFile();
   auto Form = std::make_unique<TMainForm>();
   Form->show();
   QApplication::processEvents();

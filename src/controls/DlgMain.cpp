@@ -30,6 +30,7 @@
 #include "controls/IniControl.h"
 #include "controls/MyDirection.h"
 #include "controls/MySlider.h"
+#include "controls/Preferences.h"
 #include "controls/RadioGroup.h"
 #include "controls/StoredValues.h"
 #include "controls/UtilsDPI.h"
@@ -38,7 +39,8 @@
 #include "platform/IniFiles.h"
 
 QString DialogsIniFile;
-bool RememberDialogSettings = false;
+
+bool RememberDialogSettings() { return MainSettings.DialogParams; }
 
 namespace {
 
@@ -263,7 +265,7 @@ void TMainDialogForm::showEvent(QShowEvent* Event) {
       default: break;
     }
   }
-  if (RememberDialogSettings && LoadFromIniFile) LoadIniValues();
+  if (RememberDialogSettings() && LoadFromIniFile) LoadIniValues();
   InitDialog();
   Updating = false;
 }
@@ -292,7 +294,7 @@ void TMainDialogForm::hideEvent(QHideEvent* Event) {
   if (AutoSaveIni) SaveToIniFile = LoadFromIniFile && DialogOk;
   TDialogFormEx::hideEvent(Event);
   if (FHasSpinEdit && !FIniLoaded) NormalizeSpinEdits();
-  if (RememberDialogSettings && SaveToIniFile) SaveIniValues();
+  if (RememberDialogSettings() && SaveToIniFile) SaveIniValues();
   emit Hidden();
 }
 

@@ -38,8 +38,9 @@ using TIniOptions = TIniOption;
 
 // Full path of the dialogs settings file; empty: nothing is stored.
 extern QString DialogsIniFile;
-// Stored values are read and written only when True.
-extern bool RememberDialogSettings;
+// Stored values are read and written only when True: the live main settings'
+// DialogParams (controls/Preferences.h), kept nowhere else.
+bool RememberDialogSettings();
 // DialogsIniFile := the main settings file's name without its extension (compared
 // without regard to case) followed by "Dialogs.ini", in the same folder; it never names
 // the main settings file itself.

@@ -42,6 +42,7 @@ struct TMainSettings {
   bool LayerNumber = false;
   bool AutoExpandLayer = true;
   bool ExtensionShell = false;
+  // Dialogs read and write their stored values (controls/DlgMain.h).
   bool DialogParams = true;
   // Adjustment dialogs start from their defaults at every opening.
   bool AutoReset = true;

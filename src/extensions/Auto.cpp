@@ -33,6 +33,7 @@
 #include "commands/CommandRegistry.h"
 #include "commands/ParamBinder.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/TubeDlg.h"
 #include "dialogs/text/Copyright.h"
 #include "document/MyGraphic.h"
@@ -54,9 +55,9 @@
 #include "files/FreeImageLib.h"
 #include "files/Pattern.h"
 
-TAutoForm* AutoForm = nullptr;
+TAutoForm*& AutoForm() { return CommandDialogForm<TAutoForm>(); }
 
-bool IsBatchRunning() { return AutoForm && AutoForm->EnCours; }
+bool IsBatchRunning() { return AutoForm() && AutoForm()->EnCours; }
 
 namespace {
 

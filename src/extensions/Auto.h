@@ -168,7 +168,8 @@ class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
   void PageChanged(int Index);
 };
 
-extern TAutoForm* AutoForm;
+// The dialog once CreateFormOnce(AutoForm()) made it, else nullptr.
+TAutoForm*& AutoForm();
 
 // True while a batch runs.
 bool IsBatchRunning();

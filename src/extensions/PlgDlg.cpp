@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "controls/CommandDialog.h"
 #include "controls/FoncUtils.h"
 #include "controls/MyBevel.h"
 #include "controls/MyMenu.h"
@@ -17,7 +18,7 @@
 #include "extensions/TextStore.h"
 #include "plugins/PluginHost.h"
 
-TPlgDlgForm* PlgDlgForm = nullptr;
+TPlgDlgForm*& PlgDlgForm() { return CommandDialogForm<TPlgDlgForm>(); }
 
 namespace {
 
@@ -145,7 +146,7 @@ void TPlgDlgForm::SetPlugin(const TPluginItem& Item, const QStringList& MenuPath
 }
 
 void ShowPluginAboutDialog(const TPluginItem& Item, const QStringList& MenuPath) {
-  CreateFormOnce(PlgDlgForm);
-  PlgDlgForm->SetPlugin(Item, MenuPath);
-  PlgDlgForm->exec();
+  CreateFormOnce(PlgDlgForm());
+  PlgDlgForm()->SetPlugin(Item, MenuPath);
+  PlgDlgForm()->exec();
 }

@@ -42,7 +42,8 @@ class TPlgDlgForm : public TDialogFormEx {
 };
 
 // The dialog, made once on first use (nullptr before).
-extern TPlgDlgForm* PlgDlgForm;
+// The dialog once CreateFormOnce(PlgDlgForm()) made it, else nullptr.
+TPlgDlgForm*& PlgDlgForm();
 // Makes the dialog once, fills it for Item and shows it modally.
 void ShowPluginAboutDialog(const TPluginItem& Item, const QStringList& MenuPath);
 

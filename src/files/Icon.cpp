@@ -1,4 +1,5 @@
 #include "files/Icon.h"
+#include "controls/CommandDialog.h"
 #include "platform/ProgramState.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@
 #include "pixel/IntGeometry.h"
 #include "platform/Exceptions.h"
 
-TIconForm* IconForm = nullptr;
+TIconForm*& IconForm() { return CommandDialogForm<TIconForm>(); }
 
 QString TIconExportHost::MenuModeRGBATitle() const { return QString::fromUtf8("RVBA (couche Alpha)"); }
 QString TIconExportHost::MenuModeRGBTitle() const { return QString::fromUtf8("Couleurs RVB"); }

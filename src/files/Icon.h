@@ -86,4 +86,5 @@ class TIconForm : public TMainDialogForm {
 };
 
 // The dialog, made on first use.
-extern TIconForm* IconForm;
+// The dialog once CreateFormOnce(IconForm()) made it, else nullptr.
+TIconForm*& IconForm();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgColors.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -31,7 +32,7 @@
 const QString ProductWebSite = QStringLiteral("https://glimmerwork.org");
 const QString ProductLegalNotice = QStringLiteral("© 2021 The Glimmerwork developers. All rights reserved.");
 
-TAProposForm* AProposForm = nullptr;
+TAProposForm*& AProposForm() { return CommandDialogForm<TAProposForm>(); }
 TAProposForm* SplashForm = nullptr;
 
 namespace {
@@ -253,12 +254,12 @@ void TAProposForm::paintEvent(QPaintEvent* Event) {
 }
 
 void MenuAProposClick() {
-  CreateFormOnce(AProposForm);
-  AProposForm->SetMode(1);
+  CreateFormOnce(AProposForm());
+  AProposForm()->SetMode(1);
   if (TMainServices* Services = MainServices())
-    Services->ShowModalForm(AProposForm);
+    Services->ShowModalForm(AProposForm());
   else
-    AProposForm->exec();
+    AProposForm()->exec();
 }
 
 namespace {

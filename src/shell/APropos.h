@@ -64,7 +64,8 @@ class TAProposForm : public TDialogFormEx {
 };
 
 // The about box, made once on first use (nullptr before).
-extern TAProposForm* AProposForm;
+// The dialog once CreateFormOnce(AProposForm()) made it, else nullptr.
+TAProposForm*& AProposForm();
 // The "?" menu's about command: the about box in about mode, shown modally.
 void MenuAProposClick();
 // Adds the about item "MenuAproposGlimmerwork" to Menu (the "?" menu); its caption

@@ -11,7 +11,7 @@ class TBatchPart : public IBatchPart {
  public:
   bool BatchRunning() override { return IsBatchRunning(); }
   void StopBatch() override {
-    if (AutoForm) AutoForm->CheckCancel();
+    if (AutoForm()) AutoForm()->CheckCancel();
   }
 } BatchPart;
 
@@ -22,10 +22,10 @@ void InstallBatchPart() { InstallShellPart<IBatchPart>(&BatchPart); }
 void BindBatchCommands(TMainForm* F) {
   F->BindCommand("MenuAutomatisation", [F](QObject* Sender) {
     if (IsBatchRunning() || !F->ActionPossible(Sender)) return;
-    CreateFormOnce(AutoForm);
-    AutoForm->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuAutomatisation")));
-    AutoForm->show();
-    AutoForm->raise();
-    AutoForm->activateWindow();
+    CreateFormOnce(AutoForm());
+    AutoForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuAutomatisation")));
+    AutoForm()->show();
+    AutoForm()->raise();
+    AutoForm()->activateWindow();
   });
 }

@@ -34,7 +34,7 @@ namespace {
 const QString BridgeName = QStringLiteral("Tandem64");
 const QString ScanName = QStringLiteral("scanlink64");
 
-QString PluginsFolder() { return ::ProgramDir + QStringLiteral("Plugins_64/"); }
+QString PluginsFolder() { return StartupContext.ProgramDir + QStringLiteral("Plugins_64/"); }
 
 // A scan's name as the title of its window: the text without its control characters.
 QString ScanTitle(const QByteArray& Name) {
@@ -69,7 +69,7 @@ QStringList CompanionArguments(bool Gui) {
   QStringList Args;
   if (Gui) Args << QStringLiteral("-gui");
   Args << QString::fromLatin1(ChannelStdioArgument) << QStringLiteral("-lng=") + GetTrCode
-       << QStringLiteral("-ini=") + ::IniFileName;
+       << QStringLiteral("-ini=") + StartupContext.IniFileName;
   return Args;
 }
 

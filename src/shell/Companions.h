@@ -26,7 +26,7 @@ struct TChannelMessage;
 // Which companion a run is.
 enum class TCompanionKind { ckBridge = 0, ckScan = 1 };
 
-// The program file of the bridge and of the scan companion beside ProgramDir.
+// The program file of the bridge and of the scan companion beside StartupContext.ProgramDir.
 QString BridgeProgramPath();
 QString ScanCompanionPath();
 // FileName is the scan companion: its name without folder and extension, in lower case,

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgColors.h"
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
@@ -23,7 +24,7 @@
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
 
-TDirForm* DirForm = nullptr;
+TDirForm*& DirForm() { return CommandDialogForm<TDirForm>(); }
 
 namespace {
 
@@ -113,7 +114,7 @@ void TDirForm::FormCreate() {
 }
 
 void TDirForm::LoadCopyTo() {
-  const TIniFile Ini(IniFileName);
+  const TIniFile Ini(StartupContext.IniFileName);
   const QString CopyTo = Ini.ReadString(ParamsSection, CopyToKey, QStringLiteral("ERR"));
   QString Folder;
   if (CopyTo != QStringLiteral("ERR") && !CopyTo.isEmpty() && QFileInfo(CopyTo).isDir()) {
@@ -127,7 +128,7 @@ void TDirForm::LoadCopyTo() {
 
 void TDirForm::SaveCopyTo() {
   try {
-    TIniFile Ini(IniFileName);
+    TIniFile Ini(StartupContext.IniFileName);
     Ini.WriteString(ParamsSection, CopyToKey, EdiDir->text());
     Ini.UpdateFile();
   } catch (const std::exception&) {
@@ -168,6 +169,6 @@ QString TDirForm::SelectDirectory(const QString& Title, const QString& Prompt) {
 }
 
 QString SelectTargetFolder(const QString& Title, const QString& Prompt) {
-  CreateFormOnce(DirForm);
-  return DirForm->SelectDirectory(Title, Prompt);
+  CreateFormOnce(DirForm());
+  return DirForm()->SelectDirectory(Title, Prompt);
 }

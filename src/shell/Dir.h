@@ -51,6 +51,7 @@ class TDirForm : public TDialogFormEx {
 };
 
 // The dialog, made once on first use (nullptr before).
-extern TDirForm* DirForm;
+// The dialog once CreateFormOnce(DirForm()) made it, else nullptr.
+TDirForm*& DirForm();
 // Makes the dialog once and asks it for a folder.
 QString SelectTargetFolder(const QString& Title, const QString& Prompt);

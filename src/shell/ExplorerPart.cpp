@@ -29,7 +29,11 @@
 
 namespace {
 
-TPropForm* ExplorerPropForm = nullptr;
+// The properties dialog of the explorer, a second one beside the Image menu's.
+TPropForm*& ExplorerPropForm() {
+  static TPropForm* Form = nullptr;
+  return Form;
+}
 
 // The main window as the strip sees it.
 class TExplorerHost : public IExplorerHost {
@@ -70,11 +74,11 @@ class TExplorerHost : public IExplorerHost {
   void ShowFileProperties(const QString& FileName, const QString& Text, bool HasMetadata) override {
     {
       TActionGuard Busy(F);
-      CreateFormOnce(ExplorerPropForm);
-      TranslatePropertiesDialog(ExplorerPropForm, GetTrMnuImageProperties);
-      ExplorerPropForm->ReadDataFromFile(FileName, Text, HasMetadata);
+      CreateFormOnce(ExplorerPropForm());
+      TranslatePropertiesDialog(ExplorerPropForm(), GetTrMnuImageProperties);
+      ExplorerPropForm()->ReadDataFromFile(FileName, Text, HasMetadata);
     }
-    F->ShowModalForm(ExplorerPropForm);
+    F->ShowModalForm(ExplorerPropForm());
   }
 
   int DropTarget(const QPoint& Global) const override {
@@ -87,7 +91,7 @@ class TExplorerHost : public IExplorerHost {
     return 1;
   }
 
-  QString SettingsFile() const override { return IniFileName; }
+  QString SettingsFile() const override { return StartupContext.IniFileName; }
   void DockStrip(QWidget* Strip) override {
     if (auto* Column = qobject_cast<QBoxLayout*>(F->centralWidget()->layout())) Column->addWidget(Strip);
   }

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "dialogs/geometry/Pe.h"
 #include "shell/Main.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-TPeForm* PeForm = nullptr;
+TPeForm*& PeForm() { return CommandDialogForm<TPeForm>(); }
 
 // The main window's folder navigation as the full-screen view sees it.
 class TPeHost : public IPeHost {
@@ -28,15 +29,15 @@ class TPeHost : public IPeHost {
 
 class TSlideshowPart : public ISlideshowPart {
  public:
-  bool SlideshowRunning() override { return PeForm && PeForm->SlideshowRunning(); }
+  bool SlideshowRunning() override { return PeForm() && PeForm()->SlideshowRunning(); }
   void StopSlideshow() override {
-    if (PeForm) PeForm->StopSlideshow();
+    if (PeForm()) PeForm()->StopSlideshow();
   }
 } SlideshowPart;
 
 }  // namespace
 
-TPeForm* FullScreenView() { return PeForm; }
+TPeForm* FullScreenView() { return PeForm(); }
 
 void InstallFullScreenPart() { InstallShellPart<ISlideshowPart>(&SlideshowPart); }
 
@@ -45,9 +46,9 @@ void BindFullScreenCommands(TMainForm* F) {
   auto Host = std::make_shared<TPeHost>(F);
   F->BindCommand("MenuZoomPe", [F, Host](QObject* Sender) {
     if (!F->UneImage() || !F->ActionPossible(Sender)) return;
-    CreateFormOnce(PeForm);
-    PeForm->SetHost(Host.get());
-    if (const QScreen* Screen = F->screen()) PeForm->SetScreenRect(Screen->geometry());
-    F->ShowModalForm(PeForm);
+    CreateFormOnce(PeForm());
+    PeForm()->SetHost(Host.get());
+    if (const QScreen* Screen = F->screen()) PeForm()->SetScreenRect(Screen->geometry());
+    F->ShowModalForm(PeForm());
   });
 }

@@ -9,7 +9,7 @@
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
 
-TGifAnimForm* GifAnimDialog() { return GifAnimForm; }
+TGifAnimForm* GifAnimDialog() { return GifAnimForm(); }
 
 void BindGifAnimCommands(TMainForm* F) {
   // The dialog opens only on an image of more than one layer, with the selection hidden.
@@ -20,9 +20,9 @@ void BindGifAnimCommands(TMainForm* F) {
       return;
     }
     F->MasquerSelection();
-    CreateFormOnce(GifAnimForm);
-    GifAnimForm->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuGifAnim")));
-    if (QAction* Export = F->MenuItem("MenuPluginExport")) GifAnimForm->ExportTitle = TMainForm::TitreMenu(Export);
-    GifAnimForm->show();
+    CreateFormOnce(GifAnimForm());
+    GifAnimForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuGifAnim")));
+    if (QAction* Export = F->MenuItem("MenuPluginExport")) GifAnimForm()->ExportTitle = TMainForm::TitreMenu(Export);
+    GifAnimForm()->show();
   });
 }

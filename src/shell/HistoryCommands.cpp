@@ -17,7 +17,7 @@ class THistoryHost : public IHistoryHost {
  public:
   explicit THistoryHost(TMainForm* F) : FMain(F) {}
   ~THistoryHost() override {
-    if (HistoForm) HistoForm->SetHost(nullptr);
+    if (HistoForm()) HistoForm()->SetHost(nullptr);
   }
   THistoryHost(const THistoryHost&) = delete;
   THistoryHost& operator=(const THistoryHost&) = delete;
@@ -47,17 +47,17 @@ void BindHistoryCommands(TMainForm* F) {
   auto Host = std::make_shared<THistoryHost>(F);
   F->BindCommand("MenuEditionHistoriques", [F, Host](QObject* Sender) {
     if (!F->UneImage() || !F->ActionPossible(Sender)) return;
-    CreateFormOnce(HistoForm);
-    HistoForm->SetHost(Host.get());
-    HistoForm->SetWorkspace(&DocumentWorkspace());
+    CreateFormOnce(HistoForm());
+    HistoForm()->SetHost(Host.get());
+    HistoForm()->SetWorkspace(&DocumentWorkspace());
     // The menu item's title, in the language of the menus.
-    HistoForm->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuEditionHistoriques")));
-    if (HistoForm->isVisible()) {
-      HistoForm->Rebuild();
-      HistoForm->raise();
-      HistoForm->activateWindow();
+    HistoForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuEditionHistoriques")));
+    if (HistoForm()->isVisible()) {
+      HistoForm()->Rebuild();
+      HistoForm()->raise();
+      HistoForm()->activateWindow();
       return;
     }
-    HistoForm->show();
+    HistoForm()->show();
   });
 }

@@ -45,7 +45,7 @@ std::unique_ptr<TMainIconHost> Host;
 
 }  // namespace
 
-TIconForm* IconExportDialog() { return IconForm; }
+TIconForm* IconExportDialog() { return IconForm(); }
 
 void BindIconExportCommands(TMainForm* F) {
   Host = std::make_unique<TMainIconHost>(F);
@@ -59,8 +59,8 @@ void BindIconExportCommands(TMainForm* F) {
   F->BindCommand("MenuExportIcone", [F](QObject* Sender) {
     if (!F->UneImage() || !F->ActionPossible(Sender)) return;
     if (!RequireSingleLayer()) return;
-    CreateFormOnce(IconForm);
+    CreateFormOnce(IconForm());
     F->MasquerSelection();
-    F->ShowModalForm(IconForm);
+    F->ShowModalForm(IconForm());
   });
 }

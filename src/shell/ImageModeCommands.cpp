@@ -5,6 +5,7 @@
 
 #include "commands/CommandRunner.h"
 #include "commands/GeometryCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/FiltreCmp.h"
 #include "dialogs/filters/Index.h"
@@ -240,11 +241,11 @@ void OpenEdgeDialog(TMainForm* F, TForm*& Form, const char* TitleItem = "MenuCal
   CreateFormOnce(Form);
   Form->show();
 }
-TAlphaProgContour* AlphaProgContour = nullptr;
-TAlphaDispContour* AlphaDispContour = nullptr;
-TAlphaOpacity* AlphaOpacity = nullptr;
-TAlphaGradientForm* AlphaGradientForm = nullptr;
-TAlphaColorForm* AlphaColorForm = nullptr;
+TAlphaProgContour*& AlphaProgContour() { return CommandDialogForm<TAlphaProgContour>(); }
+TAlphaDispContour*& AlphaDispContour() { return CommandDialogForm<TAlphaDispContour>(); }
+TAlphaOpacity*& AlphaOpacity() { return CommandDialogForm<TAlphaOpacity>(); }
+TAlphaGradientForm*& AlphaGradientForm() { return CommandDialogForm<TAlphaGradientForm>(); }
+TAlphaColorForm*& AlphaColorForm() { return CommandDialogForm<TAlphaColorForm>(); }
 
 // "Opacité..." and "Direction...": refused on a selection outside the layer; a mask step
 // titled with the item (its submenu for the gradient), then the dialog.
@@ -346,11 +347,11 @@ void BindImageModeCommands(TMainForm* F) {
   F->BindCommand("MenuImageTransAutoIn", [F] { MenuTransAutoClick(F, true); });
   for (const char* Edge : {"MenuCalqueBordLisser", "MenuCalqueBordOptimise", "MenuCalqueBordFlou", "MenuCalqueBordDechire"})
     F->BindCommand(Edge, [F](QObject* Sender) { MenuCalqueEffetBordClick(F, Sender); });
-  F->BindCommand("MenuCalqueBordProgressif", [F] { OpenEdgeDialog(F, AlphaProgContour); });
-  F->BindCommand("MenuCalqueBordDispersion", [F] { OpenEdgeDialog(F, AlphaDispContour); });
-  F->BindCommand("MenuCalqueCouleurTrans", [F] { OpenEdgeDialog(F, AlphaColorForm, "MenuCalqueCouleurTrans"); });
-  F->BindCommand("MenuCalqueOpacite", [F] { OpenMaskDialog(F, AlphaOpacity, "MenuCalqueOpacite"); });
-  F->BindCommand("MenuCalqueDegrade1", [F] { OpenMaskDialog(F, AlphaGradientForm, "MenuCalqueDegrade"); });
+  F->BindCommand("MenuCalqueBordProgressif", [F] { OpenEdgeDialog(F, AlphaProgContour()); });
+  F->BindCommand("MenuCalqueBordDispersion", [F] { OpenEdgeDialog(F, AlphaDispContour()); });
+  F->BindCommand("MenuCalqueCouleurTrans", [F] { OpenEdgeDialog(F, AlphaColorForm(), "MenuCalqueCouleurTrans"); });
+  F->BindCommand("MenuCalqueOpacite", [F] { OpenMaskDialog(F, AlphaOpacity(), "MenuCalqueOpacite"); });
+  F->BindCommand("MenuCalqueDegrade1", [F] { OpenMaskDialog(F, AlphaGradientForm(), "MenuCalqueDegrade"); });
   F->BindCommand("MenuCalqueDegradeRadial1", [F] { MenuCalqueDegradeRadialClick(F, false); });
   F->BindCommand("MenuCalqueDegradeRadial2", [F] { MenuCalqueDegradeRadialClick(F, true); });
   for (const TTurnKind Kind : {TTurnKind::tkFlipTopBottom, TTurnKind::tkFlipLeftRight, TTurnKind::tkTurnClockwise,

@@ -193,7 +193,8 @@ void MajCurseur(TMainForm* F, TNewImgForm* Child) {
   if (Child == ActiveImageForm) {
     if (F->PipetteForm() || (P && P->IsPipetteTool())) {
       Cursor = 5;
-    } else if (!F->DialogueForm() && F->DialogueEnCours() == 0 && F->VerticesMode() == 0 && AppInForeground && P) {
+    } else if (!F->DialogueForm() && F->DialogueEnCours() == 0 && F->VerticesMode() == 0 &&
+               StartupContext.AppInForeground && P) {
       // The scroll tool, also for the selection tool while Space pauses its rubber band.
       if (P->IsScrollTool() || (V->SelectingState() == 4 && P->IsSelectTool())) {
         Cursor = 21;

@@ -196,7 +196,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   FLayerNav->SetShowText(true);
   FLayerNav->DragColor = 0x0099FF;
   FLayerNav->SetLayerNumber(MainSettings.LayerNumber);
-  FLayerNav->RegisterPopupMenu = SystemStyleActive;
+  FLayerNav->RegisterPopupMenu = StartupContext.SystemStyleActive;
   FLayerNav->PopupMenu = Owner->findChild<QMenu*>(QStringLiteral("PopCalque"));
   connect(FLayerNav, &TLayerNavigator::OnChangeLayerIndex, this,
           [this](int OldIndex, int NewIndex) { NavChangeLayerIndex(OldIndex, NewIndex); });

@@ -31,23 +31,23 @@ QPointer<TMainForm> TiedTo;
 
 // The options dialog, made once; what follows its OK and its cancel on a new layer.
 TOpCalqueForm* LayerOptionsForm(TMainForm* F) {
-  CreateFormOnce(OpCalqueForm);
-  if (Tied != OpCalqueForm || TiedTo != F) {
-    Tied = OpCalqueForm;
+  CreateFormOnce(OpCalqueForm());
+  if (Tied != OpCalqueForm() || TiedTo != F) {
+    Tied = OpCalqueForm();
     TiedTo = F;
-    QObject::connect(OpCalqueForm, &TOpCalqueForm::Confirmed, F, [F] {
+    QObject::connect(OpCalqueForm(), &TOpCalqueForm::Confirmed, F, [F] {
       F->LayerChanged();
       ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
-      if (OpCalqueForm->Nouveau) F->PreparerUndo(TModifInfo::miCreateLayer, NewLayerTitle);
+      if (OpCalqueForm()->Nouveau) F->PreparerUndo(TModifInfo::miCreateLayer, NewLayerTitle);
       F->MajMenus();
     });
-    QObject::connect(OpCalqueForm, &TOpCalqueForm::NewLayerCancelled, F, [F] {
+    QObject::connect(OpCalqueForm(), &TOpCalqueForm::NewLayerCancelled, F, [F] {
       DeleteCurrentLayer();
       F->RefreshBitmap();
       F->MajMenus();
     });
   }
-  return OpCalqueForm;
+  return OpCalqueForm();
 }
 
 namespace {
@@ -81,7 +81,7 @@ void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
 
 }  // namespace
 
-TOpCalqueForm* LayerOptionsDialog() { return OpCalqueForm; }
+TOpCalqueForm* LayerOptionsDialog() { return OpCalqueForm(); }
 
 bool ApplyRememberedBitmapOptions(TMainForm* F) {
   TLayerItem* L = F->CurrentLayer();
@@ -95,7 +95,7 @@ bool ApplyRememberedBitmapOptions(TMainForm* F) {
   F->RefreshBitmap();
   return true;
 }
-TExportLayerForm* LayerExportDialog() { return ExportLayerForm; }
+TExportLayerForm* LayerExportDialog() { return ExportLayerForm(); }
 
 void ShowLayerOptions(TMainForm* F) {
   const TLayerItem* L = F->CurrentLayer();
@@ -109,8 +109,8 @@ void BindLayerOptionsCommands(TMainForm* F) {
   F->BindCommand("MenuCalqueExporter", [F](QObject* Sender) {
     if (!F->UneImage() || !F->ActionPossible(Sender) || !F->CurrentLayer()) return;
     F->MasquerSelection();
-    CreateFormOnce(ExportLayerForm);
-    ExportLayerForm->setWindowTitle(Title(F, "MenuCalqueExporter"));
-    ExportLayerForm->show();
+    CreateFormOnce(ExportLayerForm());
+    ExportLayerForm()->setWindowTitle(Title(F, "MenuCalqueExporter"));
+    ExportLayerForm()->show();
   });
 }

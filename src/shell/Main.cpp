@@ -198,9 +198,8 @@ TMainForm::TMainForm(QWidget* Parent)
   ShowSplashScreen();
   StartupMark("splash");
 
-  // The live settings start from their defaults; LoadMainSettings reads the file below.
-  MainSettings = TMainSettings();
-  MainSettings.Open = MainSettings.Save = DefaultImageFolder();
+  // The live settings were read from the file at start-up (ReadSettingsFile);
+  // LoadMainSettings applies them below.
   InitDataFolders();
   ChargerPlugins = !PluginDir.isEmpty();
   LoadToolCursors();
@@ -209,7 +208,9 @@ TMainForm::TMainForm(QWidget* Parent)
 
   const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
   StartupMark("language-pack");
-  if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) MainSettings.PrintUnit = 1;
+  // The pack's print unit when the file names none.
+  if (!MainSettings.PrintUnit && Translated && ShellPart<ILanguagePackPart>().PrintUnitInches())
+    MainSettings.PrintUnit = 1;
   // The few texts put together from the pack's, before anything reads them.
   ComposeDerivedTexts();
   // The menus and buttons were made before the pack was read: they take its texts now.
@@ -228,8 +229,6 @@ TMainForm::TMainForm(QWidget* Parent)
   PopupBackColor = UIPanelColor;
 
   ToolButtonHeight = ComputeToolButtonSize();
-  MainSettings.AutoReset = true;
-  RememberDialogSettings = true;
 
   LoadMainSettings();
   StartupMark("settings");
@@ -252,7 +251,7 @@ TMainForm::TMainForm(QWidget* Parent)
   SepPal.setColor(QPalette::Window, ToQColor(UILineColor));
   TopSeparator->setPalette(SepPal);
 
-  SetDialogsIniName(IniFileName);
+  SetDialogsIniName(StartupContext.IniFileName);
   SetColorEditCustomText(GetDlgOtherColors);
   SetColorEditDefaultText(QStringLiteral("bidon"));
   SetPickerDefaultColor(0);
@@ -270,9 +269,10 @@ TMainForm::TMainForm(QWidget* Parent)
   PnlPlugins->hide();
   FlagPlugins = false;
   SubMenu("MenuFiltre8bf")->menuAction()->setVisible(false);
-  if (!NoPluginsSwitch && ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
+  if (!StartupContext.NoPluginsSwitch && ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir))
+    AddImageLibraryAbout();
   // Filter > "Tandem..." when the bridge lies in the plug-ins folder.
-  if (!NoPluginsSwitch) InitBridgeMenu();
+  if (!StartupContext.NoPluginsSwitch) InitBridgeMenu();
   StartupMark("image-library");
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
   // The drawing of the main menu and of the popups made so far.
@@ -307,7 +307,7 @@ TMainForm::TMainForm(QWidget* Parent)
       if (!Item->Data()) Item->SetData(new TTextData);
     };
   // A text layer's pattern stored under the program folder is found there.
-  TextDataHooks.ProgramFolder = ::ProgramDir;
+  TextDataHooks.ProgramFolder = StartupContext.ProgramDir;
   LayerUtilsHooks.SplitBitmapMask = SplitBitmapMask;
   LayerUtilsHooks.JoinBitmap32 = JoinBitmap32;
   LayerUtilsHooks.ShowInvalidDataMessage = [] { return ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString()); };
@@ -471,26 +471,27 @@ void TMainForm::InitDataFolders() {
   // program saves into are then the user's own, made when missing.
   const QString UserData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/Glimmerwork 11/");
-  QStringList Installed{QDir::cleanPath(::ProgramDir + QStringLiteral("../share/glimmerwork")) + u'/'};
+  QStringList Installed{QDir::cleanPath(StartupContext.ProgramDir + QStringLiteral("../share/glimmerwork")) + u'/'};
   for (const QString& D : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
     Installed << D + QStringLiteral("/glimmerwork/");
-  const QString InstalledLib = QDir::cleanPath(::ProgramDir + QStringLiteral("../lib/glimmerwork")) + u'/';
+  const QString InstalledLib = QDir::cleanPath(StartupContext.ProgramDir + QStringLiteral("../lib/glimmerwork")) + u'/';
   enum TUse { Read, SavedInto };
   auto Folder = [&](const char* Name, const QString& Fallback, TUse Use) {
     const QString N = QString::fromLatin1(Name);
     if (QDir(UserData + N).exists()) return UserData + N;
-    if (QDir(::ProgramDir + N).exists()) return ::ProgramDir + N;
+    if (QDir(StartupContext.ProgramDir + N).exists()) return StartupContext.ProgramDir + N;
     if (Use == SavedInto && QDir().mkpath(UserData + N)) return UserData + N;
     if (N == u"Plugins_64" && QDir(InstalledLib + N).exists()) return InstalledLib + N;
     for (const QString& Base : Installed)
       if (QDir(Base + N).exists()) return Base + N;
     return Fallback;
   };
-  FSelDir = Folder("Selections", ::ProgramDir, SavedInto);
-  FMasqueDir = Folder("Masks", ::ProgramDir, SavedInto);
+  FSelDir = Folder("Selections", StartupContext.ProgramDir, SavedInto);
+  FMasqueDir = Folder("Masks", StartupContext.ProgramDir, SavedInto);
   PluginDir = Folder("Plugins_64", QString(), Read);
   ShellExtFolders.clear();
-  const QString ExtFolders[] = {PluginDir, ::ProgramDir + QStringLiteral("Plugins_64"), InstalledLib + QStringLiteral("Plugins_64")};
+  const QString ExtFolders[] = {PluginDir, StartupContext.ProgramDir + QStringLiteral("Plugins_64"),
+                                InstalledLib + QStringLiteral("Plugins_64")};
   for (const QString& D : ExtFolders)
     if (!D.isEmpty() && !ShellExtFolders.contains(QDir::cleanPath(D))) ShellExtFolders << QDir::cleanPath(D);
   ShellExtDir.clear();
@@ -499,15 +500,17 @@ void TMainForm::InitDataFolders() {
       ShellExtDir = D;
       break;
     }
-  FMotifDir = Folder("Patterns", ::ProgramDir, SavedInto);
-  BrushDir = Folder("Brushes", ::ProgramDir, Read);
-  MainSettings.PS8bfDir = Folder("8bf_64", PluginDir, Read);
-  NozzleDir = Folder("Nozzles", ::ProgramDir, Read);
-  FTextureDir = Folder("Textures", ::ProgramDir, SavedInto);
-  PngDir = Folder("PngData", ::ProgramDir, SavedInto);
-  FPathDir = Folder("Paths", ::ProgramDir, SavedInto);
+  FMotifDir = Folder("Patterns", StartupContext.ProgramDir, SavedInto);
+  BrushDir = Folder("Brushes", StartupContext.ProgramDir, Read);
+  // The 8bf folder of the settings while it exists.
+  if (MainSettings.PS8bfDir.isEmpty() || !QDir(MainSettings.PS8bfDir).exists())
+    MainSettings.PS8bfDir = Folder("8bf_64", PluginDir, Read);
+  NozzleDir = Folder("Nozzles", StartupContext.ProgramDir, Read);
+  FTextureDir = Folder("Textures", StartupContext.ProgramDir, SavedInto);
+  PngDir = Folder("PngData", StartupContext.ProgramDir, SavedInto);
+  FPathDir = Folder("Paths", StartupContext.ProgramDir, SavedInto);
   // The curve files are saved there too: the user's own when none lies beside the program.
-  FDataDir = Folder("Data", ::ProgramDir, SavedInto);
+  FDataDir = Folder("Data", StartupContext.ProgramDir, SavedInto);
 }
 
 void TMainForm::LoadToolCursors() {
@@ -522,7 +525,7 @@ QCursor TMainForm::ToolCursor(int Index) const {
   return Index >= 0 && Index < static_cast<int>(FCursors.size()) ? FCursors[Index] : QCursor(Qt::ArrowCursor);
 }
 
-QString TMainForm::ProgramDir() const { return ::ProgramDir; }
+QString TMainForm::ProgramDir() const { return StartupContext.ProgramDir; }
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
@@ -550,7 +553,7 @@ void TMainForm::FormPaint() {
   if (MainSettings.ToolsPalette) ShellPart<IToolsPalettePart>().ShowToolsPalette();
   if (MenuExplore->isChecked()) ShellPart<IImageExplorerPart>().ShowImageExplorer();
   OpenCommandLineFiles();
-  TempFileSwitch = false;
+  StartupContext.TempFileSwitch = false;
   activateWindow();
   setFocus();
 }
@@ -559,19 +562,19 @@ void TMainForm::FinishStartup() {
   if (FStartupFinished || FlagOneInstanceExit || FDestroyed) return;
   FStartupFinished = true;
   LoadPluginsAnd8bf();
-  if (SystemStyleActive) InstallMenuImageLists();
+  if (StartupContext.SystemStyleActive) InstallMenuImageLists();
   RefreshAssociations();
 }
 
 void TMainForm::LoadPluginsAnd8bf() {
-  if (!NoPluginsSwitch && ChargerPlugins)
+  if (!StartupContext.NoPluginsSwitch && ChargerPlugins)
     FlagPlugins = ShellPart<IPluginHostPart>().LoadPlugins(PluginDir, PluginButtonList) > 0;
   // Without a plug-in the View menu's item is unchecked (and saved so); with one the bar
   // shows as the settings left it.
   if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
   MenuAffichageBarrePluginsClick();
   StartupMark("plugins");
-  if (!NoPluginsSwitch) ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, MainSettings.PS8bfDir);
+  if (!StartupContext.NoPluginsSwitch) ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, MainSettings.PS8bfDir);
   StartupMark("8bf");
   // The items the scans added draw as the rest of the menus do.
   PreparerScannedMenus();
@@ -579,12 +582,12 @@ void TMainForm::LoadPluginsAnd8bf() {
 }
 
 void TMainForm::OpenCommandLineFiles() {
-  if (CommandLineArgs.isEmpty()) return;
+  if (StartupContext.CommandLineArgs.isEmpty()) return;
   // The window is painted before the files take their time.
   repaint();
-  const int Count = std::min<int>(CommandLineArgs.size(), MaxCommandLineFiles);
+  const int Count = std::min<int>(StartupContext.CommandLineArgs.size(), MaxCommandLineFiles);
   for (int i = 0; i < Count; ++i) {
-    const QString& Arg = CommandLineArgs[i];
+    const QString& Arg = StartupContext.CommandLineArgs[i];
     if (Arg.isEmpty() || Arg[0] == u'-') continue;
     Ouvrir(AbsoluteFileArgument(Arg, QDir::currentPath()), true, true);
   }
@@ -693,8 +696,8 @@ void TMainForm::EndPopup() {
 
 void TMainForm::CheckForeground() {
   const bool Foreground = QApplication::activeWindow() != nullptr;
-  if (Foreground == AppInForeground) return;
-  AppInForeground = Foreground;
+  if (Foreground == StartupContext.AppInForeground) return;
+  StartupContext.AppInForeground = Foreground;
   ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
@@ -728,6 +731,6 @@ void TMainForm::AppActivate() { CheckForeground(); }
 
 void TMainForm::AppDeactivate() {
   ShellPart<IToolsPalettePart>().ValidateEditControls();
-  AppInForeground = false;
+  StartupContext.AppInForeground = false;
   ShellPart<IToolsPalettePart>().MajCurseurImage();
 }

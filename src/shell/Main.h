@@ -65,37 +65,24 @@ struct TStartupContext {
   bool AppInForeground = true;
   // The arguments of the command line after the program's name.
   QStringList CommandLineArgs;
-  // The message that a progress display replaced, and the progress message's format.
-  QString SavedStatusText;
-  QString ProgressFormat;
   // Name of the active style ("Windows" for the desktop's own).
   QString ActiveStyleName = QStringLiteral("Windows");
 };
 extern TStartupContext StartupContext;
-// The record's values under the names the rest of the program reads them by.
-extern QString& ProgramDir;
-extern QString& IniFileName;
-extern QString& IniSwitchPath;
-extern bool& LocalIniSwitch;
-extern bool& NoPluginsSwitch;
-extern bool& TempFileSwitch;
-extern bool& SplashEnabled;
-extern bool& SystemStyleActive;
-extern bool& AppInForeground;
-extern QStringList& CommandLineArgs;
-extern QString& SavedStatusText;
-extern QString& ProgressFormat;
-extern QString& ActiveStyleName;
 // Back to the values before start-up (for tests; also part of ResetProgramState).
 void ResetStartupState();
 
-// The start-up, run before the main window is made: command line, settings file,
-// visual style. Args is the full command line, the program's path first.
+// The start-up, run before the main window is made: command line, settings file and its
+// live record, visual style. Args is the full command line, the program's path first.
 void InitApplication(const QStringList& Args);
 void ReadCommandLine(const QStringList& Args);
 void SelectIniFile();
+// The live main settings (MainSettings, controls/Preferences.h) read once from the
+// settings file: the start-up and the main window read the record, not the file.
+void ReadSettingsFile();
+// The style of the settings' Skin.
 void ApplySkin();
-// Reads [Params] DefaultFont and SplashScreen and shows the splash box.
+// The settings' DefaultFont, and the splash box unless their SplashScreen is off.
 void ShowSplashScreen();
 // Name is one of the styles the program can apply (exact, case-sensitive).
 bool IsStyleAvailable(const QString& Name);
@@ -236,6 +223,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   QMenu* WorkSpacePopup() const;
   void WatchWorkSpace();
   void FormDestroy();
+  // The live settings read at start-up applied to the window (position, menus, folders).
   void LoadMainSettings();
   // Writes the main settings file; a failure is shown once in the program's message box.
   void SaveMainSettings();
@@ -667,7 +655,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Edit and Tools commands around them (MainFileOps.cpp).
   // The single-instance link; nullptr when several instances are allowed.
   TOneInstance* OneInstance = nullptr;
-  // Reads [Params] RunMulti; unless it is "1", hands the command line to a running
+  // Unless the settings' RunMulti is on, hands the command line to a running
   // program (FlagOneInstanceExit) or becomes the one later starts hand theirs to.
   void CheckSingleInstance();
   // The parameters of a later start: switches ("-tempfile") and files, the first 20.

@@ -16,6 +16,7 @@
 
 #include "controls/FoncUtils.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
 #include "extensions/Wallpaper.h"
@@ -23,11 +24,9 @@
 #include "files/ExData.h"
 #include "pixel/RectUtils.h"
 #include "platform/FileIO.h"
-#include "platform/IniFiles.h"
 #include "platform/PngImage.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
-#include "shell/MainSettings.h"
 #include "shell/Past.h"
 #include "shell/ShellParts.h"
 #include "shell/SingleInstance.h"
@@ -120,10 +119,10 @@ bool TMainForm::StartOutsideProgram(const QString& Program, const QStringList& A
 
 void TMainForm::CheckSingleInstance() {
   if (ShellPartInstalled<ISingleInstancePart>()) {
-    FlagOneInstanceExit = ShellPart<ISingleInstancePart>().CheckSingleInstance(CommandLineArgs);
+    FlagOneInstanceExit = ShellPart<ISingleInstancePart>().CheckSingleInstance(StartupContext.CommandLineArgs);
     return;
   }
-  if (ReadMainSettings(TIniFile(IniFileName)).RunMulti) return;
+  if (MainSettings.RunMulti) return;
   OneInstance = new TOneInstance(this);
   OneInstance->OnBringToFront = [this] {
     if (isMinimized()) showNormal();
@@ -134,7 +133,7 @@ void TMainForm::CheckSingleInstance() {
   // files itself rather than have them ignored here.
   OneInstance->CanTakeHandOver = [this] { return !DisableMenu(); };
   OneInstance->OnInstanceStarted = [this](const QStringList& Params) { InstanceStarted(Params); };
-  FlagOneInstanceExit = !OneInstance->Init(CommandLineArgs, QDir::currentPath());
+  FlagOneInstanceExit = !OneInstance->Init(StartupContext.CommandLineArgs, QDir::currentPath());
 }
 
 void TMainForm::InstanceStarted(const QStringList& Params) {
@@ -143,7 +142,7 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
   struct TEnd {
     TMainForm* F;
     ~TEnd() {
-      TempFileSwitch = false;
+      StartupContext.TempFileSwitch = false;
       F->FinDialogueEx();
     }
   } End{this};
@@ -151,7 +150,7 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
   for (int i = 0; i < Count; ++i) {
     const QString& P = Params[i];
     if (P.startsWith(u'-')) {
-      if (P.mid(1).toLower() == u"tempfile") TempFileSwitch = true;
+      if (P.mid(1).toLower() == u"tempfile") StartupContext.TempFileSwitch = true;
       continue;
     }
     Ouvrir(P, true, true);

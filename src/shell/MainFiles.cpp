@@ -119,7 +119,7 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   if (!NewImg) {
     RetablirImage(Loading.get(), FileName);
     Form = ActiveImageForm;
-  } else if (TempFileSwitch) {
+  } else if (StartupContext.TempFileSwitch) {
     Form = NouvelleImage(Loading.get(), QString(), TImageSourceType::srcImport, NbCol);
   } else {
     Form = NouvelleImage(Loading.get(), FileName, TImageSourceType::srcFile, NbCol);
@@ -134,7 +134,7 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
     AfficherInfos();
   }
   ApplyLoadInfo(Img);
-  if (Maj && !TempFileSwitch) {
+  if (Maj && !StartupContext.TempFileSwitch) {
     if (!MainSettings.LockDir) {
       MainSettings.Open = Info.absolutePath();
       if (MainSettings.UniqueDir) MainSettings.Save = MainSettings.Open;

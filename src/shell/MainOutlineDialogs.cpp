@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "dialogs/selection/CR.h"
 #include "extensions/LoadDLLTranslation.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-TCRForm* CRForm = nullptr;
+TCRForm*& CRForm() { return CommandDialogForm<TCRForm>(); }
 
 void SetText(QLabel* L, const QString& Text) {
   if (Text.isEmpty()) return;
@@ -26,7 +27,7 @@ void SetText(QPushButton* B, const QString& Text) {
 
 }  // namespace
 
-TCRForm* OutlineFillForm() { return CRForm; }
+TCRForm* OutlineFillForm() { return CRForm(); }
 
 void TranslateOutlineDialog(TCRBaseForm* D, const QString& MenuCaption) {
   if (!D || !LanguageLoaded) return;
@@ -47,10 +48,10 @@ void CreateOutlineDialogCommands(TMainForm* F) {
   F->BindCommand("MenuEditionContourRempl", [F](QObject* Sender) {
     auto* A = qobject_cast<QAction*>(Sender);
     if (!F->UneImage() || !F->LeBitmap() || !F->ActionPossible(A)) return;
-    CreateFormOnce(CRForm);
-    const QString Titre = A ? TMainServices::TitreMenu(A) : CRForm->windowTitle();
-    TranslateOutlineDialog(CRForm, Titre);
+    CreateFormOnce(CRForm());
+    const QString Titre = A ? TMainServices::TitreMenu(A) : CRForm()->windowTitle();
+    TranslateOutlineDialog(CRForm(), Titre);
     F->PreparerUndo(TModifInfo::miFiltreBM_D, Titre);
-    CRForm->show();
+    CRForm()->show();
   });
 }

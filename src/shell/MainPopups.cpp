@@ -89,7 +89,7 @@ void TMainForm::PreparerMainMenu() {
   // Under a custom style the style draws the menus with the items' glyphs; under the
   // desktop's own style the drop-downs are drawn by the program with its image lists,
   // the bar keeps the style's drawing.
-  if (!SystemStyleActive) return;
+  if (!StartupContext.SystemStyleActive) return;
   // Drawing every glyph waits until the window has painted (FinishStartup); the menus
   // draw without pictures until then.
   if (FStartupFinished) InstallMenuImageLists();
@@ -108,14 +108,14 @@ QList<QMenu*> TMainForm::ScannedMenus() {
 void TMainForm::PreparerScannedMenus() {
   // The menus were prepared before the scans filled them: under the desktop's style their
   // new items (and the 8bf categories with theirs) are drawn by the program as well.
-  if (!SystemStyleActive) return;
+  if (!StartupContext.SystemStyleActive) return;
   for (QMenu* Menu : ScannedMenus())
     for (QAction* A : Menu->actions()) OwnerDrawMenuItem(A);
 }
 
 void TMainForm::PreparerPopupMenu(QMenu* Menu, bool SetImage) {
   if (!Menu) return;
-  if (SystemStyleActive) {
+  if (StartupContext.SystemStyleActive) {
     OwnerDrawMenu(Menu);
     return;
   }

@@ -54,29 +54,29 @@ void ImageWindowsFollow(TMainForm* F, const TMainSettings& Old, const TMainSetti
 // them with the new one.
 void CachedDialogsFollow(const TMainSettings& Old, const TMainSettings& New) {
   if (Old.ImageUnit != New.ImageUnit) {
-    delete RedimForm;
-    delete RecadrerForm;
-    delete NewForm;
+    delete RedimForm();
+    delete RecadrerForm();
+    delete NewForm();
   }
-  if (Old.PrintUnit != New.PrintUnit) delete ImprForm;
+  if (Old.PrintUnit != New.PrintUnit) delete ImprForm();
 }
 
 }  // namespace
 
 void TMainForm::MenuParamsClick() {
   if (!ActionPossible(MenuParams)) return;
-  CreateFormOnce(PrefForm);
+  CreateFormOnce(PrefForm());
   TPrefContext C;
   C.Plugins = PluginFiles();
   C.ImageLibrary = FreeImageLoaded();
   C.Host8bf = !Host8bfPath().isEmpty();
   C.Styles = QStyleFactory::keys();
-  C.ActiveStyle = SystemStyleActive ? QString() : ActiveStyleName;
+  C.ActiveStyle = StartupContext.SystemStyleActive ? QString() : StartupContext.ActiveStyleName;
   C.ScreenPpi = ScreenPixelsPerInch();
   C.MinButtonSize = ComputeToolButtonSize();
-  PrefForm->Load(MainSettings, C);
-  if (!ShowModalForm(PrefForm)) return;
-  ApplyPreferences(PrefForm->Values());
+  PrefForm()->Load(MainSettings, C);
+  if (!ShowModalForm(PrefForm())) return;
+  ApplyPreferences(PrefForm()->Values());
 }
 
 void TMainForm::MenuExtensionShellClick() {

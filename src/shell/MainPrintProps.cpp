@@ -41,8 +41,8 @@ bool AnyLayerVisible(const TMyImageLayered* Img) {
 bool ISaveOptionsPart::AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName, const TBitmap* Saved) {
   // The dialog is made here once a pack is loaded, so that it shows the pack's words.
   if (LanguageLoaded) {
-    CreateFormOnce(SaveOpForm);
-    TranslateSaveOptionsDialog(SaveOpForm);
+    CreateFormOnce(SaveOpForm());
+    TranslateSaveOptionsDialog(SaveOpForm());
   }
   return AskFormatSaveOptions(Graphic, FileName,
                               static_cast<int>(Saved ? Saved->PixelFormat() : TPixelFormat::pfDevice));
@@ -66,9 +66,9 @@ void MenuFichierImprimerClick(TMainForm* F) {
   const QString Title = Item ? Item->text().remove(u'&') : QStringLiteral("Imprimer...");
   // The dialogs are made here once a pack is loaded, so that they show the pack's words.
   if (LanguageLoaded) {
-    CreateFormOnce(ImprForm);
-    CreateFormOnce(AnnulerForm);
-    TranslatePrintDialogs(ImprForm, AnnulerForm);
+    CreateFormOnce(ImprForm());
+    CreateFormOnce(AnnulerForm());
+    TranslatePrintDialogs(ImprForm(), AnnulerForm());
   }
   PrintBitmap(Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
               F->UniteDefautPrn());
@@ -79,15 +79,15 @@ void MenuFichierInfosClick(TMainForm* F) {
   if (!F->UneImage()) return;
   {
     TActionGuard Busy(F);
-    CreateFormOnce(PropForm);
-    TranslatePropertiesDialog(PropForm, TMainServices::TitreMenu(F->MenuItem("MenuFichierInfos")));
-    PropForm->OnCommentSaved = [F] {
+    CreateFormOnce(PropForm());
+    TranslatePropertiesDialog(PropForm(), TMainServices::TitreMenu(F->MenuItem("MenuFichierInfos")));
+    PropForm()->OnCommentSaved = [F] {
       if (TNewImgForm* Doc = ActiveImageForm) Doc->Document()->FlagUndoModified = true;
       F->MajUndoRedo();
       F->MajMenus();
     };
-    PropForm->ReadData(F->NomFichier(), ImageInfoText(), DocumentMetadata(F->Image()), true);
+    PropForm()->ReadData(F->NomFichier(), ImageInfoText(), DocumentMetadata(F->Image()), true);
   }
   if (ActiveImageForm && ActiveImageForm->View) ActiveImageForm->View->Invalidate();
-  PropForm->show();
+  PropForm()->show();
 }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <memory>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "controls/SelectionCommands.h"
 #include "dialogs/selection/Detour.h"
@@ -28,10 +29,10 @@
 
 namespace {
 
-TSelParamsForm* SelParamsForm = nullptr;
-TFrangeForm* FrangeForm = nullptr;
-TMaskCoulForm* MaskCoulForm = nullptr;
-TDetourForm* DetourForm = nullptr;
+TSelParamsForm*& SelParamsForm() { return CommandDialogForm<TSelParamsForm>(); }
+TFrangeForm*& FrangeForm() { return CommandDialogForm<TFrangeForm>(); }
+TMaskCoulForm*& MaskCoulForm() { return CommandDialogForm<TMaskCoulForm>(); }
+TDetourForm*& DetourForm() { return CommandDialogForm<TDetourForm>(); }
 
 class TShellSelectionCommands : public TSelectionCommands {
  public:
@@ -114,10 +115,10 @@ class TShellSelectionCommands : public TSelectionCommands {
 
 void ShowSelParams(TMainForm* F, int Flag) {
   if (!F->UneImage()) return;
-  CreateFormOnce(SelParamsForm);
-  TranslateSelParamsDialog(SelParamsForm);
-  SelParamsForm->Flag = Flag;
-  SelParamsForm->show();
+  CreateFormOnce(SelParamsForm());
+  TranslateSelParamsDialog(SelParamsForm());
+  SelParamsForm()->Flag = Flag;
+  SelParamsForm()->show();
 }
 
 }  // namespace
@@ -151,21 +152,21 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   Bind("MenuCalqueVierge", [](TMainForm* M, QAction*) { ShowSelParams(M, 2); });
   Bind("MenuSelFrange", [](TMainForm* M, QAction*) {
     if (!M->SelVisible()) return;
-    CreateFormOnce(FrangeForm);
-    TranslateFringeDialog(FrangeForm, TMainServices::TitreMenu(M->MenuItem("MenuSelFrange")));
-    FrangeForm->show();
+    CreateFormOnce(FrangeForm());
+    TranslateFringeDialog(FrangeForm(), TMainServices::TitreMenu(M->MenuItem("MenuSelFrange")));
+    FrangeForm()->show();
   });
   Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
     if (!M->Image() || !RequireSingleLayer()) return;
-    CreateFormOnce(MaskCoulForm);
-    TranslateMaskColourDialog(MaskCoulForm, TMainServices::TitreMenu(A));
+    CreateFormOnce(MaskCoulForm());
+    TranslateMaskColourDialog(MaskCoulForm(), TMainServices::TitreMenu(A));
     M->PreparerUndo(TModifInfo::miBkgAll, TMainServices::TitreMenu(A));
-    MaskCoulForm->show();
+    MaskCoulForm()->show();
   });
   Bind("MenuEditionDetourage", [](TMainForm* M, QAction*) {
     if (!M->Mode16M() || !M->SelVisible()) return;
-    CreateFormOnce(DetourForm);
-    TranslateCutOutDialog(DetourForm, TMainServices::TitreMenu(M->MenuItem("MenuEditionDetourage")));
-    M->ShowModalForm(DetourForm);
+    CreateFormOnce(DetourForm());
+    TranslateCutOutDialog(DetourForm(), TMainServices::TitreMenu(M->MenuItem("MenuEditionDetourage")));
+    M->ShowModalForm(DetourForm());
   });
 }

@@ -205,20 +205,19 @@ bool PreferenceSetting(const TSettingKey& Key, const TMainSettings&) {
 }
 
 void TMainForm::LoadMainSettings() {
-  // The file's values become the live settings; a folder that is gone keeps the one in
-  // use, a program that cannot be run is dropped.
-  TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
+  // The live settings read from the file at start-up (ReadSettingsFile) take their place
+  // in the window: a folder that is gone gives the default one, a program that cannot be
+  // run is dropped (InitDataFolders kept the 8bf folder of the file while it exists).
+  TMainSettings& S = MainSettings;
   const QString Open = ExistingFolder(S.Open), Save = ExistingFolder(S.Save);
-  S.Open = Open.isEmpty() ? MainSettings.Open : Open;
-  if (S.UniqueDir) S.Save = Open.isEmpty() ? MainSettings.Save : Open;
-  else S.Save = Save.isEmpty() ? MainSettings.Save : Save;
-  S.PrintUnit = Bounded(S.PrintUnit, MainSettings.PrintUnit.value_or(0), 0, 1);
-  if (const QString D = ExistingFolder(S.PS8bfDir); D.isEmpty()) S.PS8bfDir = MainSettings.PS8bfDir;
+  S.Open = Open.isEmpty() ? DefaultImageFolder() : Open;
+  if (S.UniqueDir) S.Save = S.Open;
+  else S.Save = Save.isEmpty() ? DefaultImageFolder() : Save;
+  S.PrintUnit = Bounded(S.PrintUnit, 0, 0, 1);
   S.LayerSoft = IsProgramFile(S.LayerSoft) ? S.LayerSoft : QString();
   // The scan program is set below, with its button.
   const QString ScanProgram = S.TwainSoft;
-  S.TwainSoft = MainSettings.TwainSoft;
-  MainSettings = S;
+  S.TwainSoft.clear();
 
   // Position: moved into the work area, then cut to it.
   // Sizes beyond the work area are cut to it anyway, and a place far outside is moved
@@ -230,7 +229,7 @@ void TMainForm::LoadMainSettings() {
   MoveRectInside(Bounds, Work, true);
   setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
   if (S.Maximize) {
-    if (SystemStyleActive)
+    if (StartupContext.SystemStyleActive)
       setWindowState(windowState() | Qt::WindowMaximized);
     else
       NeedDoMaximize = true;
@@ -249,8 +248,6 @@ void TMainForm::LoadMainSettings() {
     if (!S.ExtensionShell && !Desktop.ShellExtensionRegistered()) Desktop.CallShellExtension(ShellExtDir, true);
     MenuExtensionShell->setChecked(Desktop.ShellExtensionRegistered());
   }
-
-  RememberDialogSettings = S.DialogParams;
 
   // The button size counts only at the resolution it was chosen at.
   if (S.ScreenDpi == QString::number(ScreenPixelsPerInch())) {
@@ -285,7 +282,7 @@ namespace {
 // file as it was and is shown once.
 void WriteSettingsFile(TMainForm& F, const TMainSettings& S, bool (*Which)(const TSettingKey&, const TMainSettings&)) {
   try {
-    TIniFile Ini(IniFileName);
+    TIniFile Ini(StartupContext.IniFileName);
     WriteMainSettings(Ini, S, Which);
     Ini.UpdateFile();
   } catch (const Exception& E) {
@@ -328,7 +325,6 @@ void TMainForm::ApplyPreferences(const TMainSettings& S) {
   MainSettings.Save = S.UniqueDir ? S.Open : S.Save;
   MainSettings.ToolsAlignment = std::clamp(S.ToolsAlignment, 0, 2);
   if (!S.PrintUnit) MainSettings.PrintUnit = Old.PrintUnit;
-  RememberDialogSettings = S.DialogParams;
 
   emit PreferencesChanged(Old, MainSettings);
 

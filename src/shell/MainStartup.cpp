@@ -18,19 +18,6 @@
 #include "platform/ProgramState.h"
 
 TStartupContext StartupContext;
-QString& ProgramDir = StartupContext.ProgramDir;
-QString& IniFileName = StartupContext.IniFileName;
-QString& IniSwitchPath = StartupContext.IniSwitchPath;
-bool& LocalIniSwitch = StartupContext.LocalIniSwitch;
-bool& NoPluginsSwitch = StartupContext.NoPluginsSwitch;
-bool& TempFileSwitch = StartupContext.TempFileSwitch;
-bool& SplashEnabled = StartupContext.SplashEnabled;
-bool& SystemStyleActive = StartupContext.SystemStyleActive;
-bool& AppInForeground = StartupContext.AppInForeground;
-QStringList& CommandLineArgs = StartupContext.CommandLineArgs;
-QString& SavedStatusText = StartupContext.SavedStatusText;
-QString& ProgressFormat = StartupContext.ProgressFormat;
-QString& ActiveStyleName = StartupContext.ActiveStyleName;
 
 namespace {
 
@@ -49,44 +36,49 @@ void ResetStartupState() { StartupContext = TStartupContext{}; }
 void InitApplication(const QStringList& Args) {
   ReadCommandLine(Args);
   SelectIniFile();
+  ReadSettingsFile();
   ApplySkin();
 }
 
+void ReadSettingsFile() { MainSettings = ReadMainSettings(TIniFile(StartupContext.IniFileName)); }
+
 void ReadCommandLine(const QStringList& Args) {
+  TStartupContext& C = StartupContext;
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Glimmerwork 11"));
   // Desktops match the windows to the program's desktop entry by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("glimmerwork"));
   const QString Program = Args.isEmpty() ? QCoreApplication::applicationFilePath() : Args[0];
-  ProgramDir = AddPathDelimiter(QFileInfo(Program).absolutePath());
+  C.ProgramDir = AddPathDelimiter(QFileInfo(Program).absolutePath());
   Randomize();
-  CommandLineArgs = Args.mid(1);
-  for (const QString& Arg : CommandLineArgs) {
+  C.CommandLineArgs = Args.mid(1);
+  for (const QString& Arg : C.CommandLineArgs) {
     if (Arg.isEmpty() || Arg[0] != u'-') continue;
     const QString Raw = Arg.mid(1, 999);
     const QString Switch = Raw.toLower();
     if (Switch == QStringLiteral("localini")) {
-      LocalIniSwitch = true;
+      C.LocalIniSwitch = true;
     } else if (Switch.startsWith(QStringLiteral("ini:"))) {
       // The path keeps its case: file names are case-sensitive here.
-      IniSwitchPath = Raw.mid(4);
-      const qsizetype Slash = IniSwitchPath.lastIndexOf(u'/');
-      if (Slash < 0 || !QDir(IniSwitchPath.left(Slash + 1)).exists()) IniSwitchPath.clear();
+      C.IniSwitchPath = Raw.mid(4);
+      const qsizetype Slash = C.IniSwitchPath.lastIndexOf(u'/');
+      if (Slash < 0 || !QDir(C.IniSwitchPath.left(Slash + 1)).exists()) C.IniSwitchPath.clear();
     } else if (Switch == QStringLiteral("noplugins")) {
-      NoPluginsSwitch = true;
+      C.NoPluginsSwitch = true;
     } else if (Switch == QStringLiteral("tempfile")) {
-      TempFileSwitch = true;
+      C.TempFileSwitch = true;
     }
   }
 }
 
 void SelectIniFile() {
-  if (LocalIniSwitch) {
-    IniFileName = MainIniName;
-  } else if (!IniSwitchPath.isEmpty()) {
-    IniFileName = IniSwitchPath;
+  TStartupContext& C = StartupContext;
+  if (C.LocalIniSwitch) {
+    C.IniFileName = MainIniName;
+  } else if (!C.IniSwitchPath.isEmpty()) {
+    C.IniFileName = C.IniSwitchPath;
   } else {
-    IniFileName = ProgramDir + MainIniName;
-    if (!QFileInfo::exists(IniFileName)) IniFileName = GetUserSettingsFolder(UserFolderName) + MainIniName;
+    C.IniFileName = C.ProgramDir + MainIniName;
+    if (!QFileInfo::exists(C.IniFileName)) C.IniFileName = GetUserSettingsFolder(UserFolderName) + MainIniName;
   }
 }
 
@@ -95,36 +87,35 @@ bool IsStyleAvailable(const QString& Name) {
 }
 
 bool IsWindowsLikeStyle() {
-  const QString S = ActiveStyleName.toLower();
+  const QString S = StartupContext.ActiveStyleName.toLower();
   return S.contains(QStringLiteral("windows")) || S == QStringLiteral("carbon") || S == QStringLiteral("glossy");
 }
 
 void ApplySkin() {
-  QString Skin = ReadMainSettings(TIniFile(IniFileName)).Skin;
+  QString Skin = MainSettings.Skin;
   if (Skin.isEmpty())
     Skin = Win10OrLater ? QStringLiteral("Windows10 Silver") : QStringLiteral("Slate Classico");
   bool System = true;
   if (IsStyleAvailable(Skin)) {
     if (IsDefaultStyleName(Skin)) {
-      ActiveStyleName = Skin;
+      StartupContext.ActiveStyleName = Skin;
     } else if (QStyle* Style = QStyleFactory::create(Skin)) {
       // The chosen style, with the program's own drawing of minimised document windows.
       QApplication::setStyle(new TFixedFormStyle(Style));
       QApplication::setPalette(Style->standardPalette());
-      ActiveStyleName = Skin;
+      StartupContext.ActiveStyleName = Skin;
       System = false;
     }
   }
   SetSystemStyleActive(System);
   if (!System) UpdateStyleColors();
-  SystemStyleActive = System;
+  StartupContext.SystemStyleActive = System;
 }
 
 void ShowSplashScreen() {
-  const TMainSettings Settings = ReadMainSettings(TIniFile(IniFileName));
-  if (!Settings.DefaultFont.isEmpty()) SetUIFontName(Settings.DefaultFont);
-  if (!Settings.SplashScreen) SplashEnabled = false;
-  if (SplashEnabled) ShellPart<ISplashPart>().ShowSplash();
+  if (!MainSettings.DefaultFont.isEmpty()) SetUIFontName(MainSettings.DefaultFont);
+  if (!MainSettings.SplashScreen) StartupContext.SplashEnabled = false;
+  if (StartupContext.SplashEnabled) ShellPart<ISplashPart>().ShowSplash();
 }
 
 void RefreshAssociations() {

@@ -96,25 +96,25 @@ void TMainForm::ProgressStatus(int Kind, int Value) {
   switch (Kind) {
     case 0:
       if (!ProgressIsFirstPass()) break;
-      SavedStatusText = Panel->Text();
-      if (SavedStatusText == GetTrStaReady) {
-        ProgressFormat = GetTrStaProcessing + QStringLiteral(" : %d%%");
+      Panel->SavedText = Panel->Text();
+      if (Panel->SavedText == GetTrStaReady) {
+        Panel->ProgressFormat = GetTrStaProcessing + QStringLiteral(" : %d%%");
       } else {
-        QString S = CleanMenuCaption(SavedStatusText);
+        QString S = CleanMenuCaption(Panel->SavedText);
         const qsizetype Colon = S.indexOf(u':');
         if (Colon >= 0) S.truncate(Colon);
-        ProgressFormat = S.trimmed() + QStringLiteral(" : %d%%");
+        Panel->ProgressFormat = S.trimmed() + QStringLiteral(" : %d%%");
       }
       break;
     case 1:
       Panel->SetOwnerDraw(true);
       Panel->SetPercent(Value);
-      SetStatusMessage(FormatLibText(ProgressFormat, QStringLiteral("%d%%"), {Value}));
+      SetStatusMessage(FormatLibText(Panel->ProgressFormat, QStringLiteral("%d%%"), {Value}));
       break;
     default:
       Panel->SetPercent(0);
       Panel->SetOwnerDraw(false);
-      Panel->SetText(SavedStatusText);
+      Panel->SetText(Panel->SavedText);
       Panel->repaint();
       break;
   }

@@ -193,7 +193,7 @@ void RememberToolsAlignment(TMainForm* Main, int Value) {
   TMainSettings S;
   S.ToolsAlignment = Value;
   try {
-    TIniFile Ini(IniFileName);
+    TIniFile Ini(StartupContext.IniFileName);
     WriteMainSettings(Ini, S, [](const TSettingKey& Key, const TMainSettings&) {
       return qstrcmp(Key.Key, "ToolsAlignment") == 0;
     });

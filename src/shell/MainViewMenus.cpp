@@ -139,7 +139,7 @@ void TMainForm::MenuFenetreRestaureClick() {
 
 void TMainForm::MenuAideInfosClick() {
   // The help is a set of web pages opened in the desktop's browser.
-  const QString Help = ::ProgramDir + QString::fromLatin1(HelpFileName);
+  const QString Help = StartupContext.ProgramDir + QString::fromLatin1(HelpFileName);
   if (!QFileInfo(Help).isFile()) {
     ShowMsgDlg(GetTrDldGlb4, mtError, mbOK, QString());
     return;

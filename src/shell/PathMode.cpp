@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <memory>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-TCRPathForm* CRPathForm = nullptr;
+TCRPathForm*& CRPathForm() { return CommandDialogForm<TCRPathForm>(); }
 
 // The keyboard of the path mode: keys to the path, Esc closes it as "Fermer" does.
 class TPathKeys : public IVerticesEditor {
@@ -328,10 +329,10 @@ void TMainPathMode::FreePath() {
   if (!Path()) return;
   TMainForm* F = &FMain;
   // The dialogs that work on the path let it go first.
-  if (CRPathForm && CRPathForm->isVisible()) CRPathForm->reject();
-  if (CRPathForm) CRPathForm->Path = nullptr;
-  if (RotPathForm && RotPathForm->isVisible()) RotPathForm->reject();
-  if (RotPathForm) RotPathForm->Path = nullptr;
+  if (CRPathForm() && CRPathForm()->isVisible()) CRPathForm()->reject();
+  if (CRPathForm()) CRPathForm()->Path = nullptr;
+  if (RotPathForm() && RotPathForm()->isVisible()) RotPathForm()->reject();
+  if (RotPathForm()) RotPathForm()->Path = nullptr;
   TPathControl* P = Path();
   P->hide();
   P->Memorize();
@@ -478,22 +479,22 @@ void TMainPathMode::PopPathFlipClick(int Tag) {
 
 void TMainPathMode::PopPathTransformFreeClick() {
   if (!Path() || !FLink) return;
-  CreateFormOnce(RotPathForm);
+  CreateFormOnce(RotPathForm());
   const QString Titre = PathTitle(&FMain, "PopPathTransformFree");
-  if (!Titre.isEmpty() && LanguageLoaded) RotPathForm->setWindowTitle(Titre);
+  if (!Titre.isEmpty() && LanguageLoaded) RotPathForm()->setWindowTitle(Titre);
   if (ActiveImageForm) ActiveImageForm->View->repaint();
-  RotPathForm->Path = FLink.get();
-  RotPathForm->show();
+  RotPathForm()->Path = FLink.get();
+  RotPathForm()->show();
 }
 
 void TMainPathMode::PopPathContourRemplirClick() {
   if (!Path() || !FLink || !FMain.LeBitmap()) return;
-  CreateFormOnce(CRPathForm);
+  CreateFormOnce(CRPathForm());
   const QString Titre = PathTitle(&FMain, "PopPathContourRemplir");
-  TranslateOutlineDialog(CRPathForm, Titre);
+  TranslateOutlineDialog(CRPathForm(), Titre);
   FMain.PreparerUndo(TModifInfo::miDrawBM, Titre);
-  CRPathForm->Path = FLink.get();
-  CRPathForm->show();
+  CRPathForm()->Path = FLink.get();
+  CRPathForm()->show();
 }
 
 void TMainPathMode::PopPathToSelClick() {

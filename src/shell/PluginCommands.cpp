@@ -293,7 +293,7 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
   if (QMenu* Filters = F->SubMenu("MenuPluginFiltre"))
     ShellPart<ISplashPart>().SetSplashAction(TMainForm::TitreMenu(Filters->menuAction()));
   // The listing marks each library in the settings file while it binds it.
-  Env.ListingMarkFile = IniFileName;
+  Env.ListingMarkFile = StartupContext.IniFileName;
   const int Found = Host.Scan(Folder);
   SayCrashedAtListing(F, Host.NewlyCrashedPlugins());
   if (Found == 0) return 0;

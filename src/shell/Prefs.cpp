@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
@@ -28,7 +29,7 @@
 #include "extensions/TextStore.h"
 #include "shell/Commun.h"
 
-TPrefForm* PrefForm = nullptr;
+TPrefForm*& PrefForm() { return CommandDialogForm<TPrefForm>(); }
 
 namespace {
 

@@ -144,7 +144,8 @@ class TPrefForm : public TDialogFormEx {
 };
 
 // The dialog, made once on first use (nullptr before).
-extern TPrefForm* PrefForm;
+// The dialog once CreateFormOnce(PrefForm()) made it, else nullptr.
+TPrefForm*& PrefForm();
 
 class TMainForm;
 // Binds Tools > Preferences and the shell extension item, and makes the image windows

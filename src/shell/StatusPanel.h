@@ -21,6 +21,9 @@ class TStatusPanel : public QFrame {
   void SetPercent(int Value);
   // The colour of the progress bar: the panel colour mixed halfway toward orange.
   static TColor ProgressColor();
+  // While a progress report runs: the text it replaced, and its message's format.
+  QString SavedText;
+  QString ProgressFormat;
 
  protected:
   void paintEvent(QPaintEvent* Event) override;

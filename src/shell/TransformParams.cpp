@@ -12,10 +12,10 @@ void MenuCalqueTransformParamsClick(TMainForm* F, bool FromSelection, const QStr
   if (!F->UneImage() || !F->CurrentLayer()) return;
   if (!BeginLayerTransform(F, FromSelection, Caption)) return;
   if (!FromSelection) F->PreparerUndo(TModifInfo::miLayerAll, Caption);
-  CreateFormOnce(RotSelForm);
+  CreateFormOnce(RotSelForm());
   const TLayerItem* L = F->CurrentLayer();
-  if (L && L->ShadowInfos.DrawShadow) RotSelForm->FirstTransform();
-  RotSelForm->show();
+  if (L && L->ShadowInfos.DrawShadow) RotSelForm()->FirstTransform();
+  RotSelForm()->show();
 }
 
 void CreateTransformParamsCommands(TMainForm* F) {

@@ -20,6 +20,7 @@
 #include "controls/IniControl.h"
 #include "controls/MyDirection.h"
 #include "controls/MySlider.h"
+#include "controls/Preferences.h"
 #include "controls/RadioGroup.h"
 #include "controls/UtilsDPI.h"
 #include "platform/IniFiles.h"
@@ -193,14 +194,14 @@ class DialogBase : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
   }
   void TearDown() override {
     DestroyOwnedForms();
     EXPECT_EQ(Form, nullptr);
     SetDialogHost(nullptr);
     DialogsIniFile.clear();
-    RememberDialogSettings = false;
+    ResetMainSettings();
   }
   TSampleForm* Show() {
     CreateFormOnce(Form);
@@ -256,7 +257,7 @@ TEST_F(DialogBase, OkStoresEveryKindOfControlAndCancelStoresNothing) {
 }
 
 TEST_F(DialogBase, WithoutRememberingNothingIsReadOrWritten) {
-  RememberDialogSettings = false;
+  MainSettings.DialogParams = false;
   Show();
   SetValues(Form, kFirst);
   QTest::mouseClick(Form->BOk, Qt::LeftButton);
@@ -367,7 +368,7 @@ TEST_F(DialogBase, EnterAndEsc) {
 }
 
 TEST_F(DialogBase, EmptySpinEditGetsItsDefaultBackWhenHidden) {
-  RememberDialogSettings = false;
+  MainSettings.DialogParams = false;
   Show();
   Form->SEAmount->clear();
   EXPECT_TRUE(Form->HasEmptySpinEdit());

@@ -1659,10 +1659,38 @@ step_first_run_tandem() {
   APP_PID=""
 }
 
+step_several_copies() {
+  # With "RunMulti=1" in the settings each start runs on its own (the start-up reads the
+  # settings before it looks for a running program): a second start opens its picture in a
+  # window of its own while the first keeps its own; step_second_start shows the hand-over
+  # without it.
+  local dir="$WORK/several" first second second_pid
+  mkdir -p "$dir"
+  printf '[Params]\nRunMulti=1\nMaximizeImgWin=1\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  convert -size 60x40 "xc:$PICTURE_COLOUR" "$dir/one.png"
+  convert -size 60x40 "xc:#FF8800" "$dir/two.png"
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini one.png) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  first=$(wait_window 'one\.png' 30)
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini two.png) >"$WORK/second.log" 2>&1 &
+  second_pid=$!
+  second=$(wait_window 'two\.png' 30)
+  [[ "$second" != "$first" ]] || fail "the second start's picture opened in the first program's window"
+  kill -0 "$second_pid" || fail "the second start ended: $(tail -n 5 "$WORK/second.log")"
+  [[ "$(xdotool getwindowname "$first")" != *two.png* ]] || fail "the first program took the second start's file"
+  log "two programs: '$(xdotool getwindowname "$first")' and '$(xdotool getwindowname "$second")'"
+  local first_pid=$APP_PID
+  APP_PID=$second_pid WID=$second
+  step_close "$dir/Glimmerwork.ini"
+  APP_PID=$first_pid WID=$first
+  step_close "$dir/Glimmerwork.ini"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
+STEPS+=(step_several_copies)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

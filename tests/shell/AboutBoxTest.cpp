@@ -47,16 +47,16 @@ struct TAboutSeen {
 TAboutSeen RunAboutBox(const std::function<void()>& Open) {
   TAboutSeen Seen;
   QTimer::singleShot(0, [&] {
-    if (!AProposForm) return;
-    Seen.Shown = AProposForm->isVisible();
-    Seen.Modal = AProposForm->isModal();
-    Seen.Caption = AProposForm->LblCaption->text();
-    Seen.Date = AProposForm->LblDate->text();
-    Seen.Title = AProposForm->windowTitle();
-    QTest::mouseClick(AProposForm->BOk, Qt::LeftButton);
+    if (!AProposForm()) return;
+    Seen.Shown = AProposForm()->isVisible();
+    Seen.Modal = AProposForm()->isModal();
+    Seen.Caption = AProposForm()->LblCaption->text();
+    Seen.Date = AProposForm()->LblDate->text();
+    Seen.Title = AProposForm()->windowTitle();
+    QTest::mouseClick(AProposForm()->BOk, Qt::LeftButton);
   });
   Open();
-  Seen.ClosedAfter = AProposForm && !AProposForm->isVisible();
+  Seen.ClosedAfter = AProposForm() && !AProposForm()->isVisible();
   return Seen;
 }
 
@@ -74,9 +74,9 @@ TEST_F(AboutBoxTest, AboutBoxShowsTheProgramsVersionAndCloses) {
   EXPECT_EQ(Seen.Title, QStringLiteral("A propos"));
   // The nested-dialog bracket was closed; a second use shows the same box again.
   EXPECT_EQ(Form->DialogueEnCours(), 0);
-  TAProposForm* First = AProposForm;
+  TAProposForm* First = AProposForm();
   EXPECT_TRUE(RunAboutBox(MenuAProposClick).Shown);
-  EXPECT_EQ(AProposForm, First);
+  EXPECT_EQ(AProposForm(), First);
 }
 
 TEST_F(AboutBoxTest, HelpMenuItemOpensTheAboutBox) {
@@ -90,7 +90,7 @@ TEST_F(AboutBoxTest, HelpMenuItemOpensTheAboutBox) {
   const TAboutSeen Seen = RunAboutBox([Item] { Item->trigger(); });
   EXPECT_TRUE(Seen.Shown);
   EXPECT_TRUE(Seen.ClosedAfter);
-  EXPECT_EQ(AProposForm->Mode(), 1);
+  EXPECT_EQ(AProposForm()->Mode(), 1);
   // With a language pack's text the item takes it when the menu opens.
   LanguageLoaded = true;
   GetTrMnuAboutGlimmerwork = QStringLiteral("About Glimmerwork");

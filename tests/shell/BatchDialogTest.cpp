@@ -55,7 +55,7 @@ class BatchDialogTest : public DialogShellTest {
     QAction* A = Item("MenuAutomatisation");
     EXPECT_TRUE(A && A->isEnabled());
     if (A) A->trigger();
-    return AutoForm;
+    return AutoForm();
   }
   void ChoosePngFilter(TAutoForm* D) {
     for (int i = 0; i < D->CmbFilter->count(); ++i)

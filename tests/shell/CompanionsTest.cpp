@@ -125,7 +125,7 @@ TEST_F(CompanionShell, TandemItemShowsOnlyWithARunnableBridge) {
   EXPECT_EQ(Form->BridgeSoft, BridgeProgramPath());
   Form.reset();
   // Without plug-ins the bridge is not offered.
-  NoPluginsSwitch = true;
+  StartupContext.NoPluginsSwitch = true;
   MakeForm();
   EXPECT_FALSE(Item("MenuTandem")->isVisible());
   EXPECT_FALSE(Item("MenuSepPluginFiltre")->isVisible());
@@ -344,7 +344,7 @@ TEST_F(CompanionShell, SelectionOutsideTheLayerStartsNothing) {
 TEST_F(CompanionShell, CompanionsGetTheLineTheLanguageAndTheSettings) {
   const QString Log = Dir.filePath(QStringLiteral("args.txt"));
   const QStringList Plain = {QStringLiteral("-channel=stdio"), QStringLiteral("-lng=FR"),
-                             QStringLiteral("-ini=") + IniFileName};
+                             QStringLiteral("-ini=") + StartupContext.IniFileName};
   PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("args"), Log});
   PutCompanion(QStringLiteral("scanlink64"), {QStringLiteral("args"), Log});
   MakeShownForm();
@@ -377,14 +377,14 @@ TEST_F(CompanionShell, ACompanionFindsTheSettingsFileOnAFirstRun) {
   for (const char* Name : {"MenuTandem", "MenuTwainNumeriser", "BtnTwain"}) {
     SCOPED_TRACE(Name);
     QFile::remove(Log);
-    QFile::remove(IniFileName);
-    ASSERT_FALSE(QFile::exists(IniFileName));
+    QFile::remove(StartupContext.IniFileName);
+    ASSERT_FALSE(QFile::exists(StartupContext.IniFileName));
     QAction* Sender = Item(Name);
     ASSERT_TRUE(Sender->isEnabled());
     Sender->trigger();
     WaitReleased();
     EXPECT_EQ(ArgsIn(Log), QStringList{QStringLiteral("present")});
-    const TIniFile Ini(IniFileName);
+    const TIniFile Ini(StartupContext.IniFileName);
     EXPECT_FALSE(Ini.ReadString(QStringLiteral("Position"), QStringLiteral("W"), QString()).isEmpty())
         << "the window's values are in it";
   }

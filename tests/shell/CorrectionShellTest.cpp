@@ -28,10 +28,10 @@ class CorrectionShellTest : public DialogShellTest {
     QCoreApplication::processEvents();
   }
   void TearDown() override {
-    delete PerspectiveForm;
-    PerspectiveForm = nullptr;
-    delete HorizonForm;
-    HorizonForm = nullptr;
+    delete PerspectiveForm();
+    PerspectiveForm() = nullptr;
+    delete HorizonForm();
+    HorizonForm() = nullptr;
     DialogShellTest::TearDown();
   }
   TBitmap* Fond() { return D->Image()->Layers()->GetItem(0)->Bitmap(); }
@@ -45,12 +45,12 @@ TEST_F(CorrectionShellTest, PerspectiveFromTheImageMenuCropsInOneStep) {
   const auto Before = LayerFactsOf(*D->Image());
   const int Count = Steps();
   A->trigger();
-  ASSERT_NE(PerspectiveForm, nullptr);
-  ASSERT_TRUE(PerspectiveForm->isVisible());
+  ASSERT_NE(PerspectiveForm(), nullptr);
+  ASSERT_TRUE(PerspectiveForm()->isVisible());
   // The vertical guides converge upward, symmetrically.
-  PerspectiveForm->SliderTop->SetPosProperty(0, 60);
-  PerspectiveForm->BOk->click();
-  EXPECT_TRUE(PerspectiveForm->isHidden());
+  PerspectiveForm()->SliderTop->SetPosProperty(0, 60);
+  PerspectiveForm()->BOk->click();
+  EXPECT_TRUE(PerspectiveForm()->isHidden());
   EXPECT_EQ(Steps(), Count + 1);
   EXPECT_EQ(F->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Correction de perspective"));
   EXPECT_EQ(Fond()->Width(), 400);
@@ -67,14 +67,14 @@ TEST_F(CorrectionShellTest, HorizonFromTheImageMenuTurnsAndCancelKeepsTheImage) 
   const auto Before = LayerFactsOf(*D->Image());
   const int Count = Steps();
   A->trigger();
-  ASSERT_NE(HorizonForm, nullptr);
-  HorizonForm->SliderTop->SetPosProperty(0, HorizonForm->SliderTop->Max() / 2 + 50);
-  HorizonForm->BAnnuler->click();
+  ASSERT_NE(HorizonForm(), nullptr);
+  HorizonForm()->SliderTop->SetPosProperty(0, HorizonForm()->SliderTop->Max() / 2 + 50);
+  HorizonForm()->BAnnuler->click();
   EXPECT_EQ(Steps(), Count);
   EXPECT_EQ(LayerFactsOf(*D->Image()), Before);
   A->trigger();
-  HorizonForm->SliderTop->SetPosProperty(0, HorizonForm->SliderTop->Max() / 2 + 50);
-  HorizonForm->BOk->click();
+  HorizonForm()->SliderTop->SetPosProperty(0, HorizonForm()->SliderTop->Max() / 2 + 50);
+  HorizonForm()->BOk->click();
   EXPECT_EQ(Steps(), Count + 1);
   EXPECT_LT(Fond()->Width(), 400) << "the crop is on by default";
   F->Undo();

@@ -43,15 +43,15 @@ class CurveDeformShell : public DialogShellTest {
     return Pic;
   }
   void Mouse(QEvent::Type Type, const TPoint& Bmp, Qt::MouseButton B, Qt::MouseButtons Held) {
-    TPathControl* P = DefCurveForm->Path();
+    TPathControl* P = DefCurveForm()->Path();
     const TPoint C = P->BmpToClient(Bmp);
     QMouseEvent E(Type, QPointF(C.X, C.Y), QPointF(P->mapToGlobal(QPoint(C.X, C.Y))), B, Held, Qt::NoModifier);
     QApplication::sendEvent(P, &E);
   }
   // The middle vertex dragged by (DX, DY) editing pixels.
   void BendMiddle(int DX, int DY) {
-    ASSERT_NE(DefCurveForm, nullptr);
-    const TPoint M = DefCurveForm->Path()->GetVerticesList()[1].PP;
+    ASSERT_NE(DefCurveForm(), nullptr);
+    const TPoint M = DefCurveForm()->Path()->GetVerticesList()[1].PP;
     Mouse(QEvent::MouseButtonPress, M, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, {M.X + DX / 2, M.Y + DY / 2}, Qt::NoButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, {M.X + DX, M.Y + DY}, Qt::NoButton, Qt::LeftButton);
@@ -65,18 +65,18 @@ TEST_F(CurveDeformShell, FilterMenuBendsTheLayerAsTheRecordDoesOverOneStep) {
   for (const char* Name : {"MenuFiltreCourbe", "MenuImageCourbe", "MenuCalqueTransformCourbe"})
     EXPECT_TRUE(Item(Name)->isEnabled()) << Name;
   Item("MenuFiltreCourbe")->trigger();
-  ASSERT_NE(DefCurveForm, nullptr);
-  ASSERT_TRUE(DefCurveForm->isVisible());
-  EXPECT_FALSE(DefCurveForm->LayerMode);
+  ASSERT_NE(DefCurveForm(), nullptr);
+  ASSERT_TRUE(DefCurveForm()->isVisible());
+  EXPECT_FALSE(DefCurveForm()->LayerMode);
   EXPECT_EQ(Steps(), 0) << "the step is made on OK";
   BendMiddle(0, 30);
   const TCommandValues V =
-      CurveDeformValues(CurveDeformFilterCommand, DefCurveForm->Curve(), DefCurveForm->BackgroundColor());
+      CurveDeformValues(CurveDeformFilterCommand, DefCurveForm()->Curve(), DefCurveForm()->BackgroundColor());
   auto Want = Copy(*Pic);
   TBitmap NoMask;
   ASSERT_TRUE(RunOnBitmap(CurveDeformFilterCommand, V, Want.get(), &NoMask));
-  DefCurveForm->BOk->click();
-  EXPECT_FALSE(DefCurveForm->isVisible());
+  DefCurveForm()->BOk->click();
+  EXPECT_FALSE(DefCurveForm()->isVisible());
   ASSERT_EQ(Steps(), 1);
   EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond()));
   EXPECT_FALSE(SameBitmaps(*Pic, *Form->LeFond()));
@@ -88,9 +88,9 @@ TEST_F(CurveDeformShell, CurveFilesAreSavedAndOpenedInTheUsersDataFolder) {
   MakeForm();
   OpenPicture(240, 160);
   const QString Data = UserDataFolder() + QStringLiteral("Data");
-  ASSERT_FALSE(QFileInfo::exists(ProgramDir + QStringLiteral("Data")));
+  ASSERT_FALSE(QFileInfo::exists(StartupContext.ProgramDir + QStringLiteral("Data")));
   Item("MenuFiltreCourbe")->trigger();
-  ASSERT_NE(DefCurveForm, nullptr);
+  ASSERT_NE(DefCurveForm(), nullptr);
   BendMiddle(0, 30);
   QStringList Started;
   FileDialogRunner = [&](QFileDialog& D) {
@@ -98,13 +98,13 @@ TEST_F(CurveDeformShell, CurveFilesAreSavedAndOpenedInTheUsersDataFolder) {
     D.selectFile(D.directory().filePath(QStringLiteral("wave.gwd")));
     return true;
   };
-  DefCurveForm->SBSave->click();
-  DefCurveForm->SBOpen->click();
+  DefCurveForm()->SBSave->click();
+  DefCurveForm()->SBOpen->click();
   ResetFileDialogRunner();
   EXPECT_EQ(Started, QStringList({QDir::cleanPath(Data), QDir::cleanPath(Data)}));
   EXPECT_TRUE(QFileInfo::exists(Data + QStringLiteral("/wave.gwd")));
-  EXPECT_EQ(DefCurveForm->FichierCourbe(), Data + QStringLiteral("/wave.gwd"));
-  DefCurveForm->BAnnuler->click();
+  EXPECT_EQ(DefCurveForm()->FichierCourbe(), Data + QStringLiteral("/wave.gwd"));
+  DefCurveForm()->BAnnuler->click();
 }
 
 TEST_F(CurveDeformShell, ImageMenuGrowsTheBackgroundAndUndoPutsItBack) {
@@ -115,11 +115,11 @@ TEST_F(CurveDeformShell, ImageMenuGrowsTheBackgroundAndUndoPutsItBack) {
   Form->Image()->SetLayerIndex(1);
   Form->UpdateMenuStates();
   Item("MenuImageCourbe")->trigger();
-  ASSERT_NE(DefCurveForm, nullptr);
-  EXPECT_TRUE(DefCurveForm->LayerMode);
+  ASSERT_NE(DefCurveForm(), nullptr);
+  EXPECT_TRUE(DefCurveForm()->LayerMode);
   EXPECT_EQ(Form->Image()->LayerIndex(), 0);
   BendMiddle(0, 40);
-  DefCurveForm->BOk->click();
+  DefCurveForm()->BOk->click();
   ASSERT_EQ(Steps(), 1);
   const int Grow = Form->LeFond()->Height() - 160;
   EXPECT_GT(Grow, 20);
@@ -139,20 +139,20 @@ TEST_F(CurveDeformShell, WithTheEnglishPackTheDialogAndItsMessageSpeakIt) {
   // Eleven columns: too short to bend along the horizontal axis.
   const auto Pic = OpenPicture(11, 40);
   Item("MenuFiltreCourbe")->trigger();
-  ASSERT_NE(DefCurveForm, nullptr);
-  EXPECT_EQ(DefCurveForm->windowTitle(), QStringLiteral("Deformation along a curve"));
-  EXPECT_EQ(DefCurveForm->CBGrille->text(), QStringLiteral("Grid"));
-  EXPECT_EQ(DefCurveForm->LblColor->text(), QStringLiteral("Color :"));
-  EXPECT_EQ(DefCurveForm->RBHorz->text(), QStringLiteral("Horizontal axis"));
-  EXPECT_EQ(DefCurveForm->RBVert->text(), QStringLiteral("Vertical axis"));
-  EXPECT_EQ(DefCurveForm->BAnnuler->text(), QStringLiteral("Cancel"));
-  EXPECT_EQ(DefCurveForm->SBReset->toolTip(), QStringLiteral("Reset"));
-  DefCurveForm->BOk->click();
+  ASSERT_NE(DefCurveForm(), nullptr);
+  EXPECT_EQ(DefCurveForm()->windowTitle(), QStringLiteral("Deformation along a curve"));
+  EXPECT_EQ(DefCurveForm()->CBGrille->text(), QStringLiteral("Grid"));
+  EXPECT_EQ(DefCurveForm()->LblColor->text(), QStringLiteral("Color :"));
+  EXPECT_EQ(DefCurveForm()->RBHorz->text(), QStringLiteral("Horizontal axis"));
+  EXPECT_EQ(DefCurveForm()->RBVert->text(), QStringLiteral("Vertical axis"));
+  EXPECT_EQ(DefCurveForm()->BAnnuler->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(DefCurveForm()->SBReset->toolTip(), QStringLiteral("Reset"));
+  DefCurveForm()->BOk->click();
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("too small"))) << Messages[0].toStdString();
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
-  DefCurveForm->BAnnuler->click();
+  DefCurveForm()->BAnnuler->click();
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ class DistortDialogShell : public DialogShellTest {
  protected:
   void TearDown() override {
     DialogShellTest::TearDown();
-    TwirlForm = nullptr;
-    TrapezForm = nullptr;
-    LensForm = nullptr;
+    TwirlForm() = nullptr;
+    TrapezForm() = nullptr;
+    LensForm() = nullptr;
   }
   std::unique_ptr<TBitmap> OpenPicture(int W, int H) {
     OpenImage(W, H);
@@ -51,13 +51,13 @@ TEST_F(DistortDialogShell, TwirlFromTheFilterMenuIsOneStepThatUndoAndRepeatFollo
   ASSERT_TRUE(A->isEnabled());
   ResetLastFilter();
   A->trigger();
-  ASSERT_NE(TwirlForm, nullptr);
-  ASSERT_TRUE(TwirlForm->isVisible());
-  EXPECT_EQ(Form->DialogueForm(), TwirlForm);
+  ASSERT_NE(TwirlForm(), nullptr);
+  ASSERT_TRUE(TwirlForm()->isVisible());
+  EXPECT_EQ(Form->DialogueForm(), TwirlForm());
   EXPECT_EQ(Steps(), 0) << "nothing changes before OK";
-  Slide(TwirlForm->TBN, 10);
-  TwirlForm->BOk->click();
-  EXPECT_FALSE(TwirlForm->isVisible());
+  Slide(TwirlForm()->TBN, 10);
+  TwirlForm()->BOk->click();
+  EXPECT_FALSE(TwirlForm()->isVisible());
   EXPECT_EQ(Form->DialogueForm(), nullptr);
   ASSERT_EQ(Steps(), 1);
   EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Spirale"));
@@ -80,10 +80,10 @@ TEST_F(DistortDialogShell, LensCancelLeavesNoTrace) {
   MakeForm();
   const auto Pic = OpenPicture(30, 30);
   Item("MenuFiltreSphere")->trigger();
-  ASSERT_NE(LensForm, nullptr);
-  Slide(LensForm->TBN, 15);
-  LensForm->BAnnuler->click();
-  EXPECT_FALSE(LensForm->isVisible());
+  ASSERT_NE(LensForm(), nullptr);
+  Slide(LensForm()->TBN, 15);
+  LensForm()->BAnnuler->click();
+  EXPECT_FALSE(LensForm()->isVisible());
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
 }
@@ -98,11 +98,11 @@ TEST_F(DistortDialogShell, TrapezoidFromTheLayerMenuWidensTheLayerAndUndoPutsItB
   QAction* A = Item("MenuCalqueTransformTrapeze");
   ASSERT_TRUE(A->isEnabled());
   A->trigger();
-  ASSERT_NE(TrapezForm, nullptr);
-  ASSERT_TRUE(TrapezForm->isVisible());
-  Slide(TrapezForm->TB1, 200);
-  const TCommandValues V = TrapezForm->Values();
-  TrapezForm->BOk->click();
+  ASSERT_NE(TrapezForm(), nullptr);
+  ASSERT_TRUE(TrapezForm()->isVisible());
+  Slide(TrapezForm()->TB1, 200);
+  const TCommandValues V = TrapezForm()->Values();
+  TrapezForm()->BOk->click();
   TLayerItem* Item1 = Form->Image()->Layers()->GetItem(1);
   ASSERT_EQ(Steps(), 1);
   EXPECT_EQ(Item1->Bitmap()->Width(), 40);

@@ -88,12 +88,12 @@ std::vector<TDocCase> Cases() {
       {"ImageSize", &ImageSizeCommand, true, true,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageRedim");
-         ASSERT_NE(RedimForm, nullptr);
-         RedimForm->CmbUnit->setCurrentIndex(0);
-         RedimForm->CBProportions->setChecked(true);
-         RedimForm->EdiL->SetValue(60);
-         RedimForm->CBTous->setChecked(true);
-         RedimForm->BOkClick();
+         ASSERT_NE(RedimForm(), nullptr);
+         RedimForm()->CmbUnit->setCurrentIndex(0);
+         RedimForm()->CBProportions->setChecked(true);
+         RedimForm()->EdiL->SetValue(60);
+         RedimForm()->CBTous->setChecked(true);
+         RedimForm()->BOkClick();
          V.Set("Width", 60);
          V.Set("Height", 45);
          V.Set("Resolution", 72);
@@ -102,13 +102,13 @@ std::vector<TDocCase> Cases() {
       {"ImageSizeNearest", &ImageSizeCommand, false, false,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageRedim");
-         RedimForm->CmbUnit->setCurrentIndex(0);
-         RedimForm->CBProportions->setChecked(false);
-         RedimForm->EdiL->SetValue(30);
-         RedimForm->EdiH->SetValue(50);
-         RedimForm->CmbFiltres->setCurrentIndex(1);
-         RedimForm->CBTous->setChecked(false);
-         RedimForm->BOkClick();
+         RedimForm()->CmbUnit->setCurrentIndex(0);
+         RedimForm()->CBProportions->setChecked(false);
+         RedimForm()->EdiL->SetValue(30);
+         RedimForm()->EdiH->SetValue(50);
+         RedimForm()->CmbFiltres->setCurrentIndex(1);
+         RedimForm()->CBTous->setChecked(false);
+         RedimForm()->BOkClick();
          V.Set("Width", 30);
          V.Set("Height", 50);
          V.Set("Resample", 1);
@@ -118,10 +118,10 @@ std::vector<TDocCase> Cases() {
       {"ImageSizePaletted", &ImageSizeCommand, false, false,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageRedim");
-         RedimForm->CmbUnit->setCurrentIndex(0);
-         RedimForm->CBProportions->setChecked(true);
-         RedimForm->EdiL->SetValue(50);
-         RedimForm->BOkClick();
+         RedimForm()->CmbUnit->setCurrentIndex(0);
+         RedimForm()->CBProportions->setChecked(true);
+         RedimForm()->EdiL->SetValue(50);
+         RedimForm()->BOkClick();
          V.Set("Width", 50);
          V.Set("Height", 38);
          V.Set("Resolution", 72);
@@ -130,13 +130,13 @@ std::vector<TDocCase> Cases() {
       {"Canvas", &CanvasSizeCommand, false, true,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageZone");
-         ASSERT_NE(RecadrerForm, nullptr);
-         RecadrerForm->CmbUnit->setCurrentIndex(0);
-         RecadrerForm->ColorEdit->SetColor(clRed);
-         RecadrerForm->TB[2]->click();
-         RecadrerForm->EdiL->SetValue(55);
-         RecadrerForm->EdiH->SetValue(20);
-         RecadrerForm->BOkClick();
+         ASSERT_NE(RecadrerForm(), nullptr);
+         RecadrerForm()->CmbUnit->setCurrentIndex(0);
+         RecadrerForm()->ColorEdit->SetColor(clRed);
+         RecadrerForm()->TB[2]->click();
+         RecadrerForm()->EdiL->SetValue(55);
+         RecadrerForm()->EdiH->SetValue(20);
+         RecadrerForm()->BOkClick();
          V.Set("Width", 55);
          V.Set("Height", 20);
          V.Set("Colour", clRed);
@@ -145,69 +145,69 @@ std::vector<TDocCase> Cases() {
       {"CanvasRGBA", &CanvasSizeCommand, true, false,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageZone");
-         RecadrerForm->CmbUnit->setCurrentIndex(0);
-         RecadrerForm->TB[4]->click();
-         RecadrerForm->EdiL->SetValue(50);
-         RecadrerForm->EdiH->SetValue(40);
-         RecadrerForm->BOkClick();
+         RecadrerForm()->CmbUnit->setCurrentIndex(0);
+         RecadrerForm()->TB[4]->click();
+         RecadrerForm()->EdiL->SetValue(50);
+         RecadrerForm()->EdiH->SetValue(40);
+         RecadrerForm()->BOkClick();
          V.Set("Width", 50);
          V.Set("Height", 40);
-         V.Set("Colour", RecadrerForm->ColorEdit->Color());
+         V.Set("Colour", RecadrerForm()->ColorEdit->Color());
        }},
       {"Rotation", &RotationCommand, false, true,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageRotLibre");
-         ASSERT_NE(RotForm, nullptr);
-         RotForm->SEAngle->SetValue(30);
-         RotForm->ColorEdit->SetColor(clBlue);
-         RotForm->CBAjuster->setChecked(true);
-         RotForm->CBLisser->setChecked(true);
-         RotForm->CBTous->setChecked(true);
-         RotForm->BOkClick();
+         ASSERT_NE(RotForm(), nullptr);
+         RotForm()->SEAngle->SetValue(30);
+         RotForm()->ColorEdit->SetColor(clBlue);
+         RotForm()->CBAjuster->setChecked(true);
+         RotForm()->CBLisser->setChecked(true);
+         RotForm()->CBTous->setChecked(true);
+         RotForm()->BOkClick();
          V.Set("Angle", 30);
          V.Set("Colour", clBlue);
        }},
       {"RotationRGBA", &RotationCommand, true, false,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageRotLibre");
-         RotForm->SEAngle->SetValue(-45);
-         RotForm->CBAjuster->setChecked(false);
-         RotForm->CBTous->setChecked(true);
-         RotForm->BOkClick();
+         RotForm()->SEAngle->SetValue(-45);
+         RotForm()->CBAjuster->setChecked(false);
+         RotForm()->CBTous->setChecked(true);
+         RotForm()->BOkClick();
          V.Set("Angle", -45);
          V.Set("Enlarge", 0);
-         V.Set("Smooth", !RotForm->CBLisser->isHidden() && RotForm->CBLisser->isChecked());
+         V.Set("Smooth", !RotForm()->CBLisser->isHidden() && RotForm()->CBLisser->isChecked());
        }},
       {"Fit", &FitCommand, true, true,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageAdapter");
-         ASSERT_NE(AdapterForm, nullptr);
-         AdapterForm->CBDeformer->setChecked(false);
-         AdapterForm->CBOptimiser->setChecked(true);
-         AdapterForm->EdiL->SetValue(20);
-         AdapterForm->EdiH->SetValue(20);
-         AdapterForm->CBTous->setChecked(true);
-         AdapterForm->BOkClick();
+         ASSERT_NE(AdapterForm(), nullptr);
+         AdapterForm()->CBDeformer->setChecked(false);
+         AdapterForm()->CBOptimiser->setChecked(true);
+         AdapterForm()->EdiL->SetValue(20);
+         AdapterForm()->EdiH->SetValue(20);
+         AdapterForm()->CBTous->setChecked(true);
+         AdapterForm()->BOkClick();
          V.Set("MaxWidth", 20);
          V.Set("MaxHeight", 20);
        }},
       {"Shift", &ShiftCommand, true, true,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageDecaler");
-         ASSERT_NE(DecalerForm, nullptr);
-         DecalerForm->SEDX->SetValue(7);
-         DecalerForm->RBHaut->click();
-         DecalerForm->SEDY->SetValue(3);
-         DecalerForm->BOkClick();
+         ASSERT_NE(DecalerForm(), nullptr);
+         DecalerForm()->SEDX->SetValue(7);
+         DecalerForm()->RBHaut->click();
+         DecalerForm()->SEDY->SetValue(3);
+         DecalerForm()->BOkClick();
          V.Set("DX", 7);
          V.Set("DY", -3);
        }},
       {"NewBackground", &NewBackgroundCommand, true, true,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuCalqueFond1");
-         ASSERT_NE(NewBkgForm, nullptr);
-         NewBkgForm->ColorEdit->SetColor(clYellow);
-         NewBkgForm->BOkClick();
+         ASSERT_NE(NewBkgForm(), nullptr);
+         NewBkgForm()->ColorEdit->SetColor(clYellow);
+         NewBkgForm()->BOkClick();
          V.Set("Colour", clYellow);
        }},
       {"ModeRGB", &ModeRGBCommand, true, true, [](TMainForm* F, TCommandValues&) { Trigger(F, "MenuModeRGB"); }},
@@ -336,17 +336,17 @@ TEST_F(DocumentCommands, ShiftPreviewsDoNotAccumulateAndCancelGivesTheDocumentBa
   TMyImageLayered Alone;
   Alone.Assign(Form->Image());
   Trigger(Form.get(), "MenuImageDecaler");
-  ASSERT_NE(DecalerForm, nullptr);
-  DecalerForm->SEDX->SetValue(4);
-  DecalerForm->BApercuClick();
-  DecalerForm->SEDX->SetValue(9);
-  DecalerForm->BApercuClick();
-  EXPECT_TRUE(DecalerForm->Previewed());
+  ASSERT_NE(DecalerForm(), nullptr);
+  DecalerForm()->SEDX->SetValue(4);
+  DecalerForm()->BApercuClick();
+  DecalerForm()->SEDX->SetValue(9);
+  DecalerForm()->BApercuClick();
+  EXPECT_TRUE(DecalerForm()->Previewed());
   TCommandValues V(ShiftCommand.Params);
   V.Set("DX", 9);
   ASSERT_TRUE(RunOnDocument(ShiftCommand, V, Alone));
   EXPECT_EQ(FactsOf(*Form->Image()).Layers, FactsOf(Alone).Layers) << "the last preview only";
-  DecalerForm->close();
+  DecalerForm()->close();
   EXPECT_EQ(FactsOf(*Form->Image()), Before);
   EXPECT_EQ(Form->ListeUndo()->Count(), 0);
 }

@@ -127,7 +127,7 @@ TEST_F(EightBfMenu, WithoutAWholeLibraryTheSubmenuStaysHidden) {
     TearDown();
     SetUp();
     if (C.Library) PutHost(C.Library);
-    NoPluginsSwitch = C.NoPlugins;
+    StartupContext.NoPluginsSwitch = C.NoPlugins;
     MakeForm();
     OpenImage(20, 10);
     Form->UpdateMenuStates();

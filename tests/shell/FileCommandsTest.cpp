@@ -235,7 +235,7 @@ TEST_F(FileCommandsTest, CommandLineOpensLayeredFilesWholeUnderTheirFullNames) {
   ASSERT_TRUE(SaveBitmapFile(PathOf("cl.bmp"), Few.get()));
   const QString Old = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(Dir.path()));
-  CommandLineArgs = {QStringLiteral("-noplugins"), QStringLiteral("cl.gwi"), QStringLiteral("cl.bmp")};
+  StartupContext.CommandLineArgs = {QStringLiteral("-noplugins"), QStringLiteral("cl.gwi"), QStringLiteral("cl.bmp")};
   TMainForm* F = MakeForm();
   F->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(F));

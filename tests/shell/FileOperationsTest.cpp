@@ -49,13 +49,13 @@ class FileOperationsTest : public ShellTest {
   // The target folder dialog answers Folder with OK (or Cancel when empty) when it opens.
   void AnswerFolder(const QString& Folder) {
     QTimer::singleShot(0, [Folder] {
-      ASSERT_NE(DirForm, nullptr);
+      ASSERT_NE(DirForm(), nullptr);
       if (Folder.isEmpty()) {
-        DirForm->reject();
+        DirForm()->reject();
         return;
       }
-      DirForm->EdiDir->setText(Folder);
-      QTest::mouseClick(DirForm->BOk, Qt::LeftButton);
+      DirForm()->EdiDir->setText(Folder);
+      QTest::mouseClick(DirForm()->BOk, Qt::LeftButton);
     });
   }
 

@@ -19,6 +19,7 @@
 #include "controls/DlgEx.h"
 #include "controls/DlgMain.h"
 #include "controls/LastFilter.h"
+#include "controls/Preferences.h"
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
 #include "dialogs/filters/FiltreCadre.h"
@@ -185,7 +186,7 @@ class FrameDialogCommands : public DialogShellTest {
 };
 
 TEST_F(FrameDialogCommands, EachDialogPreviewsFinishesRepeatsAndCancels) {
-  RememberDialogSettings = true;
+  MainSettings.DialogParams = true;
   MakeForm();
   OpenPicture();
   CatchMessageBoxes();

@@ -590,15 +590,15 @@ TEST_F(FrenchLeftTest, FolderPickerTitlesSpeakThePackLanguage) {
   QStringList Titles;
   bool Seen = false;
   QTimer::singleShot(0, [&] {
-    ASSERT_NE(PrefForm, nullptr);
+    ASSERT_NE(PrefForm(), nullptr);
     Seen = true;
-    PrefForm->BrowseFolder = [&](const QString& Title, const QString&) {
+    PrefForm()->BrowseFolder = [&](const QString& Title, const QString&) {
       Titles << Title;
       return QString();
     };
-    for (QAbstractButton* B : std::initializer_list<QAbstractButton*>{PrefForm->SBOuvrir, PrefForm->SBEnregistrer, PrefForm->SB8bfDir})
+    for (QAbstractButton* B : std::initializer_list<QAbstractButton*>{PrefForm()->SBOuvrir, PrefForm()->SBEnregistrer, PrefForm()->SB8bfDir})
       emit B->clicked();
-    PrefForm->reject();
+    PrefForm()->reject();
   });
   Form->MenuItem("MenuParams")->trigger();
   ASSERT_TRUE(Seen);

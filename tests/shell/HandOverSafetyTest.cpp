@@ -150,7 +150,7 @@ TEST_F(LaterStartTest, ARefusedStartOpensItsFilesInItsOwnWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Ready.load(); }, 10000));
   const QString A = MakePicture(QStringLiteral("a.png"));
   // The later start, as the program makes it: it goes on and opens its command line.
-  CommandLineArgs = {QStringLiteral("a.png")};
+  StartupContext.CommandLineArgs = {QStringLiteral("a.png")};
   const QString Here = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(Dir.path()));
   TMainForm* F = MakeForm();

@@ -54,16 +54,16 @@ class HistoryWindow : public DialogShellTest {
     QAction* A = Item("MenuEditionHistoriques");
     EXPECT_TRUE(A->isEnabled());
     A->trigger();
-    EXPECT_NE(HistoForm, nullptr);
-    EXPECT_TRUE(HistoForm && HistoForm->isVisible());
-    return HistoForm;
+    EXPECT_NE(HistoForm(), nullptr);
+    EXPECT_TRUE(HistoForm() && HistoForm()->isVisible());
+    return HistoForm();
   }
 
   // Selects the line and presses the undo/redo button.
   void Jump(int Line) {
-    HistoForm->List->setCurrentRow(Line);
-    ASSERT_TRUE(HistoForm->BUndoRedo->isEnabled()) << "line " << Line;
-    HistoForm->BUndoRedo->click();
+    HistoForm()->List->setCurrentRow(Line);
+    ASSERT_TRUE(HistoForm()->BUndoRedo->isEnabled()) << "line " << Line;
+    HistoForm()->BUndoRedo->click();
   }
 
   // The captions of the active image's steps, after the first line.
@@ -75,8 +75,8 @@ class HistoryWindow : public DialogShellTest {
 
   // The present line is the only one bold and underlined, besides the first in bold.
   void ExpectMarked(int Present) {
-    for (int i = 0; i < HistoForm->List->count(); ++i) {
-      const QFont F = HistoForm->List->item(i)->font();
+    for (int i = 0; i < HistoForm()->List->count(); ++i) {
+      const QFont F = HistoForm()->List->item(i)->font();
       EXPECT_EQ(F.bold(), i == 0 || i == Present) << "line " << i;
       EXPECT_EQ(F.underline(), i == Present) << "line " << i;
     }
@@ -150,12 +150,12 @@ TEST_F(HistoryWindow, AnImageWithoutStepsShowsOnlyTheFirstLine) {
   ASSERT_EQ(Steps(), 0);
   Form->UpdateMenuStates();
   EXPECT_FALSE(Item("MenuEditionHistoriques")->isEnabled()) << "nothing to show from the menu";
-  CreateFormOnce(HistoForm);
-  HistoForm->SetWorkspace(&DocumentWorkspace());
-  HistoForm->show();
-  EXPECT_EQ(HistoForm->Lines(), QStringList{QStringLiteral("<Aucun>")});
+  CreateFormOnce(HistoForm());
+  HistoForm()->SetWorkspace(&DocumentWorkspace());
+  HistoForm()->show();
+  EXPECT_EQ(HistoForm()->Lines(), QStringList{QStringLiteral("<Aucun>")});
   ExpectMarked(0);
-  EXPECT_FALSE(HistoForm->BUndoRedo->isEnabled());
+  EXPECT_FALSE(HistoForm()->BUndoRedo->isEnabled());
 }
 
 // While the window is open the other image windows are disabled; the active image still

@@ -64,7 +64,7 @@ TEST_F(MainPopupsTest, ThePopupsRepeatTheirMenuItemsAndRunTheirCommands) {
 }
 
 TEST_F(MainPopupsTest, TheMainMenuIsDrawnWithItsGlyphsUnderTheDesktopStyle) {
-  ASSERT_TRUE(SystemStyleActive);
+  ASSERT_TRUE(StartupContext.SystemStyleActive);
   TMainForm* F = MakeForm();
   // The glyphs are drawn once the window has painted.
   F->FinishStartup();
@@ -124,7 +124,7 @@ TEST_F(MainPopupsTest, MinimisedDocumentWindowsGetATwoToneFrameUnderADarkStyle) 
     bool Framed;
   };
   for (const Case& C : {Case{"Slate Classico", true}, Case{"Windows10 Silver", false}}) {
-    ActiveStyleName = QString::fromLatin1(C.StyleName);
+    StartupContext.ActiveStyleName = QString::fromLatin1(C.StyleName);
     const QImage Shot = Child->grab().toImage();
     const QColor Outer = Shot.pixelColor(0, Shot.height() / 2), Second = Shot.pixelColor(1, Shot.height() / 2);
     const QColor Inner = Shot.pixelColor(2, Shot.height() / 2);

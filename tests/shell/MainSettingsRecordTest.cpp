@@ -82,7 +82,7 @@ TEST_F(MainSettingsRecordTest, AFileReadAndWrittenBackKeepsItsKeysAndValues) {
 TEST_F(MainSettingsRecordTest, AbsentKeysGiveTheDefaults) {
   WriteIni({"[Tools]", "ToolsPalette=", "[Params]", "Force16M=", "History=x", "ColorGrid=nothing", "[Files]",
             "File2=", "File5=/five.png"});
-  const TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
+  const TMainSettings S = ReadMainSettings(TIniFile(StartupContext.IniFileName));
   const struct {
     const char* Name;
     bool Got, Expected;
@@ -112,7 +112,7 @@ TEST_F(MainSettingsRecordTest, TheWindowWritesItsKeysAtExitInTheirOrder) {
   F->ListeFichiers = QStringList{"/a.png", "/b.png"};
   Form.reset();
   QStringList Keys;
-  const TIniFile Ini(IniFileName);
+  const TIniFile Ini(StartupContext.IniFileName);
   for (const QString& S : Ini.ReadSections())
     for (const QString& K : Ini.ReadSection(S)) Keys << S + u'/' + K;
   EXPECT_EQ(Keys, (QStringList{"Position/Maximize", "Position/X", "Position/Y", "Position/W", "Position/H",

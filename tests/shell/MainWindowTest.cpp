@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
   EXPECT_FALSE(QFile::exists(Swap));
   EXPECT_FALSE(Progress::ProgressHook);
   EXPECT_FALSE(Progress::IdleHook);
-  const TIniFile Ini(IniFileName);
+  const TIniFile Ini(StartupContext.IniFileName);
   EXPECT_EQ(Ini.ReadString("Params", "MaximizeImgWin", "ERR"), QStringLiteral("1"));
   EXPECT_EQ(Ini.ReadString("Tools", "Explorer", "ERR"), QStringLiteral("1"));
   EXPECT_EQ(MainServices(), nullptr);

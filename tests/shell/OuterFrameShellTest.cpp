@@ -119,10 +119,10 @@ TEST_F(OuterFrameShell, ShadowSkewAndSelectionItemsOpenTheirDialogs) {
   QAction* Grow = Item("MenuSelDilater");
   ASSERT_TRUE(Grow->isEnabled());
   Grow->trigger();
-  ASSERT_NE(OptionSelForm, nullptr);
-  EXPECT_EQ(OptionSelForm->windowTitle(), QStringLiteral("Dilater"));
-  OptionSelForm->TBN->setValue(3);
-  OptionSelForm->BOk->click();
+  ASSERT_NE(OptionSelForm(), nullptr);
+  EXPECT_EQ(OptionSelForm()->windowTitle(), QStringLiteral("Dilater"));
+  OptionSelForm()->TBN->setValue(3);
+  OptionSelForm()->BOk->click();
   EXPECT_EQ(Form->Sel()->BmpSelRect(), TRect(7, 7, 23, 18));
   EXPECT_EQ(Steps(), 2) << "no undo step for the selection";
 }
@@ -147,9 +147,9 @@ TEST_F(OuterFrameShell, ASelectionGrownOverTheEdgesStopsAtThePicture) {
     AfficherSelection(Form.get());
     Form->UpdateMenuStates();
     Item("MenuSelDilater")->trigger();
-    ASSERT_NE(OptionSelForm, nullptr);
-    OptionSelForm->TBN->setValue(C.N);
-    OptionSelForm->BOk->click();
+    ASSERT_NE(OptionSelForm(), nullptr);
+    OptionSelForm()->TBN->setValue(C.N);
+    OptionSelForm()->BOk->click();
     EXPECT_EQ(Form->Sel()->BmpSelRect(), C.Placed);
     EXPECT_FALSE(Form->Sel()->isHidden());
   }
@@ -171,7 +171,7 @@ TEST_F(OuterFrameShell, AssembleTakesAnotherProgramsClipboardImage) {
   QAction* A = Item("MenuEditionAssembler");
   ASSERT_TRUE(A->isEnabled());
   A->trigger();
-  TAssemblerForm* Assemble = AssemblerForm;
+  TAssemblerForm* Assemble = AssemblerForm();
   ASSERT_NE(Assemble, nullptr);
   EXPECT_TRUE(Assemble->isVisible());
   Assemble->RGPos->SetItemIndex(1);
@@ -284,10 +284,10 @@ TEST_F(OuterFrameShell, TheCornerAndSideChoicesStandInTwoColumnsWhole) {
     QAction* A = Item("MenuEditionAssembler");
     ASSERT_TRUE(A->isEnabled());
     A->trigger();
-    ASSERT_NE(AssemblerForm, nullptr);
-    EXPECT_TRUE(AssemblerForm->isVisible());
-    ExpectColumnsWholeAndApart(AssemblerForm->RGPos, 2);
-    AssemblerForm->BAnnuler->click();
+    ASSERT_NE(AssemblerForm(), nullptr);
+    EXPECT_TRUE(AssemblerForm()->isVisible());
+    ExpectColumnsWholeAndApart(AssemblerForm()->RGPos, 2);
+    AssemblerForm()->BAnnuler->click();
     QGuiApplication::clipboard()->clear();
     DestroyOwnedForms();
     Form.reset();

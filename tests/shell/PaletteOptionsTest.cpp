@@ -16,6 +16,7 @@
 #include "PaletteFixture.h"
 #include "controls/DlgMain.h"
 #include "controls/PopupTest.h"
+#include "controls/Preferences.h"
 #include "controls/Spin2.h"
 #include "dialogs/selection/SelParams.h"
 #include "files/BmpOE2.h"
@@ -336,7 +337,7 @@ TEST_F(PaletteOptionsTest, MoveToolOffersThreeExclusiveStepsMediumFirst) {
 // --- Brush buttons over a restart, and the line width.
 
 TEST_F(PaletteOptionsTest, EachBrushButtonComesBackAfterARestart) {
-  RememberDialogSettings = true;
+  MainSettings.DialogParams = true;
   for (int Button : {13, 14, 11, 12, 7}) {
     SCOPED_TRACE(Button);
     P->SetTool(toolPinceau1);

@@ -501,7 +501,7 @@ TEST_F(PaletteMadeTest, ThePaletteMovedByTheUserIsPlacedThereAtTheNextStart) {
     QCoreApplication::processEvents();
     EXPECT_EQ(OutilsForm->Alignment(), C.Alignment);
     EXPECT_EQ(MainSettings.ToolsAlignment, C.Alignment);
-    EXPECT_EQ(TIniFile(IniFileName).ReadString(QStringLiteral("Tools"), QStringLiteral("ToolsAlignment"), QString()),
+    EXPECT_EQ(TIniFile(StartupContext.IniFileName).ReadString(QStringLiteral("Tools"), QStringLiteral("ToolsAlignment"), QString()),
               QString::number(C.Alignment));
     Unmake();
     Make();

@@ -407,22 +407,22 @@ TEST_F(PathModeTest, ParametricTransformScalesThePath) {
   Draw(Triangle);
   const TRect Before = F->Path->BmpBounds(0);
   Click("PopPathTransformFree");
-  ASSERT_TRUE(RotPathForm);
-  ASSERT_TRUE(RotPathForm->isVisible());
-  ASSERT_TRUE(RotPathForm->Path);
-  EXPECT_EQ(RotPathForm->Path->BmpBounds(0), Before);
+  ASSERT_TRUE(RotPathForm());
+  ASSERT_TRUE(RotPathForm()->isVisible());
+  ASSERT_TRUE(RotPathForm()->Path);
+  EXPECT_EQ(RotPathForm()->Path->BmpBounds(0), Before);
   // The bar set and let go, as a user does.
-  RotPathForm->TBEchelle->setValue(50);
-  QTest::keyRelease(RotPathForm->TBEchelle, Qt::Key_Right);
-  QTest::mouseClick(RotPathForm->BOk, Qt::LeftButton);
+  RotPathForm()->TBEchelle->setValue(50);
+  QTest::keyRelease(RotPathForm()->TBEchelle, Qt::Key_Right);
+  QTest::mouseClick(RotPathForm()->BOk, Qt::LeftButton);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(RotPathForm->isVisible());
+  EXPECT_FALSE(RotPathForm()->isVisible());
   const TRect After = F->Path->BmpBounds(0);
   EXPECT_NEAR(After.Width(), Before.Width() / 2, 2);
   EXPECT_NEAR(After.Height(), Before.Height() / 2, 2);
   Answer = mrNo;
   Click("PopPathFermer");
-  EXPECT_EQ(RotPathForm->Path, nullptr) << "the dialog lets the path go with the mode";
+  EXPECT_EQ(RotPathForm()->Path, nullptr) << "the dialog lets the path go with the mode";
 }
 
 TEST_F(PathModeTest, StrokeAndFillDrawsThePathInOneUndoStep) {

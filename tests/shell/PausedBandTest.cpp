@@ -26,7 +26,7 @@ class PausedBandTest : public PaletteShellTest {
   void SetUp() override {
     PaletteShellTest::SetUp();
     ResetSelectionMenuState();
-    AppInForeground = true;
+    StartupContext.AppInForeground = true;
     MainSettings.CursorEx = false;
     P->SetTool(toolSel);
     V = Doc->View;

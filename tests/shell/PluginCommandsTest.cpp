@@ -312,7 +312,7 @@ TEST_F(PluginShell, APluginThatCrashedTheLastStartIsSkippedAndToldOnce) {
     EXPECT_NE(PluginItem("MenuPluginImage", QStringLiteral("Widen by four")), nullptr);
     EXPECT_EQ(PluginHost().Plugins().size(), 8u);
     EXPECT_EQ(PluginHost().CrashedPlugins(), QStringList{Folder + QStringLiteral("/FilterInvert.gwl")});
-    EXPECT_TRUE(TIniFile(IniFileName).ReadString(QStringLiteral("Plugins64"), QStringLiteral("Listing"), {}).isEmpty());
+    EXPECT_TRUE(TIniFile(StartupContext.IniFileName).ReadString(QStringLiteral("Plugins64"), QStringLiteral("Listing"), {}).isEmpty());
     Form.reset();
   }
 }
@@ -411,13 +411,13 @@ TEST_F(PluginShell, HostAboutBoxShowsTheHeader) {
   QString Caption, Author, File, Type;
   bool Loaded = false;
   QTimer::singleShot(0, [&] {
-    ASSERT_NE(PlgDlgForm, nullptr);
-    Caption = PlgDlgForm->LblCaption->text();
-    Author = PlgDlgForm->LblAuthor->text();
-    File = PlgDlgForm->LblFile->text();
-    Type = PlgDlgForm->LblType->text();
+    ASSERT_NE(PlgDlgForm(), nullptr);
+    Caption = PlgDlgForm()->LblCaption->text();
+    Author = PlgDlgForm()->LblAuthor->text();
+    File = PlgDlgForm()->LblFile->text();
+    Type = PlgDlgForm()->LblType->text();
     Loaded = PluginHost().Loaded();
-    PlgDlgForm->BOk->click();
+    PlgDlgForm()->BOk->click();
   });
   About->trigger();
   EXPECT_EQ(Caption, QStringLiteral("Invert test 1.2"));

@@ -30,7 +30,7 @@ class PopupsTest : public PaletteShellTest {
   void SetUp() override {
     PaletteShellTest::SetUp();
     ResetSelectionMenuState();
-    AppInForeground = true;
+    StartupContext.AppInForeground = true;
   }
   void TearDown() override {
     ResetSelectionMenuState();
@@ -271,11 +271,11 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
   MajCurseur(Form.get(), Doc);
   EXPECT_EQ(Doc->View->ImgCursor().hotSpot(), QPoint(8, 8));
   // In the background the tool cursor falls back to the arrow.
-  AppInForeground = false;
+  StartupContext.AppInForeground = false;
   P->SetTool(toolRemplir);
   MajCurseur(Form.get(), Doc);
   EXPECT_EQ(Doc->View->ImgCursor().shape(), Qt::ArrowCursor);
-  AppInForeground = true;
+  StartupContext.AppInForeground = true;
 }
 
 TEST_F(PopupsTest, FingerCursorIsAPointingHandDrawnBlackOnWhite) {

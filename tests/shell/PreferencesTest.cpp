@@ -46,17 +46,17 @@ class PreferencesTest : public ShellTest {
   void RunPreferences(const std::function<void(TPrefForm*)>& Edit, bool Ok = true) {
     bool Seen = false;
     QTimer::singleShot(0, [&] {
-      ASSERT_NE(PrefForm, nullptr);
-      ASSERT_TRUE(PrefForm->isVisible());
+      ASSERT_NE(PrefForm(), nullptr);
+      ASSERT_TRUE(PrefForm()->isVisible());
       Seen = true;
-      Edit(PrefForm);
-      QTest::mouseClick(Ok ? PrefForm->BOk : PrefForm->BAnnuler, Qt::LeftButton);
+      Edit(PrefForm());
+      QTest::mouseClick(Ok ? PrefForm()->BOk : PrefForm()->BAnnuler, Qt::LeftButton);
     });
     Form->findChild<QAction*>(QStringLiteral("MenuParams"))->trigger();
     EXPECT_TRUE(Seen);
   }
   QString IniValue(const char* Section, const char* Key) const {
-    return TIniFile(IniFileName).ReadString(QString::fromLatin1(Section), QString::fromLatin1(Key), QStringLiteral("ERR"));
+    return TIniFile(StartupContext.IniFileName).ReadString(QString::fromLatin1(Section), QString::fromLatin1(Key), QStringLiteral("ERR"));
   }
 };
 
@@ -213,7 +213,7 @@ TEST_F(PreferencesTest, CancelChangesNothing) {
   MakeShownForm();
   TNewImgForm* D = Open(40, 40);
   const QByteArray Before = [this] {
-    QFile F(IniFileName);
+    QFile F(StartupContext.IniFileName);
     F.open(QIODevice::ReadOnly);
     return F.readAll();
   }();
@@ -227,7 +227,7 @@ TEST_F(PreferencesTest, CancelChangesNothing) {
   EXPECT_EQ(MainSettings.History, 5);
   EXPECT_NE(D->View->GridWidth, 99);
   EXPECT_FALSE(D->LayerNav()->LayerNumber());
-  QFile F(IniFileName);
+  QFile F(StartupContext.IniFileName);
   ASSERT_TRUE(F.open(QIODevice::ReadOnly));
   EXPECT_EQ(F.readAll(), Before);
 }

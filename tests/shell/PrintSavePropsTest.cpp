@@ -65,7 +65,7 @@ class PrintSavePropsTest : public ShellTest {
   }
   void TearDown() override {
     ResetFileDialogRunner();
-    if (ImprForm) ImprForm->hide();
+    if (ImprForm()) ImprForm()->hide();
     RemoveToolsPalette();
     ShellTest::TearDown();
     ResetLanguageState();
@@ -170,8 +170,8 @@ TEST_F(PrintSavePropsTest, FilePrintWritesThePictureIntoAPdfFileWithOrWithoutPri
   const QRect Box = PictureBox(Page);
   ASSERT_FALSE(Box.isEmpty()) << "the page does not show the picture";
   EXPECT_NEAR(double(Box.width()) / Box.height(), 1.5, 0.05);
-  const TRect R = ImprForm->PrintedRect();
-  const double Scale = double(Dpi) / ImprForm->Printer()->resolution();
+  const TRect R = ImprForm()->PrintedRect();
+  const double Scale = double(Dpi) / ImprForm()->Printer()->resolution();
   EXPECT_NEAR(Box.width(), (R.Right - R.Left) * Scale, 2);
   EXPECT_NEAR(Box.center().x(), Page.width() / 2.0, 3);
   EXPECT_NEAR(Box.center().y(), Page.height() / 2.0, 3);
@@ -214,7 +214,7 @@ TEST_F(PrintSavePropsTest, APrintThatCannotStartIsReportedInThePacksWordsAndLeav
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_EQ(Messages[0].toStdString(), QStringLiteral("Unable to start printing on \"%1\" !").arg(Pdf).toStdString());
   EXPECT_FALSE(QFileInfo::exists(Pdf));
-  EXPECT_FALSE(AnnulerForm->isVisible());
+  EXPECT_FALSE(AnnulerForm()->isVisible());
   // The next print into a folder that exists goes through.
   Messages.clear();
   const QString Good = Dir.filePath(QStringLiteral("good.pdf"));
@@ -292,21 +292,21 @@ TEST_F(PrintSavePropsTest, PropertiesSpeakThePackAndShowTheFilesTimeToTheSecond)
   Form->Ouvrir(File, true, true);
   ASSERT_TRUE(Form->UneImage());
   Item("MenuFichierInfos")->trigger();
-  ASSERT_NE(PropForm, nullptr);
-  const QString Text = PropForm->LblImage->text();
+  ASSERT_NE(PropForm(), nullptr);
+  const QString Text = PropForm()->LblImage->text();
   // One line each, as the label shows them: the text's carriage returns break the lines,
   // and every line fits in the label.
-  const QFontMetrics Metrics(PropForm->LblImage->font());
-  const QSize Shown = PropForm->LblImage->sizeHint();
+  const QFontMetrics Metrics(PropForm()->LblImage->font());
+  const QSize Shown = PropForm()->LblImage->sizeHint();
   const int LineHeight = Metrics.lineSpacing();
-  PropForm->hide();
+  PropForm()->hide();
   EXPECT_FALSE(Text.contains(u'\r')) << Text.toStdString();
   // Nine breaks between the lines and one after the last, and one more inside a folder
   // name longer than 50 characters.
   const int Breaks = 10 + (QFileInfo(File).absolutePath().size() > 50 ? 1 : 0);
   EXPECT_EQ(Text.count(u'\n'), Breaks) << Text.toStdString();
   EXPECT_GE(Shown.height(), (Breaks - 1) * LineHeight);
-  EXPECT_LE(Shown.height(), PropForm->LblImage->height());
+  EXPECT_LE(Shown.height(), PropForm()->LblImage->height());
   EXPECT_TRUE(Text.startsWith(QStringLiteral("Image name : props.png\n"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("\nColor count : 1\n"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("Total memory size with undo : "))) << Text.toStdString();
@@ -320,7 +320,7 @@ TEST_F(PrintSavePropsTest, PropertiesSpeakThePackAndShowTheFilesTimeToTheSecond)
   auto Blank = SolidBitmap(10, 10, clWhite);
   Form->NouvelleImage(Blank.get(), QString(), TImageSourceType::srcNew, 0);
   Item("MenuFichierInfos")->trigger();
-  const QString Unsaved = PropForm->LblImage->text();
-  PropForm->hide();
+  const QString Unsaved = PropForm()->LblImage->text();
+  PropForm()->hide();
   EXPECT_TRUE(Unsaved.contains(QStringLiteral("\nFolder : <No saved>\n"))) << Unsaved.toStdString();
 }

@@ -31,8 +31,8 @@ TEST(ProgramState, OneResetBringsEveryRecordBack) {
     return Parallel::MaxThreads();
   }();
   Parallel::SetMaxThreads(DefaultThreads > 1 ? 1 : 2);
-  IniFileName = QStringLiteral("/somewhere/else.ini");
-  NoPluginsSwitch = true;
+  StartupContext.IniFileName = QStringLiteral("/somewhere/else.ini");
+  StartupContext.NoPluginsSwitch = true;
   ISplashPart Splash;
   InstallShellPart<ISplashPart>(&Splash);
   ASSERT_EQ(&ShellPart<ISplashPart>(), &Splash);
@@ -47,8 +47,8 @@ TEST(ProgramState, OneResetBringsEveryRecordBack) {
   EXPECT_FALSE(OptionsOE.XBadFormat);
   EXPECT_EQ(DabState.RainbowCounter, 0);
   EXPECT_EQ(Parallel::MaxThreads(), DefaultThreads);
-  EXPECT_TRUE(IniFileName.isEmpty());
-  EXPECT_FALSE(NoPluginsSwitch);
+  EXPECT_TRUE(StartupContext.IniFileName.isEmpty());
+  EXPECT_FALSE(StartupContext.NoPluginsSwitch);
   EXPECT_NE(&ShellPart<ISplashPart>(), &Splash);
   EXPECT_FALSE(ShellPartInstalled<ISplashPart>());
 }

@@ -56,15 +56,15 @@ TEST_F(RotSelShellTest, LayerMenuOpensWithAStepAndOkTurnsTheLayer) {
   const auto Before = StateOf(Img());
   const int Count = Steps();
   F->MenuItem("MenuCalqueTransformParams")->trigger();
-  ASSERT_NE(RotSelForm, nullptr);
-  ASSERT_TRUE(RotSelForm->isVisible());
+  ASSERT_NE(RotSelForm(), nullptr);
+  ASSERT_TRUE(RotSelForm()->isVisible());
   EXPECT_EQ(Steps(), Count + 1);
   EXPECT_EQ(F->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Transformation paramétrée"));
   EXPECT_TRUE(F->TransformLibre);
   EXPECT_FALSE(F->FlagTransformNewLayer);
-  Release(RotSelForm->TBAngle, 900);
+  Release(RotSelForm()->TBAngle, 900);
   ASSERT_NE(Current()->Transformation(), nullptr);
-  RotSelForm->BOk->click();
+  RotSelForm()->BOk->click();
   EXPECT_FALSE(F->TransformLibre);
   EXPECT_EQ(Current()->Transformation(), nullptr);
   EXPECT_EQ(Current()->Bitmap()->Width(), 10);
@@ -86,10 +86,10 @@ TEST_F(RotSelShellTest, LayerPopupRunsTheSameCommand) {
   ASSERT_TRUE(Item->isEnabled());
   const int Count = Steps();
   Item->trigger();
-  ASSERT_NE(RotSelForm, nullptr);
-  EXPECT_TRUE(RotSelForm->isVisible());
+  ASSERT_NE(RotSelForm(), nullptr);
+  EXPECT_TRUE(RotSelForm()->isVisible());
   EXPECT_EQ(Steps(), Count + 1);
-  RotSelForm->BAnnuler->click();
+  RotSelForm()->BAnnuler->click();
   EXPECT_EQ(Steps(), Count) << "Cancel drops the step";
   EXPECT_FALSE(F->TransformLibre);
 }
@@ -102,14 +102,14 @@ TEST_F(RotSelShellTest, CancelAfterAStartFromTheSelectionPutsEverythingBack) {
   ASSERT_NE(Item, nullptr);
   EXPECT_EQ(Item->text(), QStringLiteral("Transformation paramétrée..."));
   Item->trigger();
-  ASSERT_NE(RotSelForm, nullptr);
-  ASSERT_TRUE(RotSelForm->isVisible());
+  ASSERT_NE(RotSelForm(), nullptr);
+  ASSERT_TRUE(RotSelForm()->isVisible());
   EXPECT_EQ(Img()->Layers()->Count(), 3) << "the selection became a layer";
   EXPECT_TRUE(F->FlagTransformNewLayer);
   EXPECT_EQ(Steps(), Count + 1);
-  Release(RotSelForm->TBEchelle, 150);
+  Release(RotSelForm()->TBEchelle, 150);
   ASSERT_NE(Current()->Transformation(), nullptr);
-  RotSelForm->BAnnuler->click();
+  RotSelForm()->BAnnuler->click();
   EXPECT_EQ(Img()->Layers()->Count(), 2);
   EXPECT_EQ(StateOf(Img()), Before);
   EXPECT_EQ(Steps(), Count);
@@ -120,16 +120,16 @@ TEST_F(RotSelShellTest, CancelAfterAStartFromTheSelectionPutsEverythingBack) {
 TEST_F(RotSelShellTest, AStartFromTheSelectionDoesNotLeakIntoTheNextTransform) {
   ShowSelection(TRect(12, 12, 22, 18));
   SelectionPopupItem()->trigger();
-  ASSERT_TRUE(RotSelForm->isVisible());
-  RotSelForm->BOk->click();
+  ASSERT_TRUE(RotSelForm()->isVisible());
+  RotSelForm()->BOk->click();
   EXPECT_FALSE(F->FlagTransformNewLayer);
   ASSERT_EQ(Img()->Layers()->Count(), 3);
   const auto Made = StateOf(Img());
   // A later transform from the Layer menu, cancelled: the layer made before stays.
   F->MenuItem("MenuCalqueTransformParams")->trigger();
-  ASSERT_TRUE(RotSelForm->isVisible());
-  Release(RotSelForm->TBAngle, 200);
-  RotSelForm->BAnnuler->click();
+  ASSERT_TRUE(RotSelForm()->isVisible());
+  Release(RotSelForm()->TBAngle, 200);
+  RotSelForm()->BAnnuler->click();
   EXPECT_EQ(Img()->Layers()->Count(), 3);
   EXPECT_EQ(StateOf(Img()), Made);
 }
@@ -139,9 +139,9 @@ TEST_F(RotSelShellTest, UndoAndRedoAfterAStartFromTheSelectionKeepTheTransformed
   const auto Before = StateOf(Img());
   const int Count = Steps();
   SelectionPopupItem()->trigger();
-  ASSERT_TRUE(RotSelForm->isVisible());
-  Release(RotSelForm->TBAngle, 900);
-  RotSelForm->BOk->click();
+  ASSERT_TRUE(RotSelForm()->isVisible());
+  Release(RotSelForm()->TBAngle, 900);
+  RotSelForm()->BOk->click();
   ASSERT_EQ(Img()->Layers()->Count(), 3);
   EXPECT_EQ(Current()->Bitmap()->Width(), 6);
   EXPECT_EQ(Current()->Bitmap()->Height(), 10);
@@ -156,9 +156,9 @@ TEST_F(RotSelShellTest, UndoAndRedoAfterAStartFromTheSelectionKeepTheTransformed
 
 TEST_F(RotSelShellTest, OutlineIsDrawnInExclusiveOrOverTheView) {
   F->MenuItem("MenuCalqueTransformParams")->trigger();
-  ASSERT_TRUE(RotSelForm->isVisible());
-  Release(RotSelForm->TBAngle, 10);
-  Release(RotSelForm->TBAngle, 0);
+  ASSERT_TRUE(RotSelForm()->isVisible());
+  Release(RotSelForm()->TBAngle, 10);
+  Release(RotSelForm()->TBAngle, 0);
   TMyImageLayeredView* V = D->View;
   V->UpdateNow();
   const TBitmap* S = V->Screen();
@@ -167,7 +167,7 @@ TEST_F(RotSelShellTest, OutlineIsDrawnInExclusiveOrOverTheView) {
   const TPoint P = V->BmpToClient(TPoint{15, 10});
   const int X = P.X, Y = P.Y;
   const TColor Edge = PixelAt(*S, X, Y);
-  RotSelForm->BAnnuler->click();
+  RotSelForm()->BAnnuler->click();
   V->UpdateNow();
   const TColor Plain = PixelAt(*V->Screen(), X, Y);
   EXPECT_EQ(Edge, Plain ^ 0xFFD8CE) << ColorText(Edge) << " over " << ColorText(Plain);
@@ -176,9 +176,9 @@ TEST_F(RotSelShellTest, OutlineIsDrawnInExclusiveOrOverTheView) {
 TEST_F(RotSelShellTest, ALayerWithADropShadowIsTransformedAtOnce) {
   Current()->ShadowInfos.DrawShadow = true;
   F->MenuItem("MenuCalqueTransformParams")->trigger();
-  ASSERT_TRUE(RotSelForm->isVisible());
+  ASSERT_TRUE(RotSelForm()->isVisible());
   EXPECT_NE(Current()->Transformation(), nullptr);
-  RotSelForm->BAnnuler->click();
+  RotSelForm()->BAnnuler->click();
   EXPECT_EQ(Current()->Transformation(), nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "controls/MyMsgDlg.h"
 #include "support/FileFaults.h"
 #include "controls/DlgMain.h"
+#include "controls/Preferences.h"
 #include "controls/UtilsDPI.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(SettingsTest, AbsentKeysGiveTheDefaults) {
   EXPECT_TRUE(F->MenuAffichageMiniature->actions()[1]->isChecked());
   EXPECT_EQ(F->OuvrirDir(), DefaultImageFolder()) << "the dialogs start in the user's pictures, not beside the program";
   EXPECT_EQ(F->EnregistrerDir(), DefaultImageFolder());
-  EXPECT_NE(F->OuvrirDir(), ProgramDir);
+  EXPECT_NE(F->OuvrirDir(), StartupContext.ProgramDir);
   EXPECT_EQ(F->DataDir(), UserDataFolder() + QStringLiteral("Data"))
       << "without a data folder beside the program, the curve files go to the user's own";
   EXPECT_TRUE(QFileInfo(F->DataDir()).isDir());
@@ -87,7 +88,7 @@ TEST_F(SettingsTest, FoldersProgramsAndRecentFiles) {
   TMainForm* F = MakeForm();
   EXPECT_EQ(F->OuvrirDir(), Open);
   EXPECT_EQ(F->EnregistrerDir(), Save);
-  EXPECT_EQ(F->DataDir(), ProgramDir + QStringLiteral("Data"));
+  EXPECT_EQ(F->DataDir(), StartupContext.ProgramDir + QStringLiteral("Data"));
   EXPECT_EQ(MainSettings.LayerSoft, Script);
   // A scan program that is gone, and no scan companion beside the program: none.
   EXPECT_TRUE(MainSettings.TwainSoft.isEmpty());
@@ -145,14 +146,14 @@ TEST_F(SettingsTest, ButtonSizeOnlyAtTheSameResolution) {
 TEST_F(SettingsTest, ExitWritesItsKeysAndDropsOldRecentFiles) {
   WriteIni({"[Files]", "File9=/old/nine.png", "[Params]", "DialogParams=0"});
   TMainForm* F = MakeForm();
-  EXPECT_FALSE(RememberDialogSettings);
+  EXPECT_FALSE(MainSettings.DialogParams);
   F->ListeFichiers = QStringList{"/a.png", "/b.png", "/c.png"};
   F->MenuAfficherLisser->setChecked(true);
   F->MenuAffichageBarreFiltres->setChecked(false);
   MainSettings.Open = QStringLiteral("/where/opened");
   Form.reset();
 
-  const TIniFile Ini(IniFileName);
+  const TIniFile Ini(StartupContext.IniFileName);
   EXPECT_EQ(Ini.ReadString("Files", "File3", "ERR"), QStringLiteral("/c.png"));
   for (int i = 4; i <= 12; ++i) EXPECT_FALSE(Ini.ValueExists("Files", QStringLiteral("File%1").arg(i))) << i;
   EXPECT_EQ(Ini.ReadString("Params", "Antialias", "ERR"), QStringLiteral("1"));
@@ -169,7 +170,7 @@ TEST_F(SettingsTest, LockedFoldersAreNotWritten) {
   TMainForm* F = MakeForm();
   MainSettings.Open = QStringLiteral("/elsewhere");
   Form.reset();
-  EXPECT_EQ(TIniFile(IniFileName).ReadString("Params", "Open", "ERR"), Dir.path());
+  EXPECT_EQ(TIniFile(StartupContext.IniFileName).ReadString("Params", "Open", "ERR"), Dir.path());
 }
 
 // Records the texts of the message boxes shown and closes each one.
@@ -185,12 +186,12 @@ struct TMessageCatcher {
 };
 
 TEST_F(SettingsTest, UnwritableFileIsReportedOnce) {
-  IniFileName = Dir.filePath(QStringLiteral("no/such/folder/Glimmerwork.ini"));
+  StartupContext.IniFileName = Dir.filePath(QStringLiteral("no/such/folder/Glimmerwork.ini"));
   MakeForm();
   TMessageCatcher Catcher;
   Catcher.Install();
   EXPECT_NO_THROW(Form.reset());
-  EXPECT_FALSE(QFile::exists(IniFileName));
+  EXPECT_FALSE(QFile::exists(StartupContext.IniFileName));
   ASSERT_EQ(Catcher.Messages.size(), 1);
   EXPECT_TRUE(Catcher.Messages[0].contains(QStringLiteral("Glimmerwork.ini"))) << Catcher.Messages[0].toStdString();
 }
@@ -200,7 +201,7 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFileAndTellsTheUserOnce) {
                                    gwtest::TFileFault::SyncFails, gwtest::TFileFault::RenameFails}) {
     SCOPED_TRACE(gwtest::FileFaultName(Fault));
     WriteIni({"[Params]", "DialogParams=0", "[Files]", "File1=/old/one.png"});
-    QFile Old(IniFileName);
+    QFile Old(StartupContext.IniFileName);
     ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
     const QByteArray Before = Old.readAll();
     Old.close();

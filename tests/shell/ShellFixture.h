@@ -42,8 +42,8 @@ class ShellTest : public ::testing::Test {
     QApplication::setQuitOnLastWindowClosed(false);
     ResetProgramState();
     FakeParts.Install();
-    ProgramDir = Dir.path() + QStringLiteral("/");
-    IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    StartupContext.ProgramDir = Dir.path() + QStringLiteral("/");
+    StartupContext.IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     // Each test's window listens on a socket of its own, never the user's.
     SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
     // The user's data folders (the program makes the ones it saves into) in the test's.
@@ -67,7 +67,7 @@ class ShellTest : public ::testing::Test {
 
   // Writes the settings file: lines of "[Section]" and "Key=Value".
   void WriteIni(const QStringList& Lines) {
-    QFile F(IniFileName);
+    QFile F(StartupContext.IniFileName);
     ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QTextStream S(&F);
     for (const QString& L : Lines) S << L << "\n";
@@ -81,7 +81,10 @@ class ShellTest : public ::testing::Test {
     return F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
   }
 
+  // The main window made as the program makes it: the start-up reads the settings file
+  // into the live record first.
   TMainForm* MakeForm() {
+    ReadSettingsFile();
     Form = std::make_unique<TMainForm>();
     return Form.get();
   }

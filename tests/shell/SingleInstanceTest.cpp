@@ -232,7 +232,7 @@ TEST_F(HandOverTest, TempFileSwitchOpensTheFilesAfterItUntitled) {
   EXPECT_TRUE(F->Documents()[0]->IsFileSource());
   EXPECT_EQ(F->Documents()[0]->NomFichier(), A);
   EXPECT_FALSE(F->Documents()[1]->IsFileSource());
-  EXPECT_FALSE(TempFileSwitch);
+  EXPECT_FALSE(StartupContext.TempFileSwitch);
   EXPECT_EQ(F->ListeFichiers, QStringList{A});
 }
 

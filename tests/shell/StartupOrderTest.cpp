@@ -28,7 +28,7 @@ class StartupOrderTest : public ShellTest {
 };
 
 TEST_F(StartupOrderTest, RegistrationAndMenuGlyphsComeAfterTheFirstPaintAndOnlyOnce) {
-  ASSERT_TRUE(SystemStyleActive);
+  ASSERT_TRUE(StartupContext.SystemStyleActive);
   PaintCounter Counter;
   int Registrations = 0, PaintsAtRegistration = -1;
   FakeParts.RegisterAssociations = [&](const QString&, bool Force) {
@@ -115,7 +115,7 @@ TEST_F(StartupOrderTest, ThePluginScanComesAfterTheFirstPaintAndOnlyOnce) {
 }
 
 TEST_F(StartupOrderTest, AMenuOpenedBeforeThePaintFindsThePluginsDrawnAsTheOthers) {
-  ASSERT_TRUE(SystemStyleActive);
+  ASSERT_TRUE(StartupContext.SystemStyleActive);
   MakePluginFolder();
   TMainForm* F = nullptr;
   int Scans = 0;

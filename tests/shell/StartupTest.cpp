@@ -1,6 +1,7 @@
 // Start-up: the command-line switches, the choice of the settings file, the visual
 // style and the files named on the command line.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QStyle>
 #include <QStyleFactory>
@@ -8,6 +9,8 @@
 #include "ShellFixture.h"
 #include "shell/FixStyles.h"
 #include "controls/DlgColors.h"
+#include "controls/DlgEx.h"
+#include "controls/Preferences.h"
 #include "controls/XPParams.h"
 
 namespace {
@@ -15,21 +18,18 @@ namespace {
 using StartupTest = ShellTest;
 
 TEST_F(StartupTest, TheStartUpValuesLiveInOneRecordWithOneReset) {
-  // The names the program reads are the record's values.
+  // The command line fills the record the program reads.
   ReadCommandLine({QStringLiteral("/opt/gw/Glimmerwork"), QStringLiteral("-localini"), QStringLiteral("-tempfile")});
-  EXPECT_EQ(&ProgramDir, &StartupContext.ProgramDir);
   EXPECT_EQ(StartupContext.ProgramDir, QStringLiteral("/opt/gw/"));
   EXPECT_TRUE(StartupContext.LocalIniSwitch);
   EXPECT_TRUE(StartupContext.TempFileSwitch);
-  IniFileName = QStringLiteral("a.ini");
-  IniSwitchPath = QStringLiteral("b.ini");
-  NoPluginsSwitch = true;
-  SplashEnabled = false;
-  SystemStyleActive = false;
-  AppInForeground = false;
-  SavedStatusText = QStringLiteral("saved");
-  ProgressFormat = QStringLiteral("%d");
-  ActiveStyleName = QStringLiteral("Slate Classico");
+  StartupContext.IniFileName = QStringLiteral("a.ini");
+  StartupContext.IniSwitchPath = QStringLiteral("b.ini");
+  StartupContext.NoPluginsSwitch = true;
+  StartupContext.SplashEnabled = false;
+  StartupContext.SystemStyleActive = false;
+  StartupContext.AppInForeground = false;
+  StartupContext.ActiveStyleName = QStringLiteral("Slate Classico");
   ResetStartupState();
   const TStartupContext Fresh;
   const TStartupContext& Now = StartupContext;
@@ -43,8 +43,6 @@ TEST_F(StartupTest, TheStartUpValuesLiveInOneRecordWithOneReset) {
   EXPECT_EQ(Now.SystemStyleActive, Fresh.SystemStyleActive);
   EXPECT_EQ(Now.AppInForeground, Fresh.AppInForeground);
   EXPECT_EQ(Now.CommandLineArgs, Fresh.CommandLineArgs);
-  EXPECT_EQ(Now.SavedStatusText, Fresh.SavedStatusText);
-  EXPECT_EQ(Now.ProgressFormat, Fresh.ProgressFormat);
   EXPECT_EQ(Now.ActiveStyleName, QStringLiteral("Windows"));
   EXPECT_TRUE(Now.SplashEnabled && Now.SystemStyleActive && Now.AppInForeground);
 }
@@ -69,12 +67,12 @@ TEST_F(StartupTest, SwitchesAreReadWithoutRegardToCase) {
     ResetStartupState();
     ReadCommandLine(QStringList{QStringLiteral("/opt/gw/Glimmerwork")} + C.Args);
     const QString What = C.Args.join(u' ');
-    EXPECT_EQ(ProgramDir, QStringLiteral("/opt/gw/")) << What.toStdString();
-    EXPECT_EQ(LocalIniSwitch, C.Local) << What.toStdString();
-    EXPECT_EQ(NoPluginsSwitch, C.NoPlugins) << What.toStdString();
-    EXPECT_EQ(TempFileSwitch, C.Temp) << What.toStdString();
-    EXPECT_EQ(IniSwitchPath, C.IniPath) << What.toStdString();
-    EXPECT_EQ(CommandLineArgs, C.Args);
+    EXPECT_EQ(StartupContext.ProgramDir, QStringLiteral("/opt/gw/")) << What.toStdString();
+    EXPECT_EQ(StartupContext.LocalIniSwitch, C.Local) << What.toStdString();
+    EXPECT_EQ(StartupContext.NoPluginsSwitch, C.NoPlugins) << What.toStdString();
+    EXPECT_EQ(StartupContext.TempFileSwitch, C.Temp) << What.toStdString();
+    EXPECT_EQ(StartupContext.IniSwitchPath, C.IniPath) << What.toStdString();
+    EXPECT_EQ(StartupContext.CommandLineArgs, C.Args);
   }
 }
 
@@ -90,8 +88,8 @@ TEST_F(StartupTest, SettingsFileChoice) {
   ResetStartupState();
   ReadCommandLine({Program});
   SelectIniFile();
-  EXPECT_EQ(IniFileName, Config + QStringLiteral("/Glimmerwork 11/Glimmerwork.ini"));
-  EXPECT_FALSE(QFile::exists(IniFileName));
+  EXPECT_EQ(StartupContext.IniFileName, Config + QStringLiteral("/Glimmerwork 11/Glimmerwork.ini"));
+  EXPECT_FALSE(QFile::exists(StartupContext.IniFileName));
 
   // A file beside the program wins.
   QFile Beside(Dir.filePath(QStringLiteral("prog/Glimmerwork.ini")));
@@ -100,17 +98,17 @@ TEST_F(StartupTest, SettingsFileChoice) {
   ResetStartupState();
   ReadCommandLine({Program});
   SelectIniFile();
-  EXPECT_EQ(IniFileName, Beside.fileName());
+  EXPECT_EQ(StartupContext.IniFileName, Beside.fileName());
 
   // The "ini:" switch wins over it, and "localini" over both.
   ResetStartupState();
   ReadCommandLine({Program, "-ini:" + Config + "/Other.ini"});
   SelectIniFile();
-  EXPECT_EQ(IniFileName, Config + QStringLiteral("/Other.ini"));
+  EXPECT_EQ(StartupContext.IniFileName, Config + QStringLiteral("/Other.ini"));
   ResetStartupState();
   ReadCommandLine({Program, "-ini:" + Config + "/Other.ini", "-localini"});
   SelectIniFile();
-  EXPECT_EQ(IniFileName, QStringLiteral("Glimmerwork.ini"));
+  EXPECT_EQ(StartupContext.IniFileName, QStringLiteral("Glimmerwork.ini"));
 
   if (OldConfig.isNull())
     qunsetenv("XDG_CONFIG_HOME");
@@ -137,12 +135,13 @@ TEST_F(StartupTest, VisualStyle) {
   };
   for (const Case& C : Cases) {
     ResetStartupState();
-    IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    StartupContext.IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     WriteIni({"[Params]", "Skin=" + C.Skin});
+    ReadSettingsFile();
     ApplySkin();
-    EXPECT_EQ(SystemStyleActive, C.System) << C.Skin.toStdString();
+    EXPECT_EQ(StartupContext.SystemStyleActive, C.System) << C.Skin.toStdString();
     EXPECT_EQ(IsSystemStyle(), C.System) << C.Skin.toStdString();
-    EXPECT_EQ(ActiveStyleName, C.Active) << C.Skin.toStdString();
+    EXPECT_EQ(StartupContext.ActiveStyleName, C.Active) << C.Skin.toStdString();
   }
   // The chosen style, drawn through the program's own style over it.
   const QStyle* Applied = QApplication::style();
@@ -150,7 +149,7 @@ TEST_F(StartupTest, VisualStyle) {
   Applied = static_cast<const QProxyStyle*>(Applied)->baseStyle();
   EXPECT_EQ(Applied->name().toLower(), Fusion.toLower());
   EXPECT_TRUE(IsWindowsLikeStyle() == false);
-  ActiveStyleName = QStringLiteral("Windows10 Silver");
+  StartupContext.ActiveStyleName = QStringLiteral("Windows10 Silver");
   EXPECT_TRUE(IsWindowsLikeStyle());
 
   QApplication::setStyle(Original);
@@ -170,13 +169,13 @@ TEST_F(StartupTest, CommandLineOpensAtMostTwentyFiles) {
     int Opened;
   } Cases[] = {{25, -1, 20}, {25, 2, 19}, {3, -1, 3}};
   for (const Case& C : Cases) {
-    QStringList Args{ProgramDir + QStringLiteral("Glimmerwork")};
+    QStringList Args{StartupContext.ProgramDir + QStringLiteral("Glimmerwork")};
     for (int i = 0; i < C.Files; ++i) {
       if (i == C.SwitchAt) Args << QStringLiteral("-noplugins");
       Args << Picture(i);
     }
     ResetStartupState();
-    IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    StartupContext.IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     ReadCommandLine(Args);
     TMainForm* F = MakeForm();
     F->FormPaint();
@@ -192,7 +191,7 @@ TEST_F(StartupTest, TempFileSwitchOpensUntitledCopiesOnce) {
   QImage Small(4, 3, QImage::Format_RGB32);
   Small.fill(Qt::darkRed);
   ASSERT_TRUE(Small.save(Picture));
-  ReadCommandLine({ProgramDir + QStringLiteral("Glimmerwork"), QStringLiteral("-tempfile"), Picture});
+  ReadCommandLine({StartupContext.ProgramDir + QStringLiteral("Glimmerwork"), QStringLiteral("-tempfile"), Picture});
   TMainForm* F = MakeForm();
   F->FormPaint();
   ASSERT_EQ(F->Documents().size(), 1u);
@@ -200,21 +199,83 @@ TEST_F(StartupTest, TempFileSwitchOpensUntitledCopiesOnce) {
   EXPECT_FALSE(F->Documents().front()->IsFileSource());
   EXPECT_NE(F->Documents().front()->NomFichier(), Picture);
   EXPECT_EQ(F->Documents().front()->Image()->Bitmap()->Width(), 4);
-  EXPECT_FALSE(TempFileSwitch) << "cleared after the first paint";
+  EXPECT_FALSE(StartupContext.TempFileSwitch) << "cleared after the first paint";
 }
 
 TEST_F(StartupTest, SplashFollowsTheSettings) {
   int Shown = 0;
   FakeParts.ShowSplash = [&] { ++Shown; };
   WriteIni({"[Params]", "SplashScreen=0"});
+  ReadSettingsFile();
   ShowSplashScreen();
-  EXPECT_FALSE(SplashEnabled);
+  EXPECT_FALSE(StartupContext.SplashEnabled);
   EXPECT_EQ(Shown, 0);
-  SplashEnabled = true;
+  StartupContext.SplashEnabled = true;
   WriteIni({"[Params]", "SplashScreen=off"});
+  ReadSettingsFile();
   ShowSplashScreen();
-  EXPECT_TRUE(SplashEnabled);
+  EXPECT_TRUE(StartupContext.SplashEnabled);
   EXPECT_EQ(Shown, 1);
+}
+
+// The start-up reads the settings file once into the live record; the steps after it
+// (the style, the splash box and its font, the several-copies check, the main window's
+// folders and units) read the record: the file is gone before they run.
+TEST_F(StartupTest, EachStartUpSettingActsThroughTheRecordReadOnce) {
+  // A dialog font other than the default one.
+  const QString SavedFont = UIFontName, DefaultFont = GetDefaultUIFontName();
+  QString Family;
+  for (const QString& F : QFontDatabase::families())
+    if (F != DefaultFont && !F.contains(u',')) Family = F;
+  ASSERT_FALSE(Family.isEmpty()) << "one font family only";
+  // The 8bf folder found beside the program, and one the settings name.
+  const QString Found = Dir.filePath(QStringLiteral("8bf_64"));
+  const QString Named = Dir.filePath(QStringLiteral("filters8bf"));
+  ASSERT_TRUE(QDir().mkpath(Found) && QDir().mkpath(Named));
+  struct Case {
+    QStringList Ini;
+    bool Inches;  // the language pack measures in inches
+    std::function<void(TMainForm*, int Splashes)> Check;
+  } Cases[] = {
+      {{}, false, [](TMainForm* F, int Splashes) {
+         EXPECT_EQ(Splashes, 1);
+         EXPECT_NE(F->OneInstance, nullptr);
+         EXPECT_EQ(F->UniteDefautPrn(), 0);
+       }},
+      {{"[Params]", "SplashScreen=0"}, false, [](TMainForm*, int Splashes) { EXPECT_EQ(Splashes, 0); }},
+      {{"[Params]", "SplashScreen=off"}, false, [](TMainForm*, int Splashes) { EXPECT_EQ(Splashes, 1); }},
+      {{"[Params]", "RunMulti=1"}, false, [](TMainForm* F, int) { EXPECT_EQ(F->OneInstance, nullptr); }},
+      {{"[Params]", "RunMulti=yes"}, false, [](TMainForm* F, int) { EXPECT_NE(F->OneInstance, nullptr); }},
+      {{"[Params]", "DefaultFont=" + Family + ", Sans"}, false,
+       [Family](TMainForm*, int) { EXPECT_EQ(UIFontName, Family); }},
+      {{"[Params]", "DefaultFont=No Such Family"}, false,
+       [DefaultFont](TMainForm*, int) { EXPECT_EQ(UIFontName, DefaultFont); }},
+      {{}, true, [](TMainForm* F, int) { EXPECT_EQ(F->UniteDefautPrn(), 1); }},
+      {{"[Params]", "PrintUnit=0"}, true, [](TMainForm* F, int) { EXPECT_EQ(F->UniteDefautPrn(), 0); }},
+      {{"[Params]", "PrintUnit=7"}, false, [](TMainForm* F, int) { EXPECT_EQ(F->UniteDefautPrn(), 1); }},
+      {{}, false, [Found](TMainForm*, int) { EXPECT_EQ(MainSettings.PS8bfDir, Found); }},
+      {{"[Plugins64]", "8bfDir64=" + Named}, false, [Named](TMainForm*, int) { EXPECT_EQ(MainSettings.PS8bfDir, Named); }},
+      {{"[Plugins64]", "8bfDir64=" + Named + "/gone"}, false,
+       [Found](TMainForm*, int) { EXPECT_EQ(MainSettings.PS8bfDir, Found); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Ini.join(u' ').toStdString());
+    UIFontName = DefaultFont;
+    StartupContext.SplashEnabled = true;
+    int Splashes = 0;
+    FakeParts.ShowSplash = [&] { ++Splashes; };
+    FakeParts.FindTranslation = [&] { return C.Inches; };
+    FakeParts.PrintUnitInches = [&] { return C.Inches; };
+    WriteIni(C.Ini);
+    ReadSettingsFile();
+    ASSERT_TRUE(QFile::remove(StartupContext.IniFileName));
+    // Made as the program makes it, after the start-up read the file.
+    Form = std::make_unique<TMainForm>();
+    C.Check(Form.get(), Splashes);
+    Form.reset();
+    ResetMainSettings();
+  }
+  UIFontName = SavedFont;
 }
 
 TEST_F(StartupTest, SecondStartStopsBeforeAnything) {
@@ -226,7 +287,7 @@ TEST_F(StartupTest, SecondStartStopsBeforeAnything) {
   EXPECT_EQ(Splash, 0);
   EXPECT_EQ(MainServices(), nullptr);
   Form.reset();
-  EXPECT_FALSE(QFile::exists(IniFileName)) << "a second start leaves the settings file alone";
+  EXPECT_FALSE(QFile::exists(StartupContext.IniFileName)) << "a second start leaves the settings file alone";
 }
 
 TEST_F(StartupTest, PluginsSwitchKeepsPluginsOff) {
@@ -241,7 +302,7 @@ TEST_F(StartupTest, PluginsSwitchKeepsPluginsOff) {
     ++Binds;
     return true;
   };
-  NoPluginsSwitch = true;
+  StartupContext.NoPluginsSwitch = true;
   // The scan runs after the first paint.
   TMainForm* F = MakeForm();
   F->FinishStartup();
@@ -251,7 +312,7 @@ TEST_F(StartupTest, PluginsSwitchKeepsPluginsOff) {
   EXPECT_TRUE(F->PnlPlugins->isHidden());
   Form.reset();
 
-  NoPluginsSwitch = false;
+  StartupContext.NoPluginsSwitch = false;
   WriteIni({"[Plugins64]", "PluginsBar=1"});
   F = MakeForm();
   F->FinishStartup();

@@ -34,16 +34,16 @@ class TargetFolderTest : public ShellTest {
     return Path;
   }
   QString CopyTo() const {
-    return TIniFile(IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("CopyTo"), QStringLiteral("ERR"));
+    return TIniFile(StartupContext.IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("CopyTo"), QStringLiteral("ERR"));
   }
   // Runs the dialog; Act works on it while it shows. Proposed receives the folder field
   // as the dialog opened.
   QString Run(const std::function<void(TDirForm*)>& Act, QString* Proposed = nullptr) {
     QTimer::singleShot(0, [&] {
-      ASSERT_NE(DirForm, nullptr);
-      ASSERT_TRUE(DirForm->isVisible());
-      if (Proposed) *Proposed = DirForm->EdiDir->text();
-      Act(DirForm);
+      ASSERT_NE(DirForm(), nullptr);
+      ASSERT_TRUE(DirForm()->isVisible());
+      if (Proposed) *Proposed = DirForm()->EdiDir->text();
+      Act(DirForm());
     });
     return SelectTargetFolder(QStringLiteral("Confirmation"), QStringLiteral("Copier :"));
   }
@@ -113,8 +113,8 @@ TEST_F(TargetFolderTest, BrowseButtonReplacesTheFolderOnlyWithAnAnswer) {
   WriteIni({"[Params]", "CopyTo=" + Kept});
   QStringList Asked;
   QString Answer = Save;
-  CreateFormOnce(DirForm);
-  DirForm->BrowseFolder = [&](const QString& Title, const QString& Start) {
+  CreateFormOnce(DirForm());
+  DirForm()->BrowseFolder = [&](const QString& Title, const QString& Start) {
     Asked << Title << Start;
     return Answer;
   };
@@ -137,14 +137,14 @@ TEST_F(TargetFolderTest, BrowseButtonReplacesTheFolderOnlyWithAnAnswer) {
 TEST_F(TargetFolderTest, AnUnwritableSettingsFileStillReturnsTheFolder) {
   WriteIni({"[Params]", "CopyTo=" + Kept});
   // The settings file's folder goes away: the write fails and is ignored.
-  const QString Good = IniFileName;
-  IniFileName = Dir.filePath("missing/Glimmerwork.ini");
+  const QString Good = StartupContext.IniFileName;
+  StartupContext.IniFileName = Dir.filePath("missing/Glimmerwork.ini");
   MainSettings.Save = Save;
   QString Proposed;
   const QString Result = Run(Ok, &Proposed);
-  EXPECT_FALSE(QFile::exists(IniFileName));
+  EXPECT_FALSE(QFile::exists(StartupContext.IniFileName));
   // The main window saves its own settings to a file it can write.
-  IniFileName = Good;
+  StartupContext.IniFileName = Good;
   EXPECT_EQ(Proposed, Save);
   EXPECT_EQ(Result, Save);
 }
@@ -160,11 +160,11 @@ TEST_F(TargetFolderTest, ControlsFollowTheLanguageTexts) {
     LanguageLoaded = C.Loaded;
     GetTrBtnOk = QStringLiteral("Go");
     GetTrBtnCancel = QStringLiteral("Stop");
-    CreateFormOnce(DirForm);
-    EXPECT_EQ(DirForm->BOk->text(), QString::fromUtf8(C.Ok));
-    EXPECT_EQ(DirForm->BAnnuler->text(), QString::fromUtf8(C.Cancel));
-    EXPECT_TRUE(DirForm->BOk->isDefault());
-    EXPECT_EQ(DirForm->windowTitle(), QGuiApplication::applicationDisplayName());
+    CreateFormOnce(DirForm());
+    EXPECT_EQ(DirForm()->BOk->text(), QString::fromUtf8(C.Ok));
+    EXPECT_EQ(DirForm()->BAnnuler->text(), QString::fromUtf8(C.Cancel));
+    EXPECT_TRUE(DirForm()->BOk->isDefault());
+    EXPECT_EQ(DirForm()->windowTitle(), QGuiApplication::applicationDisplayName());
   }
 }
 

@@ -17,7 +17,7 @@ class UserDataFolders : public ShellTest {
     ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin"))));
     for (const char* F : {"Selections", "Masks", "Patterns", "Brushes", "Nozzles", "Textures", "PngData", "Paths", "Data"})
       ASSERT_TRUE(QDir().mkpath(Share() + QLatin1String(F)));
-    ProgramDir = Dir.filePath(QStringLiteral("bin")) + u'/';
+    StartupContext.ProgramDir = Dir.filePath(QStringLiteral("bin")) + u'/';
   }
   void TearDown() override {
     ResetFileDialogRunner();
@@ -50,12 +50,12 @@ TEST_F(UserDataFolders, FoldersSavedIntoAreTheUsersAndMadeWhenMissing) {
 TEST_F(UserDataFolders, TheUsersFolderIsLookedInFirst) {
   // The user's own brushes, and a folder beside the program too.
   ASSERT_TRUE(QDir().mkpath(UserDataFolder() + QStringLiteral("Brushes")));
-  ASSERT_TRUE(QDir().mkpath(ProgramDir + QStringLiteral("Brushes")));
-  ASSERT_TRUE(QDir().mkpath(ProgramDir + QStringLiteral("Nozzles")));
+  ASSERT_TRUE(QDir().mkpath(StartupContext.ProgramDir + QStringLiteral("Brushes")));
+  ASSERT_TRUE(QDir().mkpath(StartupContext.ProgramDir + QStringLiteral("Nozzles")));
   TMainForm* F = MakeForm();
   EXPECT_EQ(F->BrushDir, UserDataFolder() + QStringLiteral("Brushes"));
   // Without one of the user's, the folder beside the program comes before the installed.
-  EXPECT_EQ(F->NozzleDir, ProgramDir + QStringLiteral("Nozzles"));
+  EXPECT_EQ(F->NozzleDir, StartupContext.ProgramDir + QStringLiteral("Nozzles"));
 }
 
 TEST_F(UserDataFolders, SaveInPatternsWritesIntoTheUsersPatterns) {

@@ -270,7 +270,7 @@ TEST_F(UserRoadsTest, ThePaletteClosedByItsDockComesBackAndIsStoredClosed) {
   EXPECT_FALSE(View->isChecked());
   Form->SaveMainSettings();
   {
-    TIniFile Ini(IniFileName);
+    TIniFile Ini(StartupContext.IniFileName);
     EXPECT_EQ(Ini.ReadString(QStringLiteral("Tools"), QStringLiteral("ToolsPalette"), QString()), QStringLiteral("0"));
   }
   View->trigger();
@@ -278,7 +278,7 @@ TEST_F(UserRoadsTest, ThePaletteClosedByItsDockComesBackAndIsStoredClosed) {
   Form->MenuAffichageClick();
   EXPECT_TRUE(View->isChecked());
   Form->SaveMainSettings();
-  TIniFile Ini(IniFileName);
+  TIniFile Ini(StartupContext.IniFileName);
   EXPECT_EQ(Ini.ReadString(QStringLiteral("Tools"), QStringLiteral("ToolsPalette"), QString()), QStringLiteral("1"));
 }
 

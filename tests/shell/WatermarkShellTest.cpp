@@ -54,11 +54,11 @@ class WatermarkShell : public DialogShellTest {
     QAction* A = Item("MenuImageCopyright");
     EXPECT_TRUE(A->isEnabled());
     A->trigger();
-    EXPECT_NE(CopyrightForm, nullptr);
-    if (CopyrightForm) {
-      EXPECT_TRUE(CopyrightForm->isVisible());
+    EXPECT_NE(CopyrightForm(), nullptr);
+    if (CopyrightForm()) {
+      EXPECT_TRUE(CopyrightForm()->isVisible());
     }
-    return CopyrightForm;
+    return CopyrightForm();
   }
   TPoint LayerPos() const { return Form->Image()->Layers()->GetItem(1)->Pos; }
 };

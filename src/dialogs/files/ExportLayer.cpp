@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/DesignedText.h"
 #include "controls/Folders.h"
@@ -23,7 +24,7 @@
 #include "platform/Graphics.h"
 #include "platform/PngImage.h"
 
-TExportLayerForm* ExportLayerForm = nullptr;
+TExportLayerForm*& ExportLayerForm() { return CommandDialogForm<TExportLayerForm>(); }
 
 namespace {
 

@@ -54,4 +54,5 @@ class TExportLayerForm : public TMainDialogForm {
 };
 
 // Made once by the first command that shows it.
-extern TExportLayerForm* ExportLayerForm;
+// The dialog once CreateFormOnce(ExportLayerForm()) made it, else nullptr.
+TExportLayerForm*& ExportLayerForm();

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/CommandDialog.h"
 #include "controls/LibLang.h"
 #include "controls/NamedControl.h"
 #include "controls/DlgMain.h"
@@ -32,8 +33,8 @@
 #include "platform/FileIO.h"
 #include "platform/Graphics.h"
 
-TImprForm* ImprForm = nullptr;
-TAnnulerForm* AnnulerForm = nullptr;
+TImprForm*& ImprForm() { return CommandDialogForm<TImprForm>(); }
+TAnnulerForm*& AnnulerForm() { return CommandDialogForm<TAnnulerForm>(); }
 
 namespace {
 
@@ -620,7 +621,7 @@ bool TImprForm::EnvoyerData() {
     FinishPdf(false);
     FBitmap = nullptr;
     IZImg.SetBitmap(nullptr);
-    if (AnnulerForm && AnnulerForm->isVisible()) AnnulerForm->hide();
+    if (AnnulerForm() && AnnulerForm()->isVisible()) AnnulerForm()->hide();
     ShowMsgDlg(StartErrorFormat.arg(QDir::toNativeSeparators(Destination)), mtError, mbOK, QString());
     return false;
   }
@@ -831,13 +832,13 @@ void TAnnulerForm::BAnnulerClick() {
 
 bool PrintBitmap(TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit) {
   if (!Bitmap || Bitmap->Empty()) return false;
-  CreateFormOnce(ImprForm);
-  CreateFormOnce(AnnulerForm);
-  ImprForm->Prepare(Bitmap, Title, FileName, Dpi, Unit);
+  CreateFormOnce(ImprForm());
+  CreateFormOnce(AnnulerForm());
+  ImprForm()->Prepare(Bitmap, Title, FileName, Dpi, Unit);
   TMainServices* S = MainServices();
-  const bool Ok = S ? S->ShowModalForm(ImprForm) : ImprForm->exec() == QDialog::Accepted;
+  const bool Ok = S ? S->ShowModalForm(ImprForm()) : ImprForm()->exec() == QDialog::Accepted;
   if (!Ok) return false;
-  AnnulerForm->Init(ImprForm);
-  ImprForm->EnvoyerData();
-  return AnnulerForm->VerifierImpression();
+  AnnulerForm()->Init(ImprForm());
+  ImprForm()->EnvoyerData();
+  return AnnulerForm()->VerifierImpression();
 }

@@ -232,8 +232,10 @@ class TAnnulerForm : public TDialogFormEx {
   QPointer<TImprForm> FJob;
 };
 
-extern TImprForm* ImprForm;
-extern TAnnulerForm* AnnulerForm;
+// The dialog once CreateFormOnce(ImprForm()) made it, else nullptr.
+TImprForm*& ImprForm();
+// The dialog once CreateFormOnce(AnnulerForm()) made it, else nullptr.
+TAnnulerForm*& AnnulerForm();
 
 // The print command on Bitmap (the composite of the visible layers): the dialog, then,
 // on OK, the page sent under the cancel box. True when a page was printed.

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include "controls/CommandDialog.h"
 #include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -20,7 +21,7 @@
 #include "files/FreeMetadata.h"
 #include "platform/FileIO.h"
 
-TPropForm* PropForm = nullptr;
+TPropForm*& PropForm() { return CommandDialogForm<TPropForm>(); }
 
 namespace {
 

@@ -62,4 +62,5 @@ class TPropForm : public TMainDialogForm {
   QString FInfos;
 };
 
-extern TPropForm* PropForm;
+// The dialog once CreateFormOnce(PropForm()) made it, else nullptr.
+TPropForm*& PropForm();

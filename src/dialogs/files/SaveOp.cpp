@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 
+#include "controls/CommandDialog.h"
 #include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -26,7 +27,7 @@
 #include "platform/Graphics.h"
 #include "platform/JpegImage.h"
 
-TSaveOpForm* SaveOpForm = nullptr;
+TSaveOpForm*& SaveOpForm() { return CommandDialogForm<TSaveOpForm>(); }
 
 namespace {
 
@@ -290,9 +291,9 @@ void TSaveOpForm::hideEvent(QHideEvent* Event) {
 namespace {
 
 bool ShowPage(TSaveOpPage Page, int SavedPixelFormat = static_cast<int>(TPixelFormat::pf24bit)) {
-  CreateFormOnce(SaveOpForm);
-  SaveOpForm->SavedPixelFormat = SavedPixelFormat;
-  return SaveOpForm->SetFormat(static_cast<int>(Page));
+  CreateFormOnce(SaveOpForm());
+  SaveOpForm()->SavedPixelFormat = SavedPixelFormat;
+  return SaveOpForm()->SetFormat(static_cast<int>(Page));
 }
 
 }  // namespace
@@ -303,7 +304,7 @@ bool AskSaveOptionsGwi() {
     return true;
   }
   if (!ShowPage(TSaveOpPage::spGwi)) return false;
-  SetStreamCompression(SaveOpForm->CBCompressGWI->isChecked());
+  SetStreamCompression(SaveOpForm()->CBCompressGWI->isChecked());
   return true;
 }
 
@@ -312,9 +313,9 @@ bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) {
   bool Progressive = false;
   if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spJpeg)) return false;
-    Quality = SaveOpForm->JpegQuality();
-    Progressive = SaveOpForm->JpegProgressive();
-    if (!SaveOpForm->SaveExif()) ClearLastFileMetadata();
+    Quality = SaveOpForm()->JpegQuality();
+    Progressive = SaveOpForm()->JpegProgressive();
+    if (!SaveOpForm()->SaveExif()) ClearLastFileMetadata();
   }
   if (Graphic.Jpeg) {
     Graphic.Jpeg->CompressionQuality = Quality;
@@ -332,9 +333,9 @@ bool AskSaveOptionsPng(const TFileGraphic& Graphic) {
   int Level = 7;
   if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spPng)) return false;
-    Filters = SaveOpForm->PngFiltres();
-    Interlace = SaveOpForm->PngEntrelacement();
-    Level = SaveOpForm->CBOptimiser->isChecked() ? 9 : 7;
+    Filters = SaveOpForm()->PngFiltres();
+    Interlace = SaveOpForm()->PngEntrelacement();
+    Level = SaveOpForm()->CBOptimiser->isChecked() ? 9 : 7;
   }
   if (Graphic.Png) {
     Graphic.Png->Filters = Filters;
@@ -351,8 +352,8 @@ bool AskSaveOptionsGif() {
     return true;
   }
   if (!ShowPage(TSaveOpPage::spGif)) return false;
-  OptionsOE.GIFInterlaced = SaveOpForm->CBEntrelacer2->isChecked();
-  OptionsOE.GIFOptimizeColorMap = SaveOpForm->CBPalette->isChecked();
+  OptionsOE.GIFInterlaced = SaveOpForm()->CBEntrelacer2->isChecked();
+  OptionsOE.GIFOptimizeColorMap = SaveOpForm()->CBPalette->isChecked();
   return true;
 }
 
@@ -360,7 +361,7 @@ bool AskSaveOptionsTarga(TFreeBitmap* Graphic) {
   bool Rle = false;
   if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spTarga)) return false;
-    Rle = SaveOpForm->CBTargaRLE->isChecked();
+    Rle = SaveOpForm()->CBTargaRLE->isChecked();
   }
   if (Graphic) Graphic->SetTargaRle(Rle);
   return true;
@@ -370,7 +371,7 @@ bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat) {
   int Flag = tiffDefault;
   if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spTiff, SavedPixelFormat)) return false;
-    Flag = SaveOpForm->TiffCompression();
+    Flag = SaveOpForm()->TiffCompression();
   }
   if (Graphic) Graphic->SetTiffCompression(Flag);
   return true;

@@ -112,7 +112,8 @@ class TSaveOpForm : public TMainDialogForm {
   void LayoutPage();
 };
 
-extern TSaveOpForm* SaveOpForm;
+// The dialog once CreateFormOnce(SaveOpForm()) made it, else nullptr.
+TSaveOpForm*& SaveOpForm();
 
 // The per-format entry points. Each returns false only when the dialog was cancelled.
 // With SaveDefault they set the defaults and ask nothing.

@@ -7,6 +7,7 @@
 
 #include "commands/GeometryCommands.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/DlgEx.h"
 #include "controls/RadioGroup.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-TIndexForm* IndexForm = nullptr;
+TIndexForm*& IndexForm() { return CommandDialogForm<TIndexForm>(); }
 
 // The run of the command in the window: its reductions of the colours.
 TDocumentRun IndexRun() {
@@ -145,16 +146,16 @@ void TIndexForm::hideEvent(QHideEvent* Event) {
 TIndexForm* ShowIndexForm() {
   IActiveDocument* Doc = ActiveDoc();
   if (!Doc || !Doc->UneImage()) return nullptr;
-  CreateFormOnce(IndexForm);
-  IndexForm->FCountBefore = Doc->NbCouleurs();
-  IndexForm->Changed = true;
-  if (!TCommandRunner().PrepareDocument(ModeIndexCommand, QString(), IndexForm->FState)) return nullptr;
+  CreateFormOnce(IndexForm());
+  IndexForm()->FCountBefore = Doc->NbCouleurs();
+  IndexForm()->Changed = true;
+  if (!TCommandRunner().PrepareDocument(ModeIndexCommand, QString(), IndexForm()->FState)) return nullptr;
   // The key colour goes after the step is made: Undo brings it back.
   if (TBitmap* Fond = Doc->LeFond(); Fond && Fond->Transparent) {
     Fond->Transparent = false;
     if (ICommandHost* Host = CommandHost()) Host->RefreshBitmap();
     UpdateActiveImage();
   }
-  IndexForm->show();
-  return IndexForm;
+  IndexForm()->show();
+  return IndexForm();
 }

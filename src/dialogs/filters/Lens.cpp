@@ -5,9 +5,10 @@
 
 #include "commands/DistortCommands.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/NamedControl.h"
 
-TLensForm* LensForm = nullptr;
+TLensForm*& LensForm() { return CommandDialogForm<TLensForm>(); }
 
 TLensForm::TLensForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("LensForm"));
@@ -37,7 +38,7 @@ void TLensForm::BeforeInit() {
 
 const std::vector<TCommandDialog>& LensDialogs() {
   static const std::vector<TCommandDialog> List = {
-      DistortRow(LensForm, LensFilterCommand.Item, TDistortOpener::doFilter),
+      DistortRow(LensForm(), LensFilterCommand.Item, TDistortOpener::doFilter),
   };
   return List;
 }

@@ -22,7 +22,8 @@ class TLensForm : public TDistortForm {
   QString DesignedTitle() const override { return QStringLiteral("Sphérisation / Lentille"); }
 };
 
-extern TLensForm* LensForm;
+// The dialog once CreateFormOnce(LensForm()) made it, else nullptr.
+TLensForm*& LensForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the lens, from the Filter menu.

@@ -6,9 +6,10 @@
 
 #include "commands/DistortCommands.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/NamedControl.h"
 
-TTwirlForm* TwirlForm = nullptr;
+TTwirlForm*& TwirlForm() { return CommandDialogForm<TTwirlForm>(); }
 
 TTwirlForm::TTwirlForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("TwirlForm"));
@@ -63,9 +64,9 @@ void TTwirlForm::BeforeInit() {
 
 const std::vector<TCommandDialog>& TwirlDialogs() {
   static const std::vector<TCommandDialog> List = {
-      DistortRow(TwirlForm, TwirlFilterCommand.Item, TDistortOpener::doFilter),
-      DistortRow(TwirlForm, TwirlImageCommand.Item, TDistortOpener::doImage),
-      DistortRow(TwirlForm, TwirlLayerCommand.Item, TDistortOpener::doLayer),
+      DistortRow(TwirlForm(), TwirlFilterCommand.Item, TDistortOpener::doFilter),
+      DistortRow(TwirlForm(), TwirlImageCommand.Item, TDistortOpener::doImage),
+      DistortRow(TwirlForm(), TwirlLayerCommand.Item, TDistortOpener::doLayer),
   };
   return List;
 }

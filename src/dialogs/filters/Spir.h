@@ -27,7 +27,8 @@ class TTwirlForm : public TDistortForm {
   QString DesignedTitle() const override { return QStringLiteral("Spirale"); }
 };
 
-extern TTwirlForm* TwirlForm;
+// The dialog once CreateFormOnce(TwirlForm()) made it, else nullptr.
+TTwirlForm*& TwirlForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the twirl, from the Filter, Image and Layer menus.

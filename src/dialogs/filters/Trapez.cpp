@@ -6,9 +6,10 @@
 
 #include "commands/DistortCommands.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/NamedControl.h"
 
-TTrapezForm* TrapezForm = nullptr;
+TTrapezForm*& TrapezForm() { return CommandDialogForm<TTrapezForm>(); }
 
 namespace {
 const QString TopFormat = QStringLiteral("Déformation haut : %d%%");
@@ -87,9 +88,9 @@ const char* TTrapezForm::MenuItemFor(TDistortOpener Value) const {
 
 const std::vector<TCommandDialog>& TrapezeDialogs() {
   static const std::vector<TCommandDialog> List = {
-      DistortRow(TrapezForm, TrapezeFilterCommand.Item, TDistortOpener::doFilter),
-      DistortRow(TrapezForm, TrapezeImageCommand.Item, TDistortOpener::doImage),
-      DistortRow(TrapezForm, TrapezeLayerCommand.Item, TDistortOpener::doLayer),
+      DistortRow(TrapezForm(), TrapezeFilterCommand.Item, TDistortOpener::doFilter),
+      DistortRow(TrapezForm(), TrapezeImageCommand.Item, TDistortOpener::doImage),
+      DistortRow(TrapezForm(), TrapezeLayerCommand.Item, TDistortOpener::doLayer),
   };
   return List;
 }

@@ -32,7 +32,8 @@ class TTrapezForm : public TDistortForm {
   void BeforeInit() override { WriteLabels(); }
 };
 
-extern TTrapezForm* TrapezForm;
+// The dialog once CreateFormOnce(TrapezForm()) made it, else nullptr.
+TTrapezForm*& TrapezForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the trapezoid, from the Filter, Image and Layer menus.

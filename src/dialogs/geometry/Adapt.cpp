@@ -9,6 +9,7 @@
 #include "commands/CommandRunner.h"
 #include "commands/GeometryCommands.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
@@ -18,7 +19,7 @@
 
 using namespace geomui;
 
-TAdapterForm* AdapterForm = nullptr;
+TAdapterForm*& AdapterForm() { return CommandDialogForm<TAdapterForm>(); }
 
 namespace {
 
@@ -150,14 +151,14 @@ void TAdapterForm::BOkClick() {
 void MenuImageAdapterClick(QObject*) {
   IActiveDocument* S = ActiveDoc();
   if (!S || !S->UneImage()) return;
-  CreateFormOnce(AdapterForm);
+  CreateFormOnce(AdapterForm());
   S->MasquerSelection();
-  AdapterForm->show();
+  AdapterForm()->show();
 }
 
 const std::vector<TCommandDialog>& FitDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(AdapterForm, FitCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),
+      FormRow(AdapterForm(), FitCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),
   };
   return List;
 }

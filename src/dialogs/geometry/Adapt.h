@@ -57,7 +57,8 @@ class TAdapterForm : public TMainDialogForm {
   void FormShow();
 };
 
-extern TAdapterForm* AdapterForm;
+// The dialog once CreateFormOnce(AdapterForm()) made it, else nullptr.
+TAdapterForm*& AdapterForm();
 
 // The Image menu's "Adapter l'image..." command.
 void MenuImageAdapterClick(QObject* Sender);

@@ -5,6 +5,7 @@
 #include "commands/CommandRunner.h"
 #include "commands/OuterGeometryCommands.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/RadioGroup.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
@@ -12,7 +13,7 @@
 
 using namespace geomui;
 
-TAssemblerForm* AssemblerForm = nullptr;
+TAssemblerForm*& AssemblerForm() { return CommandDialogForm<TAssemblerForm>(); }
 TClipboardImageReader AssembleClipboardReader;
 
 TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
@@ -58,7 +59,7 @@ void TAssemblerForm::BOkClick() {
 
 const std::vector<TCommandDialog>& AssembleDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(AssemblerForm, AssembleCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      FormRow(AssemblerForm(), AssembleCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
   };
   return List;
 }

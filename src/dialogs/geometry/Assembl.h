@@ -38,7 +38,8 @@ class TAssemblerForm : public TMainDialogForm {
   TParamBinder FBinder;
 };
 
-extern TAssemblerForm* AssemblerForm;
+// The dialog once CreateFormOnce(AssemblerForm()) made it, else nullptr.
+TAssemblerForm*& AssemblerForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the assembly of the clipboard image, on the whole image, made on OK.

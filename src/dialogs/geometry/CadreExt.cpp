@@ -11,6 +11,7 @@
 #include "commands/OuterGeometryCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/IniControl.h"
 #include "controls/SpecialEdit.h"
@@ -22,7 +23,7 @@
 
 using namespace geomui;
 
-TCadreExtForm* CadreExtForm = nullptr;
+TCadreExtForm*& CadreExtForm() { return CommandDialogForm<TCadreExtForm>(); }
 
 namespace {
 
@@ -185,7 +186,7 @@ void TCadreExtForm::BOkClick() {
 
 const std::vector<TCommandDialog>& OuterFrameDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(CadreExtForm, OuterFrameCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      FormRow(CadreExtForm(), OuterFrameCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
   };
   return List;
 }

@@ -55,7 +55,8 @@ class TCadreExtForm : public TPipetteForm {
   void UpdatePatternControls();
 };
 
-extern TCadreExtForm* CadreExtForm;
+// The dialog once CreateFormOnce(CadreExtForm()) made it, else nullptr.
+TCadreExtForm*& CadreExtForm();
 
 // The road the outer frame and outer shadow share, also what Repeat runs: the pattern
 // file (when not empty) loaded and tiled over the new canvas -- one that cannot be read

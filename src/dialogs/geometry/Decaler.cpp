@@ -9,13 +9,14 @@
 #include "controls/ActiveDocument.h"
 #include "commands/CommandRunner.h"
 #include "commands/GeometryCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 
 using namespace geomui;
 
-TDecalerForm* DecalerForm = nullptr;
+TDecalerForm*& DecalerForm() { return CommandDialogForm<TDecalerForm>(); }
 QString DecalerTitle = QStringLiteral("Décaler");
 
 namespace {
@@ -136,9 +137,9 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
 }
 
 QWidget* OpenDecalerForm(const QString&) {
-  CreateFormOnce(DecalerForm);
-  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm->FState);
-  return DecalerForm;
+  CreateFormOnce(DecalerForm());
+  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm()->FState);
+  return DecalerForm();
 }
 
 void MenuImageDecalerClick(QObject*) {
@@ -149,7 +150,7 @@ void MenuImageDecalerClick(QObject*) {
 
 const std::vector<TCommandDialog>& ShiftDialogs() {
   static const std::vector<TCommandDialog> List = [] {
-    TCommandDialog D = FormRow(DecalerForm, ShiftCommand.Item, TDialogStep::dsOwn);
+    TCommandDialog D = FormRow(DecalerForm(), ShiftCommand.Item, TDialogStep::dsOwn);
     D.Open = OpenDecalerForm;
     return std::vector<TCommandDialog>{D};
   }();

@@ -60,7 +60,8 @@ class TDecalerForm : public TMainDialogForm {
   friend QWidget* OpenDecalerForm(const QString& Title);
 };
 
-extern TDecalerForm* DecalerForm;
+// The dialog once CreateFormOnce(DecalerForm()) made it, else nullptr.
+TDecalerForm*& DecalerForm();
 // The title of the command and of its undo step.
 extern QString DecalerTitle;
 

@@ -16,6 +16,7 @@
 #include "commands/CurveDeformCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
@@ -37,7 +38,7 @@
 #include "view/MyImage.h"
 #include "view/PathControl.h"
 
-TDefCurveForm* DefCurveForm = nullptr;
+TDefCurveForm*& DefCurveForm() { return CommandDialogForm<TDefCurveForm>(); }
 
 namespace {
 
@@ -594,12 +595,12 @@ namespace {
 
 // The row that opens the dialog for Record, bending a whole layer or not.
 TCommandDialog CurveRow(const TCommandRecord& Record, bool LayerMode, TDialogPlace Place) {
-  TCommandDialog D = FormRow(DefCurveForm, Record.Item, TDialogStep::dsOwn, true).On(Place);
+  TCommandDialog D = FormRow(DefCurveForm(), Record.Item, TDialogStep::dsOwn, true).On(Place);
   D.Open = [&Record, LayerMode](const QString&) -> QWidget* {
-    CreateFormOnce(DefCurveForm);
-    DefCurveForm->LayerMode = LayerMode;
-    DefCurveForm->Record = &Record;
-    return DefCurveForm;
+    CreateFormOnce(DefCurveForm());
+    DefCurveForm()->LayerMode = LayerMode;
+    DefCurveForm()->Record = &Record;
+    return DefCurveForm();
   };
   return D;
 }

@@ -127,7 +127,8 @@ class TDefCurveForm : public TMainDialogForm {
   void ShowFileError(const QString& FileName, const QString& Reason);
 };
 
-extern TDefCurveForm* DefCurveForm;
+// The dialog once CreateFormOnce(DefCurveForm()) made it, else nullptr.
+TDefCurveForm*& DefCurveForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
 // three "Courbe..." commands, of the Filter menu (inside the selection), of the Image menu

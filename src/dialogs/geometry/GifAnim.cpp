@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/DesignedText.h"
 #include "controls/Folders.h"
@@ -29,7 +30,7 @@
 
 using namespace geomui;
 
-TGifAnimForm* GifAnimForm = nullptr;
+TGifAnimForm*& GifAnimForm() { return CommandDialogForm<TGifAnimForm>(); }
 
 namespace {
 

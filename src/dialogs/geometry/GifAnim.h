@@ -82,4 +82,5 @@ class TGifAnimForm : public TMainDialogForm {
   QString SettingsLine() const;
 };
 
-extern TGifAnimForm* GifAnimForm;
+// The dialog once CreateFormOnce(GifAnimForm()) made it, else nullptr.
+TGifAnimForm*& GifAnimForm();

@@ -12,12 +12,13 @@
 #include <cstdlib>
 
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "document/MyGraphic.h"
 
-THistoForm* HistoForm = nullptr;
+THistoForm*& HistoForm() { return CommandDialogForm<THistoForm>(); }
 
 namespace {
 

@@ -90,4 +90,5 @@ class THistoForm : public TMainDialogForm, private IUndoListListener, private IW
   void WorkspaceChanged(TWorkspaceChange Change, TDocument* Document) override;
 };
 
-extern THistoForm* HistoForm;
+// The dialog once CreateFormOnce(HistoForm()) made it, else nullptr.
+THistoForm*& HistoForm();

@@ -7,6 +7,7 @@
 
 #include "commands/CorrectionCommands.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgColors.h"
 #include "controls/MySlider.h"
 #include "dialogs/geometry/GeomControls.h"
@@ -18,7 +19,7 @@
 
 using namespace geomui;
 
-THorizonForm* HorizonForm = nullptr;
+THorizonForm*& HorizonForm() { return CommandDialogForm<THorizonForm>(); }
 
 namespace {
 constexpr double Degrees = 57.29577951308232;
@@ -165,8 +166,8 @@ namespace {
 // The dialog made once, when the image is large enough.
 QWidget* OpenHorizonForm(const QString&) {
   if (!CorrectionPossible()) return nullptr;
-  CreateFormOnce(HorizonForm);
-  return HorizonForm;
+  CreateFormOnce(HorizonForm());
+  return HorizonForm();
 }
 
 }  // namespace
@@ -174,12 +175,12 @@ QWidget* OpenHorizonForm(const QString&) {
 void MenuImageHorizonClick(QObject*) {
   if (!OpenHorizonForm(QString())) return;
   ActiveDoc()->MasquerSelection();
-  HorizonForm->show();
+  HorizonForm()->show();
 }
 
 const std::vector<TCommandDialog>& HorizonDialogs() {
   static const std::vector<TCommandDialog> List = [] {
-    TCommandDialog D = FormRow(HorizonForm, HorizonCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
+    TCommandDialog D = FormRow(HorizonForm(), HorizonCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
     D.Open = OpenHorizonForm;
     return std::vector<TCommandDialog>{D};
   }();

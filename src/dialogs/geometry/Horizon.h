@@ -49,7 +49,8 @@ class THorizonForm : public TCorrectionForm {
   void CoupleSliders(TMySlider* Moved);
 };
 
-extern THorizonForm* HorizonForm;
+// The dialog once CreateFormOnce(HorizonForm()) made it, else nullptr.
+THorizonForm*& HorizonForm();
 
 // The Image menu's "Correction de ligne d'horizon..." command: refused with a warning for
 // a background under 100 x 100 pixels.

@@ -14,6 +14,7 @@
 #include "commands/OuterGeometryCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/geometry/GeomControls.h"
@@ -28,7 +29,7 @@
 
 using namespace geomui;
 
-TInclinerForm* InclinerForm = nullptr;
+TInclinerForm*& InclinerForm() { return CommandDialogForm<TInclinerForm>(); }
 
 namespace {
 constexpr int PreviewSize = 192;
@@ -240,7 +241,7 @@ void TInclinerForm::BOkClick() {
 
 const std::vector<TCommandDialog>& SkewDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(InclinerForm, SkewCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      FormRow(InclinerForm(), SkewCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
   };
   return List;
 }

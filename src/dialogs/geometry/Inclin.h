@@ -71,7 +71,8 @@ class TInclinerForm : public TPipetteForm {
   void DrawPreview();
 };
 
-extern TInclinerForm* InclinerForm;
+// The dialog once CreateFormOnce(InclinerForm()) made it, else nullptr.
+TInclinerForm*& InclinerForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the skew, on the whole image, made on OK.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/IniControl.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
@@ -26,7 +27,7 @@
 
 using namespace geomui;
 
-TNewForm* NewForm = nullptr;
+TNewForm*& NewForm() { return CommandDialogForm<TNewForm>(); }
 
 namespace {
 
@@ -352,7 +353,7 @@ void MenuFichierNouveauClick(QObject* Sender) {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Host->ActionPossible(Sender)) return;
-  CreateFormOnce(NewForm);
+  CreateFormOnce(NewForm());
   Doc->MasquerSelection();
-  NewForm->show();
+  NewForm()->show();
 }

@@ -86,7 +86,8 @@ class TNewForm : public TMainDialogForm {
   void ShowPixels();
 };
 
-extern TNewForm* NewForm;
+// The dialog once CreateFormOnce(NewForm()) made it, else nullptr.
+TNewForm*& NewForm();
 
 // The File menu's "Nouveau..." command.
 void MenuFichierNouveauClick(QObject* Sender);

@@ -6,11 +6,12 @@
 #include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/geometry/GeomControls.h"
 
 using namespace geomui;
 
-TNewBkgForm* NewBkgForm = nullptr;
+TNewBkgForm*& NewBkgForm() { return CommandDialogForm<TNewBkgForm>(); }
 
 TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("NewBkgForm"));
@@ -47,13 +48,13 @@ void TNewBkgForm::BOkClick() {
 void MenuCalqueFond1Click(QObject*) {
   IActiveDocument* S = ActiveDoc();
   if (!S || !S->UneImage()) return;
-  CreateFormOnce(NewBkgForm);
-  NewBkgForm->show();
+  CreateFormOnce(NewBkgForm());
+  NewBkgForm()->show();
 }
 
 const std::vector<TCommandDialog>& NewBackgroundDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(NewBkgForm, NewBackgroundCommand.Item, TDialogStep::dsOwn),
+      FormRow(NewBkgForm(), NewBackgroundCommand.Item, TDialogStep::dsOwn),
   };
   return List;
 }

@@ -33,7 +33,8 @@ class TNewBkgForm : public TPipetteForm {
   TParamBinder FBinder;
 };
 
-extern TNewBkgForm* NewBkgForm;
+// The dialog once CreateFormOnce(NewBkgForm()) made it, else nullptr.
+TNewBkgForm*& NewBkgForm();
 
 // The Layer menu's "Insérer un nouveau fond" > "Vierge..." command.
 void MenuCalqueFond1Click(QObject* Sender);

@@ -13,6 +13,7 @@
 #include "commands/OuterGeometryCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/DrawnGlyphs.h"
 #include "controls/IniControl.h"
 #include "controls/RadioGroup.h"
@@ -24,7 +25,7 @@
 
 using namespace geomui;
 
-TOmbreExtForm* OmbreExtForm = nullptr;
+TOmbreExtForm*& OmbreExtForm() { return CommandDialogForm<TOmbreExtForm>(); }
 
 namespace {
 
@@ -212,7 +213,7 @@ void TOmbreExtForm::BOkClick() {
 
 const std::vector<TCommandDialog>& OuterShadowDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(OmbreExtForm, OuterShadowCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      FormRow(OmbreExtForm(), OuterShadowCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
   };
   return List;
 }

@@ -73,7 +73,8 @@ class TOmbreExtForm : public TPipetteForm {
   TParamBinder FBinder;
 };
 
-extern TOmbreExtForm* OmbreExtForm;
+// The dialog once CreateFormOnce(OmbreExtForm()) made it, else nullptr.
+TOmbreExtForm*& OmbreExtForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the outer shadow, on the whole image, made on OK.

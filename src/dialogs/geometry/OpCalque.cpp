@@ -14,6 +14,7 @@
 #include "commands/ParamBinder.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/NamedControl.h"
 #include "controls/Spin2.h"
@@ -22,7 +23,7 @@
 #include "document/Undo.h"
 #include "platform/Arith.h"
 
-TOpCalqueForm* OpCalqueForm = nullptr;
+TOpCalqueForm*& OpCalqueForm() { return CommandDialogForm<TOpCalqueForm>(); }
 
 namespace {
 
@@ -200,14 +201,14 @@ void TOpCalqueForm::SetIniCustomVar(int Index, const QString& Value) {
 
 void TOpCalqueForm::LoadIniBmp(TIniBmpInfo& Infos) {
   IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
-  if (RememberDialogSettings) LoadIniValues();
+  if (RememberDialogSettings()) LoadIniValues();
   Infos.Opacity = BmpOpacity;
   ShadowFromControls(Infos.Shadow);
 }
 
 void TOpCalqueForm::LoadIniColor(TIniColorInfo& Infos) {
   IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
-  if (RememberDialogSettings) LoadIniValues();
+  if (RememberDialogSettings()) LoadIniValues();
   Infos.Opacity = ColorOpacity;
   Infos.Color = ColorEdit->Color();
   Infos.Invert = CBInverser->isChecked();
@@ -215,7 +216,7 @@ void TOpCalqueForm::LoadIniColor(TIniColorInfo& Infos) {
 
 void TOpCalqueForm::LoadIniAdjust(TIniAdjustInfo& Infos) {
   IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
-  if (RememberDialogSettings) LoadIniValues();
+  if (RememberDialogSettings()) LoadIniValues();
   Infos.Opacity = AdjustOpacity;
   Infos.Adjust.Luminosity = static_cast<int16_t>(TBLuminosite->value());
   Infos.Adjust.Contrast = static_cast<int16_t>(TBContraste->value());

@@ -137,4 +137,5 @@ class TOpCalqueForm : public TMainDialogForm {
 };
 
 // Made once by the first caller and kept.
-extern TOpCalqueForm* OpCalqueForm;
+// The dialog once CreateFormOnce(OpCalqueForm()) made it, else nullptr.
+TOpCalqueForm*& OpCalqueForm();

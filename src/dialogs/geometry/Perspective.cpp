@@ -6,6 +6,7 @@
 
 #include "commands/CorrectionCommands.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
 #include "controls/DlgColors.h"
 #include "controls/FoncUtils.h"
@@ -18,7 +19,7 @@
 
 using namespace geomui;
 
-TPerspectiveForm* PerspectiveForm = nullptr;
+TPerspectiveForm*& PerspectiveForm() { return CommandDialogForm<TPerspectiveForm>(); }
 
 TPerspectiveForm::TPerspectiveForm(QWidget* Parent) : TCorrectionForm("PerspectiveForm", PerspectiveCommand, Parent) {
   CBSymetrie = Named(PnlOptions, "CBSymetrie", new QCheckBox(QStringLiteral("Symétrie")));
@@ -176,8 +177,8 @@ namespace {
 // The dialog made once, when the image is large enough.
 QWidget* OpenPerspectiveForm(const QString&) {
   if (!CorrectionPossible()) return nullptr;
-  CreateFormOnce(PerspectiveForm);
-  return PerspectiveForm;
+  CreateFormOnce(PerspectiveForm());
+  return PerspectiveForm();
 }
 
 }  // namespace
@@ -185,12 +186,12 @@ QWidget* OpenPerspectiveForm(const QString&) {
 void MenuImagePerspectiveClick(QObject*) {
   if (!OpenPerspectiveForm(QString())) return;
   ActiveDoc()->MasquerSelection();
-  PerspectiveForm->show();
+  PerspectiveForm()->show();
 }
 
 const std::vector<TCommandDialog>& PerspectiveDialogs() {
   static const std::vector<TCommandDialog> List = [] {
-    TCommandDialog D = FormRow(PerspectiveForm, PerspectiveCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
+    TCommandDialog D = FormRow(PerspectiveForm(), PerspectiveCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
     D.Open = OpenPerspectiveForm;
     return std::vector<TCommandDialog>{D};
   }();

@@ -44,7 +44,8 @@ class TPerspectiveForm : public TCorrectionForm {
   TProjectiveTransformation ImageTransform;
 };
 
-extern TPerspectiveForm* PerspectiveForm;
+// The dialog once CreateFormOnce(PerspectiveForm()) made it, else nullptr.
+TPerspectiveForm*& PerspectiveForm();
 
 // The Image menu's "Correction de perspective..." command: refused with a warning for a
 // background under 100 x 100 pixels.

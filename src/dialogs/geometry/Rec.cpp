@@ -12,6 +12,7 @@
 
 #include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/IniControl.h"
 #include "controls/ActiveDocument.h"
 #include "commands/CommandRunner.h"
@@ -27,7 +28,7 @@
 
 using namespace geomui;
 
-TRecadrerForm* RecadrerForm = nullptr;
+TRecadrerForm*& RecadrerForm() { return CommandDialogForm<TRecadrerForm>(); }
 
 namespace {
 constexpr int MaxSize = 60000;
@@ -253,14 +254,14 @@ void MenuImageZoneClick(QObject* Sender) {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->UneImage() || !Host->ActionPossible(Sender)) return;
-  CreateFormOnce(RecadrerForm);
+  CreateFormOnce(RecadrerForm());
   Doc->MasquerSelection();
-  RecadrerForm->show();
+  RecadrerForm()->show();
 }
 
 const std::vector<TCommandDialog>& CanvasDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(RecadrerForm, CanvasSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      FormRow(RecadrerForm(), CanvasSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
   };
   return List;
 }

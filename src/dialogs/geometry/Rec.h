@@ -87,7 +87,8 @@ class TRecadrerForm : public TPipetteForm {
   void UpdatePatternControls();
 };
 
-extern TRecadrerForm* RecadrerForm;
+// The dialog once CreateFormOnce(RecadrerForm()) made it, else nullptr.
+TRecadrerForm*& RecadrerForm();
 
 // The Image menu's "Taille de la zone de travail..." command.
 void MenuImageZoneClick(QObject* Sender);

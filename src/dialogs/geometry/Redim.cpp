@@ -11,6 +11,7 @@
 
 #include "commands/GeometryCommands.h"
 #include "controls/ActiveDocument.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/Folders.h"
 #include "commands/CommandRunner.h"
@@ -22,7 +23,7 @@
 
 using namespace geomui;
 
-TRedimForm* RedimForm = nullptr;
+TRedimForm*& RedimForm() { return CommandDialogForm<TRedimForm>(); }
 
 namespace {
 
@@ -221,14 +222,14 @@ void MenuImageRedimClick(QObject* Sender) {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->UneImage() || !Host->ActionPossible(Sender)) return;
-  CreateFormOnce(RedimForm);
+  CreateFormOnce(RedimForm());
   Doc->MasquerSelection();
-  RedimForm->show();
+  RedimForm()->show();
 }
 
 const std::vector<TCommandDialog>& RedimDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(RedimForm, ImageSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      FormRow(RedimForm(), ImageSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
   };
   return List;
 }

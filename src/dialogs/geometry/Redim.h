@@ -77,7 +77,8 @@ class TRedimForm : public TMainDialogForm {
   void ShowMemory(int Width, int Height);
 };
 
-extern TRedimForm* RedimForm;
+// The dialog once CreateFormOnce(RedimForm()) made it, else nullptr.
+TRedimForm*& RedimForm();
 
 // The Image menu's "Taille de l'image..." command: when an action is possible, creates
 // the dialog once, hides the selection and shows the dialog.

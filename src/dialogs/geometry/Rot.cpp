@@ -10,6 +10,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/ActiveDocument.h"
 #include "commands/CommandRunner.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
@@ -22,7 +23,7 @@
 
 using namespace geomui;
 
-TRotForm* RotForm = nullptr;
+TRotForm*& RotForm() { return CommandDialogForm<TRotForm>(); }
 
 namespace {
 constexpr int PreviewSize = 169;
@@ -200,14 +201,14 @@ void TRotForm::BOkClick() {
 void MenuImageRotLibreClick(QObject*) {
   IActiveDocument* S = ActiveDoc();
   if (!S || !S->UneImage()) return;
-  CreateFormOnce(RotForm);
+  CreateFormOnce(RotForm());
   S->MasquerSelection();
-  RotForm->show();
+  RotForm()->show();
 }
 
 const std::vector<TCommandDialog>& RotationDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(RotForm, RotationCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),
+      FormRow(RotForm(), RotationCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),
   };
   return List;
 }

@@ -66,7 +66,8 @@ class TRotForm : public TPipetteForm {
   void DrawPreview();
 };
 
-extern TRotForm* RotForm;
+// The dialog once CreateFormOnce(RotForm()) made it, else nullptr.
+TRotForm*& RotForm();
 
 // The Image menu's "Rotation paramétrée..." command.
 void MenuImageRotLibreClick(QObject* Sender);

@@ -4,10 +4,11 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "controls/CommandDialog.h"
 #include "controls/VectorPath.h"
 #include "pixel/TransformData.h"
 
-TRotPathForm* RotPathForm = nullptr;
+TRotPathForm*& RotPathForm() { return CommandDialogForm<TRotPathForm>(); }
 
 TRotPathForm::TRotPathForm(QWidget* Parent) : TTransformForm(Parent) {
   setObjectName(QStringLiteral("RotPathForm"));

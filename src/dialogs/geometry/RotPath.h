@@ -29,4 +29,5 @@ class TRotPathForm : public TTransformForm {
   void hideEvent(QHideEvent* Event) override;
 };
 
-extern TRotPathForm* RotPathForm;
+// The dialog once CreateFormOnce(RotPathForm()) made it, else nullptr.
+TRotPathForm*& RotPathForm();

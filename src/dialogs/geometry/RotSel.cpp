@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/CommandRunner.h"
+#include "controls/CommandDialog.h"
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
@@ -14,7 +15,7 @@
 #include "platform/Graphics.h"
 #include "view/MyImage.h"
 
-TRotSelForm* RotSelForm = nullptr;
+TRotSelForm*& RotSelForm() { return CommandDialogForm<TRotSelForm>(); }
 
 namespace {
 

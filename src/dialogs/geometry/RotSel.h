@@ -50,4 +50,5 @@ class TRotSelForm : public TTransformForm {
   void RepaintView(bool Picture);
 };
 
-extern TRotSelForm* RotSelForm;
+// The dialog once CreateFormOnce(RotSelForm()) made it, else nullptr.
+TRotSelForm*& RotSelForm();

@@ -5,11 +5,12 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
 #include "controls/MainServices.h"
 #include "controls/SelectionCommands.h"
 
-TOptionSelForm* OptionSelForm = nullptr;
+TOptionSelForm*& OptionSelForm() { return CommandDialogForm<TOptionSelForm>(); }
 
 namespace {
 
@@ -163,8 +164,8 @@ void TOptionSelForm::BOkClick() {
 }
 
 void MenuSelModifClick(bool Shrink, const QString& Title) {
-  CreateFormOnce(OptionSelForm);
-  OptionSelForm->setWindowTitle(Title);
-  OptionSelForm->Flag = Shrink ? 1 : 0;
-  OptionSelForm->show();
+  CreateFormOnce(OptionSelForm());
+  OptionSelForm()->setWindowTitle(Title);
+  OptionSelForm()->Flag = Shrink ? 1 : 0;
+  OptionSelForm()->show();
 }

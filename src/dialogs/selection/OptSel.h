@@ -45,7 +45,8 @@ class TOptionSelForm : public TMainDialogForm {
   void ShowResult();
 };
 
-extern TOptionSelForm* OptionSelForm;
+// The dialog once CreateFormOnce(OptionSelForm()) made it, else nullptr.
+TOptionSelForm*& OptionSelForm();
 
 // Opens the dialog titled Title, growing (Shrink false) or shrinking the selection.
 void MenuSelModifClick(bool Shrink, const QString& Title);

@@ -275,7 +275,7 @@ void TSelParamsForm::CBTranspClick() {
   const bool ColourOn = !CBTransp->isChecked();
   ColorEdit->setEnabled(ColourOn);
   LblCouleur->setEnabled(ColourOn);
-  CBOptions->setEnabled(RememberDialogSettings && ColourOn);
+  CBOptions->setEnabled(RememberDialogSettings() && ColourOn);
 }
 
 void TSelParamsForm::PopFormePopup() {
@@ -356,7 +356,7 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
 
 void TSelParamsForm::InitDialog() {
   if (Flag == 2) {
-    if (!RememberDialogSettings) CBOptions->setChecked(false);
+    if (!RememberDialogSettings()) CBOptions->setChecked(false);
     CBTranspClick();
   }
 }

@@ -17,6 +17,7 @@
 #include "commands/WatermarkCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/CompUtils.h"
 #include "controls/DesignedText.h"
@@ -28,7 +29,7 @@
 #include "dialogs/text/AlignGlyph.h"
 #include "platform/Graphics.h"
 
-TCopyrightForm* CopyrightForm = nullptr;
+TCopyrightForm*& CopyrightForm() { return CommandDialogForm<TCopyrightForm>(); }
 
 namespace {
 
@@ -418,13 +419,13 @@ bool RunWatermark(const TCommandValues& Values, QObject* Sender, const QString& 
 
 const std::vector<TCommandDialog>& CopyrightDialogs() {
   static const std::vector<TCommandDialog> List = [] {
-    TCommandDialog D = FormRow(CopyrightForm, WatermarkCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
+    TCommandDialog D = FormRow(CopyrightForm(), WatermarkCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
     D.Open = [](const QString& Title) -> QWidget* {
-      CreateFormOnce(CopyrightForm);
-      if (!Title.isEmpty()) CopyrightForm->Title = Title;
+      CreateFormOnce(CopyrightForm());
+      if (!Title.isEmpty()) CopyrightForm()->Title = Title;
       // The window takes the menu item's caption.
-      CopyrightForm->setWindowTitle(CopyrightForm->Title);
-      return CopyrightForm;
+      CopyrightForm()->setWindowTitle(CopyrightForm()->Title);
+      return CopyrightForm();
     };
     return std::vector<TCommandDialog>{D};
   }();

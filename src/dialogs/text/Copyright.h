@@ -97,7 +97,8 @@ class TCopyrightForm : public TMainDialogForm {
   void changeEvent(QEvent* Event) override;
 };
 
-extern TCopyrightForm* CopyrightForm;
+// The dialog once CreateFormOnce(CopyrightForm()) made it, else nullptr.
+TCopyrightForm*& CopyrightForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
 // Image menu's "Copyright..." command over the whole image, the selection frame hidden; the

@@ -17,6 +17,7 @@
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "document/MyGraphic.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
@@ -39,7 +40,7 @@ class FilesFixture : public ::testing::Test {
     ASSERT_TRUE(Dir.isValid());
     Fake = std::make_unique<TFakeMainServices>(&Doc);
     DialogsIniFile = Dir.filePath(QStringLiteral("GlimmerworkDialogs.ini"));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
     ResetMainSettings();
     ResetOptionsOE();
     MsgDlgBeforeShow = [this](QDialog* Box) {
@@ -52,7 +53,6 @@ class FilesFixture : public ::testing::Test {
   }
   void TearDown() override {
     MsgDlgBeforeShow = nullptr;
-    RememberDialogSettings = false;
     DialogsIniFile.clear();
     ResetMainSettings();
     ResetOptionsOE();

@@ -62,9 +62,9 @@ class PrintTest : public FilesFixture {
     Printer->setOutputFileName(Pdf);
     Printer->setPageSize(QPageSize(QPageSize::A4));
     Printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    CreateFormOnce(ImprForm);
-    CreateFormOnce(AnnulerForm);
-    Form = ImprForm;
+    CreateFormOnce(ImprForm());
+    CreateFormOnce(AnnulerForm());
+    Form = ImprForm();
     Form->SetPrinter(Printer.get());
   }
   void TearDown() override {
@@ -81,9 +81,9 @@ class PrintTest : public FilesFixture {
   // Sends the page as the print command does once the dialog closed with OK.
   bool Send() {
     EXPECT_TRUE(Form->BImprimerClick());
-    AnnulerForm->Init(Form);
+    AnnulerForm()->Init(Form);
     Form->EnvoyerData();
-    return AnnulerForm->VerifierImpression();
+    return AnnulerForm()->VerifierImpression();
   }
 
   // The first page of the PDF at RasterDpi.
@@ -256,12 +256,12 @@ TEST_F(PrintTest, CopiesAndTitleReachThePrinterAndCancelAbortsTheDocument) {
   EXPECT_EQ(Printer->copyCount(), 3);
   EXPECT_EQ(Printer->docName(), QStringLiteral("photo.png"));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Imprimer - photo.png"));
-  AnnulerForm->Init(Form);
+  AnnulerForm()->Init(Form);
   Form->EnvoyerData();
   EXPECT_TRUE(Form->Printing());
-  AnnulerForm->BAnnuler->click();
+  AnnulerForm()->BAnnuler->click();
   EXPECT_FALSE(Form->Printing());
-  EXPECT_FALSE(AnnulerForm->VerifierImpression());
+  EXPECT_FALSE(AnnulerForm()->VerifierImpression());
 }
 
 TEST_F(PrintTest, PrinterSetupResetsTheDefaultsForTheNewPage) {

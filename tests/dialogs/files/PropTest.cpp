@@ -25,8 +25,8 @@ class PropTest : public FilesFixture {
   TPropForm* Form = nullptr;
   void SetUp() override {
     FilesFixture::SetUp();
-    CreateFormOnce(PropForm);
-    Form = PropForm;
+    CreateFormOnce(PropForm());
+    Form = PropForm();
   }
   void TearDown() override {
     Form->hide();

@@ -21,6 +21,7 @@
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "dialogs/filters/FinalPassCheck.h"
 #include "dialogs/filters/Lens.h"
 #include "dialogs/filters/Spir.h"
@@ -48,7 +49,7 @@ class DistortDialogTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
     Original = gwtest::TestPicture(48, 36);
     Doc.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
     Fake = std::make_unique<TFailingMainServices>(&Doc);
@@ -59,13 +60,13 @@ class DistortDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     DestroyOwnedForms();
-    TwirlForm = nullptr;
-    TrapezForm = nullptr;
-    LensForm = nullptr;
+    TwirlForm() = nullptr;
+    TrapezForm() = nullptr;
+    LensForm() = nullptr;
     Fake.reset();
     MsgDlgBeforeShow = nullptr;
     ResetLastFilter();
-    RememberDialogSettings = false;
+    ResetMainSettings();
     DialogsIniFile.clear();
   }
 
@@ -98,11 +99,11 @@ TEST_F(DistortDialogTest, ControlsCarryTheirNamesRangesAndDefaults) {
     const char* Name;
     int Min, Max, Default;
   };
-  CreateFormOnce(TwirlForm);
-  CreateFormOnce(TrapezForm);
-  CreateFormOnce(LensForm);
-  const TBar Bars[] = {{TwirlForm, "TBN", 1, 49, 8},    {TrapezForm, "TB1", 10, 200, 100},
-                       {TrapezForm, "TB2", 10, 200, 100}, {LensForm, "TBN", 1, 20, 5}};
+  CreateFormOnce(TwirlForm());
+  CreateFormOnce(TrapezForm());
+  CreateFormOnce(LensForm());
+  const TBar Bars[] = {{TwirlForm(), "TBN", 1, 49, 8},    {TrapezForm(), "TB1", 10, 200, 100},
+                       {TrapezForm(), "TB2", 10, 200, 100}, {LensForm(), "TBN", 1, 20, 5}};
   for (const TBar& B : Bars) {
     auto* S = B.Form->findChild<QSlider*>(QLatin1String(B.Name));
     ASSERT_NE(S, nullptr) << B.Name;
@@ -111,58 +112,58 @@ TEST_F(DistortDialogTest, ControlsCarryTheirNamesRangesAndDefaults) {
     EXPECT_EQ(S->value(), B.Default) << B.Name;
   }
   const std::pair<QWidget*, const char*> Names[] = {
-      {TwirlForm, "LblPct"},  {TwirlForm, "RBHoraire"}, {TwirlForm, "RBAntiHoraire"}, {TwirlForm, "ColorEdit"},
-      {TwirlForm, "Label1"},  {TwirlForm, "ImgApercu"}, {TwirlForm, "BOk"},           {TwirlForm, "BAnnuler"},
-      {TrapezForm, "Lbl1"},   {TrapezForm, "Lbl2"},     {TrapezForm, "RBHorz"},       {TrapezForm, "RBVert"},
-      {TrapezForm, "Label2"}, {TrapezForm, "ColorEdit"}, {TrapezForm, "ImgApercu"},   {LensForm, "Label2"},
-      {LensForm, "Label1"},   {LensForm, "ColorEdit"},  {LensForm, "ImgApercu"}};
+      {TwirlForm(), "LblPct"},  {TwirlForm(), "RBHoraire"}, {TwirlForm(), "RBAntiHoraire"}, {TwirlForm(), "ColorEdit"},
+      {TwirlForm(), "Label1"},  {TwirlForm(), "ImgApercu"}, {TwirlForm(), "BOk"},           {TwirlForm(), "BAnnuler"},
+      {TrapezForm(), "Lbl1"},   {TrapezForm(), "Lbl2"},     {TrapezForm(), "RBHorz"},       {TrapezForm(), "RBVert"},
+      {TrapezForm(), "Label2"}, {TrapezForm(), "ColorEdit"}, {TrapezForm(), "ImgApercu"},   {LensForm(), "Label2"},
+      {LensForm(), "Label1"},   {LensForm(), "ColorEdit"},  {LensForm(), "ImgApercu"}};
   for (const auto& [Form, Name] : Names)
     EXPECT_NE(Form->findChild<QWidget*>(QLatin1String(Name)), nullptr) << Name;
-  EXPECT_EQ(TwirlForm->ImgApercu->size(), QSize(157, 157));
-  EXPECT_EQ(TrapezForm->ImgApercu->size(), QSize(188, 188));
-  EXPECT_TRUE(TwirlForm->RBHoraire->isChecked());
-  EXPECT_TRUE(TrapezForm->RBHorz->isChecked());
-  EXPECT_EQ(TwirlForm->LblPct->text(), QStringLiteral("Quantité : 8"));
-  EXPECT_EQ(TrapezForm->Lbl1->text(), QStringLiteral("Déformation haut : 100%"));
-  TrapezForm->RBVert->setChecked(true);
-  EXPECT_EQ(TrapezForm->Lbl1->text(), QStringLiteral("Déformation gauche : 100%"));
-  EXPECT_EQ(TrapezForm->Lbl2->text(), QStringLiteral("Déformation droite : 100%"));
+  EXPECT_EQ(TwirlForm()->ImgApercu->size(), QSize(157, 157));
+  EXPECT_EQ(TrapezForm()->ImgApercu->size(), QSize(188, 188));
+  EXPECT_TRUE(TwirlForm()->RBHoraire->isChecked());
+  EXPECT_TRUE(TrapezForm()->RBHorz->isChecked());
+  EXPECT_EQ(TwirlForm()->LblPct->text(), QStringLiteral("Quantité : 8"));
+  EXPECT_EQ(TrapezForm()->Lbl1->text(), QStringLiteral("Déformation haut : 100%"));
+  TrapezForm()->RBVert->setChecked(true);
+  EXPECT_EQ(TrapezForm()->Lbl1->text(), QStringLiteral("Déformation gauche : 100%"));
+  EXPECT_EQ(TrapezForm()->Lbl2->text(), QStringLiteral("Déformation droite : 100%"));
 }
 
 TEST_F(DistortDialogTest, ThePreviewFollowsTheBarOnItsReleaseAndNeverTouchesTheImage) {
-  Open(TwirlForm);
-  ASSERT_NE(TwirlForm->Thumb(), nullptr);
+  Open(TwirlForm());
+  ASSERT_NE(TwirlForm()->Thumb(), nullptr);
   // The whole 48 x 36 layer is smaller than the preview: the copy keeps its size.
-  EXPECT_EQ(TwirlForm->Thumb()->Width(), 48);
-  const auto First = gwtest::Copy(TwirlForm->PreviewPicture());
+  EXPECT_EQ(TwirlForm()->Thumb()->Width(), 48);
+  const auto First = gwtest::Copy(TwirlForm()->PreviewPicture());
   TBitmap Expected;
-  SpiralTransform(const_cast<TBitmap*>(TwirlForm->Thumb()), &Expected, 4, clWhite,
-                  BitmapRect(TwirlForm->Thumb()), TAntialiasMode::amBilinear, false);
+  SpiralTransform(const_cast<TBitmap*>(TwirlForm()->Thumb()), &Expected, 4, clWhite,
+                  BitmapRect(TwirlForm()->Thumb()), TAntialiasMode::amBilinear, false);
   EXPECT_TRUE(SameBitmaps(Expected, *First));
-  Slide(TwirlForm->TBN, 30);
-  EXPECT_FALSE(SameBitmaps(*First, TwirlForm->PreviewPicture()));
-  SpiralTransform(const_cast<TBitmap*>(TwirlForm->Thumb()), &Expected, 15, clWhite,
-                  BitmapRect(TwirlForm->Thumb()), TAntialiasMode::amBilinear, false);
-  EXPECT_TRUE(SameBitmaps(Expected, TwirlForm->PreviewPicture()));
-  TwirlForm->RBAntiHoraire->setChecked(true);
-  SpiralTransform(const_cast<TBitmap*>(TwirlForm->Thumb()), &Expected, -15, clWhite,
-                  BitmapRect(TwirlForm->Thumb()), TAntialiasMode::amBilinear, false);
-  EXPECT_TRUE(SameBitmaps(Expected, TwirlForm->PreviewPicture()));
+  Slide(TwirlForm()->TBN, 30);
+  EXPECT_FALSE(SameBitmaps(*First, TwirlForm()->PreviewPicture()));
+  SpiralTransform(const_cast<TBitmap*>(TwirlForm()->Thumb()), &Expected, 15, clWhite,
+                  BitmapRect(TwirlForm()->Thumb()), TAntialiasMode::amBilinear, false);
+  EXPECT_TRUE(SameBitmaps(Expected, TwirlForm()->PreviewPicture()));
+  TwirlForm()->RBAntiHoraire->setChecked(true);
+  SpiralTransform(const_cast<TBitmap*>(TwirlForm()->Thumb()), &Expected, -15, clWhite,
+                  BitmapRect(TwirlForm()->Thumb()), TAntialiasMode::amBilinear, false);
+  EXPECT_TRUE(SameBitmaps(Expected, TwirlForm()->PreviewPicture()));
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_EQ(Steps(), 0);
-  TwirlForm->BAnnuler->click();
+  TwirlForm()->BAnnuler->click();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_EQ(Steps(), 0);
-  EXPECT_EQ(TwirlForm->Thumb(), nullptr);
+  EXPECT_EQ(TwirlForm()->Thumb(), nullptr);
 }
 
 TEST_F(DistortDialogTest, ThePreviewOfAShapedSelectionIsWhiteOutsideTheShape) {
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;
   Fake->Selection = TRect(4, 2, 44, 34);
-  Open(LensForm);
-  ASSERT_NE(LensForm->MaskSel(), nullptr);
-  const TBitmap& P = LensForm->PreviewPicture();
+  Open(LensForm());
+  ASSERT_NE(LensForm()->MaskSel(), nullptr);
+  const TBitmap& P = LensForm()->PreviewPicture();
   ASSERT_EQ(P.Width(), 40);
   // The corners of the rectangle lie outside the inscribed ellipse.
   for (auto [X, Y] : {std::pair{0, 0}, {39, 0}, {0, 31}, {39, 31}})
@@ -172,10 +173,10 @@ TEST_F(DistortDialogTest, ThePreviewOfAShapedSelectionIsWhiteOutsideTheShape) {
 TEST_F(DistortDialogTest, OkGivesTheEnginesPixelsInOneStepAndRepeatRunsItAgain) {
   Fake->SelectionVisible = true;
   Fake->Selection = TRect(5, 3, 41, 31);
-  Open(TwirlForm);
-  Slide(TwirlForm->TBN, 12);
-  TwirlForm->BOk->click();
-  EXPECT_FALSE(TwirlForm->isVisible());
+  Open(TwirlForm());
+  Slide(TwirlForm()->TBN, 12);
+  TwirlForm()->BOk->click();
+  EXPECT_FALSE(TwirlForm()->isVisible());
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miFiltreBM);
   EXPECT_TRUE(Fake->ListeUndo()->CurrentUndo()->NoFade());
@@ -196,8 +197,8 @@ TEST_F(DistortDialogTest, InsideAShapedSelectionOnlyTheShapeChanges) {
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;
   Fake->Selection = TRect(4, 2, 44, 34);
-  Open(TwirlForm);
-  TwirlForm->BOk->click();
+  Open(TwirlForm());
+  TwirlForm()->BOk->click();
   ASSERT_EQ(Steps(), 1);
   const auto Engine = Twirled(4, Fake->Selection);
   // The fake's shape is the ellipse inscribed in the selection rectangle, centred on
@@ -241,13 +242,13 @@ TEST_F(DistortDialogTest, OkAndAWindowlessRunGiveTheSameBytes) {
       }
       Fake->SelectionVisible = !C.Sel.IsEmpty();
       Fake->Selection = C.Sel;
-      TDistortForm* F = Dialog == 0 ? static_cast<TDistortForm*>(Open(TwirlForm))
-                        : Dialog == 1 ? static_cast<TDistortForm*>(Open(TrapezForm))
-                                      : static_cast<TDistortForm*>(Open(LensForm));
+      TDistortForm* F = Dialog == 0 ? static_cast<TDistortForm*>(Open(TwirlForm()))
+                        : Dialog == 1 ? static_cast<TDistortForm*>(Open(TrapezForm()))
+                                      : static_cast<TDistortForm*>(Open(LensForm()));
       EXPECT_EQ(F->ColorEdit->isEnabled(), !C.Alpha);
-      if (Dialog == 0) Slide(TwirlForm->TBN, 17);
-      if (Dialog == 1) Slide(TrapezForm->TB1, 40);
-      if (Dialog == 2) Slide(LensForm->TBN, 9);
+      if (Dialog == 0) Slide(TwirlForm()->TBN, 17);
+      if (Dialog == 1) Slide(TrapezForm()->TB1, 40);
+      if (Dialog == 2) Slide(LensForm()->TBN, 9);
       if (!C.Alpha) F->ColorEdit->SetColor(clRed);
       const TCommandValues V = F->Values();
       const TCommandRecord& R = F->ActiveRecord();
@@ -272,16 +273,16 @@ TEST_F(DistortDialogTest, WithAnAlphaMaskTheMaskAndTheColoursAreDistortedApart) 
   Bkg->CheckCreateMask(false);
   auto AlphaMask = gwtest::MakeBitmap(48, 36, [](int X, int) { return X < 24 ? clBlack : clWhite; });
   Bkg->Mask()->Assign(AlphaMask.get());
-  Open(LensForm);
-  EXPECT_FALSE(LensForm->ColorEdit->isEnabled());
-  EXPECT_EQ(LensForm->DialogMode, TMainDialogMode::dmModal);
-  LensForm->BOk->click();
+  Open(LensForm());
+  EXPECT_FALSE(LensForm()->ColorEdit->isEnabled());
+  EXPECT_EQ(LensForm()->DialogMode, TMainDialogMode::dmModal);
+  LensForm()->BOk->click();
   TBitmap Mask, Colours;
   auto Spread = gwtest::Copy(*Original);
   SpreadEdgeColors(Spread.get(), AlphaMask.get(), 2, TRect(0, 0, 48, 36));
-  LensTransform(AlphaMask.get(), &Mask, LensFactor(LensForm->Values()), clWhite, TRect(0, 0, 48, 36),
+  LensTransform(AlphaMask.get(), &Mask, LensFactor(LensForm()->Values()), clWhite, TRect(0, 0, 48, 36),
                 TAntialiasMode::amBilinear);
-  LensTransform(Spread.get(), &Colours, LensFactor(LensForm->Values()), clNone, TRect(0, 0, 48, 36),
+  LensTransform(Spread.get(), &Colours, LensFactor(LensForm()->Values()), clNone, TRect(0, 0, 48, 36),
                 TAntialiasMode::amBicubic);
   ClearMaskedPixels(&Colours, &Mask);
   EXPECT_TRUE(SameBitmaps(Mask, *Bkg->Mask()));
@@ -292,9 +293,9 @@ TEST_F(DistortDialogTest, WithAnAlphaMaskTheMaskAndTheColoursAreDistortedApart) 
 }
 
 TEST_F(DistortDialogTest, TrapezoidAtOneHundredBothWaysClosesWithoutAStep) {
-  Open(TrapezForm);
-  TrapezForm->BOk->click();
-  EXPECT_FALSE(TrapezForm->isVisible());
+  Open(TrapezForm());
+  TrapezForm()->BOk->click();
+  EXPECT_FALSE(TrapezForm()->isVisible());
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_FALSE(LastFilter.Event);
@@ -303,10 +304,10 @@ TEST_F(DistortDialogTest, TrapezoidAtOneHundredBothWaysClosesWithoutAStep) {
 TEST_F(DistortDialogTest, TrapezoidAtHalfTheTopShrinksTheTopEdgeCentred) {
   auto Solid = gwtest::SolidBitmap(40, 20, clBlue);
   Layer()->Assign(Solid.get());
-  Open(TrapezForm);
-  TrapezForm->ColorEdit->SetColor(clLime);
-  Slide(TrapezForm->TB1, 50);
-  TrapezForm->BOk->click();
+  Open(TrapezForm());
+  TrapezForm()->ColorEdit->SetColor(clLime);
+  Slide(TrapezForm()->TB1, 50);
+  TrapezForm()->BOk->click();
   EXPECT_EQ(Steps(), 1);
   // Top row: a blue run 20 pixels wide in the middle, the freed corners in the colour.
   EXPECT_EQ(gwtest::PixelAt(*Layer(), 0, 0), clLime);
@@ -321,10 +322,10 @@ TEST_F(DistortDialogTest, FromTheLayerMenuTheTrapezoidWidensTheLayerAndMovesItBa
   auto L = gwtest::TestPicture(20, 10, 3);
   Doc.AddLayer(L.get(), nullptr, TPoint(10, 8), 100, QStringLiteral("#1"));
   Doc.SetLayerIndex(1);
-  Open(TrapezForm, TDistortOpener::doLayer);
-  Slide(TrapezForm->TB1, 200);
-  const TCommandValues V = TrapezForm->Values();
-  TrapezForm->BOk->click();
+  Open(TrapezForm(), TDistortOpener::doLayer);
+  Slide(TrapezForm()->TB1, 200);
+  const TCommandValues V = TrapezForm()->Values();
+  TrapezForm()->BOk->click();
   TLayerItem* Item = Doc.Layers()->GetItem(1);
   EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miLayerAll);
   EXPECT_EQ(Item->Bitmap()->Width(), 40);
@@ -347,12 +348,12 @@ TEST_F(DistortDialogTest, FromTheImageMenuTheTwirlGrowsTheBackgroundAndCarriesTh
   auto L = gwtest::SolidBitmap(6, 6, clRed);
   Doc.AddLayer(L.get(), nullptr, TPoint(3, 4), 100, QStringLiteral("#1"));
   Doc.SetLayerIndex(0);
-  Open(TwirlForm, TDistortOpener::doImage);
-  Slide(TwirlForm->TBN, 16);
-  const TCommandValues V = TwirlForm->Values();
+  Open(TwirlForm(), TDistortOpener::doImage);
+  Slide(TwirlForm()->TBN, 16);
+  const TCommandValues V = TwirlForm()->Values();
   // The preview grows like the layer would.
-  EXPECT_GT(TwirlForm->PreviewPicture().Width(), TwirlForm->Thumb()->Width());
-  TwirlForm->BOk->click();
+  EXPECT_GT(TwirlForm()->PreviewPicture().Width(), TwirlForm()->Thumb()->Width());
+  TwirlForm()->BOk->click();
   EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
   TBitmap Expected;
   SpiralTransform(Original.get(), &Expected, 8, clWhite, NoClipRect, TAntialiasMode::amBicubic, true);
@@ -372,34 +373,34 @@ TEST_F(DistortDialogTest, FromTheImageMenuTheTwirlGrowsTheBackgroundAndCarriesTh
 }
 
 TEST_F(DistortDialogTest, StoredValuesComeBackOnReopening) {
-  Open(TwirlForm);
-  Slide(TwirlForm->TBN, 21);
-  TwirlForm->RBAntiHoraire->setChecked(true);
-  TwirlForm->BOk->click();
-  Open(TrapezForm);
-  Slide(TrapezForm->TB1, 70);
-  Slide(TrapezForm->TB2, 150);
-  TrapezForm->RBVert->setChecked(true);
-  TrapezForm->BOk->click();
+  Open(TwirlForm());
+  Slide(TwirlForm()->TBN, 21);
+  TwirlForm()->RBAntiHoraire->setChecked(true);
+  TwirlForm()->BOk->click();
+  Open(TrapezForm());
+  Slide(TrapezForm()->TB1, 70);
+  Slide(TrapezForm()->TB2, 150);
+  TrapezForm()->RBVert->setChecked(true);
+  TrapezForm()->BOk->click();
   DestroyOwnedForms();
-  TwirlForm = nullptr;
-  TrapezForm = nullptr;
-  Open(TwirlForm);
-  EXPECT_EQ(TwirlForm->TBN->value(), 21);
-  EXPECT_TRUE(TwirlForm->RBAntiHoraire->isChecked());
-  EXPECT_EQ(TwirlForm->LblPct->text(), QStringLiteral("Quantité : 21"));
-  Open(TrapezForm);
-  EXPECT_EQ(TrapezForm->TB1->value(), 70);
-  EXPECT_EQ(TrapezForm->TB2->value(), 150);
-  EXPECT_TRUE(TrapezForm->RBVert->isChecked());
-  EXPECT_EQ(TrapezForm->Lbl1->text(), QStringLiteral("Déformation gauche : 70%"));
+  TwirlForm() = nullptr;
+  TrapezForm() = nullptr;
+  Open(TwirlForm());
+  EXPECT_EQ(TwirlForm()->TBN->value(), 21);
+  EXPECT_TRUE(TwirlForm()->RBAntiHoraire->isChecked());
+  EXPECT_EQ(TwirlForm()->LblPct->text(), QStringLiteral("Quantité : 21"));
+  Open(TrapezForm());
+  EXPECT_EQ(TrapezForm()->TB1->value(), 70);
+  EXPECT_EQ(TrapezForm()->TB2->value(), 150);
+  EXPECT_TRUE(TrapezForm()->RBVert->isChecked());
+  EXPECT_EQ(TrapezForm()->Lbl1->text(), QStringLiteral("Déformation gauche : 70%"));
 }
 
 TEST_F(DistortDialogTest, ALastPassThatRaisesLeavesThePictureAndNoStep) {
   Fake->Fail = true;
-  Open(TwirlForm);
-  TwirlForm->BOk->click();
-  EXPECT_FALSE(TwirlForm->isVisible());
+  Open(TwirlForm());
+  TwirlForm()->BOk->click();
+  EXPECT_FALSE(TwirlForm()->isVisible());
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_EQ(Messages, QStringList{FinalPassFailedText()});
@@ -407,11 +408,11 @@ TEST_F(DistortDialogTest, ALastPassThatRaisesLeavesThePictureAndNoStep) {
 }
 
 TEST_F(DistortDialogTest, TheEyedropperSetsTheBackgroundColourOnlyWithoutAlpha) {
-  Open(TwirlForm);
-  EXPECT_EQ(TwirlForm->DialogMode, TMainDialogMode::dmPipette);
-  TwirlForm->ChangerCouleur(clRed);
-  EXPECT_EQ(TwirlForm->BackgroundColor(), clRed);
-  EXPECT_EQ(TwirlForm->Values().GetInt("Colour"), int(clRed));
+  Open(TwirlForm());
+  EXPECT_EQ(TwirlForm()->DialogMode, TMainDialogMode::dmPipette);
+  TwirlForm()->ChangerCouleur(clRed);
+  EXPECT_EQ(TwirlForm()->BackgroundColor(), clRed);
+  EXPECT_EQ(TwirlForm()->Values().GetInt("Colour"), int(clRed));
 }
 
 }  // namespace

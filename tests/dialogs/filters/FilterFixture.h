@@ -16,6 +16,7 @@
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "document/MyGraphic.h"
 #include "support/BitmapTest.h"
 #include "support/FakeMainServices.h"
@@ -33,7 +34,7 @@ class FilterDialogTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
     MainSettings.AutoReset = false;
     Original = gwtest::TestPicture(12, 10);
     Doc.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
@@ -51,7 +52,6 @@ class FilterDialogTest : public ::testing::Test {
     MsgDlgBeforeShow = nullptr;
     ResetLastFilter();
     ResetMainSettings();
-    RememberDialogSettings = false;
     DialogsIniFile.clear();
   }
 

@@ -28,20 +28,20 @@ using geomtest::GeomFixture;
 class CorrectionDialogTest : public GeomFixture {
  protected:
   void TearDown() override {
-    delete PerspectiveForm;
-    PerspectiveForm = nullptr;
-    delete HorizonForm;
-    HorizonForm = nullptr;
+    delete PerspectiveForm();
+    PerspectiveForm() = nullptr;
+    delete HorizonForm();
+    HorizonForm() = nullptr;
     GeomFixture::TearDown();
   }
   void SetBackground(const TBitmap& B) { Doc.AddBackground(&B, nullptr, QStringLiteral("#0")); }
   TPerspectiveForm* OpenPerspective() {
     MenuImagePerspectiveClick(nullptr);
-    return PerspectiveForm;
+    return PerspectiveForm();
   }
   THorizonForm* OpenHorizon() {
     MenuImageHorizonClick(nullptr);
-    return HorizonForm;
+    return HorizonForm();
   }
   static void Release(TMySlider* S) { QTest::mouseRelease(S, Qt::LeftButton, {}, QPoint(1, 1)); }
   // The document after the record ran with Values on a copy of the present one.
@@ -203,8 +203,8 @@ TEST_F(CorrectionDialogTest, PerspectiveKeepsItsBoxesAndColourAfterOk) {
   F->SliderTop->SetPosProperty(0, 60);
   F->BOk->click();
   ASSERT_EQ(UndoCalls(), 1);
-  delete PerspectiveForm;
-  PerspectiveForm = nullptr;
+  delete PerspectiveForm();
+  PerspectiveForm() = nullptr;
   F = OpenPerspective();
   EXPECT_FALSE(F->CBGrille->isChecked());
   EXPECT_FALSE(F->CBSymetrie->isChecked());
@@ -232,8 +232,8 @@ TEST_F(CorrectionDialogTest, TooSmallABackgroundIsRefused) {
   SetBackground(*Pic);
   MenuImagePerspectiveClick(nullptr);
   MenuImageHorizonClick(nullptr);
-  EXPECT_EQ(PerspectiveForm, nullptr);
-  EXPECT_EQ(HorizonForm, nullptr);
+  EXPECT_EQ(PerspectiveForm(), nullptr);
+  EXPECT_EQ(HorizonForm(), nullptr);
   ASSERT_EQ(Messages.size(), 2);
   EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("La sélection ou l'image est trop petite")));
 }
@@ -292,8 +292,8 @@ TEST_F(CorrectionDialogTest, HorizonOkTurnsAndCropsAsTheRecordDoes) {
     EXPECT_EQ(Background()->Height(), Kept.Height());
     EXPECT_EQ(Layer(1)->Pos, TPoint(100 - Kept.Left, 100 - Kept.Top));
     if (!Crop) EXPECT_EQ(PixelAt(*Background(), 0, 0), clWhite) << "an uncovered corner";
-    delete HorizonForm;
-    HorizonForm = nullptr;
+    delete HorizonForm();
+    HorizonForm() = nullptr;
   }
 }
 
@@ -370,7 +370,7 @@ TEST_F(CorrectionDialogTest, OkAndTheWindowlessRecordGiveTheSameMask) {
       SetPerspectiveCorners(V, F->ScaleToImage(300, 240));
     }
     const auto Want = RecordOnCopy(Horizon ? HorizonCommand : PerspectiveCommand, V);
-    (Horizon ? HorizonForm->BOk : PerspectiveForm->BOk)->click();
+    (Horizon ? HorizonForm()->BOk : PerspectiveForm()->BOk)->click();
     EXPECT_EQ(UndoCalls(), 1);
     EXPECT_EQ(LayerFactsOf(Doc), LayerFactsOf(*Want));
     ASSERT_NE(Layer(0)->Mask(), nullptr);

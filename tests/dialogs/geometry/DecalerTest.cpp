@@ -33,7 +33,7 @@ class DecalerTest : public GeomFixture {
   }
   TDecalerForm* Open() {
     MenuImageDecalerClick(nullptr);
-    return DecalerForm;
+    return DecalerForm();
   }
   std::unique_ptr<TBitmap> Shifted(int DX, int DY) {
     auto B = Copy(*Before);

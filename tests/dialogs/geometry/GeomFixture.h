@@ -14,6 +14,7 @@
 
 #include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "support/BitmapTest.h"
@@ -32,7 +33,7 @@ class GeomFixture : public ::testing::Test {
   void SetUp() override {
     Fake = std::make_unique<TFakeMainServices>(&Doc);
     DialogsIniFile = Dir.filePath(QStringLiteral("GlimmerworkDialogs.ini"));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
     MsgDlgBeforeShow = [this](QDialog* Box) {
       QString Text;
       for (const QLabel* L : Box->findChildren<QLabel*>())
@@ -43,7 +44,7 @@ class GeomFixture : public ::testing::Test {
   }
   void TearDown() override {
     MsgDlgBeforeShow = nullptr;
-    RememberDialogSettings = false;
+    ResetMainSettings();
     DialogsIniFile.clear();
     ResetGeomDialogHooks();
     Fake.reset();

@@ -43,8 +43,8 @@ class GifAnimTest : public GeomFixture {
     GeomFixture::TearDown();
   }
   void Open() {
-    CreateFormOnce(GifAnimForm);
-    Form = GifAnimForm;
+    CreateFormOnce(GifAnimForm());
+    Form = GifAnimForm();
     Form->OpenPage = [this](const QString& F) {
       Opened << F;
       return true;
@@ -77,8 +77,8 @@ TEST_F(GifAnimTest, ShowListsTheLayersWithTheirDelays) {
 
 TEST_F(GifAnimTest, AColourLayerTurnsTransparencyOff) {
   Doc.AddLayerColor(clLime, 50, false, QStringLiteral("c"));
-  CreateFormOnce(GifAnimForm);
-  GifAnimForm->CBTransp->setChecked(true);
+  CreateFormOnce(GifAnimForm());
+  GifAnimForm()->CBTransp->setChecked(true);
   Open();
   EXPECT_FALSE(Form->CBTransp->isEnabled());
   EXPECT_FALSE(Form->CBTransp->isChecked());
@@ -165,8 +165,8 @@ TEST_F(GifAnimTest, TheSaveDialogOffersGifFilesUnderTheProposedName) {
   } Cases[] = {{QStringLiteral("/photos/vacances.png"), QStringLiteral("vacances.gif")}, {QString(), QString()}};
   for (const TCase& C : Cases) {
     Fake->FileName = C.Document;
-    CreateFormOnce(GifAnimForm);
-    Form = GifAnimForm;
+    CreateFormOnce(GifAnimForm());
+    Form = GifAnimForm();
     QStringList Filters;
     QString Selected = QStringLiteral("?");
     FileDialogRunner = [&](QFileDialog& D) {

@@ -37,11 +37,11 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
   Doc.AddLayer(2, 2, clBlack, TPoint(1, 1), 100, QStringLiteral("#3"));
   const auto OldBkg = Copy(*Background());
   MenuCalqueFond1Click(nullptr);
-  ASSERT_NE(NewBkgForm, nullptr);
-  EXPECT_EQ(NewBkgForm->DialogMode, TMainDialogMode::dmPipette);
-  NewBkgForm->ChangerCouleur(0x00A0FF);
-  EXPECT_EQ(NewBkgForm->ColorEdit->Color(), TColor(0x00A0FF)) << "a colour picked on the image";
-  NewBkgForm->BOk->click();
+  ASSERT_NE(NewBkgForm(), nullptr);
+  EXPECT_EQ(NewBkgForm()->DialogMode, TMainDialogMode::dmPipette);
+  NewBkgForm()->ChangerCouleur(0x00A0FF);
+  EXPECT_EQ(NewBkgForm()->ColorEdit->Color(), TColor(0x00A0FF)) << "a colour picked on the image";
+  NewBkgForm()->BOk->click();
   ASSERT_EQ(Doc.Layers()->Count(), 3);
   EXPECT_EQ(Layer(0)->Caption, QStringLiteral("#0"));
   EXPECT_TRUE(SameBitmaps(*SolidBitmap(6, 4, 0x00A0FF), *Background()));
@@ -56,7 +56,7 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
 TEST_F(NewBkgTest, CancelChangesNothing) {
   MakeBackground(6, 4);
   MenuCalqueFond1Click(nullptr);
-  NewBkgForm->BAnnuler->click();
+  NewBkgForm()->BAnnuler->click();
   EXPECT_EQ(Doc.Layers()->Count(), 1);
   EXPECT_FALSE(HasUndoCall());
 }
@@ -64,12 +64,12 @@ TEST_F(NewBkgTest, CancelChangesNothing) {
 TEST_F(NewBkgTest, ColourIsRestoredAtTheNextOpening) {
   MakeBackground(6, 4);
   MenuCalqueFond1Click(nullptr);
-  NewBkgForm->ColorEdit->SetColor(0x445566);
-  NewBkgForm->BOk->click();
+  NewBkgForm()->ColorEdit->SetColor(0x445566);
+  NewBkgForm()->BOk->click();
   DestroyOwnedForms();
   MenuCalqueFond1Click(nullptr);
-  EXPECT_EQ(NewBkgForm->ColorEdit->Color(), TColor(0x445566));
-  NewBkgForm->BAnnuler->click();
+  EXPECT_EQ(NewBkgForm()->ColorEdit->Color(), TColor(0x445566));
+  NewBkgForm()->BAnnuler->click();
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ class RotSelTest : public GeomFixture {
     GeomFixture::TearDown();
   }
   TRotSelForm* Open() {
-    CreateFormOnce(RotSelForm);
-    RotSelForm->show();
-    return RotSelForm;
+    CreateFormOnce(RotSelForm());
+    RotSelForm()->show();
+    return RotSelForm();
   }
   // A bar set and let go, as the keyboard does.
   static void Set(QSlider* Bar, int Value) {
@@ -255,12 +255,12 @@ TEST_F(RotSelTest, EveryCloseClearsTheNewLayerFlag) {
 }
 
 TEST_F(RotSelTest, FirstTransformBuildsAtOnce) {
-  CreateFormOnce(RotSelForm);
-  RotSelForm->FirstTransform();
+  CreateFormOnce(RotSelForm());
+  RotSelForm()->FirstTransform();
   ASSERT_NE(Pending(), nullptr);
   EXPECT_NEAR(Map(0, 0).first, 20, 1e-9);
   EXPECT_NEAR(Map(20, 10).second, 40, 1e-9);
-  EXPECT_FALSE(RotSelForm->Changed);
+  EXPECT_FALSE(RotSelForm()->Changed);
 }
 
 // A path of a few points that shows through a pending transformation until it is
@@ -317,10 +317,10 @@ class RotPathTest : public RotSelTest {
     Path.Points = {{10, 10}, {19, 10}, {19, 15}, {10, 15}, {12, 11}};
   }
   TRotPathForm* OpenPath() {
-    CreateFormOnce(RotPathForm);
-    RotPathForm->Path = &Path;
-    RotPathForm->show();
-    return RotPathForm;
+    CreateFormOnce(RotPathForm());
+    RotPathForm()->Path = &Path;
+    RotPathForm()->show();
+    return RotPathForm();
   }
   void ExpectPoint(size_t I, double X, double Y) {
     EXPECT_NEAR(Path.Points[I].first, X, 1e-9) << I;

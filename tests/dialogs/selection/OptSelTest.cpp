@@ -37,7 +37,7 @@ class OptSelTest : public SelDialogTest {
   }
   static constexpr int PictureW = 200, PictureH = 150;
   void TearDown() override {
-    OptionSelForm = nullptr;
+    OptionSelForm() = nullptr;
     SelDialogTest::TearDown();
   }
   void OpenAs(bool Shrink) { MenuSelModifClick(Shrink, Shrink ? QStringLiteral("Contracter") : QStringLiteral("Dilater")); }
@@ -46,12 +46,12 @@ class OptSelTest : public SelDialogTest {
 TEST_F(OptSelTest, GrowingShowsAndAppliesTheInflatedRectangle) {
   Fake->Selection = TRect(10, 10, 110, 90);
   OpenAs(false);
-  ASSERT_NE(OptionSelForm, nullptr);
-  EXPECT_EQ(OptionSelForm->windowTitle(), QStringLiteral("Dilater"));
-  EXPECT_EQ(OptionSelForm->TBN->value(), 10);
-  EXPECT_EQ(OptionSelForm->LblInfos->text(), QStringLiteral("0:0 => 119:99 (L=120  H=100)"));
-  EXPECT_EQ(OptionSelForm->LblEpaisseur->text(), QStringLiteral("Largeur : 10"));
-  OptionSelForm->BOk->click();
+  ASSERT_NE(OptionSelForm(), nullptr);
+  EXPECT_EQ(OptionSelForm()->windowTitle(), QStringLiteral("Dilater"));
+  EXPECT_EQ(OptionSelForm()->TBN->value(), 10);
+  EXPECT_EQ(OptionSelForm()->LblInfos->text(), QStringLiteral("0:0 => 119:99 (L=120  H=100)"));
+  EXPECT_EQ(OptionSelForm()->LblEpaisseur->text(), QStringLiteral("Largeur : 10"));
+  OptionSelForm()->BOk->click();
   EXPECT_EQ(Fake->Selection, TRect(0, 0, 120, 100));
   EXPECT_EQ(Steps(), 0) << "no undo step";
 }
@@ -59,14 +59,14 @@ TEST_F(OptSelTest, GrowingShowsAndAppliesTheInflatedRectangle) {
 TEST_F(OptSelTest, ShrinkingToNothingShowsAQuestionMarkAndHidesTheSelection) {
   Fake->Selection = TRect(0, 0, 15, 15);
   OpenAs(true);
-  EXPECT_EQ(OptionSelForm->LblInfos->text(), QStringLiteral("?"));
-  OptionSelForm->BOk->click();
+  EXPECT_EQ(OptionSelForm()->LblInfos->text(), QStringLiteral("?"));
+  OptionSelForm()->BOk->click();
   EXPECT_TRUE(Called(QStringLiteral("MasquerSelection")));
   EXPECT_FALSE(Fake->Calls.join(u' ').contains(QStringLiteral("SetSelectionRect")));
   Fake->Selection = TRect(0, 0, 40, 30);
   OpenAs(true);
-  OptionSelForm->TBN->setValue(5);
-  OptionSelForm->BOk->click();
+  OptionSelForm()->TBN->setValue(5);
+  OptionSelForm()->BOk->click();
   EXPECT_EQ(Fake->Selection, TRect(5, 5, 35, 25));
 }
 
@@ -76,22 +76,22 @@ TEST_F(OptSelTest, AFreeFormOutlineGrowsOrShrinksWithTheRectangle) {
   Fake->Selection = TRect(20, 10, 60, 50);
   Outline.Traced = TRect(3, 4, 20, 30);
   OpenAs(true);
-  OptionSelForm->TBN->setValue(6);
-  OptionSelForm->BOk->click();
+  OptionSelForm()->TBN->setValue(6);
+  OptionSelForm()->BOk->click();
   EXPECT_EQ(Outline.AskedN, -6);
   EXPECT_EQ(Fake->Selection, TRect(23, 14, 40, 40)) << "the traced bounds at the old corner";
   Fake->Selection = TRect(20, 10, 60, 50);
   OpenAs(false);
-  OptionSelForm->TBN->setValue(4);
-  OptionSelForm->BOk->click();
+  OptionSelForm()->TBN->setValue(4);
+  OptionSelForm()->BOk->click();
   EXPECT_EQ(Outline.AskedN, 4);
   EXPECT_EQ(Fake->Selection, TRect(16, 6, 64, 54)) << "growing keeps the inflated rectangle";
   // An outline shrunk until nothing is traced hides the selection.
   Outline.Traced = TRect(0, 0, -1, -1);
   Fake->Selection = TRect(20, 10, 60, 50);
   OpenAs(true);
-  OptionSelForm->TBN->setValue(3);
-  OptionSelForm->BOk->click();
+  OptionSelForm()->TBN->setValue(3);
+  OptionSelForm()->BOk->click();
   EXPECT_TRUE(Called(QStringLiteral("MasquerSelection")));
   EXPECT_EQ(Fake->Selection, TRect(20, 10, 60, 50));
 }
@@ -124,9 +124,9 @@ TEST_F(OptSelTest, AGrownSelectionStopsAtThePicturesEdges) {
     Outline.Traced = TRect(0, 0, 1, 1);
     Fake->Selection = C.Selection;
     OpenAs(false);
-    OptionSelForm->TBN->setValue(C.N);
-    EXPECT_EQ(OptionSelForm->LblInfos->text(), QString::fromLatin1(C.Shown));
-    OptionSelForm->BOk->click();
+    OptionSelForm()->TBN->setValue(C.N);
+    EXPECT_EQ(OptionSelForm()->LblInfos->text(), QString::fromLatin1(C.Shown));
+    OptionSelForm()->BOk->click();
     EXPECT_EQ(Fake->Selection, C.Placed);
   }
   EXPECT_FALSE(Called(QStringLiteral("MasquerSelection")));
@@ -135,26 +135,26 @@ TEST_F(OptSelTest, AGrownSelectionStopsAtThePicturesEdges) {
 TEST_F(OptSelTest, TheTwoAmountsAreRememberedApartAndStored) {
   Fake->Selection = TRect(0, 0, 100, 100);
   OpenAs(true);
-  OptionSelForm->TBN->setValue(20);
-  OptionSelForm->BOk->click();
+  OptionSelForm()->TBN->setValue(20);
+  OptionSelForm()->BOk->click();
   OpenAs(false);
-  EXPECT_EQ(OptionSelForm->TBN->value(), 10) << "the grow amount is its own";
-  OptionSelForm->TBN->setValue(33);
-  OptionSelForm->BOk->click();
+  EXPECT_EQ(OptionSelForm()->TBN->value(), 10) << "the grow amount is its own";
+  OptionSelForm()->TBN->setValue(33);
+  OptionSelForm()->BOk->click();
   DestroyOwnedForms();
-  OptionSelForm = nullptr;
+  OptionSelForm() = nullptr;
   OpenAs(true);
-  EXPECT_EQ(OptionSelForm->TBN->value(), 20);
-  OptionSelForm->BAnnuler->click();
+  EXPECT_EQ(OptionSelForm()->TBN->value(), 20);
+  OptionSelForm()->BAnnuler->click();
   OpenAs(false);
-  EXPECT_EQ(OptionSelForm->TBN->value(), 33);
-  OptionSelForm->BAnnuler->click();
+  EXPECT_EQ(OptionSelForm()->TBN->value(), 33);
+  OptionSelForm()->BAnnuler->click();
 }
 
 TEST_F(OptSelTest, StoredAmountsAreClampedOrReadAsTen) {
   Fake->Selection = TRect(0, 0, 100, 100);
   OpenAs(false);
-  OptionSelForm->BOk->click();
+  OptionSelForm()->BOk->click();
   const QString Section = QStringLiteral("OptionSelForm");
   {
     TIniFile Ini(DialogsIniFile);
@@ -163,12 +163,12 @@ TEST_F(OptSelTest, StoredAmountsAreClampedOrReadAsTen) {
     Ini.UpdateFile();
   }
   DestroyOwnedForms();
-  OptionSelForm = nullptr;
+  OptionSelForm() = nullptr;
   OpenAs(false);
-  EXPECT_EQ(OptionSelForm->TBN->value(), 51);
-  OptionSelForm->BAnnuler->click();
+  EXPECT_EQ(OptionSelForm()->TBN->value(), 51);
+  OptionSelForm()->BAnnuler->click();
   OpenAs(true);
-  EXPECT_EQ(OptionSelForm->TBN->value(), 10);
+  EXPECT_EQ(OptionSelForm()->TBN->value(), 10);
 }
 
 }  // namespace

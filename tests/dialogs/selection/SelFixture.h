@@ -17,6 +17,7 @@
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "document/MyGraphic.h"
 #include "support/BitmapTest.h"
 #include "support/FakeMainServices.h"
@@ -36,7 +37,7 @@ class SelDialogTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
     Original = gwtest::TestPicture(12, 10);
     Doc.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
     Fake = std::make_unique<TFakeMainServices>(&Doc);
@@ -53,7 +54,7 @@ class SelDialogTest : public ::testing::Test {
     Fake.reset();
     MsgDlgBeforeShow = nullptr;
     ResetLastFilter();
-    RememberDialogSettings = false;
+    ResetMainSettings();
     DialogsIniFile.clear();
   }
 

@@ -20,6 +20,7 @@
 #include "controls/CompUtils.h"
 #include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
 #include "dialogs/text/Text.h"
@@ -119,7 +120,7 @@ class TextDialog : public ::testing::Test {
     ASSERT_TRUE(Dir.isValid());
     ResetTextDataHooks();
     SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
     auto Bkg = gwtest::SolidBitmap(160, 120, clWhite);
     Doc.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
     Fake = std::make_unique<TFakeMainServices>(&Doc);
@@ -135,7 +136,7 @@ class TextDialog : public ::testing::Test {
     DestroyOwnedForms();
     Fake.reset();
     MsgDlgBeforeShow = nullptr;
-    RememberDialogSettings = false;
+    ResetMainSettings();
     DialogsIniFile.clear();
     ResetTextDataHooks();
   }
