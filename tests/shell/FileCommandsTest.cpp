@@ -669,6 +669,9 @@ TEST_F(FileCommandsTest, BoundImageLibraryIsAnnouncedUnderTheAboutMenu) {
     return true;
   };
   TMainForm* F = MakeForm();
+  // The library binds once the window has painted.
+  F->FinishStartup();
+  EXPECT_FALSE(Folder.isEmpty());
   EXPECT_EQ(F->MenuPluginAPropos->parent(), F->MenuAide);
   EXPECT_TRUE(F->MenuPluginAPropos->menuAction()->isVisible());
   ASSERT_EQ(F->MenuPluginAPropos->actions().size(), 1);
