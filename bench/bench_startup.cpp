@@ -3,7 +3,8 @@
 // platform unless QT_QPA_PLATFORM names another (xcb under Xvfb). The program writes its
 // start-up stamps (GW_STARTUP_TRACE) once it has painted; the benchmark waits for them,
 // then ends the program it started. Each start has fresh settings and folders of its own,
-// so no other running copy of the program takes its place.
+// so no other running copy of the program takes its place. GW_STARTUP_PROGRAM names another
+// build of the program to start (an older one, to compare in the same minutes).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -47,7 +49,7 @@ TStart StartOnce() {
   std::vector<std::string> Env;
   for (char** E = environ; *E; ++E) {
     const std::string V = *E;
-    for (const char* Drop : {"HOME=", "XDG_", "GW_STARTUP_TRACE=", "QT_QPA_PLATFORM="})
+    for (const char* Drop : {"HOME=", "XDG_", "GW_STARTUP_TRACE=", "GW_STARTUP_PROGRAM=", "QT_QPA_PLATFORM="})
       if (V.rfind(Drop, 0) == 0) goto Skip;
     Env.push_back(V);
   Skip:;
@@ -63,7 +65,8 @@ TStart StartOnce() {
   std::vector<char*> EnvP;
   for (std::string& V : Env) EnvP.push_back(V.data());
   EnvP.push_back(nullptr);
-  std::string Program = GW_PROGRAM_PATH;
+  const char* Other = std::getenv("GW_STARTUP_PROGRAM");
+  std::string Program = Other && *Other ? Other : GW_PROGRAM_PATH;
   std::vector<char*> Argv{Program.data(), nullptr};
 
   pid_t Pid = 0;

@@ -552,7 +552,8 @@ QString DesignedCaption(const QString& Designed) {
   // The frame: outer blanks, a closing " :" or "...", an accelerator mark.
   QString S = Designed;
   S.remove(u'&');
-  const qsizetype Lead = S.size() - QString(S).remove(QRegularExpression(QStringLiteral("^\\s+"))).size();
+  qsizetype Lead = 0;
+  while (Lead < S.size() && S.at(Lead).isSpace()) ++Lead;
   const QString Trimmed = S.trimmed();
   const qsizetype Trail = S.size() - Lead - Trimmed.size();
   QString Body = Trimmed;

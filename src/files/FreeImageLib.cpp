@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QStringList>
+#include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "files/BmpExtOE.h"
 #include "platform/LibraryFile.h"
@@ -22,6 +25,12 @@ namespace {
 void* LibHandle = nullptr;
 QString BoundPath;
 TFreeImageApi Api{};
+
+// The bind put off (DeferFreeImageBind). The lock is recursive: the bind itself asks
+// FreeImageLoaded.
+std::recursive_mutex PendingLock;
+std::function<void()> PendingBind;
+std::atomic<bool> BindPending{false};
 
 // Binding order; each entry names the slot of Api that receives the address.
 struct TBinding {
@@ -154,9 +163,28 @@ bool LoadFreeImageLibrary(const QString& Path) {
   return true;
 }
 
-bool FreeImageLoaded() { return LibHandle != nullptr; }
+void DeferFreeImageBind(std::function<void()> Bind) {
+  const std::lock_guard<std::recursive_mutex> Lock(PendingLock);
+  PendingBind = std::move(Bind);
+  BindPending.store(bool(PendingBind), std::memory_order_release);
+}
 
-QString FreeImageBoundPath() { return LibHandle ? BoundPath : QString(); }
+void BindPendingFreeImage() {
+  if (!BindPending.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::recursive_mutex> Lock(PendingLock);
+  // Done meanwhile by another thread, or running on this one.
+  if (!PendingBind) return;
+  const std::function<void()> Bind = std::exchange(PendingBind, nullptr);
+  Bind();
+  BindPending.store(bool(PendingBind), std::memory_order_release);
+}
+
+bool FreeImageLoaded() {
+  BindPendingFreeImage();
+  return LibHandle != nullptr;
+}
+
+QString FreeImageBoundPath() { return FreeImageLoaded() ? BoundPath : QString(); }
 
 void UnloadFreeImageLibrary() {
   if (LibHandle) dlclose(LibHandle);

@@ -139,7 +139,15 @@ void LoadFreeImage(QMenu* AboutItem = nullptr, const std::function<void(QAction*
 // Loads the library and binds every name; true when all were found. A missing name
 // releases the library again.
 bool LoadFreeImageLibrary(const QString& Path);
+// True while a library is bound. A bind put off by DeferFreeImageBind runs first, on
+// whichever thread asks first (the others wait for it).
 bool FreeImageLoaded();
+// Puts a bind (typically LoadFreeImage) off until the library is first asked for or
+// BindPendingFreeImage runs, so the program's window paints before the library loads.
+// An empty Bind cancels the one pending.
+void DeferFreeImageBind(std::function<void()> Bind);
+// Runs the bind put off, if any, once.
+void BindPendingFreeImage();
 // The path the bound library was loaded from (the decoding helper binds the same file);
 // empty while none is bound.
 QString FreeImageBoundPath();

@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <atomic>
 
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
@@ -55,6 +56,7 @@
 #include "document/TxtData.h"
 #include "files/ExData.h"
 #include "files/BmpConvert.h"
+#include "files/FreeImageLib.h"
 #include "pixel/FilterEvent.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
@@ -150,6 +152,9 @@ class TAppEvents : public QObject {
     return false;
   }
 };
+
+// The image-file library bound (the bind waits for the first paint; see FinishStartup).
+std::atomic<bool> ImageLibraryBound{false};
 
 // Swallows tool tips while hints are off.
 class THintFilter : public QObject {
@@ -261,16 +266,18 @@ TMainForm::TMainForm(QWidget* Parent)
   LayoutToolBars();
   StartupMark("toolbars");
 
-  // The image-file library, unless switched off: files named on the command line need it.
-  // The plug-in and 8bf scans wait for the first paint (FinishStartup); their menus and
-  // the plug-in toolbar stay hidden until a scan fills them.
+  // The image-file library, unless switched off, binds after the first paint
+  // (FinishStartup) or as soon as anything asks for it before (the files named on the
+  // command line or handed over by a second start). The plug-in and 8bf scans wait for the
+  // first paint too; their menus and the plug-in toolbar stay hidden until a scan fills them.
   for (const char* Name : {"MenuPluginFiltre", "MenuPluginImage", "MenuPluginImport", "MenuPluginExport", "MenuPluginOutil"})
     if (QMenu* M = SubMenu(Name)) M->menuAction()->setVisible(false);
   PnlPlugins->hide();
   FlagPlugins = false;
   SubMenu("MenuFiltre8bf")->menuAction()->setVisible(false);
-  if (!StartupContext.NoPluginsSwitch && ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir))
-    AddImageLibraryAbout();
+  ImageLibraryBound = false;
+  if (!StartupContext.NoPluginsSwitch)
+    DeferFreeImageBind([Folder = PluginDir] { ImageLibraryBound = ShellPart<IImageLibraryPart>().BindImageLibrary(Folder); });
   // Filter > "Tandem..." when the bridge lies in the plug-ins folder.
   if (!StartupContext.NoPluginsSwitch) InitBridgeMenu();
   StartupMark("image-library");
@@ -284,12 +291,13 @@ TMainForm::TMainForm(QWidget* Parent)
     StartupMark("menu-drawing");
 
   ResetLastFilter();
-  // The window is complete: the clipboard's watch sets every menu state once.
-  FMenuStatesHeld = false;
   // The copy and paste items follow the clipboard, whoever changes it.
   WatchClipboard();
   MajMenus();
   AfficherInfos();
+  // The window is complete: every menu state is set once.
+  FMenuStatesHeld = false;
+  UpdateMenuStates();
   StartupMark("menus-updated");
 
   // Application events and the message-box brackets.
@@ -323,6 +331,8 @@ TMainForm::TMainForm(QWidget* Parent)
 }
 
 TMainForm::~TMainForm() {
+  // A bind still put off would outlive the window's parts.
+  DeferFreeImageBind(nullptr);
   FormDestroy();
   DoneMyMenu();
   // The owner-drawn menus stop drawing from the window's image lists.
@@ -561,6 +571,9 @@ void TMainForm::FormPaint() {
 void TMainForm::FinishStartup() {
   if (FStartupFinished || FlagOneInstanceExit || FDestroyed) return;
   FStartupFinished = true;
+  // The image library's entry comes first under Help > about the plug-ins.
+  BindPendingFreeImage();
+  if (ImageLibraryBound) AddImageLibraryAbout();
   LoadPluginsAnd8bf();
   if (StartupContext.SystemStyleActive) InstallMenuImageLists();
   RefreshAssociations();

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
@@ -36,7 +37,7 @@ namespace {
 
 // Our own glyph for a name the desktop's icon theme does not have: a rounded tile in a
 // colour of its own with a mark drawn for the kind of command.
-QIcon DrawnGlyph(const QString& Name, const QString& Caption) {
+QIcon DrawTile(const QString& Name, const QString& Caption) {
   QIcon Icon;
   for (int Size : {16, 24, 32}) {
     QPixmap P(Size, Size);
@@ -68,6 +69,38 @@ QIcon DrawnGlyph(const QString& Name, const QString& Caption) {
   }
   return Icon;
 }
+
+// The tile is drawn when first shown (most items sit in menus not opened yet), then the
+// icon answers as the drawn one does.
+class TTileEngine : public QIconEngine {
+ public:
+  TTileEngine(const QString& Name, const QString& Caption) : FName(Name), FCaption(Caption) {}
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
+    Drawn().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+  }
+  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Drawn().pixmap(Size, Mode, State);
+  }
+  QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    return Drawn().actualSize(Size, Mode, State);
+  }
+  QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
+    return Drawn().availableSizes(Mode, State);
+  }
+  QString key() const override { return QStringLiteral("gw-tile"); }
+  bool isNull() override { return false; }
+  QIconEngine* clone() const override { return new TTileEngine(*this); }
+
+ private:
+  QString FName, FCaption;
+  QIcon FDrawn;
+  const QIcon& Drawn() {
+    if (FDrawn.isNull()) FDrawn = DrawTile(FName, FCaption);
+    return FDrawn;
+  }
+};
+
+QIcon DrawnGlyph(const QString& Name, const QString& Caption) { return QIcon(new TTileEngine(Name, Caption)); }
 
 // A session without a desktop (a bare X server, a window manager alone) leaves Qt on the
 // "hicolor" theme, which holds application icons only: every button would show its drawn

@@ -664,11 +664,17 @@ TEST_F(FileCommandsTest, BoundImageLibraryIsAnnouncedUnderTheAboutMenu) {
     Form.reset();
   }
   QString Folder;
+  int Binds = 0;
   FakeParts.BindImageLibrary = [&](const QString& F) {
     Folder = F;
+    ++Binds;
     return true;
   };
   TMainForm* F = MakeForm();
+  // The library binds once the window has painted.
+  EXPECT_EQ(Binds, 0);
+  F->FinishStartup();
+  EXPECT_EQ(Binds, 1);
   EXPECT_EQ(F->MenuPluginAPropos->parent(), F->MenuAide);
   EXPECT_TRUE(F->MenuPluginAPropos->menuAction()->isVisible());
   ASSERT_EQ(F->MenuPluginAPropos->actions().size(), 1);

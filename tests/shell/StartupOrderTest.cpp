@@ -9,6 +9,7 @@
 
 #include "ShellFixture.h"
 #include "controls/MyMenu.h"
+#include "files/FreeImageLib.h"
 
 namespace {
 
@@ -152,6 +153,59 @@ TEST_F(StartupOrderTest, AnEmptyScanLeavesThePluginBarOff) {
   EXPECT_TRUE(F->PnlPlugins->isHidden());
   EXPECT_FALSE(F->SubMenu("MenuPluginFiltre")->menuAction()->isVisible());
   EXPECT_FALSE(F->SubMenu("MenuFiltre8bf")->menuAction()->isVisible());
+}
+
+// The image library binds after the first paint, or at once when something asks for it
+// before (a file named on the command line); its entry under Help shows after the paint.
+TEST_F(StartupOrderTest, TheImageLibraryBindsAfterTheFirstPaintOrWhenAskedFor) {
+  PaintCounter Counter;
+  int Binds = 0, PaintsAtBind = -1;
+  FakeParts.BindImageLibrary = [&](const QString&) {
+    ++Binds;
+    PaintsAtBind = Counter.Paints;
+    return true;
+  };
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(Binds, 0) << "nothing is bound while the window is built";
+  EXPECT_FALSE(F->MenuPluginAPropos->menuAction()->isVisible());
+  F->installEventFilter(&Counter);
+  F->show();
+  QTRY_COMPARE_WITH_TIMEOUT(Binds, 1, 5000);
+  EXPECT_GT(PaintsAtBind, 0) << "the window painted first";
+  QTRY_VERIFY_WITH_TIMEOUT(F->StartupFinished(), 5000);
+  EXPECT_TRUE(F->MenuPluginAPropos->menuAction()->isVisible());
+  FreeImageLoaded();
+  F->FinishStartup();
+  EXPECT_EQ(Binds, 1);
+  F->removeEventFilter(&Counter);
+  Form.reset();
+
+  Binds = 0;
+  F = MakeForm();
+  FreeImageLoaded();
+  EXPECT_EQ(Binds, 1) << "asked for before the paint";
+  EXPECT_FALSE(F->MenuPluginAPropos->menuAction()->isVisible());
+  F->FinishStartup();
+  EXPECT_EQ(Binds, 1);
+  ASSERT_EQ(F->MenuPluginAPropos->actions().size(), 1);
+  EXPECT_EQ(F->MenuPluginAPropos->actions()[0]->data().toInt(), 1);
+  Form.reset();
+
+  // A window closed before its paint leaves no bind behind.
+  Binds = 0;
+  MakeForm();
+  Form.reset();
+  FreeImageLoaded();
+  EXPECT_EQ(Binds, 0);
+
+  // Switched off, nothing binds.
+  NoPluginsSwitch = true;
+  F = MakeForm();
+  FreeImageLoaded();
+  F->FinishStartup();
+  EXPECT_EQ(Binds, 0);
+  EXPECT_FALSE(F->MenuPluginAPropos->menuAction()->isVisible());
+  NoPluginsSwitch = false;
 }
 
 // The menu states are set once the window is complete, as each item's rule gives them.
