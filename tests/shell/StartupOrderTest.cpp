@@ -199,13 +199,13 @@ TEST_F(StartupOrderTest, TheImageLibraryBindsAfterTheFirstPaintOrWhenAskedFor) {
   EXPECT_EQ(Binds, 0);
 
   // Switched off, nothing binds.
-  NoPluginsSwitch = true;
+  StartupContext.NoPluginsSwitch = true;
   F = MakeForm();
   FreeImageLoaded();
   F->FinishStartup();
   EXPECT_EQ(Binds, 0);
   EXPECT_FALSE(F->MenuPluginAPropos->menuAction()->isVisible());
-  NoPluginsSwitch = false;
+  StartupContext.NoPluginsSwitch = false;
 }
 
 // The menu states are set once the window is complete, as each item's rule gives them.
