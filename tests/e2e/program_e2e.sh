@@ -478,6 +478,11 @@ fill_text_dialog() {
   xdotool key ctrl+a BackSpace
   xdotool type --delay 20 "$1"
   xdotool mousemove --window "$dialog" 291 348 click 1
+  # On a loaded machine the first click can come before the box is laid out: once more.
+  if ! poll 10 no_window_named "$TEXT_DIALOG"; then
+    log "the text dialog is still open: Ok clicked again"
+    xdotool mousemove --window "$dialog" 291 348 click 1
+  fi
   wait_gone "$TEXT_DIALOG"
 }
 
