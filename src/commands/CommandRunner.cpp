@@ -371,6 +371,19 @@ bool TCommandRunner::Preview(const TCommandRecord& Record, const TCommandValues&
   return Done;
 }
 
+namespace {
+
+// The same record again, with the values of this run: through the window's services on
+// whichever document is active then, or by a copy of the runner on its own document.
+TNotifyEvent RunAgain(const TCommandRunner& Runner, bool FromServices, const TCommandRecord& Record,
+                      const TCommandValues& Values, const QString& Title) {
+  const TCommandRecord* R = &Record;
+  if (FromServices) return [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); };
+  return [Again = Runner, R, Values, Title](QObject* S) mutable { Again.Run(*R, Values, S, Title); };
+}
+
+}  // namespace
+
 void TCommandRunner::Finish(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
                             const QString& Title, TNotifyEvent Repeat) {
   if (!FS) return;
@@ -378,13 +391,7 @@ void TCommandRunner::Finish(const TCommandRecord& Record, const TCommandValues& 
   if (!Repeat) {
     // The same record again, with the values of this run, on whichever document is
     // active then.
-    const TCommandRecord* R = &Record;
-    if (FFromServices) {
-      Repeat = [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); };
-    } else {
-      TCommandRunner Again = *this;
-      Repeat = [Again, R, Values, Title](QObject* S) mutable { Again.Run(*R, Values, S, Title); };
-    }
+    Repeat = RunAgain(*this, FFromServices, Record, Values, Title);
   }
   FS->Remember(Title, Sender, std::move(Repeat), Record.RepeatFlag);
 }
@@ -519,14 +526,7 @@ void TCommandRunner::EndDocument(const TCommandRecord& Record, const TCommandVal
     FS->LayerChanged();
   }
   if (Record.DocumentRepeat) {
-    const TCommandRecord* R = &Record;
-    TNotifyEvent Again;
-    if (FFromServices) {
-      Again = [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); };
-    } else {
-      TCommandRunner Runner = *this;
-      Again = [Runner, R, Values, Title](QObject* S) mutable { Runner.Run(*R, Values, S, Title); };
-    }
+    TNotifyEvent Again = RunAgain(*this, FFromServices, Record, Values, Title);
     FS->Remember(Title, Sender, std::move(Again), Record.RepeatFlag);
   }
 }
