@@ -121,6 +121,8 @@ TEST_F(LoadTranslation, ThePluginAboutBoxShowsTheWholeDateUnderTheCLocale) {
     QFile F(Item.FileName);
     ASSERT_TRUE(F.open(QIODevice::WriteOnly));
     F.write("plug-in");
+    // Flushed first: bytes still buffered would be written at close and date the file today.
+    ASSERT_TRUE(F.flush());
     ASSERT_TRUE(F.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(10, 20)), QFileDevice::FileModificationTime));
   }
   GetTrFmtFileDate = C.dateFormat(QLocale::ShortFormat) + u' ' + C.timeFormat(QLocale::ShortFormat);
