@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "batch/BatchRun.h"
+#include "commands/BatchStepCommands.h"
 #include "files/BmpOE2.h"
 
 namespace {
@@ -69,8 +70,10 @@ void BM_BatchHalfJpeg(benchmark::State& State) {
   S.ExportFolder = OutFolder("glimmerwork");
   S.Format = TBatchFormat::bfJpeg;
   S.JpegQuality = 85;
-  S.Resize = S.Percent = true;
-  S.Width = S.Height = 50;
+  TBatchStep Half = BatchStep(AutoSizeItem);
+  if (!Half.Values.Set("Unit", 1) || !Half.Values.Set("Width", 50) || !Half.Values.Set("Height", 50))
+    return State.SkipWithError("the size step has changed");
+  S.Steps = {Half};
   S.Workers = int(State.range(0));
   for (auto _ : State) {
     TBatchControl Control;
