@@ -268,13 +268,15 @@ void MaskMaxTiled24(const TBitmap* Src, TBitmap* Dest, int X, int Y, const TRect
 namespace {
 
 // A plane of one bit a pixel over a rectangle (1 for black), each row padded with zero
-// bits to whole words, then with zero words to a whole number of eight words and one
-// more; a zero word before the first row. Eight words from any word of a row, or from
-// the word before it, can be read at once.
+// bits to whole words, then with one zero word; a zero word before the first row. For
+// work eight words at a time (Eights), the rows are padded with zero words to a whole
+// number of eight words and one more: eight words from any word of a row, or from the
+// word before it, can be read at once. Without that work a narrow mask's plane is not
+// padded to eight words, which would make it many times the mask.
 class TBlackPlane {
  public:
-  TBlackPlane(int Width, int Height)
-      : FWords((Width + 63) / 64), FStride(size_t((FWords + 7) / 8 * 8) + 1),
+  TBlackPlane(int Width, int Height, bool Eights)
+      : FWords((Width + 63) / 64), FStride(size_t(Eights ? (FWords + 7) / 8 * 8 : FWords) + 1),
         FBlock((FStride * size_t(Height) + 1) * sizeof(uint64_t)) {
     *reinterpret_cast<uint64_t*>(FBlock.Data()) = 0;
   }
@@ -539,19 +541,20 @@ struct TLanes<TWords8> {
 
 // The bit work of the edge ramps in one band of rows (see AntialiasMaskEdges): the places
 // of the short ramps, and the starts of the longer ones left for the caller to draw. Every
-// array of words runs over whole eights of words (Words8 a row, or a side of the
-// columns), the words past the row's end zero.
+// array of words runs over Span words (a row, or a side of the columns): the row's words,
+// or whole eights of them for work eight words at a time (Eights), the words past the
+// row's end zero. Without that work a narrow row's work is in proportion to its words.
 struct TRampBits {
   TRampBits(const TBlackPlane& ThePlane, int Width, int Height, int TheMaxRun, int TheLengthBits, int TheBegin,
-            int TheEnd)
-      : Plane(ThePlane), W(Width), H(Height), Words(ThePlane.Words()), Words8((Words + 7) / 8 * 8),
-        MaxRun(TheMaxRun), LengthBits(TheLengthBits), Begin(TheBegin), End(TheEnd), Lanes(2 * size_t(Words8)),
-        ColumnMask(size_t(Words8), 0), RowEnds(size_t(Words8), 0),
-        Places(size_t(RingRows * ShortPlaces) * size_t(Words8), 0), RunOf(size_t(Words8) + 2, 0),
-        AfterOf(size_t(Words8) + 2, 0), BeforeOf(size_t(Words8) + 2, 0), LongLeft(size_t(Words8), 0),
-        LongRight(size_t(Words8), 0), Open(Lanes, 0), BelowBlack(Lanes, 0), Rose(Lanes * ShortRamp, 0), Long(Lanes, 0),
+            int TheEnd, bool Eights)
+      : Plane(ThePlane), W(Width), H(Height), Words(ThePlane.Words()), Span(Eights ? (Words + 7) / 8 * 8 : Words),
+        MaxRun(TheMaxRun), LengthBits(TheLengthBits), Begin(TheBegin), End(TheEnd), Lanes(2 * size_t(Span)),
+        ColumnMask(size_t(Span), 0), RowEnds(size_t(Span), 0),
+        Places(size_t(RingRows * ShortPlaces) * size_t(Span), 0), RunOf(size_t(Span) + 2, 0),
+        AfterOf(size_t(Span) + 2, 0), BeforeOf(size_t(Span) + 2, 0), LongLeft(size_t(Span), 0),
+        LongRight(size_t(Span), 0), Open(Lanes, 0), BelowBlack(Lanes, 0), Rose(Lanes * ShortRamp, 0), Long(Lanes, 0),
         Length(Lanes * size_t(LengthBits), 0), Now(Lanes, 0), Risen(Lanes, 0), LongDown(Lanes, 0), LongUp(Lanes, 0),
-        LongWords((size_t(Words8) + 63) / 64, 0), LongLanes((Lanes + 63) / 64, 0) {
+        LongWords((size_t(Span) + 63) / 64, 0), LongLanes((Lanes + 63) / 64, 0) {
     for (int j = 0; j < Words; ++j) {
       ColumnMask[size_t(j)] = j < Words - 1 || W % 64 == 0 ? ~uint64_t(0) : (uint64_t(1) << (W % 64)) - 1;
       const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
@@ -561,7 +564,7 @@ struct TRampBits {
   }
 
   const TBlackPlane& Plane;
-  const int W, H, Words, Words8, MaxRun, LengthBits, Begin, End;
+  const int W, H, Words, Span, MaxRun, LengthBits, Begin, End;
   const size_t Lanes;
   // Keep[N]: whether the limit keeps ramps of N pixels (all bits or none); Keep[ShortRamp
   // + 1], the longer ramps.
@@ -570,7 +573,7 @@ struct TRampBits {
   // run along a row may end before (black after them, not the last of the rectangle).
   std::vector<uint64_t> ColumnMask, RowEnds;
   // The places' bits of the RingRows rows in hand: place c of row y at
-  // ((y mod RingRows) * ShortPlaces + c) * Words8.
+  // ((y mod RingRows) * ShortPlaces + c) * Span.
   std::vector<uint64_t> Places;
   // A row's runs along it from word 1 on (a zero word either side): the runs (non-black
   // pixels with black beside), those that start after a black pixel (not the first of the
@@ -591,7 +594,7 @@ struct TRampBits {
 
   uint64_t* PlacesOf(int y, int c) {
     const int Slot = (y % RingRows + RingRows) % RingRows;
-    return Places.data() + size_t(Slot * ShortPlaces + c) * size_t(Words8);
+    return Places.data() + size_t(Slot * ShortPlaces + c) * size_t(Span);
   }
   const uint64_t* Run() const { return RunOf.data() + 1; }
 
@@ -605,7 +608,7 @@ struct TRampBits {
     uint64_t* const RunW = RunOf.data() + 1;
     uint64_t* const After = AfterOf.data() + 1;
     uint64_t* const Before = BeforeOf.data() + 1;
-    for (int j = 0; j < Words8; j += L::N) {
+    for (int j = 0; j < Span; j += L::N) {
       const T Kj = L::Load(K + j), A = ~Kj & L::Load(B + j);
       L::Store(RunW + j, A);
       L::Store(After + j, A & ((Kj << 1) | (L::Load(K + j - 1) >> 63)));
@@ -615,7 +618,7 @@ struct TRampBits {
     uint64_t* const Row = PlacesOf(y, 0);
     uint64_t AnyLong = 0;
     std::fill(LongWords.begin(), LongWords.end(), uint64_t(0));
-    for (int j = 0; j < Words8; j += L::N) {
+    for (int j = 0; j < Span; j += L::N) {
       // Bit p of the words below: a run pixel at p + k (a[S + k], k from -S to S), a run
       // that starts after black at p - k (Starts[k]), one that ends before black at p + k
       // (Ends[k]).
@@ -652,7 +655,7 @@ struct TRampBits {
             FromLeft &= a[S - i + N - 1];
             FromRight &= a[S + i - N + 1];
           }
-          L::Or(Row + size_t(PlaceOf(N, i)) * size_t(Words8) + j,
+          L::Or(Row + size_t(PlaceOf(N, i)) * size_t(Span) + j,
                 Keep[N] & ((FromLeft & ~a[S - i + N]) | (FromRight & ~a[S + i - N])));
         }
       }
@@ -685,8 +688,8 @@ struct TRampBits {
     uint64_t Longer = 0;
     std::fill(LongLanes.begin(), LongLanes.end(), uint64_t(0));
     for (int Side = 0; Side < 2; ++Side)
-      for (int j = 0; j < Words8; j += L::N) {
-        const size_t Lane = size_t(Side) * size_t(Words8) + size_t(j);
+      for (int j = 0; j < Span; j += L::N) {
+        const size_t Lane = size_t(Side) * size_t(Span) + size_t(j);
         T A{}, Kj{};
         if (K) {
           Kj = L::Load(K + j);
@@ -713,7 +716,7 @@ struct TRampBits {
           Short |= Ends;
           const T Down = Keep[N] & Ends & Below, Up = Keep[N] & Ends & BlackUnder;
           for (int i = 0; i < N; ++i) {
-            const size_t At = size_t(PlaceOf(N, i)) * size_t(Words8) + size_t(j);
+            const size_t At = size_t(PlaceOf(N, i)) * size_t(Span) + size_t(j);
             if (N - i == 1 + i) {
               L::Or(RowsUp[N - i] + At, Down | Up);
             } else {
@@ -805,14 +808,10 @@ void TRampBits::ColumnAdvance(bool Wide) {
 
 void SetMaskEdgeRampsWide(bool Enabled) { WideRampRows.store(Enabled, std::memory_order_relaxed); }
 
-void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
-  if (!Is24(Mask)) return;
-  TRect R = Rect;
-  ClipRectToBitmap(R, Mask);
-  if (R.IsEmpty()) return;
-  if (!ProgressStep(0, R.Width() + R.Height())) return;
-  TProgressGuard Done;
-  if (MaxRun < 0) MaxRun = 99999;
+namespace {
+
+// AntialiasMaskEdges over R, inside the bitmap and not empty, with a limit MaxRun.
+void AntialiasRect(TBitmap* Mask, const TRect& R, int MaxRun) {
   const int H = R.Height(), W = R.Width();
   // A ramp runs from a black pixel over the non-black pixels that have a black pixel
   // beside them on one side (the row above or below, the column left or right), and is
@@ -822,7 +821,8 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   // darkest ramp that reaches it, so the ramps may be drawn in any order: each band of
   // rows draws the row ramps of its rows and the parts of the column ramps that fall in
   // its rows, writing only there while its rows are in the cache.
-  const TBlackPlane Plane(W, H);
+  const bool Wide = RampsWide();
+  const TBlackPlane Plane(W, H, Wide);
   const int Words = Plane.Words();
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     for (int y = Begin; y < End; ++y) {
@@ -883,7 +883,6 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   for (int K = 1; K <= ShortRamp; ++K) RampValues(K, ShortValues + PlaceOf(K, 0));
   uint8_t* const Origin = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left);
   const ptrdiff_t Stride = Mask->RowStride();
-  const bool Wide = RampsWide();
 
   // Progress runs over the rows, scaled to the W + H steps announced above.
   TBandProgress Rows(0, W + H, H);
@@ -898,14 +897,14 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   // pixels in one walk.
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     std::vector<uint8_t> LongRamp;
-    TRampBits Bits(Plane, W, H, MaxRun, LengthBits, Begin, End);
-    const size_t Words8 = size_t(Bits.Words8);
+    TRampBits Bits(Plane, W, H, MaxRun, LengthBits, Begin, End, Wide);
+    const size_t Span = size_t(Bits.Span);
     // The runs that come into the band from above: their starts, found by walking up. A
     // run that is MaxRun long before the band is too long for a ramp.
     if (Begin > 0)
       for (int Side = 0; Side < 2; ++Side)
         for (int j = 0; j < Words; ++j) {
-          const size_t Lane = size_t(Side) * Words8 + size_t(j);
+          const size_t Lane = size_t(Side) * Span + size_t(j);
           uint64_t Going = ColumnBits(Begin - 1, Side, j);
           Bits.Open[Lane] = Going;
           for (int y = Begin - 1; Going; --y) {
@@ -955,7 +954,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
       if (AnyLong)
         for (const int At : TSetBits(Bits.LongLanes)) {
           const size_t Lane = size_t(At);
-          const int j = int(Lane % Words8);
+          const int j = int(Lane % Span);
           // The ramps down from the black pixel above, and up from the one below, where
           // they meet the band's rows.
           for (uint64_t Down = Bits.LongDown[Lane]; Down; Down &= Down - 1) {
@@ -980,13 +979,61 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
       // row y + 1.
       const int Whole = y - ShortRamp;
       if (Whole >= Begin && Whole < End)
-        LowerRowByPlaces(Wide, Origin + Whole * Stride, W, Bits.PlacesOf(Whole, 0), Words8, ShortValues);
-      std::fill_n(Bits.PlacesOf(Whole, 0), size_t(ShortPlaces) * Words8, 0);
-      if (y >= End && !Going) break;
+        LowerRowByPlaces(Wide, Origin + Whole * Stride, W, Bits.PlacesOf(Whole, 0), Span, ShortValues);
+      std::fill_n(Bits.PlacesOf(Whole, 0), size_t(ShortPlaces) * Span, 0);
+      // Below the band, a run still going this far (from row End - 1 at least) is too long
+      // for a ramp by the time it ends: the walk stops there, not at the foot of a long
+      // edge, which every band above it would walk down to as well.
+      if (y >= End && (!Going || y - End >= MaxRun)) break;
     }
     for (int Row = std::max(Begin, y - ShortRamp + 1); Row < End; ++Row)
-      LowerRowByPlaces(Wide, Origin + Row * Stride, W, Bits.PlacesOf(Row, 0), Words8, ShortValues);
+      LowerRowByPlaces(Wide, Origin + Row * Stride, W, Bits.PlacesOf(Row, 0), Span, ShortValues);
   });
+}
+
+}  // namespace
+
+void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
+  if (!Is24(Mask)) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Mask);
+  if (R.IsEmpty()) return;
+  if (!ProgressStep(0, R.Width() + R.Height())) return;
+  TProgressGuard Done;
+  if (MaxRun < 0) MaxRun = 99999;
+  const int W = R.Width(), H = R.Height();
+  // Each row costs a part of its own besides its words: a rectangle one word wide and many
+  // rows tall (a selection a few pixels wide and hundreds of thousands tall) would cost
+  // that part hundreds of thousands of times for a few pixels each. It is worked turned a
+  // quarter over, its rows long and few. A ramp reads and writes only inside the rectangle,
+  // and the ramps down the columns are those along the rows turned: the same bytes.
+  if (W <= 64 && H > 64) {
+    TBitmap Turned(H, W, TPixelFormat::pf24bit);
+    // Column x of the rectangle is row x of Turned.
+    const ptrdiff_t Down = Mask->RowStride();
+    uint8_t* const Corner = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left);
+    for (int x = 0; x < W; ++x) {
+      const uint8_t* P = Corner + 3 * ptrdiff_t(x);
+      uint8_t* Q = Turned.ScanLine(x);
+      for (int y = 0; y < H; ++y, P += Down, Q += 3) {
+        Q[0] = P[0];
+        Q[1] = P[1];
+        Q[2] = P[2];
+      }
+    }
+    AntialiasRect(&Turned, BitmapRect(&Turned), MaxRun);
+    for (int x = 0; x < W; ++x) {
+      uint8_t* P = Corner + 3 * ptrdiff_t(x);
+      const uint8_t* Q = Turned.ScanLine(x);
+      for (int y = 0; y < H; ++y, P += Down, Q += 3) {
+        P[0] = Q[0];
+        P[1] = Q[1];
+        P[2] = Q[2];
+      }
+    }
+    return;
+  }
+  AntialiasRect(Mask, R, MaxRun);
 }
 
 namespace {

@@ -79,3 +79,19 @@ TEST(GwsImage, DamagedFileRaisesAReadError) {
   }
   ShapeSettings.ShowShapeErrors = Messages;
 }
+
+// A selection 6 pixels wide and 251652 tall, as fuzzing found it: its edges are smoothed
+// at full size, in time in proportion to its pixels (the smoothing once took minutes on
+// it, a row's fixed work a quarter of a million times for six pixels each).
+TEST(GwsImage, TallNarrowSelectionIsSmoothedInItsPixelsTime) {
+  TGwsImage I;
+  I.LoadFromFile(QStringLiteral(GW_HOSTILE_INPUTS "/tall-narrow-selection-6x251652.gws"));
+  EXPECT_EQ(I.Width(), 6);
+  EXPECT_EQ(I.Height(), 251652);
+  EXPECT_EQ(I.SelHeight(), 251652);
+  int Black = 0;
+  for (int y = 0; y < I.Height(); ++y)
+    for (int x = 0; x < I.Width(); ++x) Black += GetBitmapPixel(I, x, y) == clBlack;
+  EXPECT_GT(Black, 0);
+  EXPECT_GT(GreyPixels(I), 0);
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "pixel/BmpData24.h"
@@ -283,7 +284,13 @@ TEST(ArtisticStepsBands, MaskEdgeRampsAcrossBandsMatchThePlainWalk) {
     });
   };
   auto Split = [] { return RampTestMask(97, 400, 13, true); };
-  const std::function<std::unique_ptr<TBitmap>()> Masks[] = {Ellipse, Split};
+  // A skyline hanging from the top beside bars the picture's height: column runs of every
+  // length up to hundreds of rows under the roofs, those beside the bars going on to the
+  // picture's foot through every band below them.
+  auto Skyline = [] {
+    return MakeBitmap(97, 400, [](int X, int Y) { return Y < 20 + X * 53 % 360 || X % 16 == 0 ? clBlack : clWhite; });
+  };
+  const std::function<std::unique_ptr<TBitmap>()> Masks[] = {Ellipse, Split, Skyline};
   const TRect Rects[] = {NoClipRect, TRect(3, 1, 96, 398), TRect(40, 150, 90, 260)};
   for (const auto& Make : Masks)
     // Limits at and beside powers of two too: the lengths down the columns are counted in
@@ -351,6 +358,46 @@ TEST(ArtisticStepsBands, MaskEdgeShortRampsMatchThePlainWalk) {
                 << C.R.Bottom << " seed " << Seed << " run " << MaxRun << (Wide ? " wide" : " plain") << " threads "
                 << Threads;
           }
+}
+
+// Rectangles one word wide or less and many rows tall, worked turned a quarter over (a
+// selection a few pixels wide and hundreds of thousands of rows tall cost a row's fixed
+// work per row): the same ramps as the plain walk, alone or inside a wider picture whose
+// pixels beside the rectangle stay, in one band or many; a rectangle of two words is
+// worked as it stands.
+TEST(ArtisticStepsBands, MaskEdgeRampsOfNarrowTallRectanglesMatchThePlainWalk) {
+  struct TCase {
+    int W, H;
+    TRect R;
+  };
+  const TCase Cases[] = {{1, 300, NoClipRect},           {2, 65, NoClipRect},           {6, 700, NoClipRect},
+                         {64, 65, NoClipRect},           {64, 400, NoClipRect},         {65, 300, NoClipRect},
+                         {163, 500, TRect(40, 3, 46, 497)}, {163, 500, TRect(99, 0, 163, 500)},
+                         {163, 130, TRect(0, 1, 1, 129)}};
+  const std::function<std::unique_ptr<TBitmap>(int, int)> Masks[] = {
+      [](int W, int H) { return RampTestMask(W, H, 21, false); },
+      [](int W, int H) { return RampTestMask(W, H, 22, true); },
+      [](int W, int H) { return SpeckleMask(W, H, 23); },
+      // Steps down the columns hundreds of rows long, and bars to the foot.
+      [](int W, int H) {
+        return MakeBitmap(W, H, [](int X, int Y) { return Y < 9 + X * 131 % 457 || X % 5 == 3 ? clBlack : clWhite; });
+      }};
+  struct TSetting {
+    int Threads, Grain;
+  };
+  for (const TCase& C : Cases)
+    for (size_t Kind = 0; Kind < std::size(Masks); ++Kind)
+      for (int MaxRun : {2, 5, 33, 3377, -1})
+        for (const TSetting S : {TSetting{1, 0}, TSetting{8, 1}}) {
+          TBands Setting(S.Threads, S.Grain);
+          auto Expected = Masks[Kind](C.W, C.H);
+          auto Got = Copy(*Expected);
+          PlainMaskEdgeRamps(Expected.get(), C.R, MaxRun);
+          AntialiasMaskEdges(Got.get(), C.R, MaxRun);
+          ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+              << C.W << "x" << C.H << " rect " << C.R.Left << "," << C.R.Top << "," << C.R.Right << ","
+              << C.R.Bottom << " mask " << Kind << " run " << MaxRun << " threads " << S.Threads;
+        }
 }
 
 // The pencil strokes as they were drawn from one sequence, for their look.
