@@ -313,9 +313,8 @@ GW_AVX2_INLINE __m128i ClampBytes4(__m256d V) {
 template <double (*Kernel)(double)>
 __attribute__((target("avx2"))) void TScanLinesManagerEx::Sample16Run(const double* X, const double* Y, int N,
                                                                        TRGB* Out) const {
-  // Inside: the 4 x 4 pixels lie in Sel, and sixteen bytes from the first of a row stay in
-  // the row (so a point at most Sel.Right - 3).
-  const __m256d InLeft = _mm256_set1_pd(FSel.Left + 1.0), InRight = _mm256_set1_pd(FSel.Right - 3.0);
+  // Inside: the 4 x 4 pixels lie in Sel (the plain sampler's test).
+  const __m256d InLeft = _mm256_set1_pd(FSel.Left + 1.0), InRight = _mm256_set1_pd(FSel.Right - 1.0);
   const __m256d InTop = _mm256_set1_pd(FSel.Top + 1.0), InBottom = _mm256_set1_pd(FSel.Bottom - 1.0);
   // Outside: all 16 pixels read the background. Their sum is the background colour times
   // the kernel's weights, which add up to 1 within far less than half a unit: each channel
@@ -324,7 +323,7 @@ __attribute__((target("avx2"))) void TScanLinesManagerEx::Sample16Run(const doub
       !FPixelsInLimits && FBackColor.Blue != 254 && FBackColor.Green != 254 && FBackColor.Red != 254;
   const __m256d OutLeft = _mm256_set1_pd(FSel.Left - 2.0), OutRight = _mm256_set1_pd(FSel.Right + 2.0);
   const __m256d OutTop = _mm256_set1_pd(FSel.Top - 2.0), OutBottom = _mm256_set1_pd(FSel.Bottom + 2.0);
-  const bool AnyInside = FSel.Right - FSel.Left >= 5 && FSel.Bottom - FSel.Top >= 3;
+  const bool AnyInside = FSel.Right - FSel.Left >= 3 && FSel.Bottom - FSel.Top >= 3;
   const uint8_t* Base = AnyInside ? GetScanLine(FSel.Top) : nullptr;
   const int64_t Step = FBitmap ? FBitmap->RowStride() : 0;
   const __m256i Low48 = _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll);
