@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "pixel/BmpData24.h"
 #include "pixel/Convolution.h"
 #include "pixel/FastDiv.h"
@@ -426,12 +430,74 @@ GW_HOT_CLONES void RaySums(const TRGB* const* Rows, int Top, int First, int Last
   Sums[2] = SR;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// RaySums on a processor with AVX2 and BMI2, eight samples at a time: their coordinates
+// worked with the same operations, their offsets from Base (row Top; rows Step bytes apart,
+// every offset below 2^31) in the lanes of a vector, each sample's three bytes read as the
+// low bytes of a 32-bit word and spread into three 21-bit fields of one 64-bit sum (pdep).
+// Up to 8000 samples (the fields do not overflow), none of them the last pixel of the
+// bitmap (whose word would reach past it).
+__attribute__((target("avx2,bmi2"))) void RaySumsAvx2(const uint8_t* Base, int Step, int Top, int First, int Last,
+                                                       double DC, double DS, double CX, double CY, int* Sums) {
+  constexpr uint64_t Fields = 0xFFull | (0xFFull << 21) | (0xFFull << 42);
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0);
+  const __m256d VC = _mm256_set1_pd(DC), VS = _mm256_set1_pd(DS), VX = _mm256_set1_pd(CX), VY = _mm256_set1_pd(CY);
+  // The low 32 bits of each of the four 64-bit lanes, into the low half.
+  const __m256i Lows = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  uint64_t Sum0 = 0, Sum1 = 0;
+  auto Add = [Base](uint64_t& Sum, int64_t Offset) __attribute__((target("bmi2"))) {
+    uint32_t Word;
+    std::memcpy(&Word, Base + Offset, 4);
+    Sum += _pdep_u64(Word, Fields);
+  };
+  auto Whole = [&](__m256d J, __m256d V, __m256d C) __attribute__((target("avx2"))) {
+    const __m256d T = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(J, V), C), Magic);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(T), Lows));
+  };
+  int j = First;
+  for (; j + 7 <= Last; j += 8) {
+    const __m128i J0 = _mm_add_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i J1 = _mm_add_epi32(J0, _mm_set1_epi32(4));
+    const __m256d D0 = _mm256_cvtepi32_pd(J0), D1 = _mm256_cvtepi32_pd(J1);
+    const __m256i X = _mm256_setr_m128i(Whole(D0, VC, VX), Whole(D1, VC, VX));
+    const __m256i Y = _mm256_setr_m128i(Whole(D0, VS, VY), Whole(D1, VS, VY));
+    alignas(32) int32_t Offset[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Offset),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(Y, _mm256_set1_epi32(Top)),
+                                                           _mm256_set1_epi32(Step)),
+                                        _mm256_add_epi32(_mm256_add_epi32(X, X), X)));
+    for (int k = 0; k < 8; k += 2) {
+      Add(Sum0, Offset[k]);
+      Add(Sum1, Offset[k + 1]);
+    }
+  }
+  for (; j <= Last; ++j) Add(Sum0, int64_t(RoundFast(j * DS + CY) - Top) * Step + int64_t(RoundFast(j * DC + CX)) * 3);
+  const uint64_t Sum = Sum0 + Sum1;
+  Sums[0] = static_cast<int>(Sum & 0x1FFFFF);
+  Sums[1] = static_cast<int>((Sum >> 21) & 0x1FFFFF);
+  Sums[2] = static_cast<int>(Sum >> 42);
+}
+
+bool CpuHasAvx2Bmi2() {
+  static const bool Have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+  return Have;
+}
+#endif
+
 }  // namespace
 
 void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
   TRect R;
   if (!GeometricBlurRect(Src, Dest, Rect, R)) return;
   const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
+#if defined(__x86_64__) && defined(__GNUC__)
+  // The source's rows (or those of the copy GeometricBlurRows reads, of the same layout)
+  // lie Step bytes apart; rays through the last pixel of the bitmap are left to the plain
+  // sums.
+  const int Step = Src->RowStride();
+  const bool Fast = CpuHasAvx2Bmi2() && int64_t(Step) * Src->Height() < (int64_t{1} << 31);
+  const int LastX = Src->Width() - 1, LastY = Src->Height() - 1;
+#endif
   GeometricBlurRows<true>(Src, Dest, R, [&](int y, int From, int To, const TRGB* const* Rows, TRGB* D) {
     for (int x = From; x < To; ++x) {
       const int Dist = IntDistance(x, y, CX, CY);
@@ -450,7 +516,12 @@ void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
       if (X0 >= R.Left && X0 < R.Right && Y0 >= R.Top && Y0 < R.Bottom && X1 >= R.Left && X1 < R.Right &&
           Y1 >= R.Top && Y1 < R.Bottom) {
         int S[3];
-        RaySums(Rows, R.Top, First, Last, DC, DS, CX, CY, S);
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (Fast && Last - First < 8000 && !(std::max(X0, X1) >= LastX && std::max(Y0, Y1) >= LastY))
+          RaySumsAvx2(reinterpret_cast<const uint8_t*>(Rows[0]), Step, R.Top, First, Last, DC, DS, CX, CY, S);
+        else
+#endif
+          RaySums(Rows, R.Top, First, Last, DC, DS, CX, CY, S);
         Sum = {S[0], S[1], S[2], Last - First + 1};
       } else {
         for (int j = First; j <= Last; ++j) {

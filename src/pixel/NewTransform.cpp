@@ -37,50 +37,58 @@ bool ClipTo(const TBitmap* Bitmap, const TRect& R, TRect& Out) {
 }
 
 // Rows Begin to End of R (counted from R.Top) in tiles of a few rows and columns, calling
-// Pixel(Row, x, y) for each pixel (Row: row y of Dest), one progress step per row: the
-// source points of a tile lie close together, where those of a whole row of a strong
-// distortion run across many rows of the source. False when the progress asks to stop.
+// Run(Row, a, b, y) for the columns a to b of each row y of a tile (Row: row y of Dest),
+// one progress step per row: the source points of a tile lie close together, where those
+// of a whole row of a strong distortion run across many rows of the source. False when
+// the progress asks to stop.
 constexpr int TileRows = 16, TileColumns = 64;
 
 template <class F>
-bool WalkTiles(TBitmap* Dest, const TRect& R, int Begin, int End, TBandProgress& Progress, F&& Pixel) {
+bool WalkTileRows(TBitmap* Dest, const TRect& R, int Begin, int End, TBandProgress& Progress, F&& Run) {
   for (int y0 = R.Top + Begin; y0 < R.Top + End; y0 += TileRows) {
     const int y1 = std::min(y0 + TileRows, R.Top + End);
     if (!Progress.Step(y1 - y0)) return false;
     for (int a = R.Left; a < R.Right; a += TileColumns) {
       const int b = std::min(a + TileColumns, R.Right);
-      for (int y = y0; y < y1; ++y) {
-        TRGB* Row = RGBRow(Dest, y);
-        for (int x = a; x < b; ++x) Pixel(Row, x, y);
-      }
+      for (int y = y0; y < y1; ++y) Run(RGBRow(Dest, y), a, b, y);
     }
   }
   return true;
 }
 
 // Walks the pixels of R in Dest, writing the sampled source point that Map gives for each
-// pixel. The rows run in bands on the cores, in tiles, unless Dest is the source itself
-// (then each row reads the rows written before it: row after row).
+// pixel. The rows run in bands on the cores, in tiles, each row of a tile taking its source
+// points first and reading them through the sampler together; unless Dest is the source
+// itself (then each row reads the rows written before it: row after row, point by point).
 template <class F>
 void WalkRows(TBitmap* Dest, const TRect& R, TScanLinesManagerEx& M, F Map) {
   ProgressStep(0, R.Height());
   TProgressGuard Guard;
   TBandProgress Progress;
-  auto Pixel = [&](TRGB* Row, int x, int y) {
-    double sx, sy;
-    Map(x, y, sx, sy);
-    Row[x] = M.GetPixel_A(SafeCoord(sx), SafeCoord(sy));
-  };
   if (M.Bitmap() == Dest) {
     for (int y = R.Top; y < R.Bottom; ++y) {
       if (!Progress.Step()) break;
       TRGB* Row = RGBRow(Dest, y);
-      for (int x = R.Left; x < R.Right; ++x) Pixel(Row, x, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        double sx, sy;
+        Map(x, y, sx, sy);
+        Row[x] = M.GetPixel_A(SafeCoord(sx), SafeCoord(sy));
+      }
     }
     return;
   }
-  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()),
-                     [&](int Begin, int End) { WalkTiles(Dest, R, Begin, End, Progress, Pixel); });
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    double PX[TileColumns], PY[TileColumns];
+    WalkTileRows(Dest, R, Begin, End, Progress, [&](TRGB* Row, int a, int b, int y) {
+      for (int x = a; x < b; ++x) {
+        double sx, sy;
+        Map(x, y, sx, sy);
+        PX[x - a] = SafeCoord(sx);
+        PY[x - a] = SafeCoord(sy);
+      }
+      M.GetPixels_A(PX, PY, b - a, Row + a);
+    });
+  });
 }
 
 std::unique_ptr<TBitmap> CopyOf(const TBitmap* B) {
@@ -292,57 +300,76 @@ void SpiralTransform(TBitmap* Src, TBitmap* Dest, double Amount, TColor BackColo
   }
   // Bands of rows on the cores, each walked in tiles of a few rows and columns: the source
   // points of a tile lie close together, where those of a whole row of a strong twirl run
-  // across many rows of the source. The columns left of the centre (to LeftEnd) go tile by
-  // tile, each tile followed by the columns that mirror it; the columns whose mirror falls
-  // outside go last.
-  constexpr int TileRows = 16, TileColumns = 64;
+  // across many rows of the source. The pixels mirrored about the centre's row share their
+  // turns too (2 dcy is whole as well): the bands hold the rows above the centre (to
+  // TopEnd), each tile of them followed by the rows that mirror it; the rows whose mirror
+  // falls outside go last, in bands of their own. Across a tile, the columns left of the
+  // centre (to LeftEnd) come first, then the columns that mirror them; the columns whose
+  // mirror falls outside go last. Each row of a tile gets its source points first, then
+  // the sampler reads them together.
   const int LeftEnd = static_cast<int>(std::clamp<int64_t>(Mirror / 2 + 1, R.Left, R.Right));
   const int Unpaired = static_cast<int>(std::clamp<int64_t>(Mirror - R.Left + 1, LeftEnd, R.Right));
-  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+  const int64_t MirrorRows = static_cast<int64_t>(2 * dcy);
+  const int TopEnd = static_cast<int>(std::clamp<int64_t>(MirrorRows / 2 + 1, R.Top, R.Bottom));
+  const int UnpairedRows = static_cast<int>(std::clamp<int64_t>(MirrorRows - R.Top + 1, TopEnd, R.Bottom));
+  // Rows Begin to End, each with the row that mirrors it when Paired (and that row lies
+  // at or past TopEnd and before UnpairedRows).
+  auto Walk = [&](int Begin, int End, bool Paired) {
     std::vector<double> Turns(2 * size_t(TileRows) * TileColumns);
-    for (int y0 = R.Top + Begin; y0 < R.Top + End; y0 += TileRows) {
-      const int y1 = std::min(y0 + TileRows, R.Top + End);
-      if (!Progress.Step(y1 - y0)) break;
+    double PX[TileColumns], PY[TileColumns];
+    // Row y's pixels From to To through the sampler; Row: the row of the turns, TurnAt the
+    // column in it of the turn of each x.
+    auto Sample = [&](int y, int From, int To, int Row, auto TurnAt) {
+      const double dy = y - dcy;
+      const double* T = Turns.data() + 2 * size_t(Row) * TileColumns;
+      for (int x = From; x < To; ++x) {
+        const double dx = x - dcx, s = T[2 * TurnAt(x)], c = T[2 * TurnAt(x) + 1];
+        PX[x - From] = SafeCoord(cx + dx * c + dy * s);
+        PY[x - From] = SafeCoord(cy + dy * c - dx * s);
+      }
+      M.GetPixels_A(PX, PY, To - From, RGBRow(Dest, y) + From);
+    };
+    for (int y0 = Begin; y0 < End; y0 += TileRows) {
+      const int y1 = std::min(y0 + TileRows, End);
+      int MirrorOf[TileRows];
+      int Count = y1 - y0;
+      for (int y = y0; y < y1; ++y) {
+        const int64_t m = MirrorRows - y;
+        MirrorOf[y - y0] = Paired && m >= TopEnd && m < UnpairedRows ? static_cast<int>(m) : -1;
+        Count += MirrorOf[y - y0] >= 0;
+      }
+      if (!Progress.Step(Count)) break;
+      auto Tile = [&](int a, int b, int From, int To) {
+        for (int y = y0; y < y1; ++y) {
+          double* T = Turns.data() + 2 * size_t(y - y0) * TileColumns;
+          for (int x = a; x < b; ++x) Turn(x - dcx, y - dcy, T[2 * (x - a)], T[2 * (x - a) + 1]);
+        }
+        auto Own = [a](int x) { return x - a; };
+        auto Mirrored = [a, Mirror](int x) { return static_cast<int>(Mirror - x) - a; };
+        for (int y = y0; y < y1; ++y) Sample(y, a, b, y - y0, Own);
+        if (From < To)
+          for (int y = y0; y < y1; ++y) Sample(y, From, To, y - y0, Mirrored);
+        for (int y = y0; y < y1; ++y)
+          if (MirrorOf[y - y0] >= 0) Sample(MirrorOf[y - y0], a, b, y - y0, Own);
+        if (From < To)
+          for (int y = y0; y < y1; ++y)
+            if (MirrorOf[y - y0] >= 0) Sample(MirrorOf[y - y0], From, To, y - y0, Mirrored);
+      };
       for (int a = R.Left; a < LeftEnd; a += TileColumns) {
         const int b = std::min(a + TileColumns, LeftEnd);
-        for (int y = y0; y < y1; ++y) {
-          TRGB* Row = RGBRow(Dest, y);
-          const double dy = y - dcy;
-          double* T = Turns.data() + 2 * size_t(y - y0) * TileColumns;
-          for (int x = a; x < b; ++x) {
-            const double dx = x - dcx;
-            Turn(dx, dy, T[2 * (x - a)], T[2 * (x - a) + 1]);
-            Put(Row, x, dx, dy, T[2 * (x - a)], T[2 * (x - a) + 1]);
-          }
-        }
         // The columns whose mirror lies in [a, b).
         const int From = static_cast<int>(std::max<int64_t>(Mirror - (b - 1), LeftEnd));
         const int To = static_cast<int>(std::min<int64_t>(Mirror - a + 1, R.Right));
-        for (int y = y0; y < y1; ++y) {
-          TRGB* Row = RGBRow(Dest, y);
-          const double dy = y - dcy;
-          const double* T = Turns.data() + 2 * size_t(y - y0) * TileColumns;
-          for (int x = From; x < To; ++x) {
-            const int m = static_cast<int>(Mirror - x) - a;
-            Put(Row, x, x - dcx, dy, T[2 * m], T[2 * m + 1]);
-          }
-        }
+        Tile(a, b, From, To);
       }
-      for (int a = Unpaired; a < R.Right; a += TileColumns) {
-        const int b = std::min(a + TileColumns, R.Right);
-        for (int y = y0; y < y1; ++y) {
-          TRGB* Row = RGBRow(Dest, y);
-          const double dy = y - dcy;
-          for (int x = a; x < b; ++x) {
-            const double dx = x - dcx;
-            double sn, cs;
-            Turn(dx, dy, sn, cs);
-            Put(Row, x, dx, dy, sn, cs);
-          }
-        }
-      }
+      for (int a = Unpaired; a < R.Right; a += TileColumns) Tile(a, std::min(a + TileColumns, R.Right), 0, 0);
     }
-  });
+  };
+  Parallel::ForBands(TopEnd - R.Top, Parallel::RowsPerBand(2 * R.Width()),
+                     [&](int Begin, int End) { Walk(R.Top + Begin, R.Top + End, true); });
+  if (UnpairedRows < R.Bottom && !Progress.Stopped())
+    Parallel::ForBands(R.Bottom - UnpairedRows, Parallel::RowsPerBand(R.Width()),
+                       [&](int Begin, int End) { Walk(UnpairedRows + Begin, UnpairedRows + End, false); });
 }
 
 void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColor, const TRect& Rect,
@@ -371,7 +398,8 @@ void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColo
     }
   };
   // Each pixel reads only the source: the rows run in bands on the cores, in tiles, unless
-  // Dest is the source itself (then row after row).
+  // Dest is the source itself (then row after row). In a tile's row the points of the
+  // pixels inside the disc are gathered first and read through the sampler together.
   if (Src == Dest) {
     for (int y = R.Top; y < R.Bottom; ++y) {
       if (!Progress.Step()) break;
@@ -380,8 +408,34 @@ void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColo
     }
     return;
   }
-  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()),
-                     [&](int Begin, int End) { WalkTiles(Dest, R, Begin, End, Progress, Pixel); });
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    double PX[TileColumns], PY[TileColumns];
+    TRGB Read[TileColumns];
+    int Column[TileColumns];
+    WalkTileRows(Dest, R, Begin, End, Progress, [&](TRGB* Row, int a, int b, int y) {
+      int n = 0;
+      const double dy = (y - R.Top) - hy;
+      for (int x = a; x < b; ++x) {
+        const double dx = (x - R.Left) - hx, l = std::sqrt(dx * dx + dy * dy);
+        if (l >= rad - 0.03) {
+          Row[x] = Back;
+          continue;
+        }
+        Column[n] = x;
+        if (l < 0.03) {
+          PX[n] = R.Left + hx;
+          PY[n] = R.Top + hy;
+        } else {
+          const double m = (rad / 2) * (1 / (1 - l / rad) - 1) * Strength;
+          PX[n] = SafeCoord(dx * m / l + hx + R.Left);
+          PY[n] = SafeCoord(dy * m / l + hy + R.Top);
+        }
+        ++n;
+      }
+      M.GetPixels_A(PX, PY, n, Read);
+      for (int i = 0; i < n; ++i) Row[Column[i]] = Read[i];
+    });
+  });
 }
 
 void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double PercentY) {

@@ -187,6 +187,10 @@ class TScanLinesManagerEx : public TScanLinesManager {
     }
     return GetPixelNearest(X, Y);
   }
+  // Reads the points (X[k], Y[k]), k < N, into Out[k]: the bytes GetPixel_A gives for each.
+  // The 16-pixel samplers take four points at once where the processor allows. Out must
+  // not overlap the rows the points read.
+  void GetPixels_A(const double* X, const double* Y, int N, TRGB* Out) const;
   void SetPixel_A(double X, double Y, const TRGB& Value) {
     if (FAntialiasMode == TAntialiasMode::amNearest)
       SetPixelNearest(X, Y, Value);
@@ -215,6 +219,8 @@ class TScanLinesManagerEx : public TScanLinesManager {
 
   template <double (*Kernel)(double)>
   TRGB Sample16(double X, double Y) const;
+  template <double (*Kernel)(double)>
+  void Sample16Run(const double* X, const double* Y, int N, TRGB* Out) const;
 };
 
 // What a sampler reads outside its rectangle: clNone repeats the edge pixels outward,

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <numbers>
 #include <functional>
+#include <utility>
 
 #include "pixel/BmpData24.h"
 #include "pixel/NewTransform.h"
 #include "pixel/RectUtils.h"
 #include "pixel/ScanMan.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 #include "ProgressRecorder.h"
 
@@ -168,6 +170,39 @@ TEST(SpiralTransform, GivesTheBytesOfItsPlainForm) {
       PlainSpiral(Src.get(), *Fast, Plain, C.Amount, C.Back, C.R, C.Mode, Enlarge);
       EXPECT_TRUE(SameBitmaps(Plain, *Fast)) << C.W << " x " << C.H << " amount " << C.Amount
                                               << (Enlarge ? " enlarged" : "");
+    }
+}
+
+TEST(SpiralTransform, GivesTheSameBytesOnOneThreadAndInBands) {
+  // Pictures of several tiles each way (the rows above the centre and their mirrors in
+  // bands, the columns in tiles of 64), cut into many small bands or run on one thread:
+  // the bytes of the plain form every time.
+  struct TCase {
+    int W, H;
+    TRect R;
+    double Amount;
+    TColor Back;
+  };
+  const TCase Cases[] = {{150, 97, NoClipRect, 4, clWhite},
+                         {141, 170, Rect(7, 3, 139, 151), -9, clNone},
+                         {133, 80, Rect(0, 11, 97, 80), 2.5, RGB(254, 120, 255)}};
+  for (const TCase& C : Cases)
+    for (const bool Enlarge : {false, true}) {
+      auto Src = TestPicture(C.W, C.H, 29);
+      TBitmap Plain;
+      {
+        auto Ref = SolidBitmap(C.W, C.H, clRed);
+        SpiralTransform(Src.get(), Ref.get(), C.Amount, C.Back, C.R, TAntialiasMode::amBicubic, Enlarge);
+        Plain.Assign(SolidBitmap(C.W, C.H, clRed).get());
+        PlainSpiral(Src.get(), *Ref, Plain, C.Amount, C.Back, C.R, TAntialiasMode::amBicubic, Enlarge);
+      }
+      for (const auto& [Threads, Grain] : {std::pair{1, 0}, std::pair{8, 1}, std::pair{3, 200}}) {
+        const TBandSetting Bands(Threads, Grain);
+        auto Fast = SolidBitmap(C.W, C.H, clRed);
+        SpiralTransform(Src.get(), Fast.get(), C.Amount, C.Back, C.R, TAntialiasMode::amBicubic, Enlarge);
+        EXPECT_TRUE(SameBitmaps(Plain, *Fast)) << C.W << " x " << C.H << (Enlarge ? " enlarged" : "") << ", "
+                                                << Threads << " threads, grain " << Grain;
+      }
     }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "pixel/RectUtils.h"
 #include "pixel/ScanMan.h"
@@ -430,6 +434,100 @@ TEST(ScanLinesManagerEx, SamplersGiveTheBytesOfTheirPlainForm) {
         EXPECT_EQ(Differ, 0) << "mode " << static_cast<int>(Mode) << ", Sel " << Sel.Left << "," << Sel.Top
                              << (Edge ? ", edges repeated" : ", background");
       }
+}
+
+
+// ---------------------------------------------------------------------------------------
+// Runs of points: GetPixels_A against GetPixel_A of each point. The 16-pixel samplers take
+// four points at once, each group inside, outside, or mixed with points across the edges.
+
+// A point of the given kind for a picture W x H read through Sel: 0 well inside, 1 across
+// an edge of Sel, 2 just outside (all 16 pixels out), 3 far out, 4 on a whole position.
+std::pair<double, double> PointOfKind(int Kind, const TRect& Sel, std::mt19937& Gen) {
+  std::uniform_real_distribution<double> Unit(0, 1);
+  auto Between = [&](double A, double B) { return A + (B - A) * Unit(Gen); };
+  switch (Kind) {
+    case 0: return {Between(Sel.Left, Sel.Right), Between(Sel.Top, Sel.Bottom)};
+    case 1: {
+      const bool Vertical = Unit(Gen) < 0.5, Low = Unit(Gen) < 0.5;
+      const double Edge = Vertical ? (Low ? Sel.Left : Sel.Right - 1) : (Low ? Sel.Top : Sel.Bottom - 1);
+      const double Across = Edge + Between(-2.5, 2.5);
+      return Vertical ? std::pair{Across, Between(Sel.Top, Sel.Bottom)} : std::pair{Between(Sel.Left, Sel.Right), Across};
+    }
+    case 2: return {Sel.Left - Between(3, 6), Between(Sel.Top - 5, Sel.Bottom + 5)};
+    case 3: return {Unit(Gen) < 0.5 ? -1.0e6 : 1.0e6 - Between(0, 1), Between(-1.0e6, 1.0e6)};
+    default: return {std::floor(Between(Sel.Left, Sel.Right)), std::floor(Between(Sel.Top, Sel.Bottom))};
+  }
+}
+
+// Reads Points as runs of every length from 0 to 13 and checks each against the point
+// read alone, and that nothing past the run is written. False at the first difference.
+::testing::AssertionResult RunsMatchPoints(const TScanLinesManagerEx& M, const std::vector<std::pair<double, double>>& Points) {
+  const TRGB Guard{1, 2, 3};
+  size_t i = 0;
+  for (int Length = 0; i < Points.size(); Length = (Length + 1) % 14) {
+    const int N = static_cast<int>(std::min<size_t>(size_t(Length), Points.size() - i));
+    std::vector<double> X(size_t(N) + 1), Y(size_t(N) + 1);
+    for (int k = 0; k < N; ++k) std::tie(X[size_t(k)], Y[size_t(k)]) = Points[i + size_t(k)];
+    std::vector<TRGB> Out(size_t(N) + 6, Guard);
+    M.GetPixels_A(X.data(), Y.data(), N, Out.data());
+    for (int k = 0; k < N; ++k) {
+      const TRGB Alone = M.GetPixel_A(X[size_t(k)], Y[size_t(k)]);
+      if (!(Out[size_t(k)] == Alone))
+        return ::testing::AssertionFailure() << "point " << k << " of a run of " << N << " at (" << X[size_t(k)] << ", "
+                                             << Y[size_t(k)] << ")";
+    }
+    for (size_t k = size_t(N); k < Out.size(); ++k)
+      if (!(Out[k] == Guard)) return ::testing::AssertionFailure() << "written past a run of " << N;
+    i += size_t(N);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ScanLinesManagerEx, RunsOfPointsGiveTheBytesOfEachPoint) {
+  auto B = gwtest::TestPicture(40, 31, 5);
+  // Sel the whole picture, a part of it, and too small for any point to be wholly inside;
+  // the background outside or the edges repeated; background colours with a channel at 0,
+  // 254 or 255.
+  for (const TRect Sel : {Rect(0, 0, 40, 31), Rect(6, 3, 33, 25), Rect(5, 4, 9, 7)})
+    for (const bool Edge : {false, true})
+      for (const TRGB Back : {MakeTRGB(10, 200, 30), MakeTRGB(255, 255, 255), MakeTRGB(0, 0, 0), MakeTRGB(254, 1, 253)})
+        for (const TAntialiasMode Mode : {TAntialiasMode::amNearest, TAntialiasMode::amBilinear,
+                                          TAntialiasMode::amBicubic, TAntialiasMode::amMitchell,
+                                          TAntialiasMode::amLagrange}) {
+          TScanLinesManagerEx M(B.get(), Sel);
+          M.SetAntialiasMode(Mode);
+          M.SetBackColor(Back);
+          M.SetPixelsInLimits(Edge);
+          // Runs of one kind (whole groups inside, outside, far out, on whole positions),
+          // then of every kind mixed.
+          std::mt19937 Gen(7);
+          std::vector<std::pair<double, double>> Points;
+          for (int Kind = 0; Kind < 5; ++Kind)
+            for (int k = 0; k < 120; ++k) Points.push_back(PointOfKind(Kind, Sel, Gen));
+          std::uniform_int_distribution<int> AnyKind(0, 4);
+          for (int k = 0; k < 1500; ++k) Points.push_back(PointOfKind(AnyKind(Gen), Sel, Gen));
+          EXPECT_TRUE(RunsMatchPoints(M, Points))
+              << "mode " << static_cast<int>(Mode) << ", Sel " << Sel.Left << "," << Sel.Top
+              << (Edge ? ", edges repeated" : ", background ") << int(Back.Red) << "," << int(Back.Green) << ","
+              << int(Back.Blue);
+        }
+}
+
+TEST(ScanLinesManagerEx, RunsOutsideGiveTheBackgroundAsTheSumsDo) {
+  // Every channel value as the background, points whose 16 pixels all lie outside at every
+  // fraction: a run gives the bytes of the full sum of each point.
+  auto B = gwtest::TestPicture(20, 20, 3);
+  std::mt19937 Gen(19);
+  std::vector<std::pair<double, double>> Points;
+  for (int k = 0; k < 48; ++k) Points.push_back(PointOfKind(k % 2 ? 2 : 3, Rect(0, 0, 20, 20), Gen));
+  for (const TAntialiasMode Mode : {TAntialiasMode::amBicubic, TAntialiasMode::amMitchell, TAntialiasMode::amLagrange})
+    for (int v = 0; v < 256; ++v) {
+      TScanLinesManagerEx M(B.get(), BitmapRect(B.get()));
+      M.SetAntialiasMode(Mode);
+      M.SetBackColor(TRGB{uint8_t(v), uint8_t(255 - v), uint8_t(v / 2)});
+      EXPECT_TRUE(RunsMatchPoints(M, Points)) << "mode " << static_cast<int>(Mode) << ", value " << v;
+    }
 }
 
 }  // namespace
