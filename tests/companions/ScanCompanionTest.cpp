@@ -546,6 +546,14 @@ TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
   EXPECT_EQ(Got[1].WParam, 0);
 }
 
+// A slow colour page at 600 dpi (13 MB, some 40 s): the test device sleeps a fifth of a
+// second before each 64 KB it hands over, so that a cancel always comes mid-scan.
+QStringList SlowPage() {
+  return {QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 200000")};
+}
+const QStringList SlowPageSettings = {QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"),
+                                      QStringLiteral("Resolution=600"), QStringLiteral("ShowDialog=0")};
+
 TEST(ScanDialog, TheScannerDialogChoosesGreyAt100DpiRemembersItAndScans) {
   TSaneTestDevice Sane({QStringLiteral("test-picture \"Color pattern\"")});
   const SANE_Parameters P = Announced(QStringLiteral("test:1"), QStringLiteral("Gray"), 100);
@@ -597,18 +605,6 @@ TEST(ScanDialog, ClosingTheScannerDialogWithoutScanningEndsWithNothingDelivered)
   C.FinishWithNothingDelivered();
   EXPECT_EQ(C.Ini.Read(QStringLiteral("Device")), QStringLiteral("absent"));
 }
-
-// A slow colour page at 600 dpi (13 MB, some 40 s): the test device's reader sleeps a fifth
-// of a second after each 64 KB it hands over. The device stops its reader by killing the
-// thread; the reader must then be asleep, not writing into a full pipe: told that the pipe
-// closed it would end by itself and could be killed while it holds a lock of the memory
-// allocator (every later allocation of the process waits for ever). So the reads take as
-// much as the device offers, never a few bytes at a time.
-QStringList SlowPage(const QStringList& More = {}) {
-  return QStringList{QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 200000")} + More;
-}
-const QStringList SlowPageSettings = {QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"),
-                                      QStringLiteral("Resolution=600"), QStringLiteral("ShowDialog=0")};
 
 // Cancel only asks: the device is stopped by the scan's own thread, which alone calls it
 // while it reads. A job asked to stop before it starts never touches its device (the nil
