@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -545,6 +546,14 @@ TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
   EXPECT_EQ(Got[1].WParam, 0);
 }
 
+// A slow colour page at 600 dpi (13 MB, some 40 s): the test device sleeps a fifth of a
+// second before each 64 KB it hands over, so that a cancel always comes mid-scan.
+QStringList SlowPage() {
+  return {QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 200000")};
+}
+const QStringList SlowPageSettings = {QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"),
+                                      QStringLiteral("Resolution=600"), QStringLiteral("ShowDialog=0")};
+
 TEST(ScanDialog, TheScannerDialogChoosesGreyAt100DpiRemembersItAndScans) {
   TSaneTestDevice Sane({QStringLiteral("test-picture \"Color pattern\"")});
   const SANE_Parameters P = Announced(QStringLiteral("test:1"), QStringLiteral("Gray"), 100);
@@ -597,20 +606,43 @@ TEST(ScanDialog, ClosingTheScannerDialogWithoutScanningEndsWithNothingDelivered)
   EXPECT_EQ(C.Ini.Read(QStringLiteral("Device")), QStringLiteral("absent"));
 }
 
+// Cancel only asks: the device is stopped by the scan's own thread, which alone calls it
+// while it reads. A job asked to stop before it starts never touches its device (the nil
+// handle would fault).
+TEST(ScanJob, CancelOnlyAsksAndAJobCancelledBeforeItStartsNeverTouchesTheDevice) {
+  TScanJob Job(nullptr);
+  Job.Cancel();
+  Job.Run();
+  EXPECT_EQ(Job.Result().End, TScanResult::TEnd::Cancelled);
+  EXPECT_EQ(Job.Result().Status, SANE_STATUS_CANCELLED);
+  EXPECT_EQ(Job.BytesRead(), 0);
+  EXPECT_FALSE(Job.Result().Bitmap);
+}
+
 TEST(ScanDialog, CancelMidScanStopsTheDeviceAndEndsWithNothingDelivered) {
-  // A slow device: a few bytes per read, a millisecond between reads.
-  TSaneTestDevice Sane({QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 16"),
-                        QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 1000")});
-  TQuickCompanion C({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=600"),
-                 QStringLiteral("ShowDialog=0")});
+  TSaneTestDevice Sane(SlowPage());
+  TQuickCompanion C(SlowPageSettings);
   ASSERT_TRUE(WaitFor([&] {
     TScanProgressForm* F = C.Form.ProgressForm();
     return F && F->findChild<QProgressBar*>(QStringLiteral("PBScan"))->value() >= 1;
   })) << "ended " << C.Ended << " scanning " << C.Form.IsScanning() << " dialog " << (C.Form.ScannerDialog() != nullptr)
       << " delivered " << C.Form.ImageDelivered();
   EXPECT_TRUE(C.Form.IsScanning());
+  // The source dialog is not offered while the scan holds SANE's session.
+  bool SourceDialogShown = false;
+  QTimer Watch;
+  QObject::connect(&Watch, &QTimer::timeout, [&] {
+    if (auto* D = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      SourceDialogShown = true;
+      D->reject();
+    }
+  });
+  Watch.start(20);
+  C.Form.findChild<QPushButton*>(QStringLiteral("BtnSource"))->click();
+  EXPECT_FALSE(SourceDialogShown);
+  EXPECT_TRUE(C.Form.IsScanning());
   QTest::mouseClick(C.Form.ProgressForm()->findChild<QPushButton*>(QStringLiteral("BtnStop")), Qt::LeftButton);
-  ASSERT_TRUE(C.WaitEnded(20000));
+  ASSERT_TRUE(C.WaitEnded(60000));
   EXPECT_FALSE(C.Form.IsScanning());
   EXPECT_EQ(C.Form.ProgressForm(), nullptr);
   C.FinishWithNothingDelivered();
@@ -659,9 +691,8 @@ TEST(ScanProgram, APictureWiderThanTheBlockCarriesIsRefusedWithAMessageNotWrappe
 }
 
 TEST(ScanDialog, TheCompanionStopsItsScanAndEndsWhenTheProgramGoes) {
-  TSaneTestDevice Sane({QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 16")});
-  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=600"),
-                 QStringLiteral("ShowDialog=0")});
+  TSaneTestDevice Sane(SlowPage());
+  TSettings Ini(SlowPageSettings);
   int ToCompanion[2], FromCompanion[2];
   ASSERT_EQ(::pipe(ToCompanion), 0);
   ASSERT_EQ(::pipe(FromCompanion), 0);

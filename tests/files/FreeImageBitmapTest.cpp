@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <vector>
 
 #include "AlphaPicture.h"
 #include "controls/MainServices.h"
@@ -74,6 +76,44 @@ class FreeImageFiles : public ::testing::Test {
 
 std::unique_ptr<TBitmap> AlphaPicture(int W, int H) {
   return filestest::AlphaRampPicture(W, H, [](int x, int y) { return 255 - (x + y) * 20; });
+}
+
+// A little-endian TIFF of one uncompressed strip, written byte by byte: Photometric 1 (grey),
+// 2 (RGB) or 3 (palette, with ColorMap: the red, then green, then blue entries).
+QByteArray TinyTiff(int W, int H, int Photometric, int Bits, int Samples, const QByteArray& Pixels,
+                    const std::vector<uint16_t>& ColorMap = {}) {
+  QByteArray B("II*\0", 4);
+  auto U16 = [&B](uint32_t V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); };
+  auto U32 = [&](uint32_t V) { U16(V & 0xFFFF); U16(V >> 16); };
+  struct TTag { uint16_t Id, Type; uint32_t Count, Value; };
+  const uint32_t Entries = ColorMap.empty() ? 9 : 10;
+  const uint32_t IfdSize = 2 + 12 * Entries + 4;
+  const uint32_t BitsAt = 8 + IfdSize, MapAt = BitsAt + 2 * Samples;
+  const uint32_t PixelsAt = MapAt + 2 * uint32_t(ColorMap.size());
+  std::vector<TTag> Tags = {{256, 3, 1, uint32_t(W)}, {257, 3, 1, uint32_t(H)},
+                            {258, 3, uint32_t(Samples), Samples == 1 ? uint32_t(Bits) : BitsAt},
+                            {259, 3, 1, 1}, {262, 3, 1, uint32_t(Photometric)}, {273, 4, 1, PixelsAt},
+                            {277, 3, 1, uint32_t(Samples)}, {278, 3, 1, uint32_t(H)},
+                            {279, 4, 1, uint32_t(Pixels.size())}};
+  if (!ColorMap.empty()) Tags.push_back({320, 3, uint32_t(ColorMap.size()), MapAt});
+  U32(8);
+  U16(Entries);
+  for (const TTag& T : Tags) {
+    U16(T.Id);
+    U16(T.Type);
+    U32(T.Count);
+    if (T.Type == 3 && T.Count == 1) {
+      U16(T.Value);
+      U16(0);
+    } else {
+      U32(T.Value);
+    }
+  }
+  U32(0);
+  for (int i = 0; i < Samples; ++i) U16(Bits);
+  for (uint16_t V : ColorMap) U16(V);
+  B += Pixels;
+  return B;
 }
 
 }  // namespace
@@ -408,6 +448,63 @@ TEST_F(FreeImageFiles, SavingLeavesTheSourceAsItWas) {
   ASSERT_TRUE(B->OnChange);
   B->SetSize(2, 2);
   EXPECT_EQ(Events, 1);
+}
+
+// Palette TIFFs with the colour map of the format (16 bits an entry, 0 to 65535, as
+// ImageMagick writes it) and with the old writers' 8-bit values in the 16-bit entries (no
+// entry above 255), and grey and colour TIFFs of 8 and 16 bits, open with their colours:
+// #3366CC and #FF8000 in every case.
+TEST_F(FreeImageFiles, PaletteGreyAndColourTiffsOpenWithTheirColours) {
+  // A colour map of 2^Bits entries whose first two are #3366CC and #FF8000, each 8-bit
+  // value v stored as Scale * v.
+  auto Map = [](int Bits, uint16_t Scale) {
+    std::vector<uint16_t> M(size_t(3) << Bits, 0);
+    const size_t N = size_t(1) << Bits;
+    const uint8_t First[3] = {0x33, 0x66, 0xCC}, Second[3] = {0xFF, 0x80, 0x00};
+    for (size_t c = 0; c < 3; ++c) {
+      M[c * N] = uint16_t(First[c] * Scale);
+      M[c * N + 1] = uint16_t(Second[c] * Scale);
+    }
+    return M;
+  };
+  const QByteArray Rgb16("\x33\x33\x66\x66\xCC\xCC\xFF\xFF\x80\x80\x00\x00", 12);
+  struct TCase {
+    const char* Name;
+    int Photometric, Bits, Samples;
+    QByteArray Pixels;
+    std::vector<uint16_t> ColorMap;
+    TColor First, Second;
+    int FileBits;
+  };
+  const TCase Cases[] = {
+      {"map16-8bit.tif", 3, 8, 1, QByteArray("\x00\x01", 2), Map(8, 257), 0xCC6633, 0x0080FF, 8},
+      {"map16-4bit.tif", 3, 4, 1, QByteArray("\x01", 1), Map(4, 257), 0xCC6633, 0x0080FF, 4},
+      {"map16-1bit.tif", 3, 1, 1, QByteArray("\x40", 1), Map(1, 257), 0xCC6633, 0x0080FF, 1},
+      {"map8-8bit.tif", 3, 8, 1, QByteArray("\x00\x01", 2), Map(8, 1), 0xCC6633, 0x0080FF, 8},
+      {"map8-4bit.tif", 3, 4, 1, QByteArray("\x01", 1), Map(4, 1), 0xCC6633, 0x0080FF, 4},
+      {"grey.tif", 1, 8, 1, QByteArray("\x33\xCC", 2), {}, 0x333333, 0xCCCCCC, 8},
+      {"rgb.tif", 2, 8, 3, QByteArray("\x33\x66\xCC\xFF\x80\x00", 6), {}, 0xCC6633, 0x0080FF, 24},
+      {"rgb16.tif", 2, 16, 3, Rgb16, {}, 0xCC6633, 0x0080FF, 48},
+  };
+  // 16-bit files keep their exact values without the automatic tone mapping.
+  MainSettings.AutoToneMap = false;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QFile F(Path(C.Name));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(TinyTiff(2, 1, C.Photometric, C.Bits, C.Samples, C.Pixels, C.ColorMap));
+    F.close();
+    TBitmap L;
+    QString Name = Path(C.Name);
+    ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+    EXPECT_EQ(L.PixelFormat(), TPixelFormat::pf24bit);
+    ASSERT_EQ(L.Width(), 2);
+    ASSERT_EQ(L.Height(), 1);
+    EXPECT_EQ(PixelAt(L, 0, 0), C.First);
+    EXPECT_EQ(PixelAt(L, 1, 0), C.Second);
+    EXPECT_EQ(OptionsOE.XBitsPerPixel, C.FileBits);
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 }
 
 TEST_F(FreeImageFiles, UnreadableImageTypesFail) {

@@ -225,15 +225,9 @@ int TScanJob::Percent() const {
   return int(std::min<int64_t>(100, FRead.load() * 100 / E));
 }
 
-void TScanJob::Cancel() {
-  FCancel = true;
-  StopDevice();
-}
-
 void TScanJob::StopDevice() {
-  std::lock_guard<std::mutex> Guard(FStopLock);
-  if (FStopped) return;
-  FStopped = true;
+  if (!FStarted) return;
+  FStarted = false;
   sane_cancel(FHandle);
 }
 
@@ -246,16 +240,14 @@ void TScanJob::Fail(TScanResult::TEnd End, SANE_Status Status, const char* Step)
 
 void TScanJob::Run() {
   FResult = TScanResult();
-  {
-    std::lock_guard<std::mutex> Guard(FStopLock);
-    FStopped = false;
-  }
+  FStarted = false;
   std::vector<uint8_t> Pixels, Line, Chunk(size_t(1) << 16);
   int Width = 0, Rows = 0, MaxRows = 0;
   for (int Frame = 0; Frame < 3; ++Frame) {
     if (FCancel) return Fail(TScanResult::TEnd::Cancelled, SANE_STATUS_CANCELLED, "sane_start");
     SANE_Status S = sane_start(FHandle);
     if (S != SANE_STATUS_GOOD) return Fail(TScanResult::TEnd::Error, S, "sane_start");
+    FStarted = true;
     SANE_Parameters P{};
     S = sane_get_parameters(FHandle, &P);
     if (S != SANE_STATUS_GOOD) return Fail(TScanResult::TEnd::Error, S, "sane_get_parameters");

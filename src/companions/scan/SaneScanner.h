@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -105,12 +104,16 @@ struct TScanResult {
 };
 
 // One acquisition of one image from an opened device. Run blocks (call it on a worker
-// thread); Cancel and the progress may be used from any thread meanwhile.
+// thread) and is then the only caller of the device: a backend's read and its cancel
+// share state without locks (both stop and join the backend's own reader thread), so they
+// never run on two threads at once. Cancel only asks, from any thread; Run stops the
+// device at its next step, once the read under way returns. The progress may be read from
+// any thread.
 class TScanJob {
  public:
   explicit TScanJob(SANE_Handle Handle) : FHandle(Handle) {}
   void Run();
-  void Cancel();
+  void Cancel() { FCancel = true; }
   // Bytes read so far and expected (0 when the device does not know its lines).
   int64_t BytesRead() const { return FRead.load(); }
   int64_t BytesExpected() const { return FExpected.load(); }
@@ -120,12 +123,10 @@ class TScanJob {
 
  private:
   void Fail(TScanResult::TEnd End, SANE_Status Status, const char* Step);
-  // Stops the device once, whichever thread asks first: a backend may not be stopped by
-  // two threads at once.
+  // Stops the device once, on Run's thread, when it was started.
   void StopDevice();
   SANE_Handle FHandle;
-  std::mutex FStopLock;
-  bool FStopped = false;
+  bool FStarted = false;  // started and not yet stopped (Run's thread only)
   std::atomic<bool> FCancel{false};
   std::atomic<int64_t> FRead{0}, FExpected{0};
   TScanResult FResult;

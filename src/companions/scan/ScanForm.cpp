@@ -304,6 +304,8 @@ void TFrmMain::BtnAcquireClick() {
 }
 
 void TFrmMain::BtnSourceClick() {
+  // The device list is SANE's session: never taken from under a running scan.
+  if (FBusy) return;
   TSaneSession Session;
   FSession.reset();
   const std::vector<TScanDeviceInfo> Devices = Session.Devices();
