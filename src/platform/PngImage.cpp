@@ -6,9 +6,11 @@
 
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -310,25 +312,42 @@ bool FindIdatRun(const uint8_t* Data, size_t Size, TIdatRun& Run) {
   return false;
 }
 
-// libpng hands each image data chunk here, as a chunk the program handles itself, after
-// checking its CRC: they must be the chunks of the run, in order.
-struct TIdatCheck {
-  const TIdatRun* Run;
-  const TPngIo* Io;
-  size_t Next;
-  bool Mismatch;
+// What libpng reads on the whole-stream road: the file with its run of image data chunks
+// replaced by one empty image data chunk, which reaches CountIdatChunk as a chunk the
+// program handles itself; libpng never sees the image data.
+struct TSplicedFile {
+  const uint8_t* Part[3];
+  size_t Length[3];
+  int Current = 0;
+  size_t Offset = 0;
 };
 
-int CheckIdatChunk(png_structp Png, png_unknown_chunkp Chunk) {
+void PngReadSpliced(png_structp Png, png_bytep Dest, size_t Length) {
+  auto* F = static_cast<TSplicedFile*>(png_get_io_ptr(Png));
+  while (Length > 0) {
+    if (F->Current >= 3) png_error(Png, "PNG data is truncated");
+    const size_t N = std::min(Length, F->Length[F->Current] - F->Offset);
+    std::memcpy(Dest, F->Part[F->Current] + F->Offset, N);
+    Dest += N;
+    Length -= N;
+    F->Offset += N;
+    if (F->Offset == F->Length[F->Current]) {
+      ++F->Current;
+      F->Offset = 0;
+    }
+  }
+}
+
+int CountIdatChunk(png_structp Png, png_unknown_chunkp Chunk) {
   if (std::memcmp(Chunk->name, "IDAT", 4) != 0) return 0;  // libpng's own handling
-  auto* C = static_cast<TIdatCheck*>(png_get_user_chunk_ptr(Png));
-  const size_t End = C->Io->Pos;  // past the chunk's CRC
-  if (C->Next < C->Run->Offsets.size() && End >= 4 + Chunk->size &&
-      C->Run->Offsets[C->Next] == End - 4 - Chunk->size && C->Run->Lengths[C->Next] == Chunk->size)
-    ++C->Next;
-  else
-    C->Mismatch = true;
+  ++*static_cast<int*>(png_get_user_chunk_ptr(Png));
   return 1;
+}
+
+uint32_t ChunkCrc(const uint8_t* Type, const uint8_t* Body, size_t Length) {
+  uLong C = crc32(0, Type, 4);
+  // zlib takes at most 4 GB a call; a chunk holds at most 2 GB.
+  return static_cast<uint32_t>(crc32(C, Body, static_cast<uInt>(Length)));
 }
 
 bool ReadEnd(png_structp Png, png_infop Info) {
@@ -338,9 +357,10 @@ bool ReadEnd(png_structp Png, png_infop Info) {
 }
 
 // The whole-stream road, for a picture that is not interlaced and whose stored rows fit in
-// WholePngStreamMaxBytes: libpng reads and checks every chunk (the image data's only for
-// their CRC, on one core) while libdeflate inflates the joined image data on another; the
-// rows are then unfiltered and converted on every core. False sends the caller to libpng's
+// WholePngStreamMaxBytes: libpng reads and checks every other chunk (the image data's run
+// replaced by one empty chunk) and the image data chunks' CRCs are checked on every core,
+// while libdeflate inflates the joined image data on one; the rows are then unfiltered and
+// converted on every core. False sends the caller to libpng's
 // road, which refuses a damaged file with its own message: this road only ever succeeds on
 // a file libpng's road reads, with the same bytes.
 bool ReadWholeStream(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphicProgressEvent& Progress,
@@ -361,15 +381,20 @@ bool ReadWholeStream(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphi
   TPngReader R(Data, Size);
   png_structp Png = R.G.Png;
   png_infop Info = R.G.Info;
-  // The image data chunks come to CheckIdatChunk instead of libpng's inflater; chunks
+  static const uint8_t EmptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  const size_t RunStart = Run.Offsets.front() - 8;
+  const size_t RunEnd = Run.Offsets.back() + Run.Lengths.back() + 4;
+  TSplicedFile Spliced{{Data, EmptyIdat, Data + RunEnd}, {RunStart, sizeof EmptyIdat, Size - RunEnd}};
+  png_set_read_fn(Png, &Spliced, PngReadSpliced);
+  // The image data chunk comes to CountIdatChunk instead of libpng's inflater; chunks
   // libpng does not know are skipped as before (a critical one is refused).
   static const png_byte IdatName[] = "IDAT";
   png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, IdatName, 1);
-  TIdatCheck Check{&Run, &R.Io, 0, false};
-  png_set_read_user_chunk_fn(Png, &Check, CheckIdatChunk);
+  int IdatChunks = 0;
+  png_set_read_user_chunk_fn(Png, &IdatChunks, CountIdatChunk);
   L.Out.Bitmap = &L.Bitmap;
-  if (!DecodeHeader(Png, Info, L.Out) || Check.Mismatch || Check.Next != 1) return false;
+  if (!DecodeHeader(Png, Info, L.Out) || IdatChunks != 1) return false;
   if (L.Bitmap.Width() != W || L.Bitmap.Height() != H) return false;
 
   TPngRowFormat Format;
@@ -415,8 +440,19 @@ bool ReadWholeStream(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphi
   if (!Rows) return false;
   AdviseLargePages(Rows.get(), Stored);
   bool EndRead = false;
+  std::atomic<bool> CrcFailed{false};
   libdeflate_result Inflated = LIBDEFLATE_BAD_DATA;
   tbb::parallel_invoke([&] { EndRead = ReadEnd(Png, Info); },
+                       [&] {
+                         tbb::parallel_for(tbb::blocked_range<size_t>(0, Run.Offsets.size(), 8),
+                                           [&](const tbb::blocked_range<size_t>& B) {
+                                             for (size_t i = B.begin(); i != B.end(); ++i) {
+                                               const uint8_t* Body = Data + Run.Offsets[i];
+                                               if (ChunkCrc(Body - 4, Body, Run.Lengths[i]) != Be32(Body + Run.Lengths[i]))
+                                                 CrcFailed = true;
+                                             }
+                                           });
+                       },
                        [&] {
                          libdeflate_decompressor* D = libdeflate_alloc_decompressor();
                          if (!D) return;
@@ -426,7 +462,7 @@ bool ReadWholeStream(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphi
                          Inflated = libdeflate_zlib_decompress_ex(D, Stream, Run.Bytes, Rows.get(), Stored, &Used, nullptr);
                          libdeflate_free_decompressor(D);
                        });
-  if (!EndRead || Check.Mismatch || Check.Next != Run.Offsets.size() || Inflated != LIBDEFLATE_SUCCESS) return false;
+  if (!EndRead || IdatChunks != 1 || CrcFailed || Inflated != LIBDEFLATE_SUCCESS) return false;
   Joined.reset();
   Report.Row(static_cast<int>(H / 2));
   TBitmap& B = L.Bitmap;

@@ -32,9 +32,9 @@ QByteArray Chunk(const char* Type, const QByteArray& Body) {
   return Be32(static_cast<uint32_t>(Body.size())) + Typed + Be32(Crc);
 }
 
-QByteArray Deflate(const QByteArray& Raw, int WindowBits = 15) {
+QByteArray Deflate(const QByteArray& Raw, int WindowBits = 15, int Level = 6) {
   z_stream Z{};
-  EXPECT_EQ(deflateInit2(&Z, 6, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  EXPECT_EQ(deflateInit2(&Z, Level, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
   QByteArray Out(static_cast<qsizetype>(deflateBound(&Z, static_cast<uLong>(Raw.size()))), '\0');
   Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Raw.constData()));
   Z.avail_in = static_cast<uInt>(Raw.size());
@@ -252,6 +252,22 @@ TEST(PngWholeStream, EachFilterAloneAndLargePicturesGiveTheSameBytes) {
       EXPECT_TRUE(SameImage(Ref.Png, One.Png));
       EXPECT_TRUE(SameImage(Ref.Png, Eight.Png));
     }
+  // One image data chunk larger than the limit libpng puts on a chunk it hands over.
+  {
+    TPicture Big;
+    Big.Width = 2500;
+    Big.Height = 2400;
+    std::mt19937 BigRng(5);
+    const QByteArray Start = Head(Big, BigRng);
+    const QByteArray File = Start + Idats(Deflate(StoredRows(Big, BigRng), 15, 0), 1 << 30) + Chunk("IEND", {});
+    ASSERT_GT(File.size(), 17 << 20);
+    TRead Ref, Eight;
+    Read(File, Ref, true, 1);
+    Read(File, Eight, false, 8);
+    ASSERT_FALSE(Ref.Refused || Eight.Refused);
+    EXPECT_EQ(Eight.Png.LastRowsRoad(), TPngRowsRoad::prWholeStream);
+    EXPECT_TRUE(SameImage(Ref.Png, Eight.Png));
+  }
   // The program's own writer: deflated in chunks on every core, 64 KB image data chunks.
   TBitmap B;
   B.SetPixelFormat(TPixelFormat::pf24bit);
