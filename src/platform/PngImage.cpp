@@ -466,7 +466,10 @@ bool ReadWholeStream(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphi
   Joined.reset();
   Report.Row(static_cast<int>(H / 2));
   TBitmap& B = L.Bitmap;
-  if (!PngUnfilterAndConvert(Rows.get(), static_cast<int>(H), Format, [&B](int Y) { return B.ScanLine(Y); }))
+  const int Half = static_cast<int>(H / 2);
+  if (!PngUnfilterAndConvert(
+          Rows.get(), static_cast<int>(H), Format, [&B](int Y) { return B.ScanLine(Y); },
+          [&](int Done) { Report.Row(Half + static_cast<int>((static_cast<int64_t>(Done) * (H - Half)) / H)); }))
     return false;
   Report.Row(static_cast<int>(H));
   TakeChunks(Png, Info, L);

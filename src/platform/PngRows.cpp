@@ -135,7 +135,7 @@ void PngConvertRow(const TPngRowFormat& F, const uint8_t* S, uint8_t* D) {
 }
 
 bool PngUnfilterAndConvert(uint8_t* Data, int Height, const TPngRowFormat& F,
-                           const std::function<uint8_t*(int Y)>& Dest) {
+                           const std::function<uint8_t*(int Y)>& Dest, const std::function<void(int Rows)>& Done) {
   const size_t Bytes = PngStoredRowBytes(F.Width, F.FileBits);
   const size_t Step = Bytes + 1;
   const size_t Bpp = F.FileBits >= 8 ? static_cast<size_t>(F.FileBits / 8) : 1;
@@ -148,13 +148,23 @@ bool PngUnfilterAndConvert(uint8_t* Data, int Height, const TPngRowFormat& F,
   }
   Starts.push_back(Height);
   const int Runs = static_cast<int>(Starts.size()) - 1;
-  tbb::parallel_for(tbb::blocked_range<int>(0, Runs, 8), [&](const tbb::blocked_range<int>& R) {
-    for (int Run = R.begin(); Run != R.end(); ++Run)
-      for (int y = Starts[static_cast<size_t>(Run)]; y < Starts[static_cast<size_t>(Run) + 1]; ++y) {
-        uint8_t* Row = Data + static_cast<size_t>(y) * Step;
-        PngUnfilterRow(Row[0], Row + 1, y > 0 ? Row + 1 - Step : nullptr, Bytes, Bpp);
-        PngConvertRow(F, Row + 1, Dest(y));
-      }
-  });
+  constexpr int Steps = 8;
+  int First = 0;
+  for (int S = 1; S <= Steps && First < Runs; ++S) {
+    // The runs that start before the step's share of the rows.
+    int Last = First;
+    const int64_t Bound = static_cast<int64_t>(Height) * S / Steps;
+    while (Last < Runs && (S == Steps || Starts[static_cast<size_t>(Last)] < Bound)) ++Last;
+    tbb::parallel_for(tbb::blocked_range<int>(First, Last, 8), [&](const tbb::blocked_range<int>& R) {
+      for (int Run = R.begin(); Run != R.end(); ++Run)
+        for (int y = Starts[static_cast<size_t>(Run)]; y < Starts[static_cast<size_t>(Run) + 1]; ++y) {
+          uint8_t* Row = Data + static_cast<size_t>(y) * Step;
+          PngUnfilterRow(Row[0], Row + 1, y > 0 ? Row + 1 - Step : nullptr, Bytes, Bpp);
+          PngConvertRow(F, Row + 1, Dest(y));
+        }
+    });
+    First = Last;
+    if (Done) Done(Starts[static_cast<size_t>(First)]);
+  }
   return true;
 }
