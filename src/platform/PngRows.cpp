@@ -148,7 +148,7 @@ bool PngUnfilterAndConvert(uint8_t* Data, int Height, const TPngRowFormat& F,
   }
   Starts.push_back(Height);
   const int Runs = static_cast<int>(Starts.size()) - 1;
-  constexpr int Steps = 8;
+  constexpr int Steps = 4;
   int First = 0;
   for (int S = 1; S <= Steps && First < Runs; ++S) {
     // The runs that start before the step's share of the rows.

@@ -51,7 +51,7 @@ bool PngUnfilterRow(uint8_t Filter, uint8_t* Row, const uint8_t* Prev, size_t By
 void PngConvertRow(const TPngRowFormat& Format, const uint8_t* Src, uint8_t* Dest);
 
 // Every row of Data (Height rows of 1 + PngStoredRowBytes bytes) unfiltered in place and
-// converted into Dest(y), on every core, in eight steps of rows; Done, when set, is called
+// converted into Dest(y), on every core, in four steps of rows; Done, when set, is called
 // on the calling thread after each step with the rows done so far. False, before anything
 // is written, when a filter byte is not one of the five.
 bool PngUnfilterAndConvert(uint8_t* Data, int Height, const TPngRowFormat& Format,
