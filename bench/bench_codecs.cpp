@@ -182,11 +182,14 @@ void DirectJpegEncode(const TBitmap& B, QByteArray& Out) {
 
 // ---- benchmarks
 
+// Our reader on the number of threads the argument gives (on one, the CPU time is the
+// whole decode's).
 void BM_PngDecode(benchmark::State& State) {
   NEED_FIXTURE(State);
+  tbb::task_arena Arena(static_cast<int>(State.range(0)));
   for (auto _ : State) {
     TPngImage P;
-    P.LoadFromMemory(Bytes(F.Png), static_cast<size_t>(F.Png.size()));
+    Arena.execute([&] { P.LoadFromMemory(Bytes(F.Png), static_cast<size_t>(F.Png.size())); });
     benchmark::DoNotOptimize(P.Bitmap().ScanLine(0));
   }
 }
@@ -322,14 +325,15 @@ void BM_ReduceBitmapColors256Dither(benchmark::State& State) {
 }  // namespace
 
 #define CODEC_BENCH(Name) BENCHMARK(Name)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()
-CODEC_BENCH(BM_PngDecode);
-CODEC_BENCH(BM_PngDecodeLibpng);
 // 1, 2, 4 and 8 threads, and every core of this machine (compare.sh reads that row).
-CODEC_BENCH(BM_PngEncode)->Apply([](benchmark::internal::Benchmark* B) {
+void ThreadCounts(benchmark::internal::Benchmark* B) {
   const int Cores = int(std::thread::hardware_concurrency());
   for (int Threads : {1, 2, 4, 8}) B->Arg(Threads);
   if (Cores > 0 && Cores != 1 && Cores != 2 && Cores != 4 && Cores != 8) B->Arg(Cores);
-});
+}
+CODEC_BENCH(BM_PngDecode)->Apply(ThreadCounts);
+CODEC_BENCH(BM_PngDecodeLibpng);
+CODEC_BENCH(BM_PngEncode)->Apply(ThreadCounts);
 CODEC_BENCH(BM_PngEncodeLibpng);
 CODEC_BENCH(BM_JpegDecode);
 CODEC_BENCH(BM_JpegDecodeLibjpeg);

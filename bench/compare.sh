@@ -185,7 +185,8 @@ if wants jpeg || wants png; then
   [[ -x $Bench/bench_codecs ]] || { echo "missing: $Bench/bench_codecs" >&2; exit 1; }
   # One benchmark at a time: the CSV report stops at the first one whose counters differ
   # from those of the first.
-  Codecs=$(for B in BM_JpegDecode/ BM_JpegEncode/ BM_PngDecode/ "BM_PngEncode/1/" "BM_PngEncode/$Cores/"; do
+  Codecs=$(for B in BM_JpegDecode/ BM_JpegEncode/ "BM_PngDecode/1/" "BM_PngDecode/$Cores/" "BM_PngEncode/1/" \
+    "BM_PngEncode/$Cores/"; do
     ours "$Bench/bench_codecs" "^$B"
   done)
   Photo=${TMPDIR:-/tmp}/glimmerwork-bench-photo-6000x4000.jpg
@@ -217,7 +218,7 @@ if wants jpeg || wants png; then
       "$Work/photo.mpc" -quality 90 -sampling-factor 4:2:0 "$Work/out.jpg"
   fi
   if wants png; then
-    codec "PNG read" BM_PngDecode/min_time:3.000/real_time read "$Work/photo.png" pngload -- \
+    codec "PNG read" "BM_PngDecode/%T/min_time:3.000/real_time" read "$Work/photo.png" pngload -- \
       "$Work/photo.png" "$Work/out.mpc"
     codec "PNG write, level 7, Sub filter" "BM_PngEncode/%T/min_time:3.000/real_time" write "$Work/photo.v" pngsave 7 -- \
       "$Work/photo.mpc" -quality 71 "$Work/out.png"

@@ -1,12 +1,16 @@
 // oneTBB before Qt, whose emit macro its headers use as a name.
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include "platform/PngImage.h"
 
+#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +20,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/ChunkedDeflate.h"
 #include "platform/LargePages.h"
+#include "platform/PngRows.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 
@@ -74,6 +79,9 @@ struct TDecodeOut {
   bool Alpha;
   TColor TransparentColor;
   TPaletteEntries Palette;
+  // A palette expanded to colour with alpha: blue, green, red, alpha of each of 256 indices,
+  // as libpng expands them (an index past the palette black, past the alpha values opaque).
+  uint8_t ExpandedPalette[256 * 4];
 };
 
 TPaletteEntries GreyPalette(int Bits) {
@@ -123,6 +131,13 @@ bool DecodeHeader(png_structp Png, png_infop Info, TDecodeOut& Out) {
       }
     if (Partial > 0 || Zeros > 1) {
       // Several levels of transparency: expanded to colour with an alpha channel.
+      for (int i = 0; i < 256; ++i) {
+        uint8_t* Q = Out.ExpandedPalette + 4 * i;
+        Q[0] = i < PalCount ? Pal[i].blue : 0;
+        Q[1] = i < PalCount ? Pal[i].green : 0;
+        Q[2] = i < PalCount ? Pal[i].red : 0;
+        Q[3] = i < TransCount ? Trans[i] : 255;
+      }
       png_set_palette_to_rgb(Png);
       png_set_tRNS_to_alpha(Png);
       png_set_bgr(Png);
@@ -197,6 +212,267 @@ bool DecodeRows(png_structp Png, png_infop Info, TDecodeOut& Out) {
       Out.Progress->Row(Pass * H / Passes + (y + 1) / Passes);
     }
   png_read_end(Png, Info);
+  return true;
+}
+
+// A decoded picture and the chunks read around it, before they replace the image's own.
+struct TLoaded {
+  TBitmap Bitmap;
+  TDecodeOut Out{};
+  std::vector<TPngTextChunk> Texts;
+  bool HasPhys = false;
+  uint32_t PhysX = 0, PhysY = 0;
+  uint8_t PhysUnit = 0;
+};
+
+// A libpng reader over a file in memory, with the program's limits.
+struct TPngReader {
+  TPngIo Io;
+  TReadGuard G;
+  TPngReader(const uint8_t* Data, size_t Size) {
+    Io.Data = Data;
+    Io.Size = Size;
+    G.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &Io, PngError, PngWarning);
+    if (!G.Png) throw EOutOfResources("Out of memory");
+    G.Info = png_create_info_struct(G.Png);
+    if (!G.Info) throw EOutOfResources("Out of memory");
+    png_set_read_fn(G.Png, &Io, PngRead);
+    // The program's own limits: a chunk that declares more (a text chunk of 2 GB in a file of
+    // a few bytes) is refused before libpng allocates for it (PngWarning).
+    png_set_user_limits(G.Png, MaxDecodedSide, MaxDecodedSide);
+    png_set_chunk_malloc_max(G.Png, static_cast<png_alloc_size_t>(MaxDecodedTextBytes));
+  }
+  TPngReader(const TPngReader&) = delete;
+  TPngReader& operator=(const TPngReader&) = delete;
+};
+
+// The texts and the resolution, once libpng has read the chunks after the image data.
+void TakeChunks(png_structp Png, png_infop Info, TLoaded& L) {
+  png_textp Text = nullptr;
+  int TextCount = 0;
+  png_get_text(Png, Info, &Text, &TextCount);
+  for (int i = 0; i < TextCount; ++i)
+    L.Texts.push_back({QByteArray(Text[i].key), QByteArray(Text[i].text, static_cast<qsizetype>(Text[i].text_length)),
+                       Text[i].compression != PNG_TEXT_COMPRESSION_NONE});
+  png_uint_32 Px = 0, Py = 0;
+  int Unit = 0;
+  L.HasPhys = png_get_pHYs(Png, Info, &Px, &Py, &Unit) != 0;
+  L.PhysX = L.HasPhys ? Px : 0;
+  L.PhysY = L.HasPhys ? Py : 0;
+  L.PhysUnit = L.HasPhys ? static_cast<uint8_t>(Unit) : 0;
+  if (L.HasPhys && Unit == PNG_RESOLUTION_METER) {
+    L.Bitmap.XPelsPerMeter = static_cast<int>(std::min<png_uint_32>(Px, INT32_MAX));
+    L.Bitmap.YPelsPerMeter = static_cast<int>(std::min<png_uint_32>(Py, INT32_MAX));
+  }
+}
+
+// libpng's road: rows read and converted one at a time on the calling thread.
+void ReadRowByRow(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphicProgressEvent& Progress, void* Sender) {
+  TPngReader R(Data, Size);
+  L.Out.Bitmap = &L.Bitmap;
+  if (!DecodeHeader(R.G.Png, R.G.Info, L.Out)) throw EInvalidGraphic(QString::fromUtf8(R.Io.Message));
+  {
+    TRowProgress Report(Progress, L.Bitmap.Height(), Sender);
+    L.Out.Progress = &Report;
+    if (!DecodeRows(R.G.Png, R.G.Info, L.Out)) throw EInvalidGraphic(QString::fromUtf8(R.Io.Message));
+    L.Out.Progress = nullptr;
+  }
+  TakeChunks(R.G.Png, R.G.Info, L);
+}
+
+uint32_t Be32(const uint8_t* P) {
+  return (uint32_t(P[0]) << 24) | (uint32_t(P[1]) << 16) | (uint32_t(P[2]) << 8) | P[3];
+}
+
+// The image data: the run of IDAT chunks from the first, as the file lays them out.
+struct TIdatRun {
+  std::vector<size_t> Offsets;  // of each chunk's data
+  std::vector<size_t> Lengths;
+  size_t Bytes = 0;
+};
+
+// False when the chunks leave the file before a chunk follows the run (libpng's road
+// then says what is wrong).
+bool FindIdatRun(const uint8_t* Data, size_t Size, TIdatRun& Run) {
+  size_t Pos = 8;
+  while (Size - Pos >= 12) {
+    const size_t Length = Be32(Data + Pos);
+    if (Length > 0x7FFFFFFFu || Size - Pos - 12 < Length) return false;
+    if (std::memcmp(Data + Pos + 4, "IDAT", 4) == 0) {
+      Run.Offsets.push_back(Pos + 8);
+      Run.Lengths.push_back(Length);
+      Run.Bytes += Length;
+    } else if (!Run.Offsets.empty()) {
+      return true;
+    } else if (std::memcmp(Data + Pos + 4, "IEND", 4) == 0) {
+      return false;
+    }
+    Pos += 12 + Length;
+  }
+  return false;
+}
+
+// What libpng reads on the whole-stream road: the file with its run of image data chunks
+// replaced by one empty image data chunk, which reaches CountIdatChunk as a chunk the
+// program handles itself; libpng never sees the image data.
+struct TSplicedFile {
+  const uint8_t* Part[3];
+  size_t Length[3];
+  int Current = 0;
+  size_t Offset = 0;
+};
+
+void PngReadSpliced(png_structp Png, png_bytep Dest, size_t Length) {
+  auto* F = static_cast<TSplicedFile*>(png_get_io_ptr(Png));
+  while (Length > 0) {
+    if (F->Current >= 3) png_error(Png, "PNG data is truncated");
+    const size_t N = std::min(Length, F->Length[F->Current] - F->Offset);
+    std::memcpy(Dest, F->Part[F->Current] + F->Offset, N);
+    Dest += N;
+    Length -= N;
+    F->Offset += N;
+    if (F->Offset == F->Length[F->Current]) {
+      ++F->Current;
+      F->Offset = 0;
+    }
+  }
+}
+
+int CountIdatChunk(png_structp Png, png_unknown_chunkp Chunk) {
+  if (std::memcmp(Chunk->name, "IDAT", 4) != 0) return 0;  // libpng's own handling
+  ++*static_cast<int*>(png_get_user_chunk_ptr(Png));
+  return 1;
+}
+
+uint32_t ChunkCrc(const uint8_t* Type, const uint8_t* Body, size_t Length) {
+  uLong C = crc32(0, Type, 4);
+  // zlib takes at most 4 GB a call; a chunk holds at most 2 GB.
+  return static_cast<uint32_t>(crc32(C, Body, static_cast<uInt>(Length)));
+}
+
+bool ReadEnd(png_structp Png, png_infop Info) {
+  if (setjmp(png_jmpbuf(Png))) return false;
+  png_read_end(Png, Info);
+  return true;
+}
+
+// The whole-stream road, for a picture that is not interlaced and whose stored rows fit in
+// WholePngStreamMaxBytes: libpng reads and checks every other chunk (the image data's run
+// replaced by one empty chunk) and the image data chunks' CRCs are checked on every core,
+// while libdeflate inflates the joined image data on one; the rows are then unfiltered and
+// converted on every core. False sends the caller to libpng's
+// road, which refuses a damaged file with its own message: this road only ever succeeds on
+// a file libpng's road reads, with the same bytes.
+bool ReadWholeStream(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphicProgressEvent& Progress,
+                     void* Sender) {
+  if (Size < 33 || Be32(Data + 8) != 13 || std::memcmp(Data + 12, "IHDR", 4) != 0 || Data[28] != 0) return false;
+  const int64_t W = Be32(Data + 16), H = Be32(Data + 20);
+  const int Depth = Data[24], Type = Data[25];
+  const int Channels = Type == 0 || Type == 3 ? 1 : Type == 2 ? 3 : Type == 4 ? 2 : Type == 6 ? 4 : 0;
+  if (Channels == 0 || (Depth != 1 && Depth != 2 && Depth != 4 && Depth != 8 && Depth != 16)) return false;
+  if (W <= 0 || H <= 0 || W > MaxDecodedSide || H > MaxDecodedSide || W * H > MaxDecodedPixels) return false;
+  const int FileBits = Channels * Depth;
+  const size_t RowBytes = PngStoredRowBytes(static_cast<int>(W), FileBits);
+  const size_t Stored = static_cast<size_t>(H) * (RowBytes + 1);
+  if (Stored > WholePngStreamMaxBytes) return false;
+  TIdatRun Run;
+  if (!FindIdatRun(Data, Size, Run) || Run.Bytes < 2) return false;
+
+  TPngReader R(Data, Size);
+  png_structp Png = R.G.Png;
+  png_infop Info = R.G.Info;
+  static const uint8_t EmptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  const size_t RunStart = Run.Offsets.front() - 8;
+  const size_t RunEnd = Run.Offsets.back() + Run.Lengths.back() + 4;
+  TSplicedFile Spliced{{Data, EmptyIdat, Data + RunEnd}, {RunStart, sizeof EmptyIdat, Size - RunEnd}};
+  png_set_read_fn(Png, &Spliced, PngReadSpliced);
+  // The image data chunk comes to CountIdatChunk instead of libpng's inflater; chunks
+  // libpng does not know are skipped as before (a critical one is refused).
+  static const png_byte IdatName[] = "IDAT";
+  png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(Png, PNG_HANDLE_CHUNK_NEVER, IdatName, 1);
+  int IdatChunks = 0;
+  png_set_read_user_chunk_fn(Png, &IdatChunks, CountIdatChunk);
+  L.Out.Bitmap = &L.Bitmap;
+  if (!DecodeHeader(Png, Info, L.Out) || IdatChunks != 1) return false;
+  if (L.Bitmap.Width() != W || L.Bitmap.Height() != H) return false;
+
+  TPngRowFormat Format;
+  Format.Width = static_cast<int>(W);
+  Format.FileBits = FileBits;
+  using enum TPngRowConversion;
+  if (Type == PNG_COLOR_TYPE_PALETTE && L.Out.Alpha) {
+    Format.PaletteBgra = L.Out.ExpandedPalette;
+    Format.Conversion = rcPaletteToBgra;
+  } else if (Type == PNG_COLOR_TYPE_PALETTE || Type == PNG_COLOR_TYPE_GRAY) {
+    Format.Conversion = Depth == 16   ? rcGrey16To8
+                        : Depth != 2  ? rcCopy
+                        : Type == PNG_COLOR_TYPE_GRAY ? rcGrey2To8
+                                                      : rcUnpack2;
+  } else if (Type == PNG_COLOR_TYPE_RGB) {
+    Format.Conversion = Depth == 16 ? rcRgb16ToBgr : rcRgb8ToBgr;
+  } else if (Type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    Format.Conversion = Depth == 16 ? rcGreyAlpha16ToBgra : rcGreyAlpha8ToBgra;
+  } else {
+    Format.Conversion = Depth == 16 ? rcRgba16ToBgra : rcRgba8ToBgra;
+  }
+
+  TRowProgress Report(Progress, static_cast<int>(H), Sender);
+  // The image data joined, unless it is one chunk.
+  std::unique_ptr<uint8_t[]> Joined;
+  const uint8_t* Stream = Data + Run.Offsets[0];
+  if (Run.Offsets.size() > 1) {
+    Joined.reset(new (std::nothrow) uint8_t[Run.Bytes]);
+    if (!Joined) return false;
+    AdviseLargePages(Joined.get(), Run.Bytes);
+    std::vector<size_t> At(Run.Offsets.size(), 0);
+    for (size_t i = 1; i < At.size(); ++i) At[i] = At[i - 1] + Run.Lengths[i - 1];
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, At.size(), 16), [&](const tbb::blocked_range<size_t>& B) {
+      for (size_t i = B.begin(); i != B.end(); ++i)
+        std::memcpy(Joined.get() + At[i], Data + Run.Offsets[i], Run.Lengths[i]);
+    });
+    Stream = Joined.get();
+  }
+  // zlib keeps to the window the stream's header declares and refuses a distance beyond
+  // it; libdeflate does not look: a window other than 32 KB takes libpng's road.
+  if ((Stream[0] >> 4) != 7) return false;
+  std::unique_ptr<uint8_t[]> Rows(new (std::nothrow) uint8_t[Stored]);
+  if (!Rows) return false;
+  AdviseLargePages(Rows.get(), Stored);
+  bool EndRead = false;
+  std::atomic<bool> CrcFailed{false};
+  libdeflate_result Inflated = LIBDEFLATE_BAD_DATA;
+  tbb::parallel_invoke([&] { EndRead = ReadEnd(Png, Info); },
+                       [&] {
+                         tbb::parallel_for(tbb::blocked_range<size_t>(0, Run.Offsets.size(), 8),
+                                           [&](const tbb::blocked_range<size_t>& B) {
+                                             for (size_t i = B.begin(); i != B.end(); ++i) {
+                                               const uint8_t* Body = Data + Run.Offsets[i];
+                                               if (ChunkCrc(Body - 4, Body, Run.Lengths[i]) != Be32(Body + Run.Lengths[i]))
+                                                 CrcFailed = true;
+                                             }
+                                           });
+                       },
+                       [&] {
+                         libdeflate_decompressor* D = libdeflate_alloc_decompressor();
+                         if (!D) return;
+                         size_t Used = 0;
+                         // Exactly the stored rows: a stream that ends early or holds more takes
+                         // libpng's road, which reads what it can of it.
+                         Inflated = libdeflate_zlib_decompress_ex(D, Stream, Run.Bytes, Rows.get(), Stored, &Used, nullptr);
+                         libdeflate_free_decompressor(D);
+                       });
+  if (!EndRead || IdatChunks != 1 || CrcFailed || Inflated != LIBDEFLATE_SUCCESS) return false;
+  Joined.reset();
+  Report.Row(static_cast<int>(H / 2));
+  TBitmap& B = L.Bitmap;
+  const int Half = static_cast<int>(H / 2);
+  if (!PngUnfilterAndConvert(
+          Rows.get(), static_cast<int>(H), Format, [&B](int Y) { return B.ScanLine(Y); },
+          [&](int Done) { Report.Row(Half + static_cast<int>((static_cast<int64_t>(Done) * (H - Half)) / H)); }))
+    return false;
+  Report.Row(static_cast<int>(H));
+  TakeChunks(Png, Info, L);
   return true;
 }
 
@@ -470,56 +746,37 @@ qint64 PngFileSizeLimit(QIODevice& File) {
 
 TPngImage::TPngImage() = default;
 
-void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
+void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size) { Load(Data, Size, true); }
+
+void TPngImage::LoadFromMemoryRowByRow(const uint8_t* Data, size_t Size) { Load(Data, Size, false); }
+
+void TPngImage::Load(const uint8_t* Data, size_t Size, bool WholeStreamAllowed) {
   if (!Data || Size < 8 || png_sig_cmp(Data, 0, 8) != 0) throw EInvalidGraphic(QStringLiteral("Invalid PNG data"));
-  TPngIo Io;
-  Io.Data = Data;
-  Io.Size = Size;
-  TReadGuard G;
-  G.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &Io, PngError, PngWarning);
-  if (!G.Png) throw EOutOfResources("Out of memory");
-  G.Info = png_create_info_struct(G.Png);
-  if (!G.Info) throw EOutOfResources("Out of memory");
-  png_set_read_fn(G.Png, &Io, PngRead);
-  // The program's own limits: a chunk that declares more (a text chunk of 2 GB in a file of
-  // a few bytes) is refused before libpng allocates for it (PngWarning).
-  png_set_user_limits(G.Png, MaxDecodedSide, MaxDecodedSide);
-  png_set_chunk_malloc_max(G.Png, static_cast<png_alloc_size_t>(MaxDecodedTextBytes));
-
-  TBitmap Result;
-  TDecodeOut Out{};
-  Out.Bitmap = &Result;
-  if (!DecodeHeader(G.Png, G.Info, Out)) throw EInvalidGraphic(QString::fromUtf8(Io.Message));
-  {
-    TRowProgress Report(OnProgress, Result.Height(), const_cast<void*>(static_cast<const void*>(this)));
-    Out.Progress = &Report;
-    if (!DecodeRows(G.Png, G.Info, Out)) throw EInvalidGraphic(QString::fromUtf8(Io.Message));
+  void* Sender = const_cast<void*>(static_cast<const void*>(this));
+  const auto Take = [this](TLoaded& L, TPngRowsRoad Road) {
+    Texts = std::move(L.Texts);
+    HasPhys = L.HasPhys;
+    PhysX = L.PhysX;
+    PhysY = L.PhysY;
+    PhysUnit = L.PhysUnit;
+    FBitmap.Exchange(L.Bitmap);
+    FRowsRoad = Road;
+    FFileBitDepth = L.Out.BitDepth;
+    FFileColorType = L.Out.ColorType;
+    FTransparency = L.Out.Transparency;
+    FAlphaChannel = L.Out.Alpha;
+    FTransparentColor = L.Out.TransparentColor;
+  };
+  if (WholeStreamAllowed) {
+    TLoaded Whole;
+    if (ReadWholeStream(Data, Size, Whole, OnProgress, Sender)) {
+      Take(Whole, TPngRowsRoad::prWholeStream);
+      return;
+    }
   }
-
-  std::vector<TPngTextChunk> NewTexts;
-  png_textp Text = nullptr;
-  int TextCount = 0;
-  png_get_text(G.Png, G.Info, &Text, &TextCount);
-  for (int i = 0; i < TextCount; ++i)
-    NewTexts.push_back({QByteArray(Text[i].key), QByteArray(Text[i].text, static_cast<qsizetype>(Text[i].text_length)),
-                        Text[i].compression != PNG_TEXT_COMPRESSION_NONE});
-  png_uint_32 Px = 0, Py = 0;
-  int Unit = 0;
-  HasPhys = png_get_pHYs(G.Png, G.Info, &Px, &Py, &Unit) != 0;
-  PhysX = HasPhys ? Px : 0;
-  PhysY = HasPhys ? Py : 0;
-  PhysUnit = HasPhys ? static_cast<uint8_t>(Unit) : 0;
-  if (HasPhys && Unit == PNG_RESOLUTION_METER) {
-    Result.XPelsPerMeter = static_cast<int>(std::min<png_uint_32>(Px, INT32_MAX));
-    Result.YPelsPerMeter = static_cast<int>(std::min<png_uint_32>(Py, INT32_MAX));
-  }
-  Texts = std::move(NewTexts);
-  FBitmap.Exchange(Result);
-  FFileBitDepth = Out.BitDepth;
-  FFileColorType = Out.ColorType;
-  FTransparency = Out.Transparency;
-  FAlphaChannel = Out.Alpha;
-  FTransparentColor = Out.TransparentColor;
+  TLoaded Rows;
+  ReadRowByRow(Data, Size, Rows, OnProgress, Sender);
+  Take(Rows, TPngRowsRoad::prLibpngRows);
 }
 
 void TPngImage::LoadFromDevice(QIODevice& Device) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,12 @@
 
 enum class TPngTransparencyMode { ptmNone, ptmBit, ptmPartial };
 enum class TInterlaceMethod { imNone, imAdam7 };
+// How the picture data of the file last decoded was read: inflated whole by libdeflate,
+// then unfiltered and converted on every core (a picture not interlaced whose stored rows
+// fit in WholePngStreamMaxBytes), or row by row through libpng on the calling thread.
+enum class TPngRowsRoad { prWholeStream, prLibpngRows };
+constexpr size_t WholePngStreamMaxBytes = size_t{128} << 20;
+
 enum class TFilter { pfNone, pfSub, pfUp, pfAverage, pfPaeth };
 using TFilters = uint8_t;  // a set of TFilter: bit 1 << filter
 constexpr TFilters FilterSet(TFilter F) { return static_cast<TFilters>(1u << static_cast<unsigned>(F)); }
@@ -36,6 +43,10 @@ class TPngImage {
 
   // Decoding. Damaged data raises EInvalidGraphic and leaves the image unchanged.
   void LoadFromMemory(const uint8_t* Data, size_t Size);
+  // The same, always row by row through libpng (the road every file took before the
+  // whole-stream road, which must give the same bytes and refuse the same files).
+  void LoadFromMemoryRowByRow(const uint8_t* Data, size_t Size);
+  TPngRowsRoad LastRowsRoad() const { return FRowsRoad; }
   void LoadFromDevice(QIODevice& Device);
   void LoadFromFile(const QString& FileName);
 
@@ -85,7 +96,10 @@ class TPngImage {
   TGraphicProgressEvent OnProgress;
 
  private:
+  void Load(const uint8_t* Data, size_t Size, bool WholeStreamAllowed);
+
   TBitmap FBitmap;
+  TPngRowsRoad FRowsRoad = TPngRowsRoad::prLibpngRows;
   int FFileBitDepth = 0;
   int FFileColorType = 0;
   TPngTransparencyMode FTransparency = TPngTransparencyMode::ptmNone;
