@@ -12,8 +12,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHideEvent>
-#include <QIcon>
-#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -32,9 +30,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string_view>
-#include <utility>
 
 #include "controls/Chrome.h"
 #include "controls/CompUtils.h"
@@ -117,40 +113,6 @@ QPixmap ToPixmap(const TBitmap& B) {
   }
   return QPixmap::fromImage(Img);
 }
-
-// An icon drawn when first shown or asked for, then answering as the drawn one does: the
-// brush buttons' tips sit on a page most sessions open late or never.
-class TLaterIconEngine final : public QIconEngine {
- public:
-  explicit TLaterIconEngine(std::function<QIcon()> Draw) : FDraw(std::move(Draw)) {}
-  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
-    Drawn().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
-  }
-  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
-    return Drawn().pixmap(Size, 1.0, Mode, State);
-  }
-  QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
-    return Drawn().actualSize(Size, Mode, State);
-  }
-  QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
-    return Drawn().availableSizes(Mode, State);
-  }
-  QString key() const override { return QStringLiteral("gw-later"); }
-  bool isNull() override { return false; }
-  QIconEngine* clone() const override { return new TLaterIconEngine(*this); }
-
- private:
-  std::function<QIcon()> FDraw;
-  QIcon FDrawn;
-  bool FDone = false;
-  const QIcon& Drawn() {
-    if (!FDone) {
-      FDone = true;
-      FDrawn = FDraw();
-    }
-    return FDrawn;
-  }
-};
 
 QString PanelStyle(TColor C) {
   return QStringLiteral("background-color: #%1%2%3; border: 1px solid gray;")
@@ -613,14 +575,12 @@ void TOutilsForm::BuildPages() {
     // A button whose tip is generated at the chosen radius shows that tip (the
     // calligraphic nibs, the soft disc and the triangle look like what they paint); the
     // others show their fixed tip.
-    B->setIcon(QIcon(new TLaterIconEngine([b] {
-      TBitmap Pic;
-      if (BrushButtonTipType(b) >= 0)
-        MakeBrushTip(&Pic, BrushButtonTipType(b), 24);
-      else
-        BrushPicture(BrushButtonImageIndex(b), &Pic);
-      return QIcon(ToPixmap(Pic));
-    })));
+    TBitmap Pic;
+    if (BrushButtonTipType(b) >= 0)
+      MakeBrushTip(&Pic, BrushButtonTipType(b), 24);
+    else
+      BrushPicture(BrushButtonImageIndex(b), &Pic);
+    B->setIcon(QIcon(ToPixmap(Pic)));
     FBrushGroup->addButton(B, b);
     TG->addWidget(B, (b - 1) / 3, (b - 1) % 3);
     connect(B, &QToolButton::clicked, this, [this, b] { BtnBrushClick(b); });
