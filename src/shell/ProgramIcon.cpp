@@ -29,17 +29,20 @@ class TProgramIconEngine final : public QIconEngine {
   }
   QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override {
     // The pictures are the normal, unchecked ones.
-    QList<QSize> Sizes;
-    if (Mode != QIcon::Normal || State != QIcon::Off) return Sizes;
-    for (int Size : ProgramIconSizes())
-      if (QFile::exists(PictureName(Size))) Sizes << QSize(Size, Size);
-    return Sizes;
+    return Mode == QIcon::Normal && State == QIcon::Off ? FSizes : QList<QSize>();
   }
   QString key() const override { return QStringLiteral("gw-program-icon"); }
-  bool isNull() override { return availableSizes(QIcon::Normal, QIcon::Off).isEmpty(); }
+  bool isNull() override { return FSizes.isEmpty(); }
   QIconEngine* clone() const override { return new TProgramIconEngine(*this); }
 
  private:
+  // The sizes whose pictures the program holds.
+  QList<QSize> FSizes = [] {
+    QList<QSize> Sizes;
+    for (int Size : ProgramIconSizes())
+      if (QFile::exists(PictureName(Size))) Sizes << QSize(Size, Size);
+    return Sizes;
+  }();
   QIcon FLoaded;
   bool FRead = false;
   const QIcon& Loaded() {
