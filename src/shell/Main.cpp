@@ -524,15 +524,23 @@ void TMainForm::InitDataFolders() {
 }
 
 void TMainForm::LoadToolCursors() {
-  FCursors.assign(25, QCursor(Qt::ArrowCursor));
-  for (const TToolCursor& C : ToolCursors) {
-    const QPixmap Picture(QStringLiteral(":/cursors/%1.png").arg(QString::fromLatin1(C.Resource)));
-    FCursors[C.Index] = Picture.isNull() ? DrawnToolCursor(C.Index, C.Shape) : QCursor(Picture);
-  }
+  // The cursors are drawn when one is first asked for (with the first image), not while
+  // the window is built.
+  FCursors.clear();
 }
 
 QCursor TMainForm::ToolCursor(int Index) const {
-  return Index >= 0 && Index < static_cast<int>(FCursors.size()) ? FCursors[Index] : QCursor(Qt::ArrowCursor);
+  if (FCursors.empty()) {
+    // Made once for the window: the cursors are part of its state, not of what it shows.
+    auto& Cursors = const_cast<std::vector<QCursor>&>(FCursors);
+    Cursors.assign(25, QCursor(Qt::ArrowCursor));
+    for (const TToolCursor& C : ToolCursors) {
+      const QPixmap Picture(QStringLiteral(":/cursors/%1.png").arg(QString::fromLatin1(C.Resource)));
+      Cursors[static_cast<size_t>(C.Index)] = Picture.isNull() ? DrawnToolCursor(C.Index, C.Shape) : QCursor(Picture);
+    }
+  }
+  return Index >= 0 && Index < static_cast<int>(FCursors.size()) ? FCursors[static_cast<size_t>(Index)]
+                                                                  : QCursor(Qt::ArrowCursor);
 }
 
 QString TMainForm::ProgramDir() const { return StartupContext.ProgramDir; }

@@ -1,12 +1,17 @@
 // Start-up: the command-line switches, the choice of the settings file, the visual
 // style and the files named on the command line.
 #include <QApplication>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <set>
+#include <utility>
 
 #include "ShellFixture.h"
+#include "shell/ImgCursor.h"
 #include "shell/FixStyles.h"
 #include "controls/DlgColors.h"
 #include "controls/DlgEx.h"
@@ -276,6 +281,36 @@ TEST_F(StartupTest, EachStartUpSettingActsThroughTheRecordReadOnce) {
     ResetMainSettings();
   }
   UIFontName = SavedFont;
+}
+
+// The tool cursors are drawn when one is first asked for, not while the window is built:
+// each index still gives its own cursor, the same one every time.
+TEST_F(StartupTest, ToolCursorsAreTheDrawnOnesWhenFirstAskedFor) {
+  TMainForm* F = MakeForm();
+  const std::pair<int, Qt::CursorShape> Cursors[] = {
+      {5, Qt::CrossCursor},        {6, Qt::CrossCursor},          {7, Qt::CrossCursor},   {8, Qt::PointingHandCursor},
+      {9, Qt::CrossCursor},        {10, Qt::CrossCursor},         {11, Qt::CrossCursor},  {12, Qt::CrossCursor},
+      {13, Qt::SizeAllCursor},     {14, Qt::SizeAllCursor},       {15, Qt::SizeAllCursor}, {16, Qt::PointingHandCursor},
+      {17, Qt::PointingHandCursor}, {18, Qt::CrossCursor},        {19, Qt::CrossCursor},  {20, Qt::CrossCursor},
+      {21, Qt::OpenHandCursor},    {22, Qt::BlankCursor},         {23, Qt::DragCopyCursor}, {24, Qt::DragMoveCursor}};
+  std::set<qint64> Distinct;
+  size_t Drawn = 0;
+  for (const auto& [Index, Shape] : Cursors) {
+    SCOPED_TRACE(Index);
+    const QCursor Expected = DrawnToolCursor(Index, Shape);
+    const QCursor Got = F->ToolCursor(Index);
+    EXPECT_EQ(Got.shape(), Expected.shape());
+    EXPECT_EQ(Got.hotSpot(), Expected.hotSpot());
+    EXPECT_EQ(Got.pixmap().toImage(), Expected.pixmap().toImage());
+    // Made once: asked again, the same pixmap.
+    EXPECT_EQ(F->ToolCursor(Index).pixmap().cacheKey(), Got.pixmap().cacheKey());
+    if (Expected.shape() == Qt::BitmapCursor) ++Drawn;
+    if (Got.shape() == Qt::BitmapCursor) Distinct.insert(Got.pixmap().cacheKey());
+  }
+  // Each drawn cursor is its own (none handed out for another index).
+  EXPECT_GE(Drawn, 10u);
+  EXPECT_EQ(Distinct.size(), Drawn);
+  for (int Index : {-1, 0, 4, 25, 99}) EXPECT_EQ(F->ToolCursor(Index).shape(), Qt::ArrowCursor) << Index;
 }
 
 TEST_F(StartupTest, SecondStartStopsBeforeAnything) {
