@@ -107,8 +107,7 @@ QImage LayeredPicture(const QString& FileName, int Size) {
     try {
       TMyImageLayered Image;
       Image.LoadFromFile(FileName);
-      Image.MergeLayersForPreview(false);
-      const TBitmap* Composed = Image.Bitmap();
+      const TBitmap* Composed = Image.ComposedBitmap();
       if (Composed && !Composed->Empty()) {
         if (LongerSide(*Composed) <= Size) return Composed->ToImage(false).convertToFormat(QImage::Format_ARGB32);
         return MakeThumbnail(Composed, Size)->ToImage(false).convertToFormat(QImage::Format_ARGB32);

@@ -13,6 +13,7 @@
 #include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/BlendData24.h"
+#include "pixel/BmpData24.h"
 #include "pixel/Parallel.h"
 #include "platform/BmpCodec.h"
 #include "platform/FileIO.h"
@@ -781,8 +782,12 @@ void TMyImageLayered::SizeCompositeToBackground() {
   const TLayerItem* Bkg = FLayerList->GetItem(0);
   if (!Bkg) return;
   const TBitmap* B = Bkg->Bitmap();
-  if (FBitmap->Width() != B->Width() || FBitmap->Height() != B->Height() || FBitmap->PixelFormat() != TPixelFormat::pf24bit)
-    InitLayerBitmap(FBitmap.get(), B->Width(), B->Height(), clWhite);
+  if (FBitmap->Width() != B->Width() || FBitmap->Height() != B->Height() || FBitmap->PixelFormat() != TPixelFormat::pf24bit) {
+    // Only the size: the pages are not touched until someone needs the composite
+    // (Bitmap() paints it white then), which a background shown alone never does.
+    ShapeBitmap24(FBitmap.get(), B->Width(), B->Height());
+    FCompositeUnpainted = !FBitmap->Empty();
+  }
   if (B->Width() != FKnownWidth || B->Height() != FKnownHeight) {
     FKnownWidth = B->Width();
     FKnownHeight = B->Height();
@@ -803,8 +808,40 @@ void TMyImageLayered::BindBackground() {
   SizeCompositeToBackground();
 }
 
+TBitmap* TMyImageLayered::Bitmap() const {
+  if (FCompositeUnpainted) {
+    FCompositeUnpainted = false;
+    if (FBitmap->PixelFormat() == TPixelFormat::pf24bit && !FBitmap->Empty())
+      SetBitmap24(FBitmap.get(), FBitmap->Width(), FBitmap->Height(), clWhite);
+  }
+  return FBitmap.get();
+}
+
+bool TMyImageLayered::BackgroundAlone(bool ForceVisible) const {
+  const TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (!Bkg) return false;
+  const TBitmap* B = Bkg->Bitmap();
+  if (!Bkg->Visible || Bkg->Opacity != 100 || Bkg->LayerType != TLayerType::ltBitmap || Bkg->Transformation() ||
+      !Bkg->Mask()->Empty() || B->Empty() || B->Transparent || B->PixelFormat() != TPixelFormat::pf24bit ||
+      Bkg->BlendMode != 0 || Bkg->ShadowInfos.DrawShadow || Bkg->Pos != TPoint{0, 0} || B->Width() != FBitmap->Width() ||
+      B->Height() != FBitmap->Height())
+    return false;
+  for (int I = 1; I < FLayerList->Count(); ++I) {
+    const TLayerItem* L = FLayerList->GetItem(I);
+    if ((L->Visible || ForceVisible) && L->Opacity != 0) return false;
+  }
+  return true;
+}
+
+const TBitmap* TMyImageLayered::ComposedBitmap(bool ForceVisible) {
+  if (BackgroundAlone(ForceVisible)) return FLayerList->GetItem(0)->Bitmap();
+  MergeLayersForPreview(ForceVisible);
+  return FBitmap.get();
+}
+
 void TMyImageLayered::ClearViewBitmap() {
   FBitmap->Clear();
+  FCompositeUnpainted = false;
   FBoundBitmap = nullptr;
 }
 
@@ -946,15 +983,18 @@ void TMyImageLayered::DrawImageLayers(int XStart, int YStart, TBitmap* Dest) {
 
 void TMyImageLayered::MergeLayersForPreview(bool ForceVisible) {
   SizeCompositeToBackground();
-  MergeInto(FBitmap.get(), 0, 0, NoClipRect, ForceVisible);
+  MergeInto(Bitmap(), 0, 0, NoClipRect, ForceVisible);
 }
 
 TColor TMyImageLayered::GetColor(int X, int Y, bool Merge) {
   if (FLayerList->Count() == 0) return clNoColor;
   if (Merge) {
     if (X < 0 || Y < 0 || X >= FBitmap->Width() || Y >= FBitmap->Height()) return clNoColor;
-    MergeInto(FBitmap.get(), 0, 0, TRect{X, Y, X + 1, Y + 1}, false);
-    return GetBitmapPixel(*FBitmap, X, Y);
+    // The composite would be the background there.
+    if (BackgroundAlone()) return GetBitmapPixel(*FLayerList->GetItem(0)->Bitmap(), X, Y);
+    TBitmap* Composite = Bitmap();
+    MergeInto(Composite, 0, 0, TRect{X, Y, X + 1, Y + 1}, false);
+    return GetBitmapPixel(*Composite, X, Y);
   }
   const TLayerItem* L = CurrentLayer();
   if (!L) return clNoColor;
@@ -1032,7 +1072,7 @@ void TMyImageLayered::MergeLayersInRGBA(TBitmap* Dest) {
   if (!Dest || !Bkg) return;
   if (Bkg->Mask()->Empty() && Bkg->Visible) {
     MergeLayersForPreview(false);
-    Dest->Assign(FBitmap.get());
+    Dest->Assign(Bitmap());
     Dest->SetPixelFormat(TPixelFormat::pf24bit);
     return;
   }
@@ -1175,7 +1215,7 @@ void TMyImageLayered::FlattenImage() {
   FPendingReset = true;
   MergeLayersForPreview(false);
   Bkg->Mask()->Clear();
-  Bkg->Bitmap()->Assign(FBitmap.get());
+  Bkg->Bitmap()->Assign(Bitmap());
   Bkg->Bitmap()->Transparent = false;
   // The composite already holds the background's opacity and BackColor: shown again
   // through them it would be mixed twice.
@@ -1508,9 +1548,10 @@ void TMyImageLayered::SaveToStream(QIODevice& S) {
   WriteFixedString(S, Comment);
   const TLayerItem* Bkg = FLayerList->GetItem(0);
   WriteInt32(S, Bkg && !Bkg->Mask()->Empty() ? -1 : ColorCount);
-  MergeLayersForPreview(false);
-  WriteThumbnailBlock(S, MakeThumbnail(FBitmap.get(), 150).get());
-  FLayerList->SaveToStream(S, FBitmap.get(), &Ahead);
+  // A background shown alone is its own composite.
+  const TBitmap* Picture = ComposedBitmap();
+  WriteThumbnailBlock(S, MakeThumbnail(Picture, 150).get());
+  FLayerList->SaveToStream(S, Picture, &Ahead);
 }
 
 namespace {
@@ -1538,6 +1579,7 @@ void TMyImageLayered::LoadFromStream(QIODevice& S) {
   SetColorCount(ReadInt32(S));
   SkipThumbnailBlock(S);
   FBitmap->Clear();
+  FCompositeUnpainted = false;
   FLayerList->LoadFromStream(S, Version > 1);
   if (FLayerList->Count() > 0) BindBackground();
 }

@@ -272,8 +272,25 @@ class TMyImageLayered : public TLayerListOwner {
   TMyImageLayered& operator=(const TMyImageLayered&) = delete;
 
   TLayerList* Layers() const { return FLayerList.get(); }
-  // The composite bitmap, kept at the background's size.
-  TBitmap* Bitmap() const { return FBitmap.get(); }
+  // The composite bitmap, kept at the background's size. Its pixels are made (white) on
+  // the first call after the background got a new size: a document whose background
+  // alone shows holds its picture once as long as nothing asks for the composite.
+  TBitmap* Bitmap() const;
+  // The composite's object without its pixels being made: for its size and its change
+  // notices (the view keeps it), never for its pixels.
+  TBitmap* ViewBitmap() const { return FBitmap.get(); }
+  // The image's size: the composite's, which follows the background.
+  int Width() const { return FBitmap->Width(); }
+  int Height() const { return FBitmap->Height(); }
+  // The composite would hold the background's pixels unchanged: a visible, opaque 24-bit
+  // bitmap background at (0, 0) of the composite's size, normal blend, no mask, no
+  // transparent colour, no shadow and no pending transformation, and no other layer
+  // composed (with ForceVisible, hidden layers are composed).
+  bool BackgroundAlone(bool ForceVisible = false) const;
+  // The layers composed at full resolution, for reading: the background itself when it
+  // alone makes the composite, else the composite merged afresh
+  // (MergeLayersForPreview). Valid until the layers change.
+  const TBitmap* ComposedBitmap(bool ForceVisible = false);
 
   // Index of the current layer, -1 for none. Writing a value outside 0..Count-1 is
   // ignored (-1 is taken only when the list is empty).
@@ -446,6 +463,8 @@ class TMyImageLayered : public TLayerListOwner {
  private:
   std::unique_ptr<TLayerList> FLayerList;
   std::unique_ptr<TBitmap> FBitmap;
+  // FBitmap has its size but its pixels are not made yet (Bitmap() paints it white).
+  mutable bool FCompositeUnpainted = false;
   int FLayerIndex = -1;
   bool FDrawLayerActiveBounds = false;
   TOverlayFx FOverlayFx = TOverlayFx::ofxNone;

@@ -163,7 +163,7 @@ TRect SelInLayer(const TSelMaskTarget& T) {
 // The image's size: the composite's, or the background's.
 TRect ImageRect(const TSelMaskTarget& T) {
   if (!T.Image) return TRect();
-  if (const TBitmap* B = T.Image->Bitmap(); B && !B->Empty()) return TRect(0, 0, B->Width(), B->Height());
+  if (T.Image->Width() > 0 && T.Image->Height() > 0) return TRect(0, 0, T.Image->Width(), T.Image->Height());
   if (TLayerItem* Bkg = T.Image->Layers()->GetItem(0)) return TRect(0, 0, Bkg->Bitmap()->Width(), Bkg->Bitmap()->Height());
   return TRect();
 }

@@ -110,7 +110,7 @@ bool MakeTrueColourAfterLoad(TMyImageLayered* Img) {
       B->Transparent = false;
     }
     Img->SetColorCount(16777216);
-    Img->Bitmap()->Transparent = false;
+    Img->ViewBitmap()->Transparent = false;
   }
   return true;
 }

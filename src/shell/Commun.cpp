@@ -281,8 +281,7 @@ QString ImageInfoText() {
   Date = GetTrFmtFileDate.isEmpty()
              ? Locale.toString(When.date(), QLocale::ShortFormat) + u' ' + Locale.toString(When.time(), QLocale::LongFormat)
              : Locale.toString(When, GetTrFmtFileDate);
-  Img->MergeLayersForPreview(false);
-  const int Colors = CountColors(Img->Bitmap());
+  const int Colors = CountColors(Img->ComposedBitmap());
   const QString Dimensions = ImageDimensionsText(W, H, Img->ResolutionX, MainForm->UniteDefautPrn());
   return FormatStoreText(GetTrFmtImageProperties,
                      {QFileInfo(FileName).fileName(), Folder, Dimensions, Colors, Size, Date,

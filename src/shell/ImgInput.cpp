@@ -21,8 +21,8 @@ namespace {
 TPoint LayerMoveStart;
 
 bool OverImage(TNewImgForm* D, TPoint Image) {
-  const TBitmap* B = D->Image()->Bitmap();
-  return B && Image.X >= 0 && Image.Y >= 0 && Image.X < B->Width() && Image.Y < B->Height();
+  const TMyImageLayered* I = D->Image();
+  return I && Image.X >= 0 && Image.Y >= 0 && Image.X < I->Width() && Image.Y < I->Height();
 }
 }  // namespace
 

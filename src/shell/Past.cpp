@@ -335,9 +335,9 @@ bool TClipboardData::AssignMerge() {
         MaskMax24(S.get(), &M, 0, 0, TRect(0, 0, M.Width(), M.Height()));
     Assign(&B, &M, Dpi);
   } else if (R == Whole) {
-    Img->MergeLayersForPreview(false);
+    const TBitmap* Picture = Img->ComposedBitmap();
     std::unique_ptr<TBitmap> S = Shaped ? WholeImageSelectionMask(T, T.Invert, SmoothEdges()) : nullptr;
-    Assign(Img->Bitmap(), S.get(), Dpi);
+    Assign(Picture, S.get(), Dpi);
   } else {
     TBitmap B(R.Width(), R.Height());
     B.Canvas()->Brush.Color = clWhite;

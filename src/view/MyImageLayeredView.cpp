@@ -51,7 +51,9 @@ void TMyImageLayeredView::SetImage(TMyImageLayered* Image) {
     FImage->AddListener(this);
   }
   FBitmapIsComposite = FImage != nullptr;
-  UseBitmap(FImage ? FImage->Bitmap() : nullptr);
+  // The composite's object gives the view its size; its pixels are asked for only when
+  // they are drawn.
+  UseBitmap(FImage ? FImage->ViewBitmap() : nullptr);
   Invalidate();
 }
 
@@ -75,7 +77,7 @@ void TMyImageLayeredView::DocumentChanged(const TDocumentEvent& Event) {
     case TDocumentChange::Size:
       // The composite follows the background: the scroll range and the image's place
       // are worked out again from its size.
-      UseBitmap(FImage->Bitmap());
+      UseBitmap(FImage->ViewBitmap());
       Invalidate();
       break;
     case TDocumentChange::LayerInserted:
@@ -120,6 +122,8 @@ void TMyImageLayeredView::PrepareBuffer() {
 
 void TMyImageLayeredView::DrawImage(bool Frame) {
   if (!HasLayers()) {
+    // The composite is drawn as it lies: its pixels are made first if they were not.
+    if (FImage) FImage->Bitmap();
     TMyImage::DrawImage(Frame);
     return;
   }
@@ -309,7 +313,7 @@ bool SameAxis(int From, int To, int LayerStart, int LayerSpan, int Len, int Whol
 
 bool TMyImageLayeredView::CompositeMatchesLayers(const TRect& B) {
   TMyImageLayered* D = FImage;
-  const TBitmap* Image = D->Bitmap();
+  const TBitmap* Image = D->ViewBitmap();
   // A picture too large to keep a second time is blended at every paint.
   if (int64_t(Image->Width()) * Image->Height() > MaxCompositePixels) return false;
   const TRect Whole = BmpToBuffer({0, 0, Image->Width(), Image->Height()});
@@ -374,8 +378,7 @@ void TMyImageLayeredView::PictureChanged(const TRect* BmpRect) {
 }
 
 void TMyImageLayeredView::EnsureComposite(const TRect& Under) {
-  const TBitmap* Image = FImage->Bitmap();
-  const int W = Image->Width(), H = Image->Height();
+  const int W = FImage->Width(), H = FImage->Height();
   if (!FComposite || FComposite->Width() != W || FComposite->Height() != H) {
     FComposite = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
     FTilesX = (W + CompositeTile - 1) / CompositeTile;
@@ -406,7 +409,7 @@ void TMyImageLayeredView::EnsureComposite(const TRect& Under) {
 
 bool TMyImageLayeredView::DrawFromComposite(const TRect& B) {
   if (!KeepComposite || !CompositeMatchesLayers(B)) return false;
-  const TBitmap* Image = FImage->Bitmap();
+  const TBitmap* Image = FImage->ViewBitmap();
   const TRect Whole = BmpToBuffer({0, 0, Image->Width(), Image->Height()});
   // The image pixels the buffer rectangle reads.
   TRect Cut;
@@ -463,19 +466,25 @@ void TMyImageLayeredView::ComposeToBuffer(TRect R) {
     ComposeLayers(Buf, B, ClipSrc, false);
   } else {
     // The whole image's place in the buffer: the reduced copy has its size.
-    const TRect Whole = BmpToBuffer({0, 0, D->Bitmap()->Width(), D->Bitmap()->Height()});
+    const TRect Whole = BmpToBuffer({0, 0, D->Width(), D->Height()});
     const bool Smooth = ImageZoom().Optimized && z < 1;
     if (const TBitmap* Copy = Smooth ? ReducedCopy().Find(Whole.Width(), Whole.Height()) : nullptr) {
       CopyRows(Copy, Whole.Left, Whole.Top, Buf, B);
     } else {
-      TRect Under = ClientToBmp(R);
-      CheckErrorConversion(Under);
-      D->MergeInto(D->Bitmap(), 0, 0, Under, false);
-      DrawZoomed(D->Bitmap(), B);
+      if (D->BackgroundAlone()) {
+        // The composite would be a copy of the background: drawn from the background.
+        DrawZoomed(D->Layers()->GetItem(0)->Bitmap(), B);
+      } else {
+        TRect Under = ClientToBmp(R);
+        CheckErrorConversion(Under);
+        TBitmap* Composite = D->Bitmap();
+        D->MergeInto(Composite, 0, 0, Under, false);
+        DrawZoomed(Composite, B);
+      }
       if (Smooth)
-        ReducedCopy().Request(Whole.Width(), Whole.Height(), [D] {
+        ReducedCopy().Request(Whole.Width(), Whole.Height(), [D, W = D->Width(), H = D->Height()] {
           // The layers composed afresh into a picture of the worker's own.
-          auto Picture = std::make_unique<TBitmap>(D->Bitmap()->Width(), D->Bitmap()->Height(), TPixelFormat::pf24bit);
+          auto Picture = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
           D->MergeInto(Picture.get(), 0, 0, NoClipRect, false);
           return Picture;
         });

@@ -56,9 +56,9 @@ TEST(GwiPreview, HeaderThumbnailAndFirstLayer) {
       }
       const QByteArray File = SaveDocument(Image);
       // What the writer composed: the first record of a many-layer file, and the source
-      // of the thumbnail.
+      // of the thumbnail (a background alone is its own composite).
       TBitmap Composite;
-      Composite.Assign(Image.Bitmap());
+      Composite.Assign(Image.ComposedBitmap());
       const auto Thumb = MakeThumbnail(&Composite, 150);
 
       TMyImageLayeredReg Reg;

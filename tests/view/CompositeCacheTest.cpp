@@ -225,6 +225,59 @@ TEST(CompositeCache, ALoneBackgroundIsPaintedWithoutACopy) {
   }
 }
 
+// Painted reduced (the smoothing optimisation), a lone background is drawn from itself:
+// the same screen as the document's composite of the same pixels gives, before and after
+// the reduced copy is made, and the document's composite is never painted.
+TEST(CompositeCache, AReducedPaintOfALoneBackgroundLeavesTheCompositeUnpainted) {
+  for (const TOptimizeMode Mode : {TOptimizeMode::omReduction, TOptimizeMode::omAllways}) {
+    for (const double Zoom : {0.5, 0.333}) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(Mode) << " zoom " << Zoom);
+      auto Bkg = gwtest::TestPicture(400, 300, 11);
+      TMyImageLayered Alone;
+      Alone.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
+      // The same picture through the composite: a layer shown, all of it transparent.
+      TMyImageLayered Merged;
+      Merged.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
+      auto Top = gwtest::SolidBitmap(50, 40, clRed);
+      auto Clear = gwtest::SolidBitmap(50, 40, clWhite);
+      Merged.AddLayer(Top.get(), Clear.get(), {10, 10}, 100, QStringLiteral("#1"));
+      ASSERT_TRUE(Alone.BackgroundAlone());
+      ASSERT_FALSE(Merged.BackgroundAlone());
+      // The first paint (drawn at full size) and the next one (from the reduced copy).
+      std::unique_ptr<TBitmap> First[2], Next[2];
+      for (int I = 0; I < 2; ++I) {
+        TMyImageLayered& Doc = I == 0 ? Alone : Merged;
+        auto V = ShownView<TMyImageLayeredView>(230, 170);
+        V->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        V->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        V->SetOptimizeMode(Mode);
+        V->SetImage(&Doc);
+        // The view's own notice on the composite, and a count of the composite's changes.
+        int Painted = 0;
+        auto Notice = std::move(Doc.ViewBitmap()->OnChange);
+        Doc.ViewBitmap()->OnChange = [&Painted, Notice](TBitmap* B) {
+          ++Painted;
+          if (Notice) Notice(B);
+        };
+        V->SetZoom(Zoom);
+        V->CenterRect(V->BmpToClient({0, 0, 400, 300}));
+        V->Invalidate();
+        V->UpdateNow();
+        First[I] = Snapshot(*V);
+        V->FinishReducedCopy();
+        V->Invalidate();
+        V->UpdateNow();
+        Next[I] = Snapshot(*V);
+        if (I == 0) EXPECT_EQ(Painted, 0) << "the composite of a lone background is not painted";
+        else EXPECT_GT(Painted, 0) << "the fixture goes through the composite";
+        V->SetImage(nullptr);
+      }
+      EXPECT_TRUE(SameBitmaps(*First[1], *First[0])) << "the first paint";
+      EXPECT_TRUE(SameBitmaps(*Next[1], *Next[0])) << "from the reduced copy";
+    }
+  }
+}
+
 // At reduced zooms the view keeps each layer sampled at its size on the view: every
 // change of the picture shows, and the paint stays the plain drawing.
 TEST(CompositeCache, KeptSamplingsFollowEveryChangeOfThePicture) {
