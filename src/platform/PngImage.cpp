@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <QBuffer>
+#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
@@ -280,8 +281,34 @@ void ReadRowByRow(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphicPr
   TakeChunks(R.G.Png, R.G.Info, L);
 }
 
-uint32_t Be32(const uint8_t* P) {
-  return (uint32_t(P[0]) << 24) | (uint32_t(P[1]) << 16) | (uint32_t(P[2]) << 8) | P[3];
+uint32_t Be32(const uint8_t* P) { return qFromBigEndian<uint32_t>(P); }
+
+// The picture a file's header chunk declares.
+struct TPngHeader {
+  int64_t Width = 0, Height = 0;
+  int Depth = 0, ColorType = 0, Channels = 0;
+  bool Interlaced = false;
+};
+
+// P: the file's first 33 bytes (signature, then the header chunk). False when the header
+// is not one of a picture the program reads (the decoder then says what is wrong).
+bool ReadPngHeader(const uint8_t* P, TPngHeader& H) {
+  if (Be32(P + 8) != 13 || std::memcmp(P + 12, "IHDR", 4) != 0) return false;
+  H.Width = Be32(P + 16);
+  H.Height = Be32(P + 20);
+  H.Depth = P[24];
+  H.ColorType = P[25];
+  H.Interlaced = P[28] != 0;
+  switch (H.ColorType) {
+    case 0: case 3: H.Channels = 1; break;
+    case 2: H.Channels = 3; break;
+    case 4: H.Channels = 2; break;
+    case 6: H.Channels = 4; break;
+    default: return false;
+  }
+  if (H.Depth != 1 && H.Depth != 2 && H.Depth != 4 && H.Depth != 8 && H.Depth != 16) return false;
+  return H.Width > 0 && H.Height > 0 && H.Width <= MaxDecodedSide && H.Height <= MaxDecodedSide &&
+         H.Width * H.Height <= MaxDecodedPixels;
 }
 
 // The image data: the run of IDAT chunks from the first, as the file lays them out.
@@ -365,13 +392,11 @@ bool ReadEnd(png_structp Png, png_infop Info) {
 // a file libpng's road reads, with the same bytes.
 bool ReadWholeStream(const uint8_t* Data, size_t Size, TLoaded& L, const TGraphicProgressEvent& Progress,
                      void* Sender) {
-  if (Size < 33 || Be32(Data + 8) != 13 || std::memcmp(Data + 12, "IHDR", 4) != 0 || Data[28] != 0) return false;
-  const int64_t W = Be32(Data + 16), H = Be32(Data + 20);
-  const int Depth = Data[24], Type = Data[25];
-  const int Channels = Type == 0 || Type == 3 ? 1 : Type == 2 ? 3 : Type == 4 ? 2 : Type == 6 ? 4 : 0;
-  if (Channels == 0 || (Depth != 1 && Depth != 2 && Depth != 4 && Depth != 8 && Depth != 16)) return false;
-  if (W <= 0 || H <= 0 || W > MaxDecodedSide || H > MaxDecodedSide || W * H > MaxDecodedPixels) return false;
-  const int FileBits = Channels * Depth;
+  TPngHeader Header;
+  if (Size < 33 || !ReadPngHeader(Data, Header) || Header.Interlaced) return false;
+  const int64_t W = Header.Width, H = Header.Height;
+  const int Depth = Header.Depth, Type = Header.ColorType;
+  const int FileBits = Header.Channels * Depth;
   const size_t RowBytes = PngStoredRowBytes(static_cast<int>(W), FileBits);
   const size_t Stored = static_cast<size_t>(H) * (RowBytes + 1);
   if (Stored > WholePngStreamMaxBytes) return false;
@@ -706,25 +731,12 @@ qint64 PngFileSizeLimit(QIODevice& File) {
   const auto* P = reinterpret_cast<const uint8_t*>(Head.constData());
   if (Head.size() < 8 || png_sig_cmp(P, 0, 8) != 0) return -1;
   if (Head.size() < HeadSize) return HeadSize;  // the decoder tells what is missing
-  const auto Be32 = [&](int At) {
-    return (uint32_t(P[At]) << 24) | (uint32_t(P[At + 1]) << 16) | (uint32_t(P[At + 2]) << 8) | P[At + 3];
-  };
-  if (Be32(8) != 13 || std::memcmp(P + 12, "IHDR", 4) != 0) return -1;
-  const int64_t W = Be32(16), H = Be32(20);
-  const int Depth = P[24], ColorType = P[25];
-  int Channels = 0;
-  switch (ColorType) {
-    case 0: case 3: Channels = 1; break;
-    case 2: Channels = 3; break;
-    case 4: Channels = 2; break;
-    case 6: Channels = 4; break;
-    default: return -1;
-  }
-  if (Depth != 1 && Depth != 2 && Depth != 4 && Depth != 8 && Depth != 16) return -1;
-  if (W <= 0 || H <= 0 || W > MaxDecodedSide || H > MaxDecodedSide || W * H > MaxDecodedPixels) return -1;
+  TPngHeader Header;
+  if (!ReadPngHeader(P, Header)) return -1;
+  const int64_t W = Header.Width, H = Header.Height;
   // Rows with their filter byte; an interlaced picture has more, shorter rows.
-  int64_t Raw = H * ((W * Channels * Depth + 7) / 8 + 1);
-  if (P[28] != 0) Raw += 4 * H + 64;
+  int64_t Raw = H * ((W * Header.Channels * Header.Depth + 7) / 8 + 1);
+  if (Header.Interlaced) Raw += 4 * H + 64;
   // Deflate's stored blocks and the chunks' own bytes add little to the rows.
   const int64_t Stored = Raw + Raw / 64 + 4096;
   // An animated file holds as many frames as its control chunk says, each at most the
@@ -733,10 +745,10 @@ qint64 PngFileSizeLimit(QIODevice& File) {
   for (int Chunk = 0; Chunk < 4096; ++Chunk) {
     uint8_t C[12];
     if (File.read(reinterpret_cast<char*>(C), 8) != 8) break;
-    const int64_t Length = (uint32_t(C[0]) << 24) | (uint32_t(C[1]) << 16) | (uint32_t(C[2]) << 8) | C[3];
+    const int64_t Length = Be32(C);
     if (std::memcmp(C + 4, "IDAT", 4) == 0) break;
     if (std::memcmp(C + 4, "acTL", 4) == 0 && Length >= 4 && File.read(reinterpret_cast<char*>(C + 8), 4) == 4) {
-      Frames = 1 + ((int64_t(C[8]) << 24) | (int64_t(C[9]) << 16) | (int64_t(C[10]) << 8) | C[11]);
+      Frames = 1 + int64_t(Be32(C + 8));
       break;
     }
     if (!File.seek(File.pos() + Length + 4)) break;

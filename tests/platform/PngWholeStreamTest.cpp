@@ -164,6 +164,17 @@ void Read(const QByteArray& File, TRead& R, bool RowByRow, int Threads) {
   return ::testing::AssertionSuccess();
 }
 
+// File read through libpng's rows and on the whole-stream road with eight threads: the
+// whole-stream road is taken and gives the same image. Eight keeps its read.
+void ExpectWholeStreamAsRows(const QByteArray& File, TRead& Eight) {
+  TRead Ref;
+  Read(File, Ref, true, 1);
+  Read(File, Eight, false, 8);
+  ASSERT_FALSE(Ref.Refused || Eight.Refused);
+  EXPECT_EQ(Eight.Png.LastRowsRoad(), TPngRowsRoad::prWholeStream);
+  EXPECT_TRUE(SameImage(Ref.Png, Eight.Png));
+}
+
 struct TVariant {
   const char* Name;
   int Type, Depth, PaletteCount;
@@ -261,12 +272,8 @@ TEST(PngWholeStream, EachFilterAloneAndLargePicturesGiveTheSameBytes) {
     const QByteArray Start = Head(Big, BigRng);
     const QByteArray File = Start + Idats(Deflate(StoredRows(Big, BigRng), 15, 0), 1 << 30) + Chunk("IEND", {});
     ASSERT_GT(File.size(), 17 << 20);
-    TRead Ref, Eight;
-    Read(File, Ref, true, 1);
-    Read(File, Eight, false, 8);
-    ASSERT_FALSE(Ref.Refused || Eight.Refused);
-    EXPECT_EQ(Eight.Png.LastRowsRoad(), TPngRowsRoad::prWholeStream);
-    EXPECT_TRUE(SameImage(Ref.Png, Eight.Png));
+    TRead Eight;
+    ExpectWholeStreamAsRows(File, Eight);
   }
   // The program's own writer: deflated in chunks on every core, 64 KB image data chunks.
   TBitmap B;
@@ -279,12 +286,8 @@ TEST(PngWholeStream, EachFilterAloneAndLargePicturesGiveTheSameBytes) {
   Writer.Assign(&B);
   Writer.Texts.push_back({"Comment", "avant", false});
   const QByteArray File = Writer.SaveToMemory();
-  TRead Ref, Eight;
-  Read(File, Ref, true, 1);
-  Read(File, Eight, false, 8);
-  ASSERT_FALSE(Ref.Refused || Eight.Refused);
-  EXPECT_EQ(Eight.Png.LastRowsRoad(), TPngRowsRoad::prWholeStream);
-  EXPECT_TRUE(SameImage(Ref.Png, Eight.Png));
+  TRead Eight;
+  ASSERT_NO_FATAL_FAILURE(ExpectWholeStreamAsRows(File, Eight));
   for (int y = 0; y < B.Height(); ++y)
     ASSERT_EQ(std::memcmp(B.ScanLine(y), Eight.Png.Bitmap().ScanLine(y), 3 * 1200), 0) << "row " << y;
 }
