@@ -61,6 +61,14 @@ function(gw_add_library name folder)
   gw_use_pch(${name} ${ARG_PCH})
 endfunction()
 
+# The test programs' own code is compiled without optimisation (GW_TEST_OPT_FLAGS, set by
+# tests/CMakeLists.txt): it is compiled for one run, the sanitizers check it just the same, and
+# at the libraries' level it took most of the build's time. The libraries they test keep the
+# build's level. The whole family of a precompiled header gets the same flags.
+function(gw_test_flags target)
+  target_compile_options(${target} PRIVATE ${GW_TEST_OPT_FLAGS})
+endfunction()
+
 # One test program per folder of tests/, run through CTest.
 #   gw_add_tests(pixel DEPS gw_pixel)
 # PCH names the family of its precompiled header (qtest or tests by its DEPS when not given).
@@ -73,6 +81,7 @@ function(gw_add_tests folder)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE gw_test_support ${ARG_DEPS})
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+  gw_test_flags(${exe})
   if(NOT ARG_PCH)
     if("Qt6::Test" IN_LIST ARG_DEPS)
       set(ARG_PCH qtest)

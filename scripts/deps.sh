@@ -7,6 +7,8 @@ set -euo pipefail
 
 RUN_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
+  # The linker: much quicker than the default one on the large programs (found at configure time).
+  mold
   qt6-base-dev
   libtbb-dev zlib1g-dev libdeflate-dev libzstd-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
   # Scanners for the scan companion (its tests use the library's own "test" device).

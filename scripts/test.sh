@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 BUILD=${GW_TEST_BUILD_DIR:-build/test}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+# The libraries at -O1 with line tables only (-g1): stack traces keep their files and lines;
+# the tests' own code goes without optimisation (tests/CMakeLists.txt).
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
       -DGW_SANITIZE=ON -DGW_BUILD_TESTS=ON -DGW_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --parallel "${GW_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
