@@ -24,6 +24,7 @@ import struct
 import sys
 import zlib
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "document"))
 import gwi_reader  # noqa: E402  (its Cursor, strict inflating and Windows-1252 texts)
 
