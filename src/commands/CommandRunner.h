@@ -4,9 +4,10 @@
 // record's edge, the refresh and the Repeat record. It works on a document (TDocument):
 // its current layer, its undo list and snapshots, its selection; whatever shows the
 // document answers the rest through a small host (RunnerHost.h: busy, progress, refresh,
-// titles, Repeat). A document with no window runs with the host's defaults, so batch
-// work, plug-ins and tests edit a document with undo and redo through the same road the
-// menus take. The routine itself gets everything it reads in its pass. On that road, and
+// titles, Repeat). A document with no window runs with the host's defaults, so a test
+// edits a document with undo and redo through the same road the menus take. Batch work,
+// which keeps no undo, takes no runner: it runs the same records through RunOnBitmap and
+// RunOnDocument. The routine itself gets everything it reads in its pass. On that road, and
 // in a dialog's previews, the routine runs on a thread of its own while the window keeps
 // painting (taking no input), as a long save does; its progress reaches the status bar
 // as usual.
