@@ -220,18 +220,26 @@ void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   // row entering it has been worked out, so the column sums slide by one row and every
   // radius costs the same per pixel.
   const int Slots = Count + 1;
+  // Each band's rows and sums live in scratch memory kept from band to band and from call
+  // to call. Blocks of the allocator, made and freed by every band on the worker threads,
+  // were handed back to the system at each band's end and faulted in again by the next
+  // one (at radius 2 that doubled the CPU time on eight cores).
+  const size_t RingBytes = (static_cast<size_t>(Slots) * N + 63) & ~size_t{63};
+  const size_t SumCount = RadiusX == 1 ? 0 : static_cast<size_t>(N);
+  const size_t ColumnCount = RadiusY == 1 ? 0 : static_cast<size_t>(N);
   WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
+    Parallel::TScratch Block(RingBytes + (SumCount + ColumnCount) * sizeof(int32_t));
     // The pass along the rows of rows Y - RadiusY - 1 .. Y + RadiusY, row r in slot r mod Slots.
-    std::vector<uint8_t> Ring(static_cast<size_t>(Slots) * N);
-    std::vector<int32_t> Sums(RadiusX == 1 ? 0 : N);
-    std::vector<int32_t> Column(RadiusY == 1 ? 0 : N);
-    auto Slot = [&](int r) { return Ring.data() + static_cast<size_t>(((r % Slots) + Slots) % Slots) * N; };
+    uint8_t* const Ring = Block.Data();
+    int32_t* const Sums = reinterpret_cast<int32_t*>(Block.Data() + RingBytes);
+    int32_t* const Column = Sums + SumCount;
+    auto Slot = [&](int r) { return Ring + static_cast<size_t>(((r % Slots) + Slots) % Slots) * N; };
     auto AlongRow = [&](const uint8_t* Row, uint8_t* Out) {
       if (RadiusX == 1) {
         RowMeanOf3(Row + From, W, Out);
         return;
       }
-      RowSums(Row + From, W, RadiusX, Sums.data());
+      RowSums(Row + From, W, RadiusX, Sums);
       for (int b = 0; b < N; ++b) Out[b] = static_cast<uint8_t>(RowDiv.DivPositive(Sums[b]));
     };
     bool First = true;
@@ -248,16 +256,16 @@ void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
       if (First) {
         // The band's first row adds up its whole window; later rows slide it by one row.
         First = false;
-        std::fill(Column.begin(), Column.end(), 0);
+        std::fill_n(Column, N, 0);
         for (int dy = -RadiusY; dy <= RadiusY; ++dy) {
           const uint8_t* S = Slot(y + dy);
           for (int b = 0; b < N; ++b) Column[b] += S[b];
         }
         // The same row in and out: the sums stay, their means are stored.
-        SlideBytesAndStore(Column.data(), Slot(y), Slot(y), Dest + From, N, ColumnDiv);
+        SlideBytesAndStore(Column, Slot(y), Slot(y), Dest + From, N, ColumnDiv);
         return;
       }
-      SlideBytesAndStore(Column.data(), Slot(y + RadiusY), Slot(y - RadiusY - 1), Dest + From, N, ColumnDiv);
+      SlideBytesAndStore(Column, Slot(y + RadiusY), Slot(y - RadiusY - 1), Dest + From, N, ColumnDiv);
     });
   });
 }
