@@ -53,27 +53,38 @@ double ProcessCpu() {
          static_cast<double>(U.ru_utime.tv_usec + U.ru_stime.tv_usec) * 1e-6;
 }
 
+// Page faults of the process so far (minor: memory the process had not touched yet).
+double MinorFaults() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return static_cast<double>(U.ru_minflt);
+}
+
 // An in-place filter on a fresh copy each iteration (the copy is not timed). The counter
 // cpu_all_ms is the CPU time of every thread per call (the column CPU is the calling
-// thread's alone), to set the work on every core beside the work on one.
+// thread's alone), to set the work on every core beside the work on one; faults counts
+// the pages first touched per call (a warm call should touch none).
 template <typename F>
 void InPlace(benchmark::State& State, F&& Filter) {
   Threads T(State);
   TBitmap Work;
   Work.Assign(&Photo());
   Filter(&Work);  // untimed: the scratch rows are made once
-  double Cpu = 0;
+  double Cpu = 0, Faults = 0;
   for (auto _ : State) {
     State.PauseTiming();
     Work.Assign(&Photo());
     State.ResumeTiming();
-    const double Before = ProcessCpu();
+    const double Before = ProcessCpu(), FaultsBefore = MinorFaults();
     Filter(&Work);
     Cpu += ProcessCpu() - Before;
+    Faults += MinorFaults() - FaultsBefore;
     benchmark::DoNotOptimize(Work.ScanLine(0));
   }
+  const double N = static_cast<double>(State.iterations());
   State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
-  State.counters["cpu_all_ms"] = benchmark::Counter(Cpu * 1000 / static_cast<double>(State.iterations()));
+  State.counters["cpu_all_ms"] = benchmark::Counter(Cpu * 1000 / N);
+  State.counters["faults"] = benchmark::Counter(Faults / N);
 }
 
 void BM_GaussianBlur20(benchmark::State& State) {
@@ -182,12 +193,6 @@ double MonotonicSeconds() {
   timespec T{};
   clock_gettime(CLOCK_MONOTONIC, &T);
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-}
-
-double MinorFaults() {
-  rusage U{};
-  getrusage(RUSAGE_SELF, &U);
-  return static_cast<double>(U.ru_minflt);
 }
 
 int FirstCallChild(int ThreadLimit) {
