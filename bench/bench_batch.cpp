@@ -2,6 +2,10 @@
 // JPEG quality 85, against ImageMagick (mogrify -resize 50% -quality 85, all cores) and
 // vips (resize 0.5 and save at Q 85, one process per file, all cores) on the same files.
 //
+// The batch run states its peak memory: the process's peak resident size during the run
+// (the kernel's high-water mark, reset before it), its resident size before the run, and
+// the peak above that per worker.
+//
 // The photographs are made once from the MATE wallpaper "Elephants" (scripts/deps.sh
 // installs it) into the system's temporary folder, or taken from the folder named by
 // GW_BENCH_BATCH_DIR (its *.jpg files).
@@ -12,7 +16,11 @@
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "batch/BatchRun.h"
 #include "commands/BatchStepCommands.h"
@@ -54,6 +62,30 @@ const TFixture& Fixture() {
   return F;
 }
 
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM"), or -1.
+double StatusMiB(const char* Field) {
+  FILE* F = std::fopen("/proc/self/status", "r");
+  if (!F) return -1;
+  char Line[256];
+  double Result = -1;
+  const size_t Len = std::strlen(Field);
+  while (std::fgets(Line, sizeof Line, F))
+    if (std::strncmp(Line, Field, Len) == 0 && Line[Len] == ':') {
+      Result = std::strtod(Line + Len + 1, nullptr) / 1024;  // the kernel states kB
+      break;
+    }
+  std::fclose(F);
+  return Result;
+}
+
+// Sets the peak resident size back to the present one; false where the kernel cannot.
+bool ResetPeakMemory() {
+  FILE* F = std::fopen("/proc/self/clear_refs", "w");
+  if (!F) return false;
+  const bool Ok = std::fputs("5", F) >= 0;
+  return std::fclose(F) == 0 && Ok;
+}
+
 QString OutFolder(const char* Name) {
   const QString D = QDir::tempPath() + "/glimmerwork-bench-batch-out-" + Name;
   QDir(D).removeRecursively();
@@ -75,12 +107,23 @@ void BM_BatchHalfJpeg(benchmark::State& State) {
     return State.SkipWithError("the size step has changed");
   S.Steps = {Half};
   S.Workers = int(State.range(0));
+  // As RunBatch counts them.
+  const int Workers = std::min(S.Workers > 0 ? S.Workers : std::clamp(int(std::thread::hardware_concurrency()), 1, 6),
+                               int(F.Files.size()));
+  double Before = 0, Peak = 0;
   for (auto _ : State) {
     TBatchControl Control;
+    Before = StatusMiB("VmRSS");
+    const bool Reset = ResetPeakMemory();
     const TBatchReport R = RunBatch(S, Control);
+    Peak = Reset ? StatusMiB("VmHWM") : -1;
     if (R.DoneNames().size() != F.Files.size()) State.SkipWithError("files failed");
   }
   State.counters["files"] = double(F.Files.size());
+  State.counters["workers"] = Workers;
+  State.counters["rss_before_MiB"] = Before;
+  State.counters["peak_MiB"] = Peak;
+  State.counters["peak_per_worker_MiB"] = Peak > 0 ? (Peak - Before) / Workers : -1;
 }
 BENCHMARK(BM_BatchHalfJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets our figures beside libvips and ImageMagick in one run, on a 6000 x 4000 picture:
-# GaussianBlur radius 20 (vips gaussblur 7, convert -blur 20x7), the box blur at radii 1, 3, 5, 8
+# GaussianBlur radius 20 (vips gaussblur 7, convert -blur 20x7), the box blur at radii 1, 2, 3, 5, 8
 # and 20 (vips convsep of a row of ones, integer precision), the turn by 30 degrees,
 # bilinear and bicubic, enlarged, on white (vips rotate, convert +distort SRT 30), the
 # per-channel median of a 5 x 5 window (vips rank 5 5 12, convert -statistic Median 5x5),
@@ -134,7 +134,7 @@ if wants blur; then
 fi
 if wants box; then
   # No ImageMagick row: its box filters are not a separable mean of the same window.
-  for Radius in 1 3 5 8 20; do
+  for Radius in 1 2 3 5 8 20; do
     for Threads in 1 "$Cores"; do
       Ours=$(pick "$Engine" "BM_BoxBlurRadius/threads:$([[ $Threads == 1 ]] && echo 1 || echo 0)/radius:$Radius/min_time:1.000/real_time" "$Threads")
       row "box blur radius $Radius" "$Threads" "$Ours" "$(vips_time "$Threads" "$Work/in.v" box "$Radius")" -

@@ -84,7 +84,22 @@ bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, T
   bool Ran;
   if (R->DocumentRoutine) {
     TMyImageLayered Doc;
-    Doc.AddBackground(Bitmap, nullptr, QStringLiteral("#0"));
+    // The document takes the worker's picture rather than a copy of it, and gives its
+    // background back when the step is done (or has failed).
+    const bool Taken = Bitmap->PixelFormat() == TPixelFormat::pf24bit && !Bitmap->Transparent;
+    if (Taken)
+      Doc.TakeBitmapAsBackground(Bitmap, QStringLiteral("#0"));
+    else
+      Doc.AddBackground(Bitmap, nullptr, QStringLiteral("#0"));
+    struct TGiveBack {
+      TMyImageLayered& Doc;
+      TBitmap* Bitmap;
+      bool Pending;
+      ~TGiveBack() {
+        if (!Pending) return;
+        if (TLayerItem* Bkg = Doc.Layers()->GetItem(0); Bkg && Bkg->Bitmap()) Bitmap->Exchange(*Bkg->Bitmap());
+      }
+    } GiveBack{Doc, Bitmap, Taken};
     if (Document) Doc.AssignDocumentValues(*Document);
     TDocumentRun Run;
     Run.Context = Context;
@@ -98,7 +113,8 @@ bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, T
     if (Ran) {
       TLayerItem* Bkg = Doc.Layers()->GetItem(0);
       if (!Bkg || !Bkg->Bitmap()) Fail(QStringLiteral("no picture after %1").arg(Step.Item));
-      Bitmap->Assign(Bkg->Bitmap());
+      Bitmap->Exchange(*Bkg->Bitmap());
+      GiveBack.Pending = false;
       if (Document) Document->AssignDocumentValues(Doc);
     }
   } else {

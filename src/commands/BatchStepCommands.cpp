@@ -127,7 +127,15 @@ const TCommandRecord AutoSizeCommand = DocumentRecord(
       TBitmap* B = P.Background();
       int W, H;
       AutoSizeTarget(*P.Values, B->Width(), B->Height(), W, H);
-      ResizeBitmap24(W, H, uint8_t(P.Flag("Optimise") ? TStretchMode::smBest : TStretchMode::smNearest), B);
+      const uint8_t Mode = uint8_t(P.Flag("Optimise") ? TStretchMode::smBest : TStretchMode::smNearest);
+      // The background as it was, which the run keeps anyway, is the source: resizing in
+      // place would copy the whole picture once more (a batch worker held four).
+      TBitmap* Before = P.Before();
+      if (Before && Before != B && !B->Empty() && Before->Width() == B->Width() && Before->Height() == B->Height() &&
+          (W != B->Width() || H != B->Height()))
+        StretchBitmap24(W, H, Mode, Before, B);
+      else
+        ResizeBitmap24(W, H, Mode, B);
     },
     [](const TDocumentPass& P) {
       if (!PlainBackground(P)) return false;

@@ -107,9 +107,14 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
     // 32-bit sums first would move four times the bytes through memory, which bounds
     // this pass, not its arithmetic.
     const size_t From = static_cast<size_t>(Rect.Left) * 3;
+    const std::vector<uint8_t> ZeroBytes(N, 0);
     WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
-      std::vector<int32_t> Column(N, 0);
-      std::vector<uint8_t> Leaving(N), ZeroBytes(N, 0);
+      // The band's sums and the row leaving its window in scratch memory kept from band to
+      // band (see BoxBlur).
+      Parallel::TScratch Block(static_cast<size_t>(N) * (sizeof(int32_t) + 1));
+      int32_t* const Column = reinterpret_cast<int32_t*>(Block.Data());
+      uint8_t* const Leaving = Block.Data() + static_cast<size_t>(N) * sizeof(int32_t);
+      std::fill_n(Column, N, 0);
       bool First = true;
       Run([&](int, const uint8_t* const* Rows, uint8_t* Dest) {
         if (First) {
@@ -119,22 +124,24 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
             const uint8_t* S = Rows[i] + From;
             for (int b = 0; b < N; ++b) Column[b] += S[b];
           }
-          SlideBytesAndStore(Column.data(), ZeroBytes.data(), ZeroBytes.data(), Dest + From, N, Div);
+          SlideBytesAndStore(Column, ZeroBytes.data(), ZeroBytes.data(), Dest + From, N, Div);
         } else {
-          SlideBytesAndStore(Column.data(), Rows[2 * RadiusY] + From, Leaving.data(), Dest + From, N, Div);
+          SlideBytesAndStore(Column, Rows[2 * RadiusY] + From, Leaving, Dest + From, N, Div);
         }
         // Row y - RadiusY (as it was) leaves the window of the next row.
-        std::copy_n(Rows[0] + From, N, Leaving.data());
+        std::copy_n(Rows[0] + From, N, Leaving);
       });
     });
     return;
   }
 
   WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
-  // Horizontal sums of every row that is or was just in the window.
-  std::vector<std::vector<int32_t>> Sums(Ring, std::vector<int32_t>(N));
+  // Horizontal sums of every row that is or was just in the window, and the column sums,
+  // in scratch memory kept from band to band (see BoxBlur).
+  Parallel::TScratch Block(static_cast<size_t>(N) * (Ring + 1) * sizeof(int32_t));
+  auto SumsRow = [&](int Slot) { return reinterpret_cast<int32_t*>(Block.Data()) + static_cast<size_t>(Slot) * N; };
+  int32_t* const Column = SumsRow(Ring);
   std::vector<int> Tag(Ring, -1);
-  std::vector<int32_t> Column(N, 0);
   std::vector<int64_t> Column64(Narrow ? 0 : N, 0);
   bool First = true;
 
@@ -142,10 +149,10 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
     auto SumsOf = [&](int r) -> const int32_t* {
       const int Slot = r % Ring;
       if (Tag[Slot] != r) {
-        RowSums(Rows[RadiusY + r - y] + Rect.Left * 3, W, RadiusX, Sums[Slot].data());
+        RowSums(Rows[RadiusY + r - y] + Rect.Left * 3, W, RadiusX, SumsRow(Slot));
         Tag[Slot] = r;
       }
-      return Sums[Slot].data();
+      return SumsRow(Slot);
     };
     uint8_t* D = Dest + Rect.Left * 3;
     if (!Narrow) {
@@ -160,17 +167,17 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
     if (First) {
       // The band's first row adds up its whole window; later rows slide it by one row.
       First = false;
-      std::fill(Column.begin(), Column.end(), 0);
+      std::fill_n(Column, N, 0);
       for (int dy = -RadiusY; dy <= RadiusY; ++dy) {
         const int32_t* S = SumsOf(Clamp(y + dy));
         for (int b = 0; b < N; ++b) Column[b] += S[b];
       }
-      SlideAndStore(Column.data(), Zero.data(), Zero.data(), D, N, Div);
+      SlideAndStore(Column, Zero.data(), Zero.data(), D, N, Div);
       return;
     }
     const int32_t* Out = SumsOf(Clamp(y - 1 - RadiusY));
     const int32_t* In = SumsOf(Clamp(y + RadiusY));
-    SlideAndStore(Column.data(), In, Out, D, N, Div);
+    SlideAndStore(Column, In, Out, D, N, Div);
   });
   });
 }
@@ -220,18 +227,26 @@ void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   // row entering it has been worked out, so the column sums slide by one row and every
   // radius costs the same per pixel.
   const int Slots = Count + 1;
+  // Each band's rows and sums live in scratch memory kept from band to band and from call
+  // to call. Blocks of the allocator, made and freed by every band on the worker threads,
+  // were handed back to the system at each band's end and faulted in again by the next
+  // one (at radius 2 that doubled the CPU time on eight cores).
+  const size_t RingBytes = (static_cast<size_t>(Slots) * N + 63) & ~size_t{63};
+  const size_t SumCount = RadiusX == 1 ? 0 : static_cast<size_t>(N);
+  const size_t ColumnCount = RadiusY == 1 ? 0 : static_cast<size_t>(N);
   WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
+    Parallel::TScratch Block(RingBytes + (SumCount + ColumnCount) * sizeof(int32_t));
     // The pass along the rows of rows Y - RadiusY - 1 .. Y + RadiusY, row r in slot r mod Slots.
-    std::vector<uint8_t> Ring(static_cast<size_t>(Slots) * N);
-    std::vector<int32_t> Sums(RadiusX == 1 ? 0 : N);
-    std::vector<int32_t> Column(RadiusY == 1 ? 0 : N);
-    auto Slot = [&](int r) { return Ring.data() + static_cast<size_t>(((r % Slots) + Slots) % Slots) * N; };
+    uint8_t* const Ring = Block.Data();
+    int32_t* const Sums = reinterpret_cast<int32_t*>(Block.Data() + RingBytes);
+    int32_t* const Column = Sums + SumCount;
+    auto Slot = [&](int r) { return Ring + static_cast<size_t>(((r % Slots) + Slots) % Slots) * N; };
     auto AlongRow = [&](const uint8_t* Row, uint8_t* Out) {
       if (RadiusX == 1) {
         RowMeanOf3(Row + From, W, Out);
         return;
       }
-      RowSums(Row + From, W, RadiusX, Sums.data());
+      RowSums(Row + From, W, RadiusX, Sums);
       for (int b = 0; b < N; ++b) Out[b] = static_cast<uint8_t>(RowDiv.DivPositive(Sums[b]));
     };
     bool First = true;
@@ -248,16 +263,16 @@ void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
       if (First) {
         // The band's first row adds up its whole window; later rows slide it by one row.
         First = false;
-        std::fill(Column.begin(), Column.end(), 0);
+        std::fill_n(Column, N, 0);
         for (int dy = -RadiusY; dy <= RadiusY; ++dy) {
           const uint8_t* S = Slot(y + dy);
           for (int b = 0; b < N; ++b) Column[b] += S[b];
         }
         // The same row in and out: the sums stay, their means are stored.
-        SlideBytesAndStore(Column.data(), Slot(y), Slot(y), Dest + From, N, ColumnDiv);
+        SlideBytesAndStore(Column, Slot(y), Slot(y), Dest + From, N, ColumnDiv);
         return;
       }
-      SlideBytesAndStore(Column.data(), Slot(y + RadiusY), Slot(y - RadiusY - 1), Dest + From, N, ColumnDiv);
+      SlideBytesAndStore(Column, Slot(y + RadiusY), Slot(y - RadiusY - 1), Dest + From, N, ColumnDiv);
     });
   });
 }

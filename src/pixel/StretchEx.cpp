@@ -360,135 +360,193 @@ bool ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   if (SrcW <= 0 || SrcH <= 0 || DstW <= 0 || DstH <= 0) return DstW <= 0 || DstH <= 0;
   const int Total = DstW + SrcH + DstH + DstW;
   if (!ProgressStep(0, Total)) return false;
-  bool Complete = true;
   TProgressGuard EndPass;
-
-  // The rows of the horizontal pass, in scratch memory kept for the next call (a fresh
-  // block would fault in its pages on every call).
-  const size_t WorkRowBytes = static_cast<size_t>(DstW) * 3;
-  Parallel::TScratch Work(WorkRowBytes * static_cast<size_t>(SrcH));
-  auto WorkRow = [&](int r) { return Work.Data() + WorkRowBytes * static_cast<size_t>(r); };
   const float XScale = ResampleScale(SrcW, DstW, false);
   const float YScale = ResampleScale(SrcH, DstH, true);
 
-  // Horizontal contributors.
-  TContributorList List(static_cast<size_t>(DstW));
-  TFlatContributors Flat;
-  for (int i = 0; i < DstW; ++i) {
-    if (!ProgressStep(1, i)) {
-      Complete = false;
-      break;
+  // The contributors of both axes.
+  auto Contributors = [&](int Count, float Scale, int SrcLen, int First, TFlatContributors& Flat) {
+    TContributorList List(static_cast<size_t>(Count));
+    for (int i = 0; i < Count; ++i) {
+      if (!ProgressStep(1, First + i)) return false;
+      BuildContributorEntry(List[i], i, Scale, SrcLen, Filter, Support);
     }
-    BuildContributorEntry(List[i], i, XScale, SrcW, Filter, Support);
-  }
-  Flatten(List, Flat);
-  List.clear();
+    Flatten(List, Flat);
+    return true;
+  };
+  TFlatContributors Across, Down;
+  if (!Contributors(DstW, XScale, SrcW, 0, Across) || !Contributors(DstH, YScale, SrcH, DstW, Down)) return false;
 
-  // Horizontal pass: every source row into the work bitmap.
 #ifdef GW_RESAMPLE_AVX2
-  const bool Vector = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Flat);
-#else
-  const bool Vector = false;
-#endif
-  bool Stopped = false;
-  {
-#ifdef GW_RESAMPLE_AVX2
+  const bool Vector = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Across);
+  const bool VectorColumns = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Down);
   TVectorRows VRows;
-  if (Vector) LayOutRows(Flat, DstW, SrcW, VRows);
+  if (Vector) LayOutRows(Across, DstW, SrcW, VRows);
 #endif
-  TBandProgress Rows(DstW);
-  Parallel::ForBands(SrcH, Parallel::RowsPerBand(SrcW + DstW), [&](int Begin, int End) {
-  // Destination pixel I of the work row D from the source row S, the plain way.
+
+  // Work rows: source rows resampled along the row. Count of them (source rows SrcRows[r])
+  // into To[r], a few at a time.
+  const size_t RowBytes = static_cast<size_t>(DstW) * 3;
+  // Destination pixel i of the work row D from the source row S, the plain way.
   auto Plain = [&](const uint8_t* S, uint8_t* D, int i) {
     int B = 0, G = 0, R = 0;
-    const int Last = Flat.Start[i + 1];
-    for (int k = Flat.Start[i]; k < Last; ++k) {
-      const uint8_t* P = S + Flat.Pixel[k] * 3;
-      const int W = Flat.Weight[k];
+    const int Last = Across.Start[i + 1];
+    for (int k = Across.Start[i]; k < Last; ++k) {
+      const uint8_t* P = S + Across.Pixel[k] * 3;
+      const int W = Across.Weight[k];
       B += W * P[0];
       G += W * P[1];
       R += W * P[2];
     }
-    const TDivider& Div = Flat.Div[i];
+    const TDivider& Div = Across.Div[i];
     uint8_t* Out = D + i * 3;
     Out[0] = Div.Combine(B);
     Out[1] = Div.Combine(G);
     Out[2] = Div.Combine(R);
   };
+  auto AlongRows = [&](const int* SrcRows, uint8_t* const* To, int Count) {
+    const uint8_t* S[RowsAtOnce];
+    for (int r = 0; r < Count; ++r) S[r] = Src->ScanLine(SrcRows[r]);
 #ifdef GW_RESAMPLE_AVX2
-  if (Vector) {
+    if (Vector) {
+      auto PlainOf = [&](int r, int i) { Plain(S[r], To[r], i); };
+      if (Count == RowsAtOnce)
+        ResampleRowsAvx2<RowsAtOnce>(S, To, DstW, VRows, PlainOf);
+      else
+        for (int r = 0; r < Count; ++r)
+          ResampleRowsAvx2<1>(S + r, To + r, DstW, VRows, [&](int, int i) { PlainOf(r, i); });
+      return;
+    }
+#endif
+    for (int r = 0; r < Count; ++r)
+      for (int i = 0; i < DstW; ++i) Plain(S[r], To[r], i);
+  };
+
+  // Both passes in one walk down the destination rows, in bands. Each destination row is
+  // the weighted sum of whole work rows, which gives every column the same sums as
+  // gathering it pixel by pixel, in row order. Work rows of the whole picture kept between
+  // two passes were a fresh block of many megabytes (18 MB for a quarter of 6000 x 4000),
+  // which the first call of a process paid to fault in; now each band keeps the work rows
+  // it reads in a small ring that stays in the cache, row r in slot r mod Ring, worked out
+  // when a destination row first needs it (with the next few); a row needed again after
+  // it left the ring is worked out again, to the same bytes. The work rows that several
+  // bands read are worked out once, before the bands, into a block of their own.
+  std::vector<int> Lo(static_cast<size_t>(DstH)), Hi(static_cast<size_t>(DstH));
+  int Span = 1;
+  for (int i = 0; i < DstH; ++i) {
+    int L = SrcH - 1, H = 0;
+    for (int k = Down.Start[i]; k < Down.Start[i + 1]; ++k) {
+      L = std::min(L, Down.Pixel[k]);
+      H = std::max(H, Down.Pixel[k]);
+    }
+    if (L > H) L = H = 0;  // no contributor: nothing is read
+    Lo[i] = L;
+    Hi[i] = H;
+    Span = std::max(Span, H - L + 1);
+  }
+  // Room for the rows of one destination row and the rows worked out ahead with them: a
+  // row worked out for destination row i never takes the slot of another row it reads.
+  const int Ring = Span + RowsAtOnce - 1;
+  // About as many source pixels per band as the engine's grain.
+  const int BandRows = static_cast<int>(std::clamp<int64_t>(
+      int64_t{Parallel::RowsPerBand(SrcW + DstW)} * DstH / SrcH, 1, DstH));
+  const int Bands = Parallel::BandCount(DstH, BandRows);
+  auto BandBegin = [&](int B) { return Parallel::BandStart(DstH, Bands, B); };
+  std::vector<int> BandLo(static_cast<size_t>(Bands)), BandHi(static_cast<size_t>(Bands));
+  // Per source row: its index among the shared rows, or -1.
+  std::vector<int> SharedIndex;
+  std::vector<int> SharedRows;
+  if (Bands > 1) {
+    std::vector<int> Readers(static_cast<size_t>(SrcH) + 1, 0);
+    for (int B = 0; B < Bands; ++B) {
+      int L = SrcH - 1, H = 0;
+      for (int i = BandBegin(B); i < BandBegin(B + 1); ++i) {
+        L = std::min(L, Lo[i]);
+        H = std::max(H, Hi[i]);
+      }
+      BandLo[B] = L;
+      BandHi[B] = H;
+      if (L <= H) {
+        ++Readers[static_cast<size_t>(L)];
+        --Readers[static_cast<size_t>(H) + 1];
+      }
+    }
+    SharedIndex.assign(static_cast<size_t>(SrcH), -1);
+    for (int r = 0, Count = 0; r < SrcH; ++r) {
+      Count += Readers[static_cast<size_t>(r)];
+      if (Count > 1) {
+        SharedIndex[static_cast<size_t>(r)] = static_cast<int>(SharedRows.size());
+        SharedRows.push_back(r);
+      }
+    }
+  } else {
+    BandLo[0] = 0;
+    BandHi[0] = SrcH - 1;
+  }
+  auto IsShared = [&](int r) { return !SharedIndex.empty() && SharedIndex[static_cast<size_t>(r)] >= 0; };
+  Parallel::TScratch Shared(RowBytes * SharedRows.size());
+  auto SharedRow = [&](int r) {
+    return Shared.Data() + RowBytes * static_cast<size_t>(SharedIndex[static_cast<size_t>(r)]);
+  };
+  const int SharedCount = static_cast<int>(SharedRows.size());
+  Parallel::ForBands(SharedCount, Parallel::RowsPerBand(SrcW + DstW), [&](int Begin, int End) {
     for (int r0 = Begin; r0 < End; r0 += RowsAtOnce) {
       const int Count = std::min(RowsAtOnce, End - r0);
-      if (!Rows.Step(Count)) break;
-      const uint8_t* S[RowsAtOnce];
-      uint8_t* D[RowsAtOnce];
-      for (int r = 0; r < Count; ++r) S[r] = Src->ScanLine(r0 + r), D[r] = WorkRow(r0 + r);
-      auto PlainOf = [&](int r, int i) { Plain(S[r], D[r], i); };
-      if (Count == RowsAtOnce)
-        ResampleRowsAvx2<RowsAtOnce>(S, D, DstW, VRows, PlainOf);
-      else
-        for (int r = 0; r < Count; ++r) ResampleRowsAvx2<1>(S + r, D + r, DstW, VRows, [&](int, int i) { PlainOf(r, i); });
+      uint8_t* To[RowsAtOnce];
+      for (int r = 0; r < Count; ++r) To[r] = SharedRow(SharedRows[static_cast<size_t>(r0 + r)]);
+      AlongRows(&SharedRows[static_cast<size_t>(r0)], To, Count);
     }
-    return;
-  }
-#endif
-  for (int r = Begin; r < End; ++r) {
-    if (!Rows.Step()) break;
-    const uint8_t* S = Src->ScanLine(r);
-    uint8_t* D = WorkRow(r);
-    for (int i = 0; i < DstW; ++i) Plain(S, D, i);
-  }
   });
-  Stopped = Rows.Stopped();
-  }
-  if (Stopped) return false;
 
-  // Vertical contributors.
-  List.assign(static_cast<size_t>(DstH), {});
-  for (int i = 0; i < DstH; ++i) {
-    if (!ProgressStep(1, DstW + SrcH + i)) {
-      Complete = false;
-      break;
-    }
-    BuildContributorEntry(List[i], i, YScale, SrcH, Filter, Support);
-  }
-  Flatten(List, Flat);
-  List.clear();
-
-  // Vertical pass. Each destination row is the weighted sum of whole work rows, which
-  // gives every column the same sums as gathering it pixel by pixel, in row order.
-  const int RowBytes = DstW * 3;
+  TBandProgress Rows(DstW + DstH, SrcH + DstW, DstH);
+  Parallel::ForEachBand(Bands, [&](int B) {
+    Parallel::TScratch Block(RowBytes * static_cast<size_t>(Ring));
+    std::vector<int> Tag(static_cast<size_t>(Ring), -1);
+    auto Slot = [&](int r) { return Block.Data() + RowBytes * static_cast<size_t>(r % Ring); };
+    auto WorkRow = [&](int r) -> const uint8_t* { return IsShared(r) ? SharedRow(r) : Slot(r); };
+    std::vector<int> Acc(RowBytes);
+    std::vector<const uint8_t*> From;
+    for (int i = BandBegin(B); i < BandBegin(B + 1); ++i) {
+      if (!Rows.Step()) break;
+      // The work rows this destination row reads, each missing one with the missing rows
+      // after it (up to four, not past the band's last row).
+      for (int r = Lo[i]; r <= Hi[i]; ++r) {
+        if (IsShared(r) || Tag[static_cast<size_t>(r % Ring)] == r) continue;
+        int Take[RowsAtOnce];
+        uint8_t* To[RowsAtOnce];
+        int Count = 0;
+        for (int q = r; Count < RowsAtOnce && q <= BandHi[B] && q < Lo[i] + Ring && !IsShared(q) &&
+                        Tag[static_cast<size_t>(q % Ring)] != q;
+             ++q) {
+          Take[Count] = q;
+          To[Count] = Slot(q);
+          Tag[static_cast<size_t>(q % Ring)] = q;
+          ++Count;
+        }
+        AlongRows(Take, To, Count);
+      }
+      uint8_t* D = Dst->ScanLine(i);
+      const TDivider& Div = Down.Div[i];
 #ifdef GW_RESAMPLE_AVX2
-  const bool VectorColumns = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Flat);
+      if (VectorColumns && !Div.Plain && Div.M <= 0xFFFFFFFFu) {
+        From.clear();
+        for (int k = Down.Start[i]; k < Down.Start[i + 1]; ++k) From.push_back(WorkRow(Down.Pixel[k]));
+        ResampleColumnsAvx2(From.data(), &Down.Weight[Down.Start[i]], Down.Start[i + 1] - Down.Start[i], Div,
+                            static_cast<int>(RowBytes), D);
+        continue;
+      }
 #endif
-  TBandProgress Rows(DstW + SrcH + DstH, DstW, DstH);
-  Parallel::ForBands(DstH, Parallel::RowsPerBand(DstW * 2), [&](int Begin, int End) {
-  std::vector<int> Acc(static_cast<size_t>(RowBytes));
-  std::vector<const uint8_t*> From;
-  for (int i = Begin; i < End; ++i) {
-    if (!Rows.Step()) break;
-    uint8_t* D = Dst->ScanLine(i);
-    const TDivider& Div = Flat.Div[i];
-#ifdef GW_RESAMPLE_AVX2
-    if (VectorColumns && !Div.Plain && Div.M <= 0xFFFFFFFFu) {
-      From.clear();
-      for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) From.push_back(WorkRow(Flat.Pixel[k]));
-      ResampleColumnsAvx2(From.data(), &Flat.Weight[Flat.Start[i]], Flat.Start[i + 1] - Flat.Start[i], Div, RowBytes,
-                          D);
-      continue;
+      std::fill(Acc.begin(), Acc.end(), 0);
+      int* A = Acc.data();
+      for (int k = Down.Start[i]; k < Down.Start[i + 1]; ++k) {
+        const uint8_t* S = WorkRow(Down.Pixel[k]);
+        const int W = Down.Weight[k];
+        for (size_t x = 0; x < RowBytes; ++x) A[x] += W * S[x];
+      }
+      for (size_t x = 0; x < RowBytes; ++x) D[x] = Div.Combine(A[x]);
     }
-#endif
-    std::fill(Acc.begin(), Acc.end(), 0);
-    int* A = Acc.data();
-    for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) {
-      const uint8_t* S = WorkRow(Flat.Pixel[k]);
-      const int W = Flat.Weight[k];
-      for (int x = 0; x < RowBytes; ++x) A[x] += W * S[x];
-    }
-    for (int x = 0; x < RowBytes; ++x) D[x] = Div.Combine(A[x]);
-  }
   });
-  return Complete && !Rows.Stopped();
+  return !Rows.Stopped();
 }
 
 void ResampleBitmap(int Width, int Height, uint8_t Filter, float Support, TBitmap* Src, TBitmap* Dst) {

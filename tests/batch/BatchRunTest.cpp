@@ -20,6 +20,7 @@
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
 #include "pixel/Filtres24.h"
+#include "pixel/ImgUtils24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 #include "support/BitmapTest.h"
@@ -392,6 +393,46 @@ TEST(BatchRunTest, TargetSizes) {
   ASSERT_TRUE(B);
   EXPECT_EQ(B->Width(), 1);
   EXPECT_EQ(B->Height(), 1);
+}
+
+// The size step runs on the document that takes the worker's picture (no copy of it):
+// the picture that comes back is the engine's resampling of the picture, and a picture
+// the step leaves alone (already of the size) comes back as it was, block and all. A
+// picture with a transparent colour is copied into the document instead, and keeps its
+// transparency.
+TEST(BatchRunTest, SizeStepGivesTheEnginesResamplingBack) {
+  struct {
+    const char* Name;
+    int W0, H0;
+    double Width, Height;
+    int Unit, Keep, Optimise;
+    bool Transparent;
+  } Cases[] = {
+      {"half, smoothed", 90, 61, 50, 50, 1, 1, 1, false},
+      {"fitted, enlarged", 40, 30, 100, 100, 0, 1, 1, false},
+      {"exact, nearest", 57, 33, 20, 45, 0, 0, 0, false},
+      {"already of the size", 64, 48, 100, 100, 1, 1, 1, false},
+      {"transparent colour", 45, 38, 30, 30, 1, 1, 1, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TBatchSettings S;
+    S.Steps = {Step(AutoSizeItem, {{"Unit", C.Unit}, {"Proportions", C.Keep}, {"Width", C.Width},
+                                   {"Height", C.Height}, {"Optimise", C.Optimise}})};
+    auto Picture = TestPicture(C.W0, C.H0, 5);
+    Picture->Transparent = C.Transparent;
+    const uint8_t* Block = Picture->ScanLine(0);
+    TBitmap Expected;
+    Expected.Assign(Picture.get());
+    int W = 0, H = 0;
+    AutoSizeTarget(S.Steps[0].Values, C.W0, C.H0, W, H);
+    ResizeBitmap24(W, H, uint8_t(C.Optimise ? TStretchMode::smBest : TStretchMode::smNearest), &Expected);
+    TMyImageLayered Doc;
+    ASSERT_TRUE(RunBatchSteps(S, Picture.get(), &Doc, QString(), {}));
+    EXPECT_TRUE(SameBitmaps(Expected, *Picture));
+    EXPECT_EQ(Picture->Transparent, C.Transparent);
+    if (W == C.W0 && H == C.H0) EXPECT_EQ(Picture->ScanLine(0), Block) << "the worker's own block";
+  }
 }
 
 TEST(BatchRunTest, AutomaticCorrections) {

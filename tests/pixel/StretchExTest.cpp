@@ -381,7 +381,14 @@ INSTANTIATE_TEST_SUITE_P(
         ResamplePathCase{"narrow", 7, 30, 3, 12, 5, 0},
         // A wide support: weights that cancel out and near-zero or negative divisors.
         ResamplePathCase{"lanczos short support", 150, 20, 61, 9, 5, 0.7f},
-        ResamplePathCase{"triangle wide support", 80, 16, 29, 6, 1, 9.0f}),
+        ResamplePathCase{"triangle wide support", 80, 16, 29, 6, 1, 9.0f},
+        // Tall pictures: on eight threads the bands hold more rows than a window, so each
+        // band works out rows of its own in its ring besides the rows it shares with the
+        // bands beside it.
+        ResamplePathCase{"lanczos quarter tall", 61, 1203, 15, 300, 5, 0},
+        ResamplePathCase{"mitchell enlarge tall", 29, 203, 70, 911, 6, 0},
+        ResamplePathCase{"box reduction tall", 33, 1500, 10, 97, 0, 0},
+        ResamplePathCase{"lanczos enlarge rows and reduce columns", 120, 150, 45, 600, 5, 0}),
     [](const ::testing::TestParamInfo<ResamplePathCase>& I) {
       std::string N = I.param.Name;
       for (char& c : N)
