@@ -18,6 +18,8 @@ RUN_PACKAGES=(
   qt6-wayland qt6-gtk-platformtheme
   # A freedesktop icon theme: the toolbar and menu glyphs named by the theme.
   adwaita-icon-theme
+  # The help page (? > Information) made from docs/user-guide.md at build time.
+  python3-markdown
 )
 
 TEST_PACKAGES=(
@@ -31,8 +33,9 @@ TEST_PACKAGES=(
   # A virtual display, to start the program, act on it and look at it without a screen.
   xvfb xauth xdotool
   # The installation check: the desktop entry, the MIME package and the AppStream description
-  # as the desktop and software centres read them, and the manual page.
-  desktop-file-utils shared-mime-info appstream man-db
+  # as the desktop and software centres read them, and the manual page; the caches the
+  # installation refreshes, and a file typed as the desktop (GLib) types it.
+  desktop-file-utils shared-mime-info appstream man-db gtk-update-icon-cache libglib2.0-bin
   # The X clipboard read and written from outside the program.
   xclip
   # Printed pages: the print tests print to PDF and look at the page through pdftoppm.

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <strings.h>
 
 #include "extensions/GWAssoc.h"
 #include "extensions/LoadDLLTranslation.h"
@@ -63,20 +63,24 @@ class TImageLibraryPart : public IImageLibraryPart {
   bool BindImageLibrary(const QString& Folder) override {
     SetFreeImagePath(Folder);
     LoadFreeImage();
-    // Files are read through the library only in the decoding helper beside the program.
+    // Files are read through the library only in the decoding helper, beside the companions.
     if (FreeImageLoaded()) InstallImageHelper(DefaultImageHelperProgram());
     return FreeImageLoaded();
   }
 };
 
-// --help and --version are answered before anything of the window starts: they need no
-// display and are never handed to a running program as file names. -1 when neither is
-// given, else the exit code.
+// --help (-h) and --version are answered before anything of the window starts: they need
+// no display and are never handed to a running program as file names. As the other
+// options, they are matched without regard to case, with one dash or two. -1 when neither
+// is given, else the exit code.
 int AnswerInformationSwitch(int argc, char** argv) {
   bool Help = false, Version = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) Help = true;
-    if (std::strcmp(argv[i], "--version") == 0) Version = true;
+    const char* A = argv[i];
+    if (A[0] != '-') continue;
+    const char* Name = A + (A[1] == '-' ? 2 : 1);
+    if (strcasecmp(Name, "help") == 0 || strcasecmp(A, "-h") == 0) Help = true;
+    if (strcasecmp(Name, "version") == 0) Version = true;
   }
   if (!Help && !Version) return -1;
   if (Version && !Help) {

@@ -35,6 +35,11 @@ void SetCursorShape(Qt::CursorShape Shape) {
 
 QString ProgramFolder() { return AddPathDelimiter(QCoreApplication::applicationDirPath()); }
 
+QStringList CompanionFolders(const QString& ProgramFolder) {
+  return {QDir::cleanPath(ProgramFolder + QStringLiteral("/Plugins_64")) + u'/',
+          QDir::cleanPath(ProgramFolder + QStringLiteral("/../lib/glimmerwork/Plugins_64")) + u'/'};
+}
+
 QString GetUserSettingsFolder(const QString& Name) {
   const QString Base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (Base.isEmpty()) return ProgramFolder();

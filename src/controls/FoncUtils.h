@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <cstdint>
 
@@ -28,6 +29,12 @@ QString GetUserSettingsFolder(const QString& Name);
 QString GetDocumentsFolder();
 // The program's folder with a trailing delimiter.
 QString ProgramFolder();
+// The folders of the program's companions (the plug-in bridge, the scan companion, the
+// decoding helper), first found first: the plug-ins folder beside the program (the build
+// folder, a program unpacked in a folder of its own), then the one an installation puts
+// them in (lib/glimmerwork/Plugins_64 beside the program's bin folder). Each ends with a
+// delimiter.
+QStringList CompanionFolders(const QString& ProgramFolder);
 QString AddPathDelimiter(const QString& Path);
 QString FileNameInFolder(const QString& FileName, const QString& Folder);
 QString FileNameWithoutExt(const QString& Path);

@@ -997,7 +997,7 @@ GW_TEXT(GetTrMsgPluginCrashedBridge, "Il peut être lancé hors du programme par
 GW_TEXT(GetTrMsgReadingFile, "Lecture de \"%s\"...")
 GW_TEXT(GetTrMsgReadingTags, "Lecture des informations de l'image...")
 // The command line's help, printed by --help.
-GW_TEXT(GetTrMsgCommandLineHelp, "Utilisation : Glimmerwork [options] [fichier...]\r\rOuvre les fichiers nommés, 20 au plus.\r\rOptions :\r  -localini      les réglages dans le fichier Glimmerwork.ini du dossier courant\r  -ini:FICHIER   les réglages dans FICHIER\r  -noplugins     sans les modules externes\r  -tempfile      chaque fichier ouvert devient une image sans titre\r  --help         affiche cette aide et quitte\r  --version      affiche la version et quitte")
+GW_TEXT(GetTrMsgCommandLineHelp, "Utilisation : Glimmerwork [options] [fichier...]\r\rOuvre les fichiers nommés, 20 au plus.\r\rOptions :\r  -localini      les réglages dans le fichier Glimmerwork.ini du dossier courant\r  -ini:FICHIER   les réglages dans FICHIER\r  -noplugins     sans les modules externes\r  -tempfile      chaque fichier ouvert devient une image sans titre\r  -h, --help     affiche cette aide et quitte\r  --version      affiche la version et quitte")
 // The selection's fringe (the Selection menu's item and its dialog).
 GW_TEXT(GetTrMnuSelFringe, "Frange")
 // The layer parameters' box that gives a new or changed layer the layer options.

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "controls/FoncUtils.h"
 #include "controls/Preferences.h"
 #include "files/ExData.h"
 #include "files/FreeImageLib.h"
@@ -476,14 +477,15 @@ void InstallImageHelper(const QString& Program) {
 
 TImageHelper* InstalledImageHelper() { return Installed.get(); }
 
-QString DefaultImageHelperProgram() {
-  const QString Dir = QCoreApplication::applicationDirPath();
-  for (const QString& Candidate : {Dir + QLatin1Char('/') + QLatin1String(ImageHelperName),
-                                   Dir + QStringLiteral("/../lib/glimmerwork/") + QLatin1String(ImageHelperName)}) {
-    if (QFileInfo(Candidate).isExecutable()) return QFileInfo(Candidate).absoluteFilePath();
+QString ImageHelperProgramIn(const QString& ProgramFolder) {
+  for (const QString& Folder : CompanionFolders(ProgramFolder)) {
+    const QFileInfo Candidate(Folder + QLatin1String(ImageHelperName));
+    if (Candidate.isFile() && Candidate.isExecutable()) return Candidate.absoluteFilePath();
   }
   return QString();
 }
+
+QString DefaultImageHelperProgram() { return ImageHelperProgramIn(QCoreApplication::applicationDirPath()); }
 
 int RunImageHelperRequest(int Argc, char** Argv) {
   if (Argc == 11 && std::strcmp(Argv[1], "decode") == 0) return RunDecode(Argv + 1);

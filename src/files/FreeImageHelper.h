@@ -89,8 +89,11 @@ class TImageHelper {
 // and tag text; an empty Program removes it, and nothing is read through FreeImage then.
 void InstallImageHelper(const QString& Program);
 TImageHelper* InstalledImageHelper();
-// The helper beside the running program, else in lib/glimmerwork of its prefix; empty
-// when neither exists.
+// The helper in the first of the companion folders of ProgramFolder that holds it
+// (CompanionFolders: the plug-ins folder beside the program, else lib/glimmerwork/Plugins_64
+// of an installation), out of the user's PATH; empty when none does.
+QString ImageHelperProgramIn(const QString& ProgramFolder);
+// The helper of the running program.
 QString DefaultImageHelperProgram();
 
 // The exchange of the helper and the program. A reply is an image exchange block whose

@@ -1021,7 +1021,7 @@ GW_TEXT_GETTER(GetTrMsgCommandLineHelp,
                u"  -localini      settings in the file Glimmerwork.ini of the current folder\r"
                u"  -ini:FILE      settings in FILE\r  -noplugins     without the plug-ins\r"
                u"  -tempfile      every file opened becomes an untitled image\r"
-               u"  --help         shows this help and exits\r  --version      shows the version and exits")
+               u"  -h, --help     shows this help and exits\r  --version      shows the version and exits")
 
 // The selection's fringe.
 GW_TEXT_GETTER(GetTrMnuSelFringe, u"Fringe")

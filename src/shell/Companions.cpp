@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "controls/CommandHost.h"
+#include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/UtilsDPI.h"
 #include "document/Document.h"
@@ -34,8 +35,6 @@ namespace {
 const QString BridgeName = QStringLiteral("Tandem64");
 const QString ScanName = QStringLiteral("scanlink64");
 
-QString PluginsFolder() { return StartupContext.ProgramDir + QStringLiteral("Plugins_64/"); }
-
 // A scan's name as the title of its window: the text without its control characters.
 QString ScanTitle(const QByteArray& Name) {
   QString T = QString::fromLocal8Bit(Name);
@@ -52,9 +51,16 @@ void PutRows(const TBitmap& Src, TBitmap* Dest, const TRect& R) {
 
 }  // namespace
 
-QString BridgeProgramPath() { return PluginsFolder() + BridgeName; }
+QString CompanionProgramPath(const QString& Name) {
+  const QStringList Folders = CompanionFolders(StartupContext.ProgramDir);
+  for (const QString& Folder : Folders)
+    if (IsProgramFile(Folder + Name)) return Folder + Name;
+  return Folders.front() + Name;
+}
 
-QString ScanCompanionPath() { return PluginsFolder() + ScanName; }
+QString BridgeProgramPath() { return CompanionProgramPath(BridgeName); }
+
+QString ScanCompanionPath() { return CompanionProgramPath(ScanName); }
 
 bool IsScanCompanion(const QString& FileName) {
   return !FileName.isEmpty() && QFileInfo(FileName).completeBaseName().toLower() == ScanName;

@@ -26,7 +26,10 @@ struct TChannelMessage;
 // Which companion a run is.
 enum class TCompanionKind { ckBridge = 0, ckScan = 1 };
 
-// The program file of the bridge and of the scan companion beside StartupContext.ProgramDir.
+// The program file Name in the first of the companion folders of StartupContext.ProgramDir
+// (CompanionFolders) that holds it runnable; the one beside the program when none does.
+QString CompanionProgramPath(const QString& Name);
+// The program file of the bridge and of the scan companion.
 QString BridgeProgramPath();
 QString ScanCompanionPath();
 // FileName is the scan companion: its name without folder and extension, in lower case,

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMdiArea>
@@ -22,8 +23,17 @@ namespace {
 // The program's own web site and its user forum.
 const char* const WebSiteUrl = "https://glimmerwork.org/";
 const char* const ForumUrl = "https://glimmerwork.org/forum/";
-// The help file beside the program.
+// The help file: the user guide as a web page, beside the program (the build folder) or
+// where an installation puts the program's data (share/glimmerwork beside its bin folder).
 const char* const HelpFileName = "Glimmerwork11.htm";
+
+QString HelpFile() {
+  const QString Name = QString::fromLatin1(HelpFileName);
+  for (const QString& Candidate : {StartupContext.ProgramDir + Name,
+                                   QDir::cleanPath(StartupContext.ProgramDir + QStringLiteral("../share/glimmerwork/") + Name)})
+    if (QFileInfo(Candidate).isFile()) return Candidate;
+  return QString();
+}
 
 }  // namespace
 
@@ -139,8 +149,8 @@ void TMainForm::MenuFenetreRestaureClick() {
 
 void TMainForm::MenuAideInfosClick() {
   // The help is a set of web pages opened in the desktop's browser.
-  const QString Help = StartupContext.ProgramDir + QString::fromLatin1(HelpFileName);
-  if (!QFileInfo(Help).isFile()) {
+  const QString Help = HelpFile();
+  if (Help.isEmpty()) {
     ShowMsgDlg(GetTrDldGlb4, mtError, mbOK, QString());
     return;
   }

@@ -24,6 +24,12 @@ export SANE_CONFIG_DIR="$WORK/sane"
 mkdir -p "$SANE_CONFIG_DIR"
 printf 'test\n' >"$SANE_CONFIG_DIR/dll.conf"
 printf 'number_of_devices 1\ntest-picture "Color pattern"\n' >"$SANE_CONFIG_DIR/test.conf"
+# The desktop's opener, which the program's help and web items go through: a stand-in that
+# records what it is asked to open.
+mkdir -p "$WORK/stubs"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$WORK/opened" >"$WORK/stubs/xdg-open"
+chmod +x "$WORK/stubs/xdg-open"
+export PATH="$WORK/stubs:$PATH"
 WID=""
 # The picture: one colour that nothing else on the screen has.
 PICTURE_COLOUR="#3366CC"
@@ -445,6 +451,20 @@ step_help_while_running() {
   [[ "$version" =~ ^Glimmerwork\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $version"
   kill -0 "$APP_PID" || fail "the running program ended"
   log "help and version: $version"
+}
+
+step_help_guide() {
+  # ? > Information (F1) opens the user guide the build put beside the program, in the
+  # desktop's browser.
+  local guide
+  guide="$(dirname "$PROGRAM")/Glimmerwork11.htm"
+  [[ -f "$guide" ]] || fail "no help page beside the program (is python3-markdown installed?)"
+  rm -f "$WORK/opened"
+  focus_main
+  xdotool key F1
+  poll 10 test -s "$WORK/opened" || fail "Help > Information opened nothing"
+  [[ "$(head -n 1 "$WORK/opened")" == "file://$guide" ]] || fail "Help > Information opened $(head -n 1 "$WORK/opened")"
+  log "Help > Information opened the guide $guide"
 }
 
 step_close() {
@@ -1691,7 +1711,7 @@ step_several_copies() {
   step_close "$dir/Glimmerwork.ini"
 }
 
-STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
+STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -517,3 +518,41 @@ TEST_F(FreeImageFiles, UnreadableImageTypesFail) {
   EXPECT_THROW(F.LoadFromFileEx(Path("missing.tif"), Extra), EReadError);
   EXPECT_THROW(F.SaveToFileEx(Path("x.tif"), Extra), EWriteError);
 }
+
+namespace {
+
+// The decoding helper is found with the companions, out of the user's PATH: in the plug-ins
+// folder beside the program (the build folder), else in lib/glimmerwork/Plugins_64 beside
+// an installation's bin folder; a file there that cannot run is passed over.
+TEST(ImageHelperProgram, FoundWithTheCompanions) {
+  const QString Beside = QStringLiteral("bin/Plugins_64/glimmerwork-decode");
+  const QString Installed = QStringLiteral("lib/glimmerwork/Plugins_64/glimmerwork-decode");
+  const QString InBin = QStringLiteral("bin/glimmerwork-decode");
+  struct TLayout {
+    const char* Name;
+    QStringList Runnable, NotRunnable;
+    QString Found;  // empty: none
+  } const Cases[] = {{"nothing", {}, {}, QString()},
+                     {"in bin only", {InBin}, {}, QString()},
+                     {"installed", {Installed}, {}, Installed},
+                     {"build folder first", {Beside, Installed}, {}, Beside},
+                     {"one that cannot run", {Installed}, {Beside}, Installed}};
+  for (const TLayout& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QTemporaryDir Dir;
+    ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin"))));
+    for (const QString& F : C.Runnable + C.NotRunnable) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(Dir.filePath(F)).path()));
+      QFile File(Dir.filePath(F));
+      ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+      File.write("#!/bin/sh\n");
+      File.close();
+      const QFileDevice::Permissions Exe = C.Runnable.contains(F) ? QFileDevice::ExeOwner : QFileDevice::Permissions();
+      ASSERT_TRUE(File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | Exe));
+    }
+    const QString Got = ImageHelperProgramIn(Dir.filePath(QStringLiteral("bin")));
+    EXPECT_EQ(Got, C.Found.isEmpty() ? QString() : QFileInfo(Dir.filePath(C.Found)).absoluteFilePath());
+  }
+}
+
+}  // namespace

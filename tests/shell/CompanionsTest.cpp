@@ -49,12 +49,14 @@ class CompanionShell : public DialogShellTest {
 
   // Puts a companion named Name into the plug-ins folder: a script that starts the stand-in
   // with Role (and its words) before the arguments the main window gives.
-  void PutCompanion(const QString& Name, const QStringList& Role) {
-    ASSERT_TRUE(QDir().mkpath(PluginsFolder()));
+  // In Folder, when given, rather than the plug-ins folder beside the program.
+  void PutCompanion(const QString& Name, const QStringList& Role, const QString& Folder = QString()) {
+    const QString Where = Folder.isEmpty() ? PluginsFolder() : Folder;
+    ASSERT_TRUE(QDir().mkpath(Where));
     QString Line = QStringLiteral("#!/bin/sh\nexec '") + FakeCompanion + u'\'';
     for (const QString& W : Role) Line += QStringLiteral(" '") + W + u'\'';
     Line += QStringLiteral(" \"$@\"\n");
-    ASSERT_TRUE(PutProgram(PluginsFolder() + u'/' + Name, Line.toUtf8()));
+    ASSERT_TRUE(PutProgram(Where + u'/' + Name, Line.toUtf8()));
   }
   // The shown window with the bridge playing Role, over the picture of OpenPicture.
   TNewImgForm* OpenWithBridge(const char* Role) {
@@ -129,6 +131,39 @@ TEST_F(CompanionShell, TandemItemShowsOnlyWithARunnableBridge) {
   MakeForm();
   EXPECT_FALSE(Item("MenuTandem")->isVisible());
   EXPECT_FALSE(Item("MenuSepPluginFiltre")->isVisible());
+}
+
+// An installed program (bin/Glimmerwork) finds its companions where the installation puts
+// them, lib/glimmerwork/Plugins_64 beside its bin folder: Filter > "Tandem..." shows and
+// starts the bridge from there, and File > Twain > "Acquire" is offered with the scan
+// companion there. Companions beside the program come first.
+TEST_F(CompanionShell, InstalledProgramFindsItsCompanionsBesideItsBinFolder) {
+  StartupContext.ProgramDir = Dir.filePath(QStringLiteral("bin/"));
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin"))));
+  const QString Installed = QDir::cleanPath(Dir.filePath(QStringLiteral("lib/glimmerwork/Plugins_64"))) + u'/';
+  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("invert")}, Installed);
+  PutCompanion(QStringLiteral("scanlink64"), {QStringLiteral("scan"), QStringLiteral("photo"), QStringLiteral("300")},
+               Installed);
+  MakeShownForm();
+  OpenPicture();
+  EXPECT_EQ(Form->BridgeSoft, Installed + QStringLiteral("Tandem64"));
+  EXPECT_EQ(MainSettings.TwainSoft, Installed + QStringLiteral("scanlink64"));
+  emit Form->MenuFichier->aboutToShow();
+  EXPECT_TRUE(Item("MenuTwainNumeriser")->isEnabled());
+  StartBridge();
+  ASSERT_NE(Form->Companion(), nullptr);
+  EXPECT_EQ(Form->Companion()->Process()->program(), Installed + QStringLiteral("Tandem64"));
+  WaitReleased();
+  Form.reset();
+
+  // A new user's start (the run above saved its scan program in the settings).
+  ASSERT_TRUE(QFile::remove(StartupContext.IniFileName));
+  const QString Beside = QDir::cleanPath(Dir.filePath(QStringLiteral("bin/Plugins_64"))) + u'/';
+  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("invert")}, Beside);
+  PutCompanion(QStringLiteral("scanlink64"), {QStringLiteral("scan")}, Beside);
+  MakeForm();
+  EXPECT_EQ(Form->BridgeSoft, Beside + QStringLiteral("Tandem64"));
+  EXPECT_EQ(MainSettings.TwainSoft, Beside + QStringLiteral("scanlink64"));
 }
 
 TEST_F(CompanionShell, BridgeResultIsOneUndoStepInsideTheSelectionShape) {

@@ -220,6 +220,35 @@ TEST_F(ViewMenusTest, HelpOpensTheHtmlFileBesideTheProgram) {
   F->hide();
 }
 
+// An installed program (bin/Glimmerwork) finds the guide where the installation puts it,
+// share/glimmerwork beside its bin folder; a guide beside the program comes first.
+TEST_F(ViewMenusTest, HelpOpensTheInstalledGuideBesideTheBinFolder) {
+  StartupContext.ProgramDir = Dir.filePath(QStringLiteral("bin/"));
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin"))));
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("share/glimmerwork"))));
+  auto Put = [](const QString& Path) {
+    QFile Help(Path);
+    return Help.open(QIODevice::WriteOnly) && Help.write("<html></html>") > 0;
+  };
+  TMainForm* F = MakeShownForm();
+  const QString Installed = Dir.filePath(QStringLiteral("share/glimmerwork/Glimmerwork11.htm"));
+  // A folder of that name is no guide.
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin/Glimmerwork11.htm"))));
+  ASSERT_TRUE(Put(Installed));
+  F->MenuAideInfos->trigger();
+  EXPECT_TRUE(Messages.isEmpty());
+  ASSERT_EQ(Opened.size(), 1);
+  EXPECT_EQ(QFileInfo(Opened[0].toLocalFile()).canonicalFilePath(), QFileInfo(Installed).canonicalFilePath());
+
+  ASSERT_TRUE(QDir().rmdir(Dir.filePath(QStringLiteral("bin/Glimmerwork11.htm"))));
+  const QString Beside = Dir.filePath(QStringLiteral("bin/Glimmerwork11.htm"));
+  ASSERT_TRUE(Put(Beside));
+  F->MenuAideInfos->trigger();
+  ASSERT_EQ(Opened.size(), 2);
+  EXPECT_EQ(QFileInfo(Opened[1].toLocalFile()).canonicalFilePath(), QFileInfo(Beside).canonicalFilePath());
+  F->hide();
+}
+
 TEST_F(ViewMenusTest, WebPagesOpenInTheBrowserAndFailuresStaySilent) {
   TMainForm* F = MakeShownForm();
   OpenResult = false;
