@@ -72,8 +72,10 @@ endfunction()
 # One test program per folder of tests/, run through CTest.
 #   gw_add_tests(pixel DEPS gw_pixel)
 # PCH names the family of its precompiled header (qtest or tests by its DEPS when not given).
+# SHARDS n runs a long program as n CTest entries side by side (test_shell_1 ... test_shell_n),
+# each running every n-th test (GoogleTest's sharding), with COST the whole program's weight.
 function(gw_add_tests folder)
-  cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH;SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
@@ -90,11 +92,27 @@ function(gw_add_tests folder)
     endif()
   endif()
   gw_use_pch(${exe} ${ARG_PCH})
-  # One CTest entry per program: each program starts its Qt application once.
-  add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
-  set_tests_properties(${exe} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GW_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-    TIMEOUT 900)
+  # One CTest entry per program (or per shard): each starts its Qt application once.
+  set(env "QT_QPA_PLATFORM=offscreen;GW_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+    if(ARG_COST)
+      set_tests_properties(${exe} PROPERTIES COST ${ARG_COST})
+    endif()
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${exe}_${number} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${exe}_${number} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    if(ARG_COST)
+      math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+      set_tests_properties(${exe}_${number} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # One benchmark program per file of bench/.
