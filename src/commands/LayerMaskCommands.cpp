@@ -96,10 +96,10 @@ const TCommandRecord AlphaGradientRecord = InMenu("MenuCalqueTransp", StoredIn("
     2,
     kRepeatWithMask}));
 
-const TCommandRecord AlphaColorRecord = InMenu("MenuImage", StoredIn("AlphaColorForm",
+const TCommandRecord AlphaColorRecord = InMenu("MenuCalqueTransp", StoredIn("AlphaColorForm",
     {},
     TCommandRecord{
-    "MenuImageCouleurTrans",
+    "MenuCalqueCouleurTrans",
     QStringLiteral("Couleur de transparence"),
     TModifInfo::miFiltreMask,
     {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <deque>
 #include <memory>
 
@@ -48,7 +49,8 @@ const char* const WatchedProperty = "PluginMenuWatched";
 
 // What the plug-in commands made, taken down by the reset of the program state.
 struct TPluginCommandState {
-  // The object names of the command items, which the run-time records go by.
+  // The object names of the command items, which the run-time records go by, in the order
+  // of the host's list (one per plug-in).
   std::deque<QByteArray> ItemNames;
   // How the pass of the record that runs now ended.
   TPluginCallResult LastCall;
@@ -86,6 +88,14 @@ QIcon GlyphIcon(const TPluginItem& It) {
 }
 
 int IndexOf(const QObject* O) { return O ? O->property(IndexProperty).toInt() : -1; }
+
+// The index in the host's list of the plug-in whose command is named Name, -1 when none
+// of the plug-ins loaded now has that name.
+int IndexNamed(const QByteArray& Name) {
+  for (size_t I = 0; I < State.ItemNames.size(); ++I)
+    if (State.ItemNames[I] == Name) return int(I);
+  return -1;
+}
 
 // The main window shows the documents the plug-in services work on: its busy state, its
 // menus and status bar, the selection frame of the active document's window, and a new
@@ -181,7 +191,9 @@ bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) 
   TMainServices* S = MainServices();
   if (!It || !S || !S->UneImage() || !S->LeBitmap()) return false;
   if (It->PluginType == 0 && WarnEmptySelection()) return false;
-  const TCommandRecord* Record = FindCommand(QStringLiteral("MenuPluginItem%1").arg(Index));
+  if (Index >= int(State.ItemNames.size())) return false;
+  const QByteArray Name = State.ItemNames[size_t(Index)];
+  const TCommandRecord* Record = FindCommand(QString::fromLatin1(Name));
   if (!Record) return false;
   const int W = S->LeBitmap()->Width(), H = S->LeBitmap()->Height();
   const int Colours = S->NbCouleurs();
@@ -208,8 +220,11 @@ bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) 
   else
     S->AfficherInfos();
   if (WithRepeat && It->PluginType == 0) {
-    Runner.Finish(*Record, Values, Sender, Title,
-                  [F, Index](QObject* Again) { RunPluginCommand(F, Index, Again, true); });
+    // Repeat finds the plug-in by its name: the plug-ins may have been listed again since,
+    // in another order or without it (then nothing runs).
+    Runner.Finish(*Record, Values, Sender, Title, [F, Name](QObject* Again) {
+      if (const int Now = IndexNamed(Name); Now >= 0) RunPluginCommand(F, Now, Again, true);
+    });
   } else {
     S->RefreshBitmap();
     S->LayerChanged();
@@ -299,6 +314,14 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
   if (Found == 0) return 0;
 
   const auto& List = Host.Plugins();
+  for (const TPluginItem& It : List) {
+    // Two libraries of the same file name (in two subfolders) with the same entry: the
+    // later ones in the list are told apart by their rank.
+    const QByteArray Base = PluginCommandName(It);
+    QByteArray Name = Base;
+    for (int Rank = 2; IndexNamed(Name) >= 0; ++Rank) Name = Base + '#' + QByteArray::number(Rank);
+    State.ItemNames.push_back(Name);
+  }
   for (int I = 0; I < int(List.size()); ++I) {
     const TPluginItem& It = List[size_t(I)];
     const QIcon Icon = GlyphIcon(It);
@@ -311,13 +334,13 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
     }
     QMenu* Menu = F->SubMenu(KindMenus[It.PluginType]);
     if (!Menu) continue;
-    State.ItemNames.push_back(QStringLiteral("MenuPluginItem%1").arg(I).toLatin1());
+    const QByteArray& Name = State.ItemNames[size_t(I)];
     QAction* A = Menu->addAction(Icon, MenuText(It));
-    A->setObjectName(QString::fromLatin1(State.ItemNames.back()));
+    A->setObjectName(QString::fromLatin1(Name));
     A->setProperty(IndexProperty, I);
     QObject::connect(A, &QAction::triggered, F, [F, I, A] { RunPluginCommand(F, I, A, true); });
     Menu->menuAction()->setVisible(true);
-    if (It.PluginType <= 1) RegisterPluginRecord(It, State.ItemNames.back());
+    if (It.PluginType <= 1) RegisterPluginRecord(It, Name);
   }
   // Each menu (but the imports') follows its plug-ins' conditions as it opens; it is
   // connected once, however often the plug-ins are loaded again.
@@ -344,6 +367,13 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
     }
   UpdatePluginButtons(F);
   return Buttons;
+}
+
+QByteArray PluginCommandName(const TPluginItem& It) {
+  // Everything but letters, digits and "-._~" written as %XX, so that the name is plain
+  // ASCII and the colons only part the pieces.
+  return "MenuPlugin:" + QUrl::toPercentEncoding(QFileInfo(It.FileName).fileName()) + ':' +
+         QUrl::toPercentEncoding(MenuText(It));
 }
 
 void UpdatePluginMenu(QMenu* Menu) {

@@ -7,6 +7,7 @@
 // plug-in.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@
 class QMenu;
 class QObject;
 class TMainForm;
+struct TPluginItem;
 
 // Makes the main window ask this part for its plug-ins (before the window is made).
 void InstallPluginPart();
@@ -23,6 +25,13 @@ void InstallPluginPart();
 // in ButtonList, every one when it is empty; 20 at most) toolbar buttons; the number of
 // buttons made. The plug-in menus stay hidden when they get no item.
 int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& ButtonList);
+
+// The name of a plug-in's command: its menu item's object name and, for a filter or image
+// plug-in, the name its record is registered under, made of the library's file name and
+// the entry's menu text ("MenuPlugin:FilterInvert.gwl:Invert%20colours"), so that it
+// stays the same whatever other plug-ins the folder holds. Two libraries of the same file
+// name with the same entry are told apart by a rank after the later ones ("#2").
+QByteArray PluginCommandName(const TPluginItem& It);
 
 // Every item of a plug-in menu, and every plug-in button, enabled as its kind and flags
 // allow on the active image.

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QWindow>
+#include <set>
 
 #include "ShellFixture.h"
 #include "commands/CommandRegistry.h"
@@ -514,6 +515,88 @@ TEST_F(PluginShell, ThePluginRecordGivesTheSameLayerOnAPlainBitmapAsInTheWindow)
   EXPECT_FALSE(SameBitmaps(*Picture, *Form->LeFond()));
   EXPECT_TRUE(SameBitmaps(*Form->LeFond(), *Plain)) << "window and plain bitmap differ";
   EXPECT_EQ(GetBitmapPixel(*Plain, 0, 0), GetBitmapPixel(*Picture, 0, 0)) << "outside the ellipse";
+}
+
+// A plug-in's command is named by its library's file name and its entry, not by its place
+// in the list: taking another library out of the folder leaves the name, and the record
+// found by it, as they were, and a Repeat remembered before the plug-ins were listed again
+// runs the same plug-in at its new place; once its library is gone, nothing.
+TEST_F(PluginShell, TheNameStaysWhenTheFolderChangesAndRepeatFollowsIt) {
+  MakeForm();
+  OpenPicture();
+  const QString Folder = Dir.filePath(QStringLiteral("Plugins_64"));
+  const auto PlaceOf = [](const QString& File) {
+    const auto& L = PluginHost().Plugins();
+    for (size_t I = 0; I < L.size(); ++I)
+      if (QFileInfo(L[I].FileName).fileName() == File) return int(I);
+    return -1;
+  };
+  QAction* Invert = PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"));
+  ASSERT_NE(Invert, nullptr);
+  const QString Name = Invert->objectName();
+  const int Place = PlaceOf(QStringLiteral("FilterInvert.gwl"));
+  ASSERT_GT(Place, 0) << "a library listed before it";
+  const QString Before = PluginHost().Plugins()[0].FileName;
+  const uint64_t Picture = Digest();
+  Invert->trigger();
+  ASSERT_EQ(Steps(), 1);
+
+  ASSERT_TRUE(QFile::remove(Before));
+  LoadPluginCommands(Form.get(), Folder, {});
+  ASSERT_EQ(PlaceOf(QStringLiteral("FilterInvert.gwl")), Place - 1);
+  Invert = PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"));
+  ASSERT_NE(Invert, nullptr);
+  EXPECT_EQ(Invert->objectName(), Name);
+  const TCommandRecord* R = FindCommand(Name);
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(QString::fromLatin1(R->Item), Name);
+  // The plug-in now at the old place has a name of its own.
+  for (QMenu* M : Form->findChildren<QMenu*>())
+    for (QAction* A : M->actions())
+      if (A->property("PluginIndex").isValid() && A->property("PluginIndex").toInt() == Place &&
+          !A->objectName().startsWith(QStringLiteral("MenuPluginAbout")))
+        EXPECT_NE(A->objectName(), Name);
+
+  Form->UpdateMenuStates();
+  ASSERT_TRUE(Item("MenuEditionRepeter")->isEnabled());
+  Item("MenuEditionRepeter")->trigger();
+  EXPECT_EQ(Steps(), 2);
+  EXPECT_EQ(Digest(), Picture) << "Repeat inverts again";
+
+  ASSERT_TRUE(QFile::remove(Folder + QStringLiteral("/FilterInvert.gwl")));
+  LoadPluginCommands(Form.get(), Folder, {});
+  EXPECT_EQ(FindCommand(Name), nullptr);
+  if (LastFilter.Event) LastFilter.Event(nullptr);
+  EXPECT_EQ(Steps(), 2) << "Repeat of a plug-in no longer listed runs nothing";
+  EXPECT_EQ(Digest(), Picture);
+}
+
+// The names are plain ASCII, found again by the registry, and differ with the file name
+// and with the entry.
+TEST(PluginCommandNames, FileAndEntryMakeTheName) {
+  const auto ItemOf = [](const char* File, const char* Caption) {
+    TPluginItem It;
+    It.FileName = QString::fromUtf8(File);
+    It.Caption = QString::fromUtf8(Caption);
+    return It;
+  };
+  const TPluginItem Items[] = {
+      ItemOf("/plugins/Negatif.gwl", "Inverse|Inverser"),
+      ItemOf("/plugins/sub/Négatif à deux.gwl", "Inverse|Inverser"),
+      ItemOf("/plugins/Negatif.gwl", "Inverse|Inverser tout"),
+      ItemOf("/plugins/Negatif.gwl:x", "Inverse|Inverser"),
+      ItemOf("/plugins/Negatif.gwl", "x:Inverser"),
+  };
+  std::set<QByteArray> Names;
+  for (const TPluginItem& It : Items) {
+    const QByteArray N = PluginCommandName(It);
+    SCOPED_TRACE(N.toStdString());
+    EXPECT_TRUE(N.startsWith("MenuPlugin"));
+    for (const char C : N) EXPECT_TRUE(C > 32 && C < 127);
+    EXPECT_TRUE(Names.insert(N).second) << "two plug-ins share a name";
+  }
+  // The folder the library sits in is not part of the name.
+  EXPECT_EQ(PluginCommandName(ItemOf("/a/F.gwl", "d|m")), PluginCommandName(ItemOf("/b/c/F.gwl", "d|m")));
 }
 
 TEST(PluginAboutTexts, VersionAuthorAndFileName) {
