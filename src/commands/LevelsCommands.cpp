@@ -39,11 +39,6 @@ std::vector<TCommandParam> LevelParams() {
 
 }  // namespace
 
-const char* LevelValueName(int Set, int Field) {
-  if (Set < 0 || Set > 3 || Field < 0 || Field > 4) return "";
-  return kNames[Set][Field];
-}
-
 void ApplyLevels(TBitmap* Bitmap, const TLevelSets& Sets, TRect Rect) {
   if (!Bitmap || Bitmap->Empty()) return;
   ClipRectToBitmap(Rect, Bitmap);

@@ -29,10 +29,6 @@ using TLevelSets = std::array<TLevelSet, 4>;
 // under 128, else downwards from the white point).
 void ApplyLevels(TBitmap* Bitmap, const TLevelSets& Sets, TRect Rect);
 
-// The names of the values of set K (0..3): "Gamma0", "Black0", "White0", "OutMin0",
-// "OutMax0" ... "OutMax3".
-const char* LevelValueName(int Set, int Field);
-
 // The sets held by Values (of HistogLevelsRecord), and the same the other way.
 TLevelSets LevelSetsOf(const TCommandValues& Values);
 void SetLevelValues(TCommandValues& Values, const TLevelSets& Sets);

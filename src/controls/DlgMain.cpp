@@ -20,7 +20,6 @@
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
 
@@ -70,14 +69,6 @@ TSpinEditControl* SpinEditOf(QWidget* W, const QWidget* Top) {
   for (; W && W != Top; W = W->parentWidget())
     if (auto* S = dynamic_cast<TSpinEditControl*>(W)) return S;
   return nullptr;
-}
-
-QList<QToolButton*> ToolBarButtons(QToolBar* ToolBar) {
-  QList<QToolButton*> Buttons;
-  if (!ToolBar) return Buttons;
-  for (QAction* A : ToolBar->actions())
-    if (auto* B = qobject_cast<QToolButton*>(ToolBar->widgetForAction(A))) Buttons << B;
-  return Buttons;
 }
 
 }  // namespace
@@ -517,27 +508,4 @@ void SetRadioGroupIndex2(TRadioGroup* Group, int Index) {
 
 void UpdateActiveImage() {
   if (TDialogHost* Host = DialogHost()) Host->UpdateActiveImage();
-}
-
-QToolButton* ToolBarDownButton(QToolBar* ToolBar, QToolButton* Default) {
-  QToolButton* Found = Default;
-  for (QToolButton* B : ToolBarButtons(ToolBar))
-    if (B->isChecked() || B->isDown()) Found = B;
-  return Found;
-}
-
-QToolButton* ToolBarButtonByTag(QToolBar* ToolBar, int Tag, QToolButton* Default) {
-  QToolButton* Found = Default;
-  for (QToolButton* B : ToolBarButtons(ToolBar))
-    if (ControlTag(B) == Tag) Found = B;
-  return Found;
-}
-
-QToolButton* ToolBarButtonByImage(QToolBar* ToolBar, int ImageIndex, QToolButton* Default) {
-  QToolButton* Found = Default;
-  for (QToolButton* B : ToolBarButtons(ToolBar)) {
-    const QVariant V = B->property("ImageIndex");
-    if (V.isValid() && V.toInt() == ImageIndex) Found = B;
-  }
-  return Found;
 }

@@ -14,8 +14,6 @@
 
 class QAbstractButton;
 class QSlider;
-class QToolBar;
-class QToolButton;
 class TDirectionEdit;
 class TIniFile;
 class TMySlider;
@@ -158,9 +156,3 @@ void PrepareDirectionEdit(TDirectionEdit* Edit);
 // Adds a cursor outlined in the line colour and filled with FillColor, made darker or
 // lighter when it would hardly stand out against the window colour. Returns its index.
 int AddSliderCursor(TMySlider* Slider, int Position, TColor FillColor);
-// The last checked (down) button of a tool bar, else Default.
-QToolButton* ToolBarDownButton(QToolBar* ToolBar, QToolButton* Default);
-// The last button whose Tag (ControlTag) equals Tag, else Default.
-QToolButton* ToolBarButtonByTag(QToolBar* ToolBar, int Tag, QToolButton* Default);
-// The last button whose "ImageIndex" property equals ImageIndex, else Default.
-QToolButton* ToolBarButtonByImage(QToolBar* ToolBar, int ImageIndex, QToolButton* Default);

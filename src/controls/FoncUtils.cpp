@@ -48,11 +48,6 @@ QString GetUserSettingsFolder(const QString& Name) {
   return QFileInfo(Folder).isDir() ? AddPathDelimiter(Folder) : ProgramFolder();
 }
 
-QString GetDocumentsFolder() {
-  const QString Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return !Folder.isEmpty() && QFileInfo(Folder).isDir() ? AddPathDelimiter(Folder) : ProgramFolder();
-}
-
 QString AddPathDelimiter(const QString& Path) {
   return Path.endsWith(u'/') ? Path : Path + u'/';
 }
@@ -118,24 +113,11 @@ QString ControlCharsToSpaces(const QString& Text) {
   return S;
 }
 
-QString TruncateWithEllipsis(const QString& Text, int MaxLen) {
-  if (Text.size() <= MaxLen) return Text;
-  return Text.left(std::max(0, MaxLen - 3)) + QStringLiteral("...");
-}
-
 QString MiddleEllipsis(const QString& Text, int MaxLen) {
   if (Text.size() <= MaxLen) return Text;
   const int L = std::max(0, (MaxLen - 3) / 2);
   const int R = std::max(0, MaxLen - 3 - L);
   return Text.left(L) + QStringLiteral("...") + Text.right(R);
-}
-
-QString RemoveSubstring(const QString& Sub, const QString& Text, bool IgnoreCase) {
-  if (Sub.isEmpty()) return Text;
-  const qsizetype At = Text.indexOf(Sub, 0, IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-  if (At < 0) return Text;
-  QString S = Text;
-  return S.remove(At, Sub.size());
 }
 
 QString FileSizeToText(int64_t Bytes, bool Rounded) {
@@ -162,15 +144,6 @@ int StrToIntBounded(const QString& S, int Default, int Min, int Max) {
   bool Ok = false;
   int V = S.toInt(&Ok, 10);
   if (!Ok) V = Default;
-  if (V < Min) return Min;
-  if (V > Max) return Max;
-  return V;
-}
-
-double StrToFloatBounded(const QString& S, double Default, double Min, double Max) {
-  bool Ok = false;
-  double V = QLocale().toDouble(S.trimmed(), &Ok);
-  if (!Ok || !std::isfinite(V)) V = Default;
   if (V < Min) return Min;
   if (V > Max) return Max;
   return V;
@@ -240,15 +213,6 @@ void EnableControlTree(QWidget* Control, bool Enabled) {
 void EnableMenuSubItems(QMenu* Item, bool Enabled) {
   if (!Item) return;
   for (QAction* A : Item->actions()) A->setEnabled(Enabled);
-}
-
-void EnablePopupItems(QMenu* Menu, bool Enabled) { EnableMenuSubItems(Menu, Enabled); }
-
-QAction* GetCheckedSubItem(QMenu* Item) {
-  if (!Item) return nullptr;
-  for (QAction* A : Item->actions())
-    if (A->isChecked()) return A;
-  return nullptr;
 }
 
 double FloatDistance(double X1, double Y1, double X2, double Y2) { return std::hypot(X2 - X1, Y2 - Y1); }

@@ -25,8 +25,6 @@ void SetCursorShape(Qt::CursorShape Shape);
 // The user's settings folder (XDG config home) plus Name, created when missing; with a
 // trailing delimiter, or the program's folder when it does not exist.
 QString GetUserSettingsFolder(const QString& Name);
-// The user's documents folder with a trailing delimiter, else the program's folder.
-QString GetDocumentsFolder();
 // The program's folder with a trailing delimiter.
 QString ProgramFolder();
 // The folders of the program's companions (the plug-in bridge, the scan companion, the
@@ -48,27 +46,20 @@ bool DeleteToRecycleBin(const QString& FileName, bool Confirm);
 QString CleanMenuCaption(const QString& Caption);
 QString EscapeAmpersands(const QString& Text);
 QString ControlCharsToSpaces(const QString& Text);
-QString TruncateWithEllipsis(const QString& Text, int MaxLen);
 QString MiddleEllipsis(const QString& Text, int MaxLen);
-QString RemoveSubstring(const QString& Sub, const QString& Text, bool IgnoreCase);
 QString FileSizeToText(int64_t Bytes, bool Rounded);
 
 // Numbers and colours.
 int StrToIntBounded(const QString& S, int Default, int Min, int Max);
-// Reads the user's locale format.
-double StrToFloatBounded(const QString& S, double Default, double Min, double Max);
 // "#RRGGBB" with Html, else "$BBGGRR"; system colours are resolved first.
 QString ColorToText(TColor Color, bool Html);
 TColor TextToColor(const QString& S, TColor Default, bool Html);
 // The colour constants' names ("clRed", "clBtnFace" ...) and their reading.
 bool IdentToColor(const QString& Ident, TColor& Color);
-inline bool SamePoint(const TPoint& P1, const TPoint& P2) { return P1.X == P2.X && P1.Y == P2.Y; }
 
 // Control and menu groups.
 void EnableControlTree(QWidget* Control, bool Enabled);
 void EnableMenuSubItems(QMenu* Item, bool Enabled);
-void EnablePopupItems(QMenu* Menu, bool Enabled);
-QAction* GetCheckedSubItem(QMenu* Item);
 
 // Point geometry (FitSizeInto, IntDistance, VectorAngleDelta and BisectorPoint come with
 // pixel/IntGeometry.h).

@@ -3,8 +3,6 @@
 #include <QImage>
 #include <functional>
 
-#include "controls/SpeedButton.h"
-#include "controls/UtilsDPI.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/ImgUtils24.h"
@@ -86,25 +84,6 @@ void MakeScaledGlyph(int Width, int Height, const TBitmap* Source, TBitmap* Dest
     TintBitmap(&Work, Key, DisabledColor, 50);
     Dest->Canvas()->Draw(Width, 0, &Work);
   }
-}
-
-void ScaleSpeedButtonGlyph(TSpeedButton* Button, bool WithDisabled, TColor DisabledColor) {
-  if (!Button || Button->Glyph()->Empty()) return;
-  const TBitmap* Glyph = Button->Glyph();
-  const int States = Button->NumGlyphs();
-  const int H = ScaleToScreenDpi(Glyph->Height());
-  if (H == Glyph->Height() && !WithDisabled) return;
-  const int W = ScaleToScreenDpi(Glyph->Width()) / States;
-  const bool Disabled = WithDisabled || States > 1;
-  // Only the first picture of a strip (the normal look) is scaled.
-  TBitmap First;
-  First.Assign(Glyph);
-  First.SetSize(Glyph->Width() / States, Glyph->Height());
-  TBitmap Scaled;
-  MakeScaledGlyph(W, H, &First, &Scaled, Disabled, DisabledColor);
-  // The strip's width alone would not tell the count when the pictures are not square.
-  Button->SetGlyph(&Scaled);
-  Button->SetNumGlyphs(Disabled ? 2 : 1);
 }
 
 std::unique_ptr<TImageList> BuildScaledImageList(const TImageList* Source, int Cx, TColor TransparentFill,

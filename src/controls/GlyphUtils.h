@@ -12,8 +12,6 @@
 #include "platform/ImageList.h"
 #include "platform/Types.h"
 
-class TSpeedButton;
-
 // The background of image-list pictures, standing for transparent.
 constexpr TColor ImageListKeyColor = 0x00DCEDCE;
 // A pixel is key-coloured when each channel lies within this of the key's.
@@ -25,9 +23,6 @@ constexpr int KeyTolerance = 7;
 // (Dest is then 2 x Width wide). Source is left as it was.
 void MakeScaledGlyph(int Width, int Height, const TBitmap* Source, TBitmap* Dest, bool WithDisabled,
                      TColor DisabledColor);
-// Rescales the button's glyph for the screen's resolution; with WithDisabled (or when the
-// glyph already held a disabled picture) the new glyph has a greyed second picture.
-void ScaleSpeedButtonGlyph(TSpeedButton* Button, bool WithDisabled, TColor DisabledColor);
 
 // A new list of Cx x Cx pictures with alpha made from the pictures of Source that
 // Indexes names, in that order (every picture when Indexes is empty): each is drawn on

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -110,8 +111,13 @@ void TPlgDlgForm::FormCreate() {
 }
 
 void TPlgDlgForm::showEvent(QShowEvent* Event) {
+  // Two points above the dialog's font, which is sized in pixels (its point size then
+  // reads -1).
   QFont F = font();
-  F.setPointSizeF(F.pointSizeF() + 2);
+  if (F.pointSizeF() > 0)
+    F.setPointSizeF(F.pointSizeF() + 2);
+  else
+    F.setPixelSize(QFontInfo(F).pixelSize() + PointsToPixels(2, TDpiSource::dsScreen));
   F.setBold(true);
   LblCaption->setFont(F);
   BOk->setFocus();

@@ -1002,6 +1002,12 @@ GW_TEXT(GetTrMsgCommandLineHelp, "Utilisation : Glimmerwork [options] [fichier..
 GW_TEXT(GetTrMnuSelFringe, "Frange")
 // The layer parameters' box that gives a new or changed layer the layer options.
 GW_TEXT(GetTrLblApplyLayerOptions, "Appliquer les options de calque")
+// The message panel at rest while the current layer is hidden (a frame of an animated GIF
+// other than the first): why the adjustments and the filters are not offered.
+GW_TEXT(GetTrStaLayerHidden, "Le calque courant est masqué : Réglage et Filtre ne s'appliquent qu'à un calque visible")
+// Saving a layered picture as GIF: one frame only is written (%s: the menu path of the
+// animated GIF command).
+GW_TEXT(GetTrDlgGifOneFrame, "Le format GIF n'enregistre ici qu'une image : les calques visibles sont fusionnés en une seule image.\rPour une animation, utilisez %s.\rVoulez-vous tout de même continuer ?")
 // clang-format on
 
 #undef GW_TEXT

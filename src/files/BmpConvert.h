@@ -24,10 +24,8 @@ void GraphicToBitmap(const TIconData& Icon, TBitmap* Bitmap);
 
 void SplitBitmap32(const TBitmap* Src, TBitmap* Color, TBitmap* Mask);
 void JoinBitmap32(const TBitmap* Color, const TBitmap* Mask, TBitmap* Dst, bool WhiteUnderTransparent);
-void ConvertToBitmap32(TBitmap* Bitmap);
 // 0 no mask, 1 mask from the transparent colour, 2 mask from alpha.
 int SplitBitmapMask(const TBitmap* Bitmap, TBitmap* Color, TBitmap* Mask);
-int FlattenTransparency(TBitmap* Bitmap, TColor Background);
 
 void MakeTransparentBitmap8(const TBitmap* Color, const TBitmap* Mask, TBitmap* Result, bool Dither, TColor Key,
                             int PaletteType, const TPaletteEntries* Palette = nullptr);

@@ -8,7 +8,6 @@
 
 // The colour-reduction flags (rfDither ...) are in platform/ColorReduction.h.
 
-int ColorCountOfBits(int Bits);
 int BitsForColorCount(int Count);
 int BitsOfLayeredColorCount(int Count);
 int BitsOfPixelFormat(TPixelFormat Format);

@@ -115,12 +115,9 @@ bool IsGwsFile(const QString& F) { return ExtIn(F, {".gws"}); }
 bool IsGwvFile(const QString& F) { return ExtIn(F, {".gwv"}); }
 bool IsIcoFile(const QString& F) { return ExtIn(F, {".ico"}); }
 bool IsMetafile(const QString& F) { return ExtIn(F, {".wmf", ".emf"}); }
-bool IsPictureFile(const QString& F) { return ExtIn(F, {".bmp", ".wmf", ".emf", ".ico"}); }
 bool IsTiffFile(const QString& F) { return ExtIn(F, {".tif", ".tiff"}); }
 bool IsTgaFile(const QString& F) { return ExtIn(F, {".tga", ".targa"}); }
 bool IsWebpFile(const QString& F) { return ExtIn(F, {".webp"}); }
-bool IsExeFile(const QString& F) { return ExtIn(F, {".exe"}); }
-bool IsLnkFile(const QString& F) { return ExtIn(F, {".lnk"}); }
 bool HasNoExtension(const QString& F) { return LowerExt(F).isEmpty(); }
 
 bool SupportsLayers(const QString& F) { return IsGwiFile(F); }
@@ -131,13 +128,6 @@ bool IsFreeImageAlphaFile(const QString& F) {
 bool SupportsAlpha(const QString& F, bool WithGif) {
   if (IsBmpFile(F) || IsGwiFile(F) || IsPngFile(F) || IsFreeImageAlphaFile(F)) return true;
   return WithGif && IsGifFile(F);
-}
-bool SupportsIndexedColors(const QString& F) { return IsBmpFile(F) || IsPngFile(F) || IsTiffFile(F); }
-bool IsRleOrTgaFile(const QString& F) { return IsRleFile(F) || IsTgaFile(F); }
-
-bool IsImageFile(const QString& F, bool CheckMasks) {
-  if (HasNoExtension(F) || !QFileInfo(F).isFile()) return false;
-  return !CheckMasks || MatchesMaskList(LowerExt(F), GetImageMasks());
 }
 
 bool IsSavableFile(const QString& F) { return FilterIndexOfFile(F, GetSaveFilter()) > 0; }

@@ -46,21 +46,15 @@ bool IsGwsFile(const QString& FileName);
 bool IsGwvFile(const QString& FileName);
 bool IsIcoFile(const QString& FileName);
 bool IsMetafile(const QString& FileName);
-bool IsPictureFile(const QString& FileName);
 bool IsTiffFile(const QString& FileName);
 bool IsTgaFile(const QString& FileName);
 bool IsWebpFile(const QString& FileName);
-bool IsExeFile(const QString& FileName);
-bool IsLnkFile(const QString& FileName);
 bool HasNoExtension(const QString& FileName);
 
 bool SupportsLayers(const QString& FileName);
 bool KeepsTransparentColor(const QString& FileName);
 bool IsFreeImageAlphaFile(const QString& FileName);
 bool SupportsAlpha(const QString& FileName, bool WithGif);
-bool SupportsIndexedColors(const QString& FileName);
-bool IsRleOrTgaFile(const QString& FileName);
-bool IsImageFile(const QString& FileName, bool CheckMasks);
 bool IsSavableFile(const QString& FileName);
 
 // Ext gets a leading "*" unless it has one; true when it equals one of Masks' fields.

@@ -54,10 +54,3 @@ int FieldIndex(const QString& Sub, const QString& S, QChar Delim) {
     if (CursorField(S, C) == Sub) return C.Index;
   return -1;
 }
-
-bool MatchAt(const QString& Sub, const QString& S, int Pos) {
-  if (Pos < 1 || Sub.isEmpty() || Pos - 1 + Sub.size() > S.size()) return false;
-  for (int i = 0; i < Sub.size(); ++i)
-    if (S[Pos - 1 + i] != Sub[i]) return false;
-  return true;
-}

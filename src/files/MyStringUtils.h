@@ -27,5 +27,3 @@ QString CursorField(const QString& S, const TFieldCursor& Cursor);
 QString GetField(int N, const QString& S, QChar Delim);
 // Number of the first field equal to Sub; -1 when none or either text is empty.
 int FieldIndex(const QString& Sub, const QString& S, QChar Delim);
-// Sub occurs in S at 1-based Pos.
-bool MatchAt(const QString& Sub, const QString& S, int Pos);

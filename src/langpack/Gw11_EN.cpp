@@ -1028,3 +1028,10 @@ GW_TEXT_GETTER(GetTrMnuSelFringe, u"Fringe")
 
 // The layer parameters' box that gives a new or changed layer the layer options.
 GW_TEXT_GETTER(GetTrLblApplyLayerOptions, u"Apply layer options")
+
+// The message panel at rest while the current layer is hidden.
+GW_TEXT_GETTER(GetTrStaLayerHidden, u"The current layer is hidden: Adjust and Filter work only on a visible layer")
+// Saving a layered picture as GIF: one frame only is written.
+GW_TEXT_GETTER(GetTrDlgGifOneFrame,
+               u"The GIF format saves one image here: the visible layers are merged into a single image.\r"
+               u"For an animation, use %s.\rDo you want to save the file anyway ?")

@@ -316,8 +316,6 @@ void CopyRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int
   });
 }
 
-void CopyBitmap24(const TBitmap* Src, TBitmap* Dest) { CopyRect24(Src, NoClipRect, Dest, 0, 0, NoClipRect); }
-
 void CopyBitmap24At(const TBitmap* Src, TBitmap* Dest, int X, int Y) {
   CopyRect24(Src, NoClipRect, Dest, X, Y, NoClipRect);
 }

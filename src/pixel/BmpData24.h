@@ -124,7 +124,6 @@ void CopyRect24MaskOpacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int
 // Leaves out the source pixels within Tolerance of TransparentColor (clNone: none).
 void CopyRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                            int Opacity, TColor TransparentColor, int Tolerance);
-void CopyBitmap24(const TBitmap* Src, TBitmap* Dest);
 void CopyBitmap24At(const TBitmap* Src, TBitmap* Dest, int X, int Y);
 
 // Tile family: fills Rect of Dest with Pattern repeated in every direction from (X, Y),

@@ -8,13 +8,6 @@ TColor SwapRedBlue(TColor Color) {
   return (C & static_cast<TColor>(0xFF00FF00u)) | ((C & 0xFF) << 16) | ((C >> 16) & 0xFF);
 }
 
-bool ColorsInTolerance(TColor C1, TColor C2, int Tolerance) {
-  const TColor A = ColorToRGB(C1), B = ColorToRGB(C2);
-  return std::abs(GetRValue(A) - GetRValue(B)) <= Tolerance &&
-         std::abs(GetGValue(A) - GetGValue(B)) <= Tolerance &&
-         std::abs(GetBValue(A) - GetBValue(B)) <= Tolerance;
-}
-
 TColor MixColors(TColor C1, TColor C2, int Percent) {
   if (Percent < 1 || Percent > 100) return C1;
   const TColor A = ColorToRGB(C1), B = ColorToRGB(C2);

@@ -6,7 +6,6 @@
 
 // The resolved colour with its red and blue bytes exchanged.
 TColor SwapRedBlue(TColor Color);
-bool ColorsInTolerance(TColor C1, TColor C2, int Tolerance);
 // Percent outside 1..100 returns C1 unresolved.
 TColor MixColors(TColor C1, TColor C2, int Percent);
 // (77 R + 150 G + 28 B) shr 8.

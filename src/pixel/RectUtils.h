@@ -39,14 +39,11 @@ inline TFloatPoint FloatPoint(double X, double Y) { return {X, Y}; }
 inline TFloatPoint PointToFloatPoint(const TPoint& P) { return {double(P.X), double(P.Y)}; }
 inline TFloatRect FloatRect(double L, double T, double R, double B) { return {L, T, R, B}; }
 
-// Mode 1 rounds, 2 takes the outer rectangle, 3 the inner one, any other truncates.
-TRect FloatRectToRect(const TFloatRect& R, uint8_t Mode);
 TRect BitmapRect(const TBitmap* Bitmap);
 // Puts R in order and cuts it to the bitmap; all zero when nothing remains.
 void ClipRectToBitmap(TRect& R, const TBitmap* Bitmap);
 int RectWidthAbs(const TRect& R);
 int RectHeightAbs(const TRect& R);
-bool RectCornersEqual(const TRect& R);
 TRect NormalizeRect(const TRect& R);
 TRect NormalizedRect(int X1, int Y1, int X2, int Y2);
 TRect SquareRect(const TRect& R, bool KeepLeft, bool KeepTop);
@@ -59,6 +56,5 @@ void ClampPointToRect(TPoint& P, const TRect& R);
 void IncludePointInRect(TRect& R, const TPoint& P);
 TRect SymmetricRectInBounds(int X1, int Y1, int X2, int Y2, const TRect& Bounds, bool Square);
 TRect CenteredSquare(int X, int Y, uint16_t Size);
-TFloatRect CenteredSquareF(double X, double Y, uint16_t Size);
 // Turns (X, Y) about (CX, CY); a positive angle (radians) turns counter-clockwise on screen.
 TFloatPoint RotatePointF(double X, double Y, double CX, double CY, double Angle);

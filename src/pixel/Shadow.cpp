@@ -126,14 +126,6 @@ void SoftShadowOnCanvas(TCanvas* Canvas, const TRect& Work, int Size, int Percen
   SoftShadow(Work, Size, Percent, CanvasFill(Canvas, BackColor));
 }
 
-void ShadowStepOnBitmap(TBitmap* Bitmap, const TRect& Work, int Percent, int LimitX, int LimitY) {
-  ShadowStep(Work, Percent, LimitX, LimitY, BitmapFill(Bitmap));
-}
-
-void ShadowStepOnCanvas(TCanvas* Canvas, const TRect& Work, int Percent, int LimitX, int LimitY, TColor BackColor) {
-  ShadowStep(Work, Percent, LimitX, LimitY, CanvasFill(Canvas, BackColor));
-}
-
 void DrawShadowOnBitmap(TBitmap* Bitmap, const TRect& Rect, int Size, int Percent, bool Soft) {
   if (!Bitmap || Rect.IsEmpty() || Size < 1 || Percent < 1 || Percent > 100) return;
   if (Rect.Right >= Bitmap->Width() || Rect.Bottom >= Bitmap->Height()) return;

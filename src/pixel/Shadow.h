@@ -25,7 +25,3 @@ void HardShadowOnBitmap(TBitmap* Bitmap, const TRect& Work, int Size, int Percen
 void HardShadowOnCanvas(TCanvas* Canvas, const TRect& Work, int Size, int Percent, TColor BackColor);
 void SoftShadowOnBitmap(TBitmap* Bitmap, const TRect& Work, int Size, int Percent);
 void SoftShadowOnCanvas(TCanvas* Canvas, const TRect& Work, int Size, int Percent, TColor BackColor);
-// One row (at Work.Bottom) and one column (at Work.Right) of the soft band. A limit beyond
-// Right or Bottom makes a solid step without a corner.
-void ShadowStepOnBitmap(TBitmap* Bitmap, const TRect& Work, int Percent, int LimitX, int LimitY);
-void ShadowStepOnCanvas(TCanvas* Canvas, const TRect& Work, int Percent, int LimitX, int LimitY, TColor BackColor);

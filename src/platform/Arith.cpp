@@ -46,14 +46,3 @@ int Random(int Range) {
 }
 
 double RandomFloat() { return static_cast<double>(NextSeed()) / 4294967296.0; }
-
-double RandG(double Mean, double StdDev) {
-  // Marsaglia's polar method on the program's generator.
-  double U1, U2, S;
-  do {
-    U1 = 2.0 * RandomFloat() - 1.0;
-    U2 = 2.0 * RandomFloat() - 1.0;
-    S = U1 * U1 + U2 * U2;
-  } while (S >= 1.0 || S == 0.0);
-  return Mean + StdDev * U1 * std::sqrt(-2.0 * std::log(S) / S);
-}

@@ -79,5 +79,3 @@ void FreezeRandomize(bool Frozen);
 int Random(int Range);
 // A real number 0 <= r < 1.
 double RandomFloat();
-// A value spread around Mean with the given standard deviation.
-double RandG(double Mean, double StdDev);

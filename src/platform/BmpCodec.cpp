@@ -252,12 +252,6 @@ void LoadBmpFromMemory(const uint8_t* Data, size_t Size, TBitmap& Bitmap, const 
   Bitmap.Exchange(Result);
 }
 
-void LoadBmpFromDevice(QIODevice& Device, TBitmap& Bitmap, const TGraphicProgressEvent& Progress) {
-  const QByteArray Data = Device.readAll();
-  LoadBmpFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()), Bitmap,
-                    Progress);
-}
-
 void LoadBmpFromFile(const QString& FileName, TBitmap& Bitmap, const TGraphicProgressEvent& Progress) {
   const QByteArray Data = ReadPictureFile(FileName, BmpFileSizeLimit);
   LoadBmpFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()), Bitmap,

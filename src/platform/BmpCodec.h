@@ -20,7 +20,6 @@
 // EInvalidGraphic; nothing of the bitmap changes then.
 void LoadBmpFromMemory(const uint8_t* Data, size_t Size, TBitmap& Bitmap,
                        const TGraphicProgressEvent& Progress = {});
-void LoadBmpFromDevice(QIODevice& Device, TBitmap& Bitmap, const TGraphicProgressEvent& Progress = {});
 // Raises EFOpenError when the file cannot be opened.
 void LoadBmpFromFile(const QString& FileName, TBitmap& Bitmap, const TGraphicProgressEvent& Progress = {});
 

@@ -18,8 +18,6 @@ void WriteExactly(QIODevice& S, const void* Data, qint64 Count) {
 
 }  // namespace
 
-void StreamWriteBuffer(QIODevice& Stream, const void* Buffer, qint64 Count) { WriteExactly(Stream, Buffer, Count); }
-
 void StreamReadBuffer(QIODevice& Stream, void* Buffer, qint64 Count) {
   if (Count <= 0) return;
   auto* P = static_cast<char*>(Buffer);

@@ -262,20 +262,6 @@ void MenuAProposClick() {
     AProposForm()->exec();
 }
 
-namespace {
-QString AboutItemCaption() {
-  return GetTrMnuAboutGlimmerwork.isEmpty() ? QStringLiteral("A propos de Glimmerwork") : GetTrMnuAboutGlimmerwork;
-}
-}  // namespace
-
-QAction* AddAboutItem(QMenu* Menu) {
-  QAction* Item = Menu->addAction(AboutItemCaption());
-  Item->setObjectName(QStringLiteral("MenuAproposGlimmerwork"));
-  QObject::connect(Item, &QAction::triggered, Item, [] { MenuAProposClick(); });
-  QObject::connect(Menu, &QMenu::aboutToShow, Item, [Item] { Item->setText(AboutItemCaption()); });
-  return Item;
-}
-
 void ShowSplashBox() {
   if (SplashForm) return;
   SplashForm = new TAProposForm(nullptr);

@@ -68,9 +68,6 @@ class TAProposForm : public TDialogFormEx {
 TAProposForm*& AProposForm();
 // The "?" menu's about command: the about box in about mode, shown modally.
 void MenuAProposClick();
-// Adds the about item "MenuAproposGlimmerwork" to Menu (the "?" menu); its caption
-// follows the language texts each time the menu opens.
-QAction* AddAboutItem(QMenu* Menu);
 
 // The splash box while it shows (nullptr otherwise).
 extern TAProposForm* SplashForm;

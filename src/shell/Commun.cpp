@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include <QAction>
-#include <QToolBar>
 
 #include <QComboBox>
 #include <QIcon>
@@ -294,33 +293,6 @@ QString ImageInfoText() {
 
 int DpiScale(int Value) { return ScaleToScreenDpi(Value); }
 
-void ScaleControlBounds(QWidget* Control, int Flags) {
-  if (!Control) return;
-  QRect G = Control->geometry();
-  if (Flags & sbLeft) G.moveLeft(DpiScale(G.left()));
-  if (Flags & sbTop) G.moveTop(DpiScale(G.top()));
-  if (Flags & sbWidth) G.setWidth(DpiScale(G.width()));
-  if (Flags & sbHeight) G.setHeight(DpiScale(G.height()));
-  Control->setGeometry(G);
-}
-
-void SizeToolBar(QToolBar* Bar, int Columns, int Rows, int ButtonWidth, int ButtonHeight) {
-  if (!Bar) return;
-  const int H = ButtonHeight > 0 ? ButtonHeight : (MainForm ? MainForm->ToolButtonHeight : 27);
-  const int W = ButtonWidth > 0 ? ButtonWidth : H;
-  const int B = Bar->contentsMargins().left();
-  for (QAction* A : Bar->actions())
-    if (QWidget* Button = Bar->widgetForAction(A); Button && !A->isSeparator()) Button->setFixedSize(W, H);
-  Bar->setFixedSize(Columns * W + 2 * B, Rows * H + 2 * B);
-}
-
-void ShiftControlsBelow(QWidget* Control, QWidget* Reference, int Gap) {
-  if (!Control || !Reference || !Control->parentWidget()) return;
-  const int RefTop = Reference->y();
-  const int NewTop = Control->y() + Control->height() + DpiScale(Gap);
-  for (QWidget* W : Control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (W->y() >= RefTop) W->move(W->x(), NewTop + (W->y() - RefTop));
-}
 
 // --- Paths and texts.
 
@@ -329,8 +301,6 @@ void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Tex
   const QString T = Item ? ShortCutToText(Item->shortcut()) : Text;
   Button->setToolTip(Button->toolTip() + QStringLiteral(" [%1]").arg(T));
 }
-
-QString PictureWord(int Count) { return (Count > 1 ? GetTrLblPictures : GetTrLblPicture).toLower(); }
 
 QString PixelWord(int Count) { return Count > 1 ? GetTrLblPixels : GetTrLblPixel; }
 
@@ -457,9 +427,7 @@ void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control) {
   }
 }
 
-void SetOpenFileButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(1, Button, Edit); }
 void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, Button, Edit); }
-void SetColorPickButton(TSpeedButton* Button, QWidget* ColorEdit) { SetupGlyphButton(52, Button, ColorEdit); }
 
 TColor ImageColorAt(int X, int Y, bool Merged) {
   TNewImgForm* Doc = ActiveImageForm;

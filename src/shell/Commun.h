@@ -32,27 +32,15 @@ QString ImageDimensionsText(int Width, int Height, double Resolution, int PrintU
 
 // --- Layout at the screen's resolution.
 class QWidget;
-class QToolBar;
 class QAction;
 class QAbstractButton;
 // Value designed for 96 dots per inch, scaled to the screen.
 int DpiScale(int Value);
-// Flags of ScaleControlBounds: which of the control's bounds are scaled.
-constexpr int sbLeft = 1, sbTop = 2, sbWidth = 4, sbHeight = 8;
-void ScaleControlBounds(QWidget* Control, int Flags);
-// The toolbar holds Columns x Rows buttons of ButtonWidth x ButtonHeight (the main
-// window's current button size when 0) inside its border.
-void SizeToolBar(QToolBar* Bar, int Columns, int Rows, int ButtonWidth = 0, int ButtonHeight = 0);
-// Closes up the space below Reference: every control of Control's parent whose top is at
-// or below Reference's top moves to just below Control plus Gap (scaled), keeping its
-// distance from Reference's top. Nothing when Control has no parent.
-void ShiftControlsBelow(QWidget* Control, QWidget* Reference, int Gap);
 
 // --- Paths and texts.
 // Appends " [Text]" to the button's hint; with Item the text is that item's shortcut.
 void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text);
-// "images" for more than one, else "image"; "pixels" / "pixel" alike (language texts).
-QString PictureWord(int Count);
+// "pixels" for more than one, else "pixel" (language texts).
 QString PixelWord(int Count);
 // "Description|Menu text": the two parts (both the whole text, without its first "|",
 // when "|" does not come after the first character); each cut to 32 characters, the
@@ -77,9 +65,7 @@ int GlyphButtonSize();
 // disabled copy, and becomes GlyphButtonSize square; with Control it sits just right of
 // it, its top on the control's, at least as high as the control.
 void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control);
-void SetOpenFileButton(TSpeedButton* Button, QWidget* Edit);
 void SetFolderButton(TSpeedButton* Button, QWidget* Edit);
-void SetColorPickButton(TSpeedButton* Button, QWidget* ColorEdit);
 
 // The colour under the point (X, Y) of the active document's view: of the current layer,
 // or of the composed image with Merged. clNoColor without a document.

@@ -3,10 +3,9 @@
 #include <QAction>
 
 #include "controls/DlgEx.h"
-#include "controls/MyMsgDlg.h"
 #include "dialogs/geometry/GifAnim.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "shell/Commun.h"
 #include "shell/Main.h"
 
 TGifAnimForm* GifAnimDialog() { return GifAnimForm(); }
@@ -14,11 +13,7 @@ TGifAnimForm* GifAnimDialog() { return GifAnimForm(); }
 void BindGifAnimCommands(TMainForm* F) {
   // The dialog opens only on an image of more than one layer, with the selection hidden.
   F->BindCommand("MenuGifAnim", [F](QObject* Sender) {
-    if (!F->UneImage() || !F->ActionPossible(Sender)) return;
-    if (F->Image()->Layers()->Count() < 2) {
-      ShowMsgDlg(GetTrDlgLayer4, mtWarning, mbOK, QString());
-      return;
-    }
+    if (!F->UneImage() || !F->ActionPossible(Sender) || !RequireSeveralLayers()) return;
     F->MasquerSelection();
     CreateFormOnce(GifAnimForm());
     GifAnimForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuGifAnim")));

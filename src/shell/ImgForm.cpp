@@ -703,16 +703,6 @@ TNewImgForm* FindImageForm(const QString& FileName) {
   return nullptr;
 }
 
-int LayerIndexOfBitmap(const TBitmap* Bitmap) {
-  if (!Bitmap) return -1;
-  for (TNewImgForm* W : ImageWindowList) {
-    const TLayerList* L = W->Image()->Layers();
-    for (int i = 0; i < L->Count(); ++i)
-      if (L->GetItem(i)->Bitmap() == Bitmap) return i;
-  }
-  return -1;
-}
-
 // The state of this unit goes back to its start values with the program's.
 namespace {
 const bool StateResetRegistered = RegisterStateReset(ResetImgFormState);

@@ -190,4 +190,3 @@ void EnableImageWindows();
 bool AnyUndoSteps();
 void PurgeAllUndo();
 TNewImgForm* FindImageForm(const QString& FileName);
-int LayerIndexOfBitmap(const TBitmap* Bitmap);

@@ -28,12 +28,7 @@ bool CurrentLayerLockedOrHidden();
 bool CurrentLayerLocked();
 bool CurrentLayerVisible();
 bool CurrentLayerNotBitmap();
-// Above the background, visible, unlocked and not an adjustment layer.
-bool CurrentLayerEditable();
 bool AnyLayerVisible();
-bool AnyTextLayer();
-bool MixedLayerVisibility();
-bool AllLayersBitmapOrData();
 // The next automatic caption of the active document.
 QString NextLayerName();
 
@@ -50,9 +45,6 @@ void SelectPreviousLayer();
 // --- Placement, in image pixels.
 // R (its size kept) centred in the visible part of the image, then moved inside it.
 TRect CenterInVisibleArea(const TRect& R);
-// A rectangle of R's size at the selection frame's top-left; with Clamp moved inside the
-// image.
-TRect PlaceAtSelection(const TRect& R, bool Clamp);
 // R overlaps the visible part of the image shrunk by the view's margin.
 bool RectInVisibleArea(const TRect& R);
 

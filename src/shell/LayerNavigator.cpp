@@ -170,12 +170,6 @@ void CheckMarkBitmaps() {
   if (!LockBitmap) LoadMarkBitmaps();
 }
 
-void FreeMarkBitmaps() {
-  CheckerBrush.reset();
-  HideBitmap.reset();
-  LockBitmap.reset();
-}
-
 // ---------------------------------------------------------------------------
 
 TLayerNavigator::TLayerNavigator(QWidget* AOwner, TMyImageLayered* Image) : QWidget(AOwner), FImage(Image) {

@@ -37,7 +37,6 @@ extern std::unique_ptr<TBitmap> LockBitmap;
 void LoadMarkBitmaps();
 // LoadMarkBitmaps when the marks are not made yet.
 void CheckMarkBitmaps();
-void FreeMarkBitmaps();
 
 // Width of the film tile drawn down both sides with the film border.
 constexpr int FilmWidth = 14;

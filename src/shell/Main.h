@@ -605,6 +605,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   TMenuState ComputeMenuState() const;
   // Every item and button takes the state its rule gives now.
   void UpdateMenuStates();
+  // The message panel's text at rest in state S: "Prêt", or why the adjustments and the
+  // filters are not offered while the current layer is hidden.
+  static QString ReadyStatusText(const TMenuState& S);
+  // The message panel, when at rest, shows the text at rest of S.
+  void ShowReadyStatus(const TMenuState& S);
   // The clipboard holds a picture; with DansImage also a true-colour image is active.
   bool CollagePossible(bool DansImage) const;
   void UpdateClipboardButtons();

@@ -295,7 +295,8 @@ void TMainForm::FinAction() {
   ProgressKeepStartTime(false);
   ProgressSetTag(0);
   if (ProgressIsBusy()) ProgressEnd();
-  SetStatusMessage(ShellPart<IImageExplorerPart>().ExplorerLoading() ? GetTrStaExploring : GetTrStaReady);
+  SetStatusMessage(ShellPart<IImageExplorerPart>().ExplorerLoading() ? GetTrStaExploring
+                                                                      : ReadyStatusText(ComputeMenuState()));
   if (!(ShellPart<ISlideshowPart>().SlideshowRunning())) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     ShellPart<IToolsPalettePart>().MajCurseurImage();

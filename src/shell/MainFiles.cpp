@@ -164,6 +164,13 @@ bool TMainForm::ConfirmSaveFormat(const QString& FileName) {
   TMyImageLayered* Img = Image();
   if (!Img) return false;
   auto Ask = [](const QString& Text) { return ShowMsgDlg(Text, mtConfirmation, mbYes | mbNo, QString()) == mrYes; };
+  if (Img->Layers()->Count() >= 2 && QFileInfo(FileName).suffix().compare(u"gif", Qt::CaseInsensitive) == 0) {
+    // Layers are often the frames of an animation: a GIF written here holds one image, and
+    // the animated GIF command writes one frame per layer.
+    QString Where = TitreMenu(MenuItem("MenuGifAnim"));
+    if (MenuOutils) Where = TitreMenu(MenuOutils->menuAction()) + QStringLiteral(" > ") + Where;
+    return Ask(FormatStoreText(GetTrDlgGifOneFrame, {Where}));
+  }
   if (Img->Layers()->Count() >= 2 && !SupportsLayers(FileName)) return Ask(GetTrDlgMain8);
   if (!ModeRGBA(true) || SupportsAlpha(FileName, true)) {
     const TBitmap* Bkg = LeFond();

@@ -1152,6 +1152,7 @@ void TMainForm::UpdateMenuStates() {
   ShellPart<IToolsPalettePart>().UpdateToolButtons();
   // The plug-in buttons follow the image as their plug-ins' flags ask.
   if (FlagPlugins) ShellPart<IPluginHostPart>().UpdatePluginButtons();
+  ShowReadyStatus(S);
 }
 
 bool TMainForm::ItemEnabledByRule(const char* Name) const {

@@ -9,6 +9,7 @@
 #include "dialogs/selection/CR.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "shell/Commun.h"
 #include "shell/Main.h"
 
 namespace {
@@ -44,10 +45,11 @@ void TranslateOutlineDialog(TCRBaseForm* D, const QString& MenuCaption) {
 
 void CreateOutlineDialogCommands(TMainForm* F) {
   // The catalogue's rule offers the item for a bitmap layer that can be drawn on; the
-  // dialog draws into the undo step made here and keeps it on OK.
+  // dialog draws into the undo step made here and keeps it on OK. A shown selection that
+  // holds no pixel of the layer is refused with the warning, before any step.
   F->BindCommand("MenuEditionContourRempl", [F](QObject* Sender) {
     auto* A = qobject_cast<QAction*>(Sender);
-    if (!F->UneImage() || !F->LeBitmap() || !F->ActionPossible(A)) return;
+    if (!F->UneImage() || !F->LeBitmap() || !F->ActionPossible(A) || WarnEmptySelection()) return;
     CreateFormOnce(CRForm());
     const QString Titre = A ? TMainServices::TitreMenu(A) : CRForm()->windowTitle();
     TranslateOutlineDialog(CRForm(), Titre);

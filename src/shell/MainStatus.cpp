@@ -24,9 +24,28 @@ int TMainForm::StatusPanelWidth(int Letters) const {
   return QFontMetrics(font()).horizontalAdvance(QString(Letters, u'X'));
 }
 
+namespace {
+// The message panel is at rest: nothing is being done or told there.
+bool AtRest(const QString& Text) { return Text == GetTrStaReady || Text == GetTrStaLayerHidden; }
+}  // namespace
+
+QString TMainForm::ReadyStatusText(const TMenuState& S) {
+  // A hidden bitmap layer that would take the adjustments and filters if it were shown (a
+  // frame of an animated GIF other than the first is such a layer): say why they are greyed.
+  const bool HiddenWork = S.Image && S.TrueColour && !S.Dialog && !S.Keyed && S.BitmapLayer && !S.LayerVisible &&
+                          !S.LayerLocked;
+  return HiddenWork ? GetTrStaLayerHidden : GetTrStaReady;
+}
+
+void TMainForm::ShowReadyStatus(const TMenuState& S) {
+  if (!AtRest(StatusPanels[0]->Text())) return;
+  const QString Text = ReadyStatusText(S);
+  if (StatusPanels[0]->Text() != Text) StatusPanels[0]->SetText(Text);
+}
+
 void TMainForm::SetStatusMessage(const QString& Text) {
   QString S = Text;
-  if (S != GetTrStaReady && !S.endsWith(u'%')) S = FormatCaption(S, 1);
+  if (!AtRest(S) && !S.endsWith(u'%')) S = FormatCaption(S, 1);
   StatusPanels[0]->SetText(S);
   StatusPanels[0]->repaint();
 }
@@ -97,7 +116,7 @@ void TMainForm::ProgressStatus(int Kind, int Value) {
     case 0:
       if (!ProgressIsFirstPass()) break;
       Panel->SavedText = Panel->Text();
-      if (Panel->SavedText == GetTrStaReady) {
+      if (AtRest(Panel->SavedText)) {
         Panel->ProgressFormat = GetTrStaProcessing + QStringLiteral(" : %d%%");
       } else {
         QString S = CleanMenuCaption(Panel->SavedText);

@@ -28,6 +28,7 @@
 #include "pixel/MergeData24.h"
 #include "pixel/RectUtils.h"
 #include "platform/BmpCodec.h"
+#include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "document/SelectionMask.h"
 
@@ -102,13 +103,6 @@ TPoint CenterInVisibleArea(TMainForm* Main, int W, int H) {
   if (X + W > IW) X = IW - W;
   if (Y + H > IH) Y = IH - H;
   return TPoint(std::max(X, 0), std::max(Y, 0));
-}
-
-bool RectInVisibleArea(const TRect& R) {
-  if (!ActiveImageForm || !ActiveImageForm->View) return false;
-  const TRect V = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
-  TRect I;
-  return IntersectRect(I, R, V);
 }
 
 bool SmoothEdges() { return !SelectionNoSmoothing(); }
@@ -457,6 +451,8 @@ TClipboardRead PasteAsLayer(TMainForm* Main, const QString& Caption) {
   if (R != TClipboardRead::crImage) return R;
   TPoint Pos;
   const TPoint From = CurrentClipboardData->CopyPos();
+  // An in-program copy goes back where it came from while that place is in sight, the
+  // view's margin left out; else it is centred in what is seen.
   if (CurrentClipboardData->IsCopyImage() && RectInVisibleArea(TRect(From.X, From.Y, From.X + B.Width(), From.Y + B.Height())))
     Pos = From;
   else

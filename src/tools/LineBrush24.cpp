@@ -174,20 +174,6 @@ void StampDisc(TBitmap* Dest, double X, double Y, int Width, TColor Color, const
   DrawFilledEllipseF(Dest, L, T, L + Width - 1, T + Width - 1, Color, Clip);
 }
 
-void StampBrushColor(const TBitmap* Brush, int Width, double X, double Y, TBitmap* Dest, const TRect& ClipRect,
-                     TColor Color) {
-  TRect Clip;
-  if (Width < 1 || !Is24(Brush) || !ClipTo(Dest, ClipRect, Clip)) return;
-  TBrushStamper(Brush, nullptr, Width).Stamp(X, Y, Dest, Clip, ColorToTRGB(Color));
-}
-
-void StampBrushTexture(const TBitmap* Brush, const TBitmap* Texture, int Width, double X, double Y, TBitmap* Dest,
-                       const TRect& ClipRect) {
-  TRect Clip;
-  if (Width < 1 || !Is24(Brush) || !Is24(Texture) || !ClipTo(Dest, ClipRect, Clip)) return;
-  TBrushStamper(Brush, Texture, Width).Stamp(X, Y, Dest, Clip, TRGB{});
-}
-
 void StampBrushAlongLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TColor Color, int Width,
                          const TRect& ClipRect, const TBitmap* Brush, const TBitmap* Texture) {
   TRect Clip;
@@ -282,14 +268,6 @@ void DrawToolLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TCo
       DrawBrushLine(Dest, X1, Y1, P.X, P.Y, Color, Width, HeadStyle, Clip);
     }
   }
-}
-
-void DrawThickPolygon(TBitmap* Dest, const TFloatPointArray& Points, TColor Color, int Width, const TRect& ClipRect) {
-  TRect Clip;
-  if (Width <= 0 || Points.size() < 2 || !ClipTo(Dest, ClipRect, Clip)) return;
-  for (size_t i = 0; i + 1 < Points.size(); ++i)
-    DrawSolidThickLine(Dest, Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Color, Width, Clip);
-  DrawSolidThickLine(Dest, Points.back().X, Points.back().Y, Points.front().X, Points.front().Y, Color, Width, Clip);
 }
 
 void DrawContextBrushLine(TCanvas* Canvas, double X1, double Y1, double X2, double Y2, const TRect& Rect) {

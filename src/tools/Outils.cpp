@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "controls/Chrome.h"
+#include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
@@ -541,7 +542,12 @@ void TOutilsForm::BuildPages() {
   Spin(P[2], G[2], "SELineOpacite", QStringLiteral("Opacité"), 10, 100, 100);
   Check(P[2], G[2], "CBLisserLigne", QStringLiteral("Lisser"), true);
   // The line styles are drawn as samples, the two lines of the line tool first.
-  FillPenStyleCombo(Combo(P[2], G[2], "CBLineStyle", {}, -1), true);
+  auto* LineStyle = Combo(P[2], G[2], "CBLineStyle", {}, -1);
+  FillPenStyleCombo(LineStyle, true);
+  // Any change (also the stored value read at show time) offers "Lisser" or not; a style
+  // the user picks ticks it again.
+  connect(LineStyle, &QComboBox::currentIndexChanged, this, [this] { CBLineStyleChange(false); });
+  connect(LineStyle, &QComboBox::activated, this, [this] { CBLineStyleChange(true); });
   {
     // The arrow boxes show their arrows, not words; ticking one unticks the other.
     auto* Both = Check(P[2], G[2], "CBFleche1", QString());
@@ -781,6 +787,14 @@ void TOutilsForm::BuildPages() {
 
 void TOutilsForm::SELineWidthChange() {
   SelLineWidth = Control<TSpinEdit2>("SELineWidth")->Value();
+  MajCureseurExData();
+}
+
+void TOutilsForm::CBLineStyleChange(bool Tick) {
+  auto* Smooth = Control<QCheckBox>("CBLisserLigne");
+  const bool Smoothed = Control<QComboBox>("CBLineStyle")->currentIndex() <= 1;
+  if (Tick || !Smoothed) Smooth->setChecked(true);
+  Smooth->setEnabled(Smoothed);
   MajCureseurExData();
 }
 
@@ -1531,6 +1545,8 @@ void TOutilsForm::SetColor(TColor Value, bool Back) {
   } else {
     FFore = Value;
     PnlCouleur->setStyleSheet(PanelStyle(Value));
+    // Every colour picker's default entry offers the foreground colour.
+    SetPickerDefaultColor(Value);
     ShowColorValues(Value);
   }
 }
@@ -1876,6 +1892,7 @@ void TOutilsForm::InitDialog() {
   Control<QSlider>("TBBrushStep3")->setEnabled(Control<QCheckBox>("CBTamponFixe")->isChecked());
   Control<QLabel>("LblTBBrushStep3")->setEnabled(Control<QCheckBox>("CBTamponFixe")->isChecked());
   if (Nozzles.Count() > 0 && Nozzles.ItemIndex < 0) Nozzles.ItemIndex = 0;
+  CBLineStyleChange(false);
   MajBoutons();
 }
 

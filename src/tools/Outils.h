@@ -235,6 +235,11 @@ class TOutilsForm : public TMainDialogForm {
   // The line width typed into the line page becomes the width of the line dragged in the
   // image (and of the tool cursor).
   void SELineWidthChange();
+  // Another line style: only the two lines of the line tool are smoothed, so "Lisser" is
+  // offered for them alone (and shown ticked for the others); the tool cursor follows the
+  // style. Tick ticks the box whatever the style (a style the user picks); without it the
+  // box keeps its state where it stays offered (a stored value read at show time).
+  void CBLineStyleChange(bool Tick);
   // The brush-set menu under the open button: "Réinitialiser" ("Default", else the
   // built-in brushes) and the sets of the brush folder, the one in use ticked.
   void TBBrushOpenClick();

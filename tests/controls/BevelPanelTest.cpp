@@ -2,14 +2,12 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "controls/MyBevel.h"
 #include "controls/SmpPanel.h"
-#include "controls/SmpScrollBox.h"
 
 namespace {
 
@@ -205,54 +203,6 @@ TEST(SmpPanel, ClickOnThePanel) {
   QSignalSpy Clicks(Panel, &TSimplePanel::OnClick);
   QTest::mouseClick(Panel, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(Clicks.count(), 1);
-}
-
-TEST(SmpScrollBox, PaintsOnlyWhatTheOwnerPaints) {
-  TSimpleScrollBox Box;
-  Box.SetColor(RGB(1, 2, 3));
-  Box.resize(60, 40);
-  QImage Img = Box.grab().toImage();
-  EXPECT_EQ(Rgb(Img.pixel(0, 0)), RGB(1, 2, 3));
-  EXPECT_EQ(Rgb(Img.pixel(59, 39)), RGB(1, 2, 3));
-
-  bool HadCanvas = false;
-  QObject::connect(&Box, &TSimpleScrollBox::OnPaint, [&](TSimpleScrollBox* Sender) {
-    EXPECT_EQ(Sender, &Box);
-    HadCanvas = Sender->Canvas() != nullptr;
-    if (HadCanvas) Sender->Canvas()->fillRect(QRect(10, 10, 5, 5), Qt::red);
-  });
-  Img = Box.grab().toImage();
-  EXPECT_TRUE(HadCanvas);
-  EXPECT_EQ(Box.Canvas(), nullptr);  // only during the paint step
-  EXPECT_EQ(Rgb(Img.pixel(12, 12)), clRed);
-  EXPECT_EQ(Rgb(Img.pixel(20, 20)), RGB(1, 2, 3));
-}
-
-TEST(SmpScrollBox, TrackingScrollBarRepaintsAtOnce) {
-  TSimpleScrollBox Box;
-  Box.resize(100, 100);
-  Box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Box.verticalScrollBar()->setRange(0, 500);
-  Box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
-  int Paints = 0;
-  int SeenPosition = -1;
-  QObject::connect(&Box, &TSimpleScrollBox::OnPaint, [&](TSimpleScrollBox* Sender) {
-    ++Paints;
-    SeenPosition = Sender->verticalScrollBar()->value();
-  });
-  QCoreApplication::processEvents();
-  Paints = 0;
-  Box.verticalScrollBar()->setValue(120);
-  EXPECT_EQ(Paints, 1);  // painted before setValue returned
-  EXPECT_EQ(SeenPosition, 120);
-
-  Box.verticalScrollBar()->setTracking(false);
-  Paints = 0;
-  Box.verticalScrollBar()->setValue(200);
-  EXPECT_EQ(Paints, 0);  // only invalidated
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Paints > 0; }));
-  EXPECT_EQ(SeenPosition, 200);
 }
 
 }  // namespace

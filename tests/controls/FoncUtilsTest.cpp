@@ -59,9 +59,6 @@ TEST(FoncUtils, CaptionTexts) {
   for (const Case& C : Cases) EXPECT_EQ(CleanMenuCaption(QString::fromUtf8(C.Caption)), QString::fromUtf8(C.Clean)) << C.Caption;
   EXPECT_EQ(EscapeAmpersands(QStringLiteral("A&B&&C")), QStringLiteral("A&&B&&&&C"));
   EXPECT_EQ(ControlCharsToSpaces(QStringLiteral("a\tb\r\nc")), QStringLiteral("a b  c"));
-  EXPECT_EQ(RemoveSubstring(QStringLiteral("ab"), QStringLiteral("xABabAB"), true), QStringLiteral("xabAB"));
-  EXPECT_EQ(RemoveSubstring(QStringLiteral("ab"), QStringLiteral("xABabAB"), false), QStringLiteral("xABAB"));
-  EXPECT_EQ(RemoveSubstring(QStringLiteral("zz"), QStringLiteral("abc"), true), QStringLiteral("abc"));
 }
 
 TEST(FoncUtils, Ellipses) {
@@ -69,8 +66,6 @@ TEST(FoncUtils, Ellipses) {
   EXPECT_EQ(MiddleEllipsis(Thirty, 11), QStringLiteral("abcd...0123"));
   EXPECT_EQ(MiddleEllipsis(Thirty, 12), QStringLiteral("abcd...z0123"));
   EXPECT_EQ(MiddleEllipsis(Thirty, 30), Thirty);
-  EXPECT_EQ(TruncateWithEllipsis(Thirty, 30), Thirty);
-  EXPECT_EQ(TruncateWithEllipsis(Thirty, 10), QStringLiteral("abcdefg..."));
 }
 
 TEST(FoncUtils, FileSizeToText) {
@@ -97,11 +92,6 @@ TEST(FoncUtils, BoundedNumbers) {
   const IntCase Ints[] = {{"abc", 5, 10, 20, 10}, {"15", 5, 10, 20, 15}, {"25", 5, 10, 20, 20},
                           {"-3", 0, -5, 5, -3},   {"", 7, 0, 10, 7},     {"1.5", 7, 0, 10, 7}};
   for (const IntCase& C : Ints) EXPECT_EQ(StrToIntBounded(QLatin1String(C.Text), C.Default, C.Min, C.Max), C.Expected) << C.Text;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  EXPECT_DOUBLE_EQ(StrToFloatBounded(QStringLiteral("2,5"), 1, 0, 10), 2.5);
-  EXPECT_DOUBLE_EQ(StrToFloatBounded(QStringLiteral("x"), 1, 0, 10), 1);
-  EXPECT_DOUBLE_EQ(StrToFloatBounded(QStringLiteral("99"), 1, 0, 10), 10);
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(FoncUtils, Paths) {
@@ -163,10 +153,6 @@ TEST(FoncUtils, MenuAndControlGroups) {
     Items << Menu.addAction(QString::number(I));
     Items.back()->setCheckable(true);
   }
-  EXPECT_EQ(GetCheckedSubItem(&Menu), nullptr);
-  Items[3]->setChecked(true);
-  Items[1]->setChecked(true);
-  EXPECT_EQ(GetCheckedSubItem(&Menu), Items[1]);
   EnableMenuSubItems(&Menu, false);
   for (QAction* A : Items) EXPECT_FALSE(A->isEnabled());
 
@@ -229,8 +215,6 @@ TEST(FoncUtils, PointGeometry) {
       {{1, 1}, {4, 5}, {4, 5}, {4, 5}},
   };
   for (const BisectCase& C : Cases) EXPECT_EQ(BisectorPoint(C.P0, C.P1, C.P2), C.Expected);
-  EXPECT_TRUE(SamePoint({2, 3}, {2, 3}));
-  EXPECT_FALSE(SamePoint({2, 3}, {3, 2}));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/SpeedButton.h"
-#include "controls/UtilsDPI.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -99,62 +97,6 @@ TEST(GlyphUtils, EmptyInputsGiveAnEmptyGlyph) {
   TBitmap Dest2(4, 4);
   MakeScaledGlyph(16, 16, &Empty, &Dest2, true, kFace);
   EXPECT_TRUE(Dest2.Empty());
-}
-
-struct TDpiGuard {
-  explicit TDpiGuard(int Dpi) { SetScreenPixelsPerInch(Dpi); }
-  ~TDpiGuard() { SetScreenPixelsPerInch(0); }
-};
-
-TEST(GlyphUtils, SpeedButtonGlyphFollowsTheScreen) {
-  struct Case {
-    int Dpi;
-    int States;  // pictures in the button's glyph before
-    bool WithDisabled;
-    int Width, Height, NumGlyphs;  // of the glyph after
-    bool Untouched;
-  };
-  const Case Cases[] = {
-      {96, 1, false, 16, 16, 1, true},    // nothing to do
-      {96, 1, true, 32, 16, 2, false},    // the two-state glyph at the same size
-      {120, 1, false, 20, 20, 1, false},  //
-      {120, 1, true, 40, 20, 2, false},   //
-      {120, 2, false, 40, 20, 2, false},  // a glyph with a disabled picture keeps one
-      {144, 1, false, 24, 24, 1, false},
-  };
-  for (const Case& C : Cases) {
-    TDpiGuard Dpi(C.Dpi);
-    TSpeedButton Button;
-    const auto Square = SquareGlyph();
-    TBitmap Strip(16 * C.States, 16);
-    for (int I = 0; I < C.States; ++I) Strip.Canvas()->Draw(16 * I, 0, Square.get());
-    Button.SetGlyph(&Strip);
-    ASSERT_EQ(Button.NumGlyphs(), C.States);
-    const uint64_t Before = gwtest::BitmapDigest(*Button.Glyph());
-    ScaleSpeedButtonGlyph(&Button, C.WithDisabled, kFace);
-    EXPECT_EQ(Button.Glyph()->Width(), C.Width) << C.Dpi << " " << C.States << " " << C.WithDisabled;
-    EXPECT_EQ(Button.Glyph()->Height(), C.Height);
-    EXPECT_EQ(Button.NumGlyphs(), C.NumGlyphs);
-    EXPECT_EQ(gwtest::BitmapDigest(*Button.Glyph()) == Before, C.Untouched);
-    EXPECT_EQ(Button.iconSize(), QSize(C.Height, C.Height));
-    // The key shows through the picture; the disabled one is grey.
-    const QImage Normal = Button.GlyphImage(0);
-    EXPECT_EQ(qAlpha(Normal.pixel(0, 0)), 0);
-    EXPECT_EQ(Normal.pixel(C.Height / 2, C.Height / 2), qRgb(255, 0, 0));
-    if (C.NumGlyphs == 2) {
-      const QImage Grey = Button.GlyphImage(1);
-      EXPECT_EQ(qAlpha(Grey.pixel(0, 0)), 0);
-      EXPECT_EQ(Grey.pixel(C.Height / 2, C.Height / 2), qRgb(138, 138, 138));
-    }
-  }
-}
-
-TEST(GlyphUtils, SpeedButtonWithoutGlyphIsLeftAlone) {
-  TDpiGuard Dpi(120);
-  TSpeedButton Button;
-  ScaleSpeedButtonGlyph(&Button, true, kFace);
-  EXPECT_TRUE(Button.Glyph()->Empty());
-  EXPECT_TRUE(Button.icon().isNull());
 }
 
 // Three 8 x 8 pictures: a red square on transparent, plain blue, one green corner pixel.

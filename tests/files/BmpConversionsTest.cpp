@@ -34,8 +34,6 @@ TEST(BmpCouleurs, DepthAndCountMaps) {
   EXPECT_EQ(BitsOfLayeredColorCount(-1), 32);
   EXPECT_EQ(BitsOfLayeredColorCount(0), 24);
   EXPECT_EQ(BitsOfLayeredColorCount(17), 5);
-  EXPECT_EQ(ColorCountOfBits(4), 16);
-  EXPECT_EQ(ColorCountOfBits(24), 16777216);
   EXPECT_EQ(BitsOfPixelFormat(TPixelFormat::pf16bit), 24);
   EXPECT_EQ(BitsOfPixelFormat(TPixelFormat::pf32bit), 32);
 }
@@ -201,22 +199,6 @@ TEST(BmpConvert, SplitBitmapMaskCases) {
   EXPECT_EQ(GetBitmapPixel(Mask, 0, 0), clWhite);
   EXPECT_EQ(GetBitmapPixel(Mask, 1, 0), clBlack);
   EXPECT_EQ(SplitBitmapMask(TestPicture(3, 3).get(), &Colour, &Mask), 0);
-}
-
-TEST(BmpConvert, FlattenAndConvertTo32) {
-  auto B = Bitmap32(2, 1, 255);
-  B->ScanLine(0)[7] = 0;
-  EXPECT_EQ(FlattenTransparency(B.get(), clRed), 2);
-  EXPECT_EQ(B->PixelFormat(), TPixelFormat::pf24bit);
-  EXPECT_EQ(GetBitmapPixel(*B, 0, 0), RGB(99, 0, 0));
-  EXPECT_EQ(GetBitmapPixel(*B, 1, 0), clRed);
-  auto T = BitmapFromPattern({"k#"}, {{'k', RGB(5, 6, 7)}});
-  T->Transparent = true;
-  T->SetTransparentColor(RGB(5, 6, 7));
-  ConvertToBitmap32(T.get());
-  ASSERT_EQ(T->PixelFormat(), TPixelFormat::pf32bit);
-  EXPECT_EQ(T->ScanLine(0)[3], 0);
-  EXPECT_EQ(T->ScanLine(0)[7], 255);
 }
 
 TEST(BmpConvert, TransparentBitmap8KeysFromMaskValue128) {

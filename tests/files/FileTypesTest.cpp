@@ -53,8 +53,6 @@ TEST(FieldSplitting, QuotedDelimitersAndEdges) {
   EXPECT_EQ(FieldIndex("*.png", "*.bmp;*.png", ';'), 1);
   EXPECT_EQ(FieldIndex("*.PNG", "*.bmp;*.png", ';'), -1);
   EXPECT_EQ(FieldIndex("", "*.bmp", ';'), -1);
-  EXPECT_TRUE(MatchAt("lo", "hello", 4));
-  EXPECT_FALSE(MatchAt("lo", "hello", 5));
 }
 
 TEST_F(FileTypes, FiltersWithoutFreeImage) {
@@ -84,9 +82,8 @@ TEST_F(FileTypes, ExtensionTests) {
       {IsBmpFile, "a.BMP", "a.bmpx"},   {IsRleFile, "a.rle", "a.bmp"},  {IsPngFile, "x/b.Png", "b.png.bak"},
       {IsGifFile, "c.gif", "c.gi"},     {IsJpegFile, "d.JPE", "d.jfif"}, {IsGwiFile, "e.gwi", "e.gws"},
       {IsGwsFile, "e.gws", "e.gwv"},    {IsGwvFile, "e.gwv", "e.gwi"},  {IsIcoFile, "f.ico", "f.cur"},
-      {IsMetafile, "g.EMF", "g.svg"},   {IsPictureFile, "h.ico", "h.png"}, {IsTiffFile, "i.tiff", "i.tf"},
-      {IsTgaFile, "j.targa", "j.tg"},   {IsWebpFile, "k.webp", "k.web"}, {IsExeFile, "l.exe", "l.ex"},
-      {IsLnkFile, "m.lnk", "m.link"},   {HasNoExtension, "dir.d/noext", "n.x"},
+      {IsMetafile, "g.EMF", "g.svg"},   {IsTiffFile, "i.tiff", "i.tf"}, {IsTgaFile, "j.targa", "j.tg"},
+      {IsWebpFile, "k.webp", "k.web"},  {HasNoExtension, "dir.d/noext", "n.x"},
   };
   for (const auto& C : Cases) {
     EXPECT_TRUE(C.Test(C.Yes)) << C.Yes;
@@ -97,22 +94,7 @@ TEST_F(FileTypes, ExtensionTests) {
   EXPECT_TRUE(SupportsAlpha("a.bmp", false));
   EXPECT_TRUE(KeepsTransparentColor("a.gwi"));
   EXPECT_FALSE(KeepsTransparentColor("a.bmp"));
-  EXPECT_TRUE(SupportsIndexedColors("a.tif"));
-  EXPECT_TRUE(IsRleOrTgaFile("a.tga"));
   EXPECT_TRUE(SupportsLayers("a.GWI"));
-}
-
-TEST_F(FileTypes, ImageFileNeedsAnExistingFileAndAKnownMask) {
-  QTemporaryDir Dir;
-  for (const char* N : {"a.png", "b.xyz", "noext"}) {
-    QFile F(Dir.filePath(N));
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  }
-  EXPECT_TRUE(IsImageFile(Dir.filePath("a.png"), true));
-  EXPECT_TRUE(IsImageFile(Dir.filePath("b.xyz"), false));
-  EXPECT_FALSE(IsImageFile(Dir.filePath("b.xyz"), true));
-  EXPECT_FALSE(IsImageFile(Dir.filePath("noext"), false));
-  EXPECT_FALSE(IsImageFile(Dir.filePath("missing.png"), false));
 }
 
 TEST_F(FileTypes, DialogFileTypes) {

@@ -266,7 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
         OpacityLimitCase{"MaskOpacityNoMaskOpacity0", [](auto S, auto D, auto) { CopyRect24MaskOpacity(S, NoClipRect, D, 0, 0, NoClipRect, 0, nullptr); }, false},
         OpacityLimitCase{"Transparent0", [](auto S, auto D, auto) { CopyRect24Transparent(S, NoClipRect, D, 0, 0, NoClipRect, 0, clWhite, 0); }, false},
         OpacityLimitCase{"TransparentNone", [](auto S, auto D, auto) { CopyRect24Transparent(S, NoClipRect, D, 0, 0, NoClipRect, 100, clNone, 0); }, true},
-        OpacityLimitCase{"CopyBitmap24", [](auto S, auto D, auto) { CopyBitmap24(S, D); }, true},
         OpacityLimitCase{"CopyBitmap24At", [](auto S, auto D, auto) { CopyBitmap24At(S, D, 0, 0); }, true},
         OpacityLimitCase{"PaintOpacity0", [](auto, auto D, auto M) { PaintColorMask24(M, NoClipRect, D, 0, 0, NoClipRect, clRed, 0); }, false},
         OpacityLimitCase{"PatternOpacity0", [](auto S, auto D, auto M) { PaintPatternMask24(M, NoClipRect, D, 0, 0, NoClipRect, S, 0); }, false},

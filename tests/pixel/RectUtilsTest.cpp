@@ -16,32 +16,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Conversions and the whole-bitmap rectangle
 
-struct FloatRectCase {
-  TFloatRect R;
-  uint8_t Mode;
-  TRect Expected;
-};
-class FloatRectToRectTable : public ::testing::TestWithParam<FloatRectCase> {};
-TEST_P(FloatRectToRectTable, ConvertsByMode) {
-  const auto& C = GetParam();
-  EXPECT_EQ(FloatRectToRect(C.R, C.Mode), C.Expected);
-}
-INSTANTIATE_TEST_SUITE_P(
-    RectUtils, FloatRectToRectTable,
-    ::testing::Values(
-        // Mode 1 rounds halves to even.
-        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 1, {0, 0, 2, 2}},
-        FloatRectCase{{1.5, 3.5, -0.5, -1.5}, 1, {2, 4, 0, -2}},
-        FloatRectCase{{0.49, 0.51, 2.6, 7.4999}, 1, {0, 1, 3, 7}},
-        // Mode 2 is the outer rectangle, mode 3 the inner one.
-        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 2, {0, 0, 3, 3}},
-        FloatRectCase{{1.2, 1.9, 4.1, 4.0}, 2, {1, 1, 5, 4}},
-        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 3, {1, 1, 2, 2}},
-        FloatRectCase{{1.0, 1.2, 4.9, 4.0}, 3, {1, 2, 4, 4}},
-        // Other modes truncate toward zero, also below zero.
-        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 0, {0, 0, 2, 2}},
-        FloatRectCase{{-1.7, -0.2, 3.9, 9.99}, 7, {-1, 0, 3, 9}}));
-
 TEST(RectUtils, PointHelpersAndBitmapRect) {
   EXPECT_EQ(FloatPoint(1.5, -2), (TFloatPoint{1.5, -2}));
   EXPECT_EQ(PointToFloatPoint({3, -4}), (TFloatPoint{3, -4}));
@@ -91,7 +65,6 @@ struct NormalizeCase {
   TRect R;
   TRect Expected;
   int WidthAbs, HeightAbs;
-  bool CornersEqual;
 };
 class NormalizeTable : public ::testing::TestWithParam<NormalizeCase> {};
 TEST_P(NormalizeTable, OrdersCornersPerAxis) {
@@ -100,15 +73,14 @@ TEST_P(NormalizeTable, OrdersCornersPerAxis) {
   EXPECT_EQ(NormalizedRect(C.R.Left, C.R.Top, C.R.Right, C.R.Bottom), C.Expected);
   EXPECT_EQ(RectWidthAbs(C.R), C.WidthAbs);
   EXPECT_EQ(RectHeightAbs(C.R), C.HeightAbs);
-  EXPECT_EQ(RectCornersEqual(C.R), C.CornersEqual);
 }
 INSTANTIATE_TEST_SUITE_P(RectUtils, NormalizeTable,
-                         ::testing::Values(NormalizeCase{{1, 2, 3, 4}, {1, 2, 3, 4}, 2, 2, false},
-                                           NormalizeCase{{5, 2, 1, 9}, {1, 2, 5, 9}, 4, 7, false},
-                                           NormalizeCase{{1, 9, 5, 2}, {1, 2, 5, 9}, 4, 7, false},
-                                           NormalizeCase{{-3, -1, -8, -6}, {-8, -6, -3, -1}, 5, 5, false},
-                                           NormalizeCase{{4, 4, 4, 4}, {4, 4, 4, 4}, 0, 0, true},
-                                           NormalizeCase{{4, 4, 4, 5}, {4, 4, 4, 5}, 0, 1, false}));
+                         ::testing::Values(NormalizeCase{{1, 2, 3, 4}, {1, 2, 3, 4}, 2, 2},
+                                           NormalizeCase{{5, 2, 1, 9}, {1, 2, 5, 9}, 4, 7},
+                                           NormalizeCase{{1, 9, 5, 2}, {1, 2, 5, 9}, 4, 7},
+                                           NormalizeCase{{-3, -1, -8, -6}, {-8, -6, -3, -1}, 5, 5},
+                                           NormalizeCase{{4, 4, 4, 4}, {4, 4, 4, 4}, 0, 0},
+                                           NormalizeCase{{4, 4, 4, 5}, {4, 4, 4, 5}, 0, 1}));
 
 // ---------------------------------------------------------------------------
 // Shape changes
@@ -292,12 +264,9 @@ struct CenteredCase {
   TRect Expected;
 };
 class CenteredSquareTable : public ::testing::TestWithParam<CenteredCase> {};
-TEST_P(CenteredSquareTable, IntegerAndFloatAgree) {
+TEST_P(CenteredSquareTable, CentresTheSquareOnThePoint) {
   const auto& C = GetParam();
   EXPECT_EQ(CenteredSquare(C.X, C.Y, C.Size), C.Expected);
-  const TFloatRect F = CenteredSquareF(C.X + 0.25, C.Y, C.Size);
-  EXPECT_EQ(F, (TFloatRect{C.Expected.Left + 0.25, double(C.Expected.Top), C.Expected.Right + 0.25,
-                           double(C.Expected.Bottom)}));
 }
 INSTANTIATE_TEST_SUITE_P(RectUtils, CenteredSquareTable,
                          ::testing::Values(CenteredCase{10, 10, 4, {9, 9, 13, 13}},

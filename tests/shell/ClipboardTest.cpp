@@ -9,12 +9,14 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 
 #include "ShellFixture.h"
 #include "document/Undo.h"
 #include "files/Pattern.h"
 #include "shell/Past.h"
 #include "support/BitmapTest.h"
+#include "view/MyImageLayeredView.h"
 
 namespace {
 
@@ -194,6 +196,46 @@ TEST_F(ClipboardTest, ASelectionOfTheLayerIsCopiedWithItsShapeAndCornerPlace) {
   EXPECT_EQ(PixelAt(*B, 20, 20), PixelAt(*Pic, 40, 30));
   ASSERT_FALSE(Form->LeMasque()->Empty()) << "the shape becomes the new image's mask";
   EXPECT_EQ(PixelAt(*Form->LeMasque(), 0, 0) & 0xFF, 255);
+}
+
+// A copy goes back to its place only while that place lies in sight inside the view's
+// margin: a copy that reaches into the seen part by less than the margin is centred in
+// what is seen, one that reaches further comes back where it was.
+TEST_F(ClipboardTest, ACopyComesBackToItsPlaceOnlyWhenItIsSeenInsideTheViewsMargin) {
+  MakeShownForm();
+  TNewImgForm* D = OpenImage(2000, 1500);
+  TMyImageLayeredView* V = D->View;
+  V->SetZoom(1.0);
+  QCoreApplication::processEvents();
+  V->horizontalScrollBar()->setValue(600);
+  V->verticalScrollBar()->setValue(500);
+  QCoreApplication::processEvents();
+  const TRect Seen = V->ClientToBmp(V->ImgVisibleRect());
+  const int M = V->Marge();
+  ASSERT_GT(M, 2);
+  ASSERT_GT(Seen.Left, 100);
+  ASSERT_LT(Seen.Bottom, 1400);
+  const int W = 12, H = 8;
+  const TPoint Centred(Seen.Left + (Seen.Width() - W) / 2, Seen.Top + (Seen.Height() - H) / 2);
+  const struct {
+    const char* Name;
+    TPoint From;
+    bool BackInPlace;
+  } Cases[] = {
+      {"left edge, inside the margin", TPoint(Seen.Left - W + M / 2, Seen.Top + 40), false},
+      {"left edge, past the margin", TPoint(Seen.Left - W + M + 2, Seen.Top + 40), true},
+      {"bottom edge, inside the margin", TPoint(Seen.Left + 60, Seen.Bottom - M + 1), false},
+      {"bottom edge, past the margin", TPoint(Seen.Left + 60, Seen.Bottom - M - 2), true},
+      {"out of sight", TPoint(Seen.Right + 30, Seen.Top + 40), false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    AddMaskedLayer(D, W, H, C.From);
+    Run("MenuEditionCopier");
+    ASSERT_EQ(CurrentClipboardData->CopyPos(), C.From);
+    Run("MenuEditionCollerSel");
+    EXPECT_EQ(D->Image()->CurrentLayer()->Pos, C.BackInPlace ? C.From : Centred);
+  }
 }
 
 TEST_F(ClipboardTest, AForeignImageThatLooksLikeOurCopyIsPastedPlain) {

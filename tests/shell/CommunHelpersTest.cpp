@@ -2,7 +2,6 @@
 // the guards that warn and refuse a command.
 #include <QAction>
 #include <QLabel>
-#include <QToolBar>
 
 #include "ShellFixture.h"
 #include "document/ProgramDirToken.h"
@@ -36,55 +35,9 @@ TEST(CommunHelpers, SplitCaptionPairCases) {
 
 TEST(CommunHelpers, PluralWordsTakeTheSingularForZeroAndOne) {
   ResetTextStore();
-  EXPECT_EQ(PictureWord(0), QStringLiteral("image"));
-  EXPECT_EQ(PictureWord(1), QStringLiteral("image"));
-  EXPECT_EQ(PictureWord(2), QStringLiteral("images"));
+  EXPECT_EQ(PixelWord(0), QStringLiteral("pixel"));
   EXPECT_EQ(PixelWord(1), QStringLiteral("pixel"));
   EXPECT_EQ(PixelWord(5), QStringLiteral("pixels"));
-}
-
-TEST(CommunHelpers, ScaleControlBoundsScalesOnlyTheFlaggedSides) {
-  QWidget Parent;
-  QWidget* C = new QWidget(&Parent);
-  C->setGeometry(10, 20, 30, 40);
-  ScaleControlBounds(C, sbLeft | sbHeight);
-  EXPECT_EQ(C->geometry(), QRect(DpiScale(10), 20, 30, DpiScale(40)));
-}
-
-TEST(CommunHelpers, ShiftControlsBelowClosesUpTheSpace) {
-  QWidget Parent;
-  auto Make = [&Parent](int Top, int Height) {
-    auto* W = new QWidget(&Parent);
-    W->setGeometry(5, Top, 50, Height);
-    return W;
-  };
-  QWidget* Above = Make(0, 10);
-  QWidget* Control = Make(10, 20);   // stays: above the reference
-  QWidget* Hidden = Make(40, 60);    // the panel that was hidden
-  QWidget* Reference = Make(100, 20);
-  QWidget* Below = Make(130, 20);
-  ShiftControlsBelow(Control, Reference, 4);
-  const int NewTop = 10 + 20 + DpiScale(4);
-  EXPECT_EQ(Reference->y(), NewTop);
-  EXPECT_EQ(Below->y(), NewTop + 30);
-  EXPECT_EQ(Above->y(), 0);
-  EXPECT_EQ(Control->y(), 10);
-  EXPECT_EQ(Hidden->y(), 40);
-  // Without a parent nothing moves.
-  QWidget Lone;
-  Lone.setGeometry(0, 50, 10, 10);
-  ShiftControlsBelow(&Lone, Reference, 4);
-  EXPECT_EQ(Lone.y(), 50);
-}
-
-TEST(CommunHelpers, SizeToolBarFitsItsButtons) {
-  QToolBar Bar;
-  for (int I = 0; I < 6; ++I) Bar.addAction(QString::number(I));
-  SizeToolBar(&Bar, 3, 2, 30, 25);
-  const int B = Bar.contentsMargins().left();
-  EXPECT_EQ(Bar.width(), 3 * 30 + 2 * B);
-  EXPECT_EQ(Bar.height(), 2 * 25 + 2 * B);
-  EXPECT_EQ(Bar.widgetForAction(Bar.actions()[4])->size(), QSize(30, 25));
 }
 
 TEST(CommunHelpers, AppendShortcutHintTakesTheItemsShortcut) {

@@ -156,7 +156,7 @@ TEST_F(CommunSaveHelpers, GlyphButtonSitsBesideItsEditBox) {
   // The glyph is at least the size of the menus' pictures (the main window's glyph size).
   const int Side = std::max(Size - 6, MenuImageList ? MenuImageList->Width() : 16);
   Edit->setGeometry(10, 20, 100, Size - 2);
-  SetOpenFileButton(Button, Edit);
+  SetupGlyphButton(1, Button, Edit);
   EXPECT_EQ(Button->geometry(), QRect(111, 20, Size, Size));
   EXPECT_EQ(Button->NumGlyphs(), 2);
   EXPECT_EQ(Button->Glyph()->Width(), 2 * Side);
@@ -166,7 +166,7 @@ TEST_F(CommunSaveHelpers, GlyphButtonSitsBesideItsEditBox) {
   EXPECT_EQ(Button->geometry(), QRect(121, 60, Size, Size + 9));
   auto* Alone = new TSpeedButton(&Parent);
   Alone->setGeometry(3, 4, 50, 50);
-  SetColorPickButton(Alone, nullptr);
+  SetupGlyphButton(52, Alone, nullptr);
   EXPECT_EQ(Alone->geometry(), QRect(3, 4, Size, Size));
 }
 

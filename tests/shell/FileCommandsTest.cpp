@@ -25,6 +25,7 @@
 #include "files/JpegUtils.h"
 #include "controls/FoncUtils.h"
 #include "shell/ImgForm.h"
+#include "shell/LayerCommands.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
 
@@ -365,6 +366,100 @@ TEST_F(FileCommandsTest, AnimatedGifOfAbsurdSizeIsRefusedWithTheMessage) {
       EXPECT_TRUE(Messages.isEmpty());
     }
   }
+}
+
+// A GIF of three frames of 6 x 4 pixels, the first one red and blue.
+void WriteThreeFrameGif(const QString& Path, const TBitmap* First) {
+  auto Second = MakeBitmap(6, 4, [](int x, int) { return x < 3 ? clLime : clNavy; });
+  auto Third = MakeBitmap(6, 4, [](int, int y) { return y < 2 ? clYellow : clRed; });
+  TGIFImage Gif;
+  Gif.Add(First);
+  Gif.Add(Second.get());
+  Gif.Add(Third.get());
+  Gif.Width = 6;
+  Gif.Height = 4;
+  Gif.SaveToFile(Path);
+}
+
+// A hidden frame current: the adjustments and filters are greyed, and the message panel
+// says why while nothing else is told there; a shown layer brings "Prêt" back.
+TEST_F(FileCommandsTest, AHiddenGifFrameCurrentSaysWhyAdjustAndFilterAreGreyed) {
+  auto First = FewColours(6, 4);
+  WriteThreeFrameGif(PathOf("anim.gif"), First.get());
+  TMainForm* F = MakeForm();
+  OpenThroughMenu(PathOf("anim.gif"));
+  ASSERT_EQ(F->Documents().size(), 1u) << Messages.join(u'|').toStdString();
+  TMyImageLayered* Img = F->ActiveDocument()->Image();
+  ASSERT_EQ(Img->Layers()->Count(), 4);
+  QAction* Blur = F->findChild<QAction*>(QStringLiteral("MenuFiltreFlouGauss"));
+  ASSERT_NE(Blur, nullptr);
+  const QString Ready = QStringLiteral("Prêt");
+  const QString Hidden =
+      QStringLiteral("Le calque courant est masqué : Réglage et Filtre ne s'appliquent qu'à un calque visible");
+  const struct {
+    const char* Name;
+    int Layer;
+    bool Shown;
+    const QString& Status;
+  } Steps[] = {
+      {"the first frame", 1, true, Ready},
+      {"a hidden frame", 2, false, Hidden},
+      {"another hidden frame", 3, false, Hidden},
+      {"the background", 0, true, Ready},
+      {"the hidden frame again", 2, false, Hidden},
+  };
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    SelectLayerIndex(S.Layer);
+    ASSERT_EQ(Img->LayerIndex(), S.Layer);
+    EXPECT_EQ(F->StatusPanels[0]->Text(), S.Status);
+    emit F->MenuFiltre->aboutToShow();
+    EXPECT_EQ(Blur->isEnabled(), S.Shown);
+  }
+  // A command done meanwhile ends on the same words.
+  F->DebutAction(QString());
+  EXPECT_NE(F->StatusPanels[0]->Text(), Hidden);
+  F->FinAction();
+  EXPECT_EQ(F->StatusPanels[0]->Text(), Hidden);
+  // The frame shown: the items come back and so does "Prêt".
+  Img->Layers()->GetItem(2)->Visible = true;
+  F->MajMenus();
+  EXPECT_EQ(F->StatusPanels[0]->Text(), Ready);
+  emit F->MenuFiltre->aboutToShow();
+  EXPECT_TRUE(Blur->isEnabled());
+}
+
+// Save as GIF of a layered picture: the question says that one image only is written and
+// where the animated GIF is made; other formats keep the question about layers.
+TEST_F(FileCommandsTest, SavingLayersAsGifSaysOneImageIsWrittenAndPointsToTheAnimatedGif) {
+  auto First = FewColours(6, 4);
+  WriteThreeFrameGif(PathOf("anim.gif"), First.get());
+  TMainForm* F = MakeForm();
+  OpenThroughMenu(PathOf("anim.gif"));
+  ASSERT_EQ(F->Documents().size(), 1u) << Messages.join(u'|').toStdString();
+  const QString OneImage = QStringLiteral(
+      "Le format GIF n'enregistre ici qu'une image : les calques visibles sont fusionnés en une seule image.\r"
+      "Pour une animation, utilisez Outils > Gif animé.\rVoulez-vous tout de même continuer ?");
+  const QString NoLayers = QStringLiteral("Ce format d'image ne gère pas les calques.\rVoulez-vous tout de même continuer ?");
+  const struct {
+    const char* Name;
+    int Answer;
+    const QString& Question;
+  } Cases[] = {{"flat.gif", mrNo, OneImage}, {"FLAT.GIF", mrYes, OneImage}, {"flat.png", mrYes, NoLayers}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Messages.clear();
+    Answer = C.Answer;
+    Pick = PathOf(QString::fromLatin1(C.Name));
+    F->MenuFichierEnregistrerSous->trigger();
+    Pick.clear();
+    EXPECT_EQ(Messages, QStringList{C.Question});
+    EXPECT_EQ(QFileInfo::exists(PathOf(QString::fromLatin1(C.Name))), C.Answer == mrYes);
+  }
+  // What was written is the one image seen: the first frame over the background.
+  TGIFImage Written;
+  Written.LoadFromFile(PathOf("FLAT.GIF"));
+  ASSERT_EQ(Written.Images.size(), 1u);
 }
 
 // --- True colour on opening.

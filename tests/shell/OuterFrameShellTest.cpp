@@ -149,6 +149,15 @@ TEST_F(OuterFrameShell, ASelectionGrownOverTheEdgesStopsAtThePicture) {
     Item("MenuSelDilater")->trigger();
     ASSERT_NE(OptionSelForm(), nullptr);
     OptionSelForm()->TBN->setValue(C.N);
+    // The dialog's live result is the rectangle the frame will take.
+    const TRect& R = C.Placed;
+    EXPECT_EQ(OptionSelForm()->LblInfos->text(), QStringLiteral("%1:%2 => %3:%4 (L=%5  H=%6)")
+                                                     .arg(R.Left)
+                                                     .arg(R.Top)
+                                                     .arg(R.Right - 1)
+                                                     .arg(R.Bottom - 1)
+                                                     .arg(R.Width())
+                                                     .arg(R.Height()));
     OptionSelForm()->BOk->click();
     EXPECT_EQ(Form->Sel()->BmpSelRect(), C.Placed);
     EXPECT_FALSE(Form->Sel()->isHidden());

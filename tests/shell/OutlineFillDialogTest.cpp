@@ -128,6 +128,31 @@ TEST_F(OutlineFillDialogTest, CancelLeavesTheLayerByteIdentical) {
   EXPECT_FALSE(LastFilter.Event);
 }
 
+// A selection that holds no pixel of the current layer: shown, the command says so and
+// stops before any step or dialog; hidden, it never stops the command.
+TEST_F(OutlineFillDialogTest, ASelectionOutsideTheLayerIsRefusedWithTheWarning) {
+  auto Pic = TestPicture(12, 10, 3);
+  Form->Image()->AddLayer(Pic.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));
+  Form->Image()->SetLayerIndex(1);
+  CatchMessageBoxes();
+  Select(TMyShape::ssRect, TRect(20, 16, 36, 28));
+  emit Form->MenuEdition->aboutToShow();
+  ASSERT_TRUE(Item()->isEnabled());
+  Item()->trigger();
+  EXPECT_EQ(Messages, QStringList{QStringLiteral("Aucun pixel à traiter !")});
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(OutlineFillForm() == nullptr || !OutlineFillForm()->isVisible());
+  EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeBitmap()));
+
+  Messages.clear();
+  Doc->Sel->setVisible(false);
+  TCRForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_EQ(Steps(), 1);
+  D->BAnnuler->click();
+}
+
 TEST_F(OutlineFillDialogTest, OpacityKeepsThatShareOfTheDrawing) {
   TCRForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);

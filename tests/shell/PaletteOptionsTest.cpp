@@ -3,10 +3,13 @@
 // choices, the brush button kept over a restart, the line width of the line being
 // dragged, the eraser's page and typing into a field after Ctrl+A.
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QPalette>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSlider>
@@ -14,7 +17,9 @@
 #include <QToolButton>
 
 #include "PaletteFixture.h"
+#include "controls/ColorEditor.h"
 #include "controls/DlgMain.h"
+#include "controls/PopupColorPicker.h"
 #include "controls/PopupTest.h"
 #include "controls/Preferences.h"
 #include "controls/Spin2.h"
@@ -23,6 +28,7 @@
 #include "shell/MainTools.h"
 #include "shell/SelectionMenu.h"
 #include "tools/Outils.h"
+#include "view/CurEx.h"
 #include "view/MyCustomImage.h"
 
 using namespace gwtest;
@@ -232,6 +238,40 @@ TEST_F(PaletteOptionsTest, ColourPanelsOpenTheColourDialogAndTakeTheChosenColour
   }
 }
 
+// Each road that changes the foreground colour makes it the colour that the default entry
+// of every colour picker offers; the background colour leaves that entry alone.
+TEST_F(PaletteOptionsTest, ColourPickersOfferTheForegroundAsTheirDefault) {
+  TColorEdit Edit(Form.get());
+  auto DefaultEntry = [&Edit] {
+    Edit.SetColor(RGB(1, 2, 3));
+    Edit.Picker()->SetDroppedDown(true);
+    EXPECT_TRUE(Edit.Picker()->DroppedDown());
+    Edit.Picker()->Popup()->SetHover(-3);
+    QTest::keyClick(Edit.Picker()->Popup(), Qt::Key_Return);
+    return Edit.Color();
+  };
+  EXPECT_EQ(DefaultEntry(), P->GetColor(false));
+  const struct {
+    const char* Road;
+    std::function<void()> Change;
+  } Roads[] = {
+      {"pipette", [this] { P->SetColor(RGB(200, 30, 40), false); }},
+      {"background only", [this] { P->SetColor(RGB(5, 250, 5), true); }},
+      {"web field", [this] {
+         P->Control<QLineEdit>("EdiHTML")->setText(QStringLiteral("#1080F0"));
+         P->ValidateEdiHTML();
+       }},
+      {"swap", [this] { P->ImgSwapClick(); }},
+      {"black and white", [this] { P->ImgNBClick(); }},
+  };
+  for (const auto& R : Roads) {
+    SCOPED_TRACE(R.Road);
+    R.Change();
+    EXPECT_EQ(DefaultEntry(), P->GetColor(false));
+  }
+  EXPECT_EQ(P->GetColor(false), clBlack);
+}
+
 // --- The layer tool's outline.
 
 TEST_F(PaletteOptionsTest, LayerToolOutlinesTheCurrentLayerWhenThePreferencesSaySo) {
@@ -354,6 +394,45 @@ TEST_F(PaletteOptionsTest, LineWidthIsTheWidthOfTheLineBeingDragged) {
   for (int Width : {7, 1, 30}) {
     W->SetValue(Width);
     EXPECT_EQ(SelLineWidth, Width);
+  }
+}
+
+// "Lisser" smooths only the two lines of the line tool: a style the user picks offers it
+// for those alone, ticks it, and the tool cursor takes the style's shape.
+TEST_F(PaletteOptionsTest, SmoothIsOfferedOnlyForTheLinesOfTheLineTool) {
+  P->SetTool(toolLigne);
+  auto* Styles = P->Control<QComboBox>("CBLineStyle");
+  auto* Smooth = P->Control<QCheckBox>("CBLisserLigne");
+  ASSERT_EQ(Styles->count(), 8);
+  for (int Style : {3, 0, 4, 1, 5, 2, 6, 7, 0}) {
+    SCOPED_TRACE(Style);
+    Smooth->setChecked(false);
+    Styles->setCurrentIndex(Style);
+    emit Styles->activated(Style);
+    EXPECT_EQ(Smooth->isEnabled(), Style <= 1);
+    EXPECT_TRUE(Smooth->isChecked());
+    EXPECT_EQ(CursorExShape.Style, Style <= 1 ? TCursorExStyle::csRectangle : TCursorExStyle::csCircle);
+  }
+}
+
+// The stored style and box come back as they were left: an unticked box stays unticked for a
+// line of the line tool; a dashed style finds the box dimmed.
+TEST_F(PaletteOptionsTest, TheStoredLineStyleOffersSmoothOrNotAfterARestart) {
+  MainSettings.DialogParams = true;
+  const struct {
+    int Style;
+    bool Ticked;
+    bool Enabled;
+    bool TickedAfter;
+  } Cases[] = {{1, false, true, false}, {0, true, true, true}, {3, false, false, true}, {6, true, false, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Style);
+    P->Control<QComboBox>("CBLineStyle")->setCurrentIndex(C.Style);
+    P->Control<QCheckBox>("CBLisserLigne")->setChecked(C.Ticked);
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_EQ(P->Control<QComboBox>("CBLineStyle")->currentIndex(), C.Style);
+    EXPECT_EQ(P->Control<QCheckBox>("CBLisserLigne")->isEnabled(), C.Enabled);
+    EXPECT_EQ(P->Control<QCheckBox>("CBLisserLigne")->isChecked(), C.TickedAfter);
   }
 }
 

@@ -7,6 +7,7 @@
 // plug-in's header.
 #include <QAction>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -411,8 +412,13 @@ TEST_F(PluginShell, HostAboutBoxShowsTheHeader) {
   ASSERT_NE(About, nullptr);
   QString Caption, Author, File, Type;
   bool Loaded = false;
+  int CaptionPixels = 0, TextPixels = 0;
+  bool CaptionBold = false;
   QTimer::singleShot(0, [&] {
     ASSERT_NE(PlgDlgForm(), nullptr);
+    CaptionPixels = QFontInfo(PlgDlgForm()->LblCaption->font()).pixelSize();
+    TextPixels = QFontInfo(PlgDlgForm()->LblAuthor->font()).pixelSize();
+    CaptionBold = PlgDlgForm()->LblCaption->font().bold();
     Caption = PlgDlgForm()->LblCaption->text();
     Author = PlgDlgForm()->LblAuthor->text();
     File = PlgDlgForm()->LblFile->text();
@@ -422,6 +428,10 @@ TEST_F(PluginShell, HostAboutBoxShowsTheHeader) {
   });
   About->trigger();
   EXPECT_EQ(Caption, QStringLiteral("Invert test 1.2"));
+  // The first line stands out: bold and two points above the box's text, never shrunk.
+  EXPECT_TRUE(CaptionBold);
+  EXPECT_GE(TextPixels, 8);
+  EXPECT_GE(CaptionPixels, TextPixels + 2) << TextPixels;
   EXPECT_EQ(Author, QStringLiteral("Copyright © 2026 Fixture & Co"));
   EXPECT_TRUE(File.contains(QStringLiteral("FilterInvert.gwl ("))) << File.toStdString();
   EXPECT_TRUE(Type.endsWith(QStringLiteral("/Invert colours"))) << Type.toStdString();

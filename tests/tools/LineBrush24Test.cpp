@@ -243,18 +243,6 @@ TEST_F(LineTest, ShadedLineIsLitOnOneSide) {
   EXPECT_EQ(PixelAt(*C, 30, 16), clWhite);
 }
 
-TEST_F(LineTest, ThickPolygonOutlinesEveryEdge) {
-  auto B = SolidBitmap(50, 50, clWhite);
-  DrawThickPolygon(B.get(), {{10, 10}, {40, 10}, {40, 40}, {10, 40}}, clBlack, 3, NoClipRect);
-  for (const TPoint P : {TPoint{25, 10}, TPoint{40, 25}, TPoint{25, 40}, TPoint{10, 25}}) EXPECT_TRUE(Dark(*B, P.X, P.Y));
-  EXPECT_FALSE(Dark(*B, 25, 25));
-  EXPECT_FALSE(Dark(*B, 25, 14));
-  auto C = SolidBitmap(50, 50, clWhite);
-  DrawThickPolygon(C.get(), {{10, 10}}, clBlack, 3, NoClipRect);
-  DrawThickPolygon(C.get(), {{10, 10}, {40, 10}}, clBlack, 0, NoClipRect);
-  EXPECT_EQ(DarkCount(*C), 0);
-}
-
 TEST_F(LineTest, LinesStayInsideClipAndBitmap) {
   const TRect Clip{10, 10, 30, 25};
   for (const int Style : {0, 1, 2, 5}) {

@@ -238,17 +238,6 @@ bool TThumbnailPreview::Hide(const QHideEvent* Event) {
   return true;
 }
 
-void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag) {
-  ICommandHost* S = CommandHost();
-  if (!S) return;
-  QPointer<QObject> Guard(Owner);
-  S->DernierFiltre(Title, Owner,
-                   [Guard, Run = std::move(Run)](QObject*) {
-                     if (Guard) Run();
-                   },
-                   Flag);
-}
-
 void TFilterComboBox::hidePopup() {
   // The combo box also hides its list while it is destroyed: only a list that was open
   // closes up.

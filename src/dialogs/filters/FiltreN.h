@@ -164,9 +164,6 @@ class TThumbnailPreview {
   void Clear();
 };
 
-// Registers Run for Repeat under Title, for as long as Owner lives.
-void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag = 0);
-
 // A drop-down list that tells when its list closes.
 class TFilterComboBox : public QComboBox {
   Q_OBJECT

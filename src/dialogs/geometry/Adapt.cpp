@@ -148,14 +148,6 @@ void TAdapterForm::BOkClick() {
   TCommandRunner().RunDocument(FitCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
-void MenuImageAdapterClick(QObject*) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(AdapterForm());
-  S->MasquerSelection();
-  AdapterForm()->show();
-}
-
 const std::vector<TCommandDialog>& FitDialogs() {
   static const std::vector<TCommandDialog> List = {
       FormRow(AdapterForm(), FitCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),

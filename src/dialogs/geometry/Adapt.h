@@ -60,9 +60,6 @@ class TAdapterForm : public TMainDialogForm {
 // The dialog once CreateFormOnce(AdapterForm()) made it, else nullptr.
 TAdapterForm*& AdapterForm();
 
-// The Image menu's "Adapter l'image..." command.
-void MenuImageAdapterClick(QObject* Sender);
-
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the fit of the image, on the whole image, made on OK.
 const std::vector<TCommandDialog>& FitDialogs();

@@ -250,15 +250,6 @@ void TRecadrerForm::BOkClick() {
     FRPos = TRect(Outcome.LayerOffset.X, Outcome.LayerOffset.Y, Outcome.LayerOffset.X + L, Outcome.LayerOffset.Y + H);
 }
 
-void MenuImageZoneClick(QObject* Sender) {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->UneImage() || !Host->ActionPossible(Sender)) return;
-  CreateFormOnce(RecadrerForm());
-  Doc->MasquerSelection();
-  RecadrerForm()->show();
-}
-
 const std::vector<TCommandDialog>& CanvasDialogs() {
   static const std::vector<TCommandDialog> List = {
       FormRow(RecadrerForm(), CanvasSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),

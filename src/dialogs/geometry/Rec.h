@@ -90,9 +90,6 @@ class TRecadrerForm : public TPipetteForm {
 // The dialog once CreateFormOnce(RecadrerForm()) made it, else nullptr.
 TRecadrerForm*& RecadrerForm();
 
-// The Image menu's "Taille de la zone de travail..." command.
-void MenuImageZoneClick(QObject* Sender);
-
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the canvas size, on the whole image, made on OK.
 const std::vector<TCommandDialog>& CanvasDialogs();

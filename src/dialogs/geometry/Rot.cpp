@@ -198,14 +198,6 @@ void TRotForm::BOkClick() {
   TCommandRunner().RunDocument(RotationCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
-void MenuImageRotLibreClick(QObject*) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(RotForm());
-  S->MasquerSelection();
-  RotForm()->show();
-}
-
 const std::vector<TCommandDialog>& RotationDialogs() {
   static const std::vector<TCommandDialog> List = {
       FormRow(RotForm(), RotationCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),

@@ -69,9 +69,6 @@ class TRotForm : public TPipetteForm {
 // The dialog once CreateFormOnce(RotForm()) made it, else nullptr.
 TRotForm*& RotForm();
 
-// The Image menu's "Rotation paramétrée..." command.
-void MenuImageRotLibreClick(QObject* Sender);
-
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the free rotation, on the whole image, made on OK.
 const std::vector<TCommandDialog>& RotationDialogs();

@@ -115,7 +115,15 @@ TRect TOptionSelForm::ResultRect() {
     FDilater = N;
     R = TRect(R.Left - N, R.Top - N, R.Right + N, R.Bottom + N);
   }
-  if (R.Right <= R.Left || R.Bottom <= R.Top) R = TRect(0, 0, 0, 0);
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return TRect(0, 0, 0, 0);
+  // The frame never reaches beyond the picture: a selection grown near an edge stops there,
+  // and the rectangle shown is the one the frame takes.
+  TMainServices* S = MainServices();
+  if (const TBitmap* Fond = S ? S->LeFond() : nullptr; Fond && !Fond->Empty()) {
+    TRect Inside;
+    if (!IntersectRect(Inside, R, TRect(0, 0, Fond->Width(), Fond->Height()))) return TRect(0, 0, 0, 0);
+    R = Inside;
+  }
   return R;
 }
 
@@ -151,7 +159,7 @@ void TOptionSelForm::BOkClick() {
       R = TRect(Old.Left + B.Left, Old.Top + B.Top, Old.Left + B.Right, Old.Top + B.Bottom);
     }
   }
-  // The frame never reaches beyond the picture: a selection grown near an edge stops there.
+  // A shrunk outline's bounds stay inside the picture too.
   if (const TBitmap* Fond = S->LeFond(); Fond && !Fond->Empty()) {
     TRect Inside;
     if (!IntersectRect(Inside, R, TRect(0, 0, Fond->Width(), Fond->Height()))) {

@@ -26,8 +26,9 @@ class TOptionSelForm : public TMainDialogForm {
   int Flag = 0;
   int Contracter() const { return FContracter; }
   int Dilater() const { return FDilater; }
-  // The selection's rectangle once grown or shrunk by the bar's amount (image pixels),
-  // (0, 0, 0, 0) when nothing remains; also remembers the amount for its direction.
+  // The selection's rectangle once grown or shrunk by the bar's amount (image pixels) and
+  // clipped to the picture, as the frame takes it; (0, 0, 0, 0) when nothing remains. Also
+  // remembers the amount for its direction.
   TRect ResultRect();
 
   void TBNChange();

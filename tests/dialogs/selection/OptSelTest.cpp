@@ -97,7 +97,8 @@ TEST_F(OptSelTest, AFreeFormOutlineGrowsOrShrinksWithTheRectangle) {
 }
 
 TEST_F(OptSelTest, AGrownSelectionStopsAtThePicturesEdges) {
-  // The result shows the rectangle as grown; the frame placed on the picture is clipped.
+  // The frame placed on the picture is clipped to it, and the result shown while the bar
+  // moves is that clipped rectangle.
   const struct {
     const char* Name;
     TMyShape Shape;
@@ -106,13 +107,13 @@ TEST_F(OptSelTest, AGrownSelectionStopsAtThePicturesEdges) {
     const char* Shown;
     TRect Placed;
   } Cases[] = {
-      {"right and bottom", TMyShape::ssRect, TRect(150, 100, 195, 145), 10, "140:90 => 204:154 (L=65  H=65)",
+      {"right and bottom", TMyShape::ssRect, TRect(150, 100, 195, 145), 10, "140:90 => 199:149 (L=60  H=60)",
        TRect(140, 90, 200, 150)},
-      {"left and top", TMyShape::ssEllipse, TRect(5, 3, 50, 40), 8, "-3:-5 => 57:47 (L=61  H=53)",
+      {"left and top", TMyShape::ssEllipse, TRect(5, 3, 50, 40), 8, "0:0 => 57:47 (L=58  H=48)",
        TRect(0, 0, 58, 48)},
-      {"every side", TMyShape::ssRect, TRect(2, 2, 198, 148), 5, "-3:-3 => 202:152 (L=206  H=156)",
+      {"every side", TMyShape::ssRect, TRect(2, 2, 198, 148), 5, "0:0 => 199:149 (L=200  H=150)",
        TRect(0, 0, 200, 150)},
-      {"a free-form outline", TMyShape::ssBitmap, TRect(180, 20, 199, 60), 6, "174:14 => 204:65 (L=31  H=52)",
+      {"a free-form outline", TMyShape::ssBitmap, TRect(180, 20, 199, 60), 6, "174:14 => 199:65 (L=26  H=52)",
        TRect(174, 14, 200, 66)},
       {"inside stays whole", TMyShape::ssRect, TRect(40, 40, 80, 70), 10, "30:30 => 89:79 (L=60  H=50)",
        TRect(30, 30, 90, 80)},
