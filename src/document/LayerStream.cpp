@@ -617,6 +617,11 @@ void TPixelRecordRows::ReadStored(int Index) {
     }
     if (!FInflater->Read(FStored.data(), static_cast<size_t>(FStoredBytes))) Invalid();
     ++FNextStored;
+    // The first time at the last row: the stream must end there.
+    if (FNextStored == FPlace.Height && !FEndChecked) {
+      if (!FInflater->AtEnd()) Invalid();
+      FEndChecked = true;
+    }
   }
 }
 
@@ -632,10 +637,14 @@ const uint8_t* TPixelRecordRows::Row(int Y) {
 }
 
 void TPixelRecordRows::CheckEnd() {
-  if (!FInflater) return;
+  if (!FInflater || FEndChecked) return;
   // Rows never asked for are inflated too: a damaged one refuses the record.
-  if (FPlace.Width > 0 && FPlace.Height > 0 && FNextStored != FPlace.Height) ReadStored(FPlace.Height - 1);
+  if (FPlace.Width > 0 && FPlace.Height > 0) {
+    ReadStored(FPlace.Height - 1);
+    return;
+  }
   if (!FInflater->AtEnd()) Invalid();
+  FEndChecked = true;
 }
 
 std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap* Bitmap, int Size) {

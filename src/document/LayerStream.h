@@ -132,6 +132,7 @@ class TPixelRecordRows {
   int FMarkRows;
   int64_t FStoredBytes;  // of one stored row
   int FNextStored = 0;   // the stored index the inflater stands at
+  bool FEndChecked = false;
   std::vector<uint8_t> FStored, FRow;
   std::unique_ptr<TZlibPieceReader> FInflater;
   std::vector<TZlibPieceReader::TMarkPtr> FMarks;

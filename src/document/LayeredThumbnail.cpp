@@ -11,6 +11,7 @@
 #include "document/MyGraphic.h"
 #include "pixel/BmpData24.h"
 #include "pixel/IntGeometry.h"
+#include "pixel/Parallel.h"
 #include "platform/Arith.h"
 #include "platform/Exceptions.h"
 
@@ -71,25 +72,12 @@ class TReducedLayer {
   void AddRow(int y, const uint8_t* Pixels, const uint8_t* Mask, int MaskStep, const TRGB* Key) {
     if (y < FY.From || y >= FY.To || FWidth == 0) return;
     std::fill(FRow.begin(), FRow.end(), 0.0f);
-    for (int x = FX.From; x < FX.To; ++x) {
-      const uint8_t* P = Pixels + size_t(x) * 3;
-      float A = Mask ? float(255 - Mask[size_t(x) * MaskStep]) : 255.0f;
-      if (Key && P[0] == Key->Blue && P[1] == Key->Green && P[2] == Key->Red) A = 0;
-      if (A == 0) continue;
-      const size_t k = size_t(x - FX.From);
-      float* R = &FRow[size_t(FX.J[k] - FX.First) * 4];
-      const float In = FX.Share[k] * A, Next = A - In;
-      R[0] += In * P[0];
-      R[1] += In * P[1];
-      R[2] += In * P[2];
-      R[3] += In;
-      if (Next > 0) {
-        R[4] += Next * P[0];
-        R[5] += Next * P[1];
-        R[6] += Next * P[2];
-        R[7] += Next;
-      }
-    }
+    if (Key)
+      Spread<true>(Pixels, Mask, MaskStep, *Key);
+    else if (Mask)
+      Spread<false>(Pixels, Mask, MaskStep, TRGB{});
+    else
+      Spread<false>(Pixels, nullptr, 0, TRGB{});
     const size_t k = size_t(y - FY.From);
     const int Row = FY.J[k] - FY.First;
     const float Share = FY.Share[k];
@@ -131,6 +119,33 @@ class TReducedLayer {
   int FWidth = 0, FHeight = 0;
   std::vector<float> FRow, FSum;
 
+  // One row's pixels spread over the small row, each weighed by its opacity.
+  template <bool Keyed>
+  void Spread(const uint8_t* Pixels, const uint8_t* Mask, int MaskStep, const TRGB& Key) {
+    const int* J = FX.J.data();
+    const float* Shares = FX.Share.data();
+    for (int x = FX.From; x < FX.To; ++x, ++J, ++Shares) {
+      const uint8_t* P = Pixels + size_t(x) * 3;
+      float A = Mask ? float(255 - Mask[size_t(x) * MaskStep]) : 255.0f;
+      if constexpr (Keyed)
+        if (P[0] == Key.Blue && P[1] == Key.Green && P[2] == Key.Red) A = 0;
+      if (A == 0) continue;
+      float* R = &FRow[size_t(*J - FX.First) * 4];
+      const float In = *Shares * A;
+      R[0] += In * P[0];
+      R[1] += In * P[1];
+      R[2] += In * P[2];
+      R[3] += In;
+      if (*Shares < 1.0f) {
+        const float Next = A - In;
+        R[4] += Next * P[0];
+        R[5] += Next * P[1];
+        R[6] += Next * P[2];
+        R[7] += Next;
+      }
+    }
+  }
+
   void AddInto(int Row, float Share) {
     float* D = &FSum[size_t(Row) * size_t(FWidth) * 4];
     const size_t N = size_t(FWidth) * 4;
@@ -165,9 +180,20 @@ int BandRows(int Width, int Height) {
   return std::max({1, ByBytes, (Height + 255) / 256});
 }
 
+// A layer read from its record, its pixels still in the file (a text's drawn already).
+struct TReadLayer {
+  TLayerItem Read;
+  TPlacedRecords Places;
+  bool Text = false;
+  std::unique_ptr<TLayerItem> Small;
+  std::exception_ptr Error;
+};
+
 class TSmallComposer {
  public:
-  TSmallComposer(QIODevice& S, int Size) : FStream(S), FSize(Size) {}
+  // FileName, when given, is Stream's file: the layers are then reduced side by side, each
+  // reading the file through a device of its own.
+  TSmallComposer(QIODevice& S, const QString& FileName, int Size) : FStream(S), FFileName(FileName), FSize(Size) {}
 
   std::unique_ptr<TBitmap> Run() {
     const TGWProperties Header = ReadLayeredFileHeader(FStream);
@@ -178,20 +204,52 @@ class TSmallComposer {
       TPlacedRecords Skip;
       Preview.LoadFromStream(FStream, Skip);
     }
-    TMyImageLayered Small;
+    // The records in their order, then their pixels. As with the file's reader, a damaged
+    // layer ends the list; without a background there is no picture.
+    std::vector<std::unique_ptr<TReadLayer>> Layers;
     for (int I = 0; I < N; ++I) {
-      std::unique_ptr<TLayerItem> L;
       try {
-        L = ReadLayer(I);
+        Layers.push_back(ReadRecord(I));
       } catch (const EStreamError&) {
-        // As the file's reader: a damaged layer ends the list; without a background there
-        // is no picture.
         if (I == 0) throw;
         break;
       }
-      Small.Layers()->Add(L.release());
     }
-    if (Small.Layers()->Count() == 0) Invalid();
+    const int Count = static_cast<int>(Layers.size());
+    auto Reduce = [&](QIODevice& S, int Begin, int End) {
+      for (int I = Begin; I < End; ++I) {
+        TReadLayer& L = *Layers[size_t(I)];
+        try {
+          L.Small = ReduceLayer(S, I, L);
+        } catch (...) {
+          L.Error = std::current_exception();
+        }
+      }
+    };
+    if (FFileName.isEmpty()) {
+      Reduce(FStream, 0, Count);
+    } else {
+      Parallel::ForBands(Count, 1, [&](int Begin, int End) {
+        QFile Own(FFileName);
+        if (Own.open(QIODevice::ReadOnly)) return Reduce(Own, Begin, End);
+        for (int I = Begin; I < End; ++I)
+          Layers[size_t(I)]->Error = std::make_exception_ptr(EReadError(QStringLiteral("Stream read error")));
+      });
+    }
+    TMyImageLayered Small;
+    for (int I = 0; I < Count; ++I) {
+      TReadLayer& L = *Layers[size_t(I)];
+      if (L.Error) {
+        try {
+          std::rethrow_exception(L.Error);
+        } catch (const EStreamError&) {
+          if (I == 0) throw;
+        }
+        break;
+      }
+      Small.Layers()->Add(L.Small.release());
+    }
+    Layers.clear();
     Small.BindBackground();
     auto Out = std::make_unique<TBitmap>();
     if (const TBitmap* C = Small.ComposedBitmap()) Out->Assign(C);
@@ -201,6 +259,7 @@ class TSmallComposer {
 
  private:
   QIODevice& FStream;
+  QString FFileName;
   int FSize;
   // The picture (the background's size) and the small picture.
   int FWidth = 0, FHeight = 0, FSmallWidth = 0, FSmallHeight = 0;
@@ -229,29 +288,34 @@ class TSmallComposer {
     return TReducedLayer(std::move(X), std::move(Y));
   }
 
-  std::unique_ptr<TLayerItem> ReadLayer(int Index) {
-    TLayerItem Read;
-    TPlacedRecords Places;
-    Read.LoadFromStream(FStream, Places);
-    const int64_t After = FStream.pos();
+  std::unique_ptr<TReadLayer> ReadRecord(int Index) {
+    auto L = std::make_unique<TReadLayer>();
+    L->Read.LoadFromStream(FStream, L->Places);
     if (Index == 0) {
-      if (Read.LayerType != TLayerType::ltBitmap || !Places.BitsAt) Invalid();
-      SetPicture(Places.BitsAt->Width, Places.BitsAt->Height);
+      if (L->Read.LayerType != TLayerType::ltBitmap || !L->Places.BitsAt) Invalid();
+      SetPicture(L->Places.BitsAt->Width, L->Places.BitsAt->Height);
     }
-    // A text is drawn at its own size (which may set its opacity), then reduced; the
-    // small layer is its picture. As in the composition, only a text that shows is drawn.
-    const bool Text = Read.LayerType == TLayerType::ltData && Read.Data() && Read.Visible && Read.Opacity != 0;
-    if (Text) Read.Data()->PrepareBitmaps(&Read);
+    // A text is drawn here, on the calling thread, at its own size (which may set its
+    // opacity), then reduced: the small layer is its picture. As in the composition,
+    // only a text that shows is drawn.
+    TLayerItem& R = L->Read;
+    L->Text = R.LayerType == TLayerType::ltData && R.Data() && R.Visible && R.Opacity != 0;
+    if (L->Text) R.Data()->PrepareBitmaps(&R);
+    return L;
+  }
+
+  std::unique_ptr<TLayerItem> ReduceLayer(QIODevice& S, int Index, const TReadLayer& L) const {
+    const TLayerItem& Read = L.Read;
     auto Small = std::make_unique<TLayerItem>();
     Small->AssignProperties(&Read);
-    if (Read.LayerType == TLayerType::ltBitmap && Places.BitsAt) {
-      ReduceRecords(Index, Read, *Places.BitsAt, Places.MaskAt ? &*Places.MaskAt : nullptr).Into(*Small, Area());
-    } else if (Text) {
+    if (Read.LayerType == TLayerType::ltBitmap && L.Places.BitsAt) {
+      ReduceRecords(S, Index, Read, *L.Places.BitsAt, L.Places.MaskAt ? &*L.Places.MaskAt : nullptr)
+          .Into(*Small, Area());
+    } else if (L.Text) {
       ReduceBitmap(Index, Read).Into(*Small, Area());
       Small->LayerType = TLayerType::ltBitmap;
     }
     ScaleShadow(Small->ShadowInfos);
-    if (!FStream.seek(After)) throw EReadError(QStringLiteral("Stream read error"));
     return Small;
   }
 
@@ -265,16 +329,16 @@ class TSmallComposer {
 
   // A bitmap layer read from its records, a band of rows at a time from the bottom up (as
   // a compressed bitmap stores them), its mask's rows of each band read ahead.
-  TReducedLayer ReduceRecords(int Index, const TLayerItem& L, const TPixelRecordPlace& Bits,
-                              const TPixelRecordPlace* MaskPlace) {
+  TReducedLayer ReduceRecords(QIODevice& S, int Index, const TLayerItem& L, const TPixelRecordPlace& Bits,
+                              const TPixelRecordPlace* MaskPlace) const {
     const int W = Bits.Width, H = Bits.Height;
     TReducedLayer R = Reducer(Index, L.Pos, W, H);
-    TPixelRecordRows Rows(FStream, Bits, 0);
+    TPixelRecordRows Rows(S, Bits, 0);
     // A mask that does not hold every pixel of the bitmap lets nothing be drawn.
     const bool MaskCovers = MaskPlace && MaskPlace->Width >= W && MaskPlace->Height >= H;
     const int Band = BandRows(W, H);
     std::optional<TPixelRecordRows> Mask;
-    if (MaskPlace) Mask.emplace(FStream, *MaskPlace, MaskCovers ? Band : 0);
+    if (MaskPlace) Mask.emplace(S, *MaskPlace, MaskCovers ? Band : 0);
     if (W > 0 && H > 0 && (!MaskPlace || MaskCovers)) {
       const std::optional<TRGB> Key = LeftOutColour(Bits.Transparent, Bits.TransparentColor, MaskPlace != nullptr,
                                                     L.BlendMode, [&] {
@@ -317,12 +381,13 @@ class TSmallComposer {
 
 std::unique_ptr<TBitmap> ComposeLayeredFileSmall(QIODevice& Stream, int Size) {
   if (Size < 1 || Stream.isSequential()) Invalid();
-  return TSmallComposer(Stream, Size).Run();
+  return TSmallComposer(Stream, QString(), Size).Run();
 }
 
 std::unique_ptr<TBitmap> ComposeLayeredFileSmall(const QString& FileName, int Size) {
   QFile F(FileName);
   if (!F.open(QIODevice::ReadOnly))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
-  return ComposeLayeredFileSmall(F, Size);
+  if (Size < 1) Invalid();
+  return TSmallComposer(F, FileName, Size).Run();
 }

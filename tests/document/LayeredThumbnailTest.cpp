@@ -291,8 +291,12 @@ TEST_F(LayeredThumbnailTest, TheSmallPictureIsTheCompositeScaledDown) {
     // and hardly a pixel far off (a layer drawn without its mask gives 2.6 and 6 %).
     EXPECT_LT(D.Mean, 1.5);
     EXPECT_LT(D.Over16, 0.015);
-    // The raw file's records, read row by row from the file, give the same picture.
+    // The raw file's records, read row by row from the file, give the same picture; so
+    // do the layers read one after the other from one device.
     EXPECT_TRUE(gwtest::SameBitmaps(*Small, *ComposeLayeredFileSmall(Raw, C.Size)));
+    QFile Device(Compressed);
+    ASSERT_TRUE(Device.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(gwtest::SameBitmaps(*Small, *ComposeLayeredFileSmall(Device, C.Size)));
   }
 }
 
