@@ -119,31 +119,53 @@ class TReducedLayer {
   int FWidth = 0, FHeight = 0;
   std::vector<float> FRow, FSum;
 
-  // One row's pixels spread over the small row, each weighed by its opacity.
+  // One row's pixels spread over the small row, each weighed by its opacity: the pixels
+  // that fall whole into a small pixel summed in integers, the few shared between two in
+  // floating point.
   template <bool Keyed>
   void Spread(const uint8_t* Pixels, const uint8_t* Mask, int MaskStep, const TRGB& Key) {
     const int* J = FX.J.data();
     const float* Shares = FX.Share.data();
+    uint64_t SB = 0, SG = 0, SR = 0, SA = 0;
+    int Current = FX.J.empty() ? 0 : FX.J[0];
+    auto Flush = [&] {
+      if (SA == 0) return;
+      float* R = &FRow[size_t(Current - FX.First) * 4];
+      R[0] += float(SB);
+      R[1] += float(SG);
+      R[2] += float(SR);
+      R[3] += float(SA);
+      SB = SG = SR = SA = 0;
+    };
     for (int x = FX.From; x < FX.To; ++x, ++J, ++Shares) {
       const uint8_t* P = Pixels + size_t(x) * 3;
-      float A = Mask ? float(255 - Mask[size_t(x) * MaskStep]) : 255.0f;
+      uint32_t A = Mask ? 255u - Mask[size_t(x) * MaskStep] : 255u;
       if constexpr (Keyed)
         if (P[0] == Key.Blue && P[1] == Key.Green && P[2] == Key.Red) A = 0;
+      if (*J != Current) {
+        Flush();
+        Current = *J;
+      }
       if (A == 0) continue;
+      if (*Shares >= 1.0f) {
+        SB += A * P[0];
+        SG += A * P[1];
+        SR += A * P[2];
+        SA += A;
+        continue;
+      }
       float* R = &FRow[size_t(*J - FX.First) * 4];
-      const float In = *Shares * A;
+      const float In = *Shares * float(A), Next = float(A) - In;
       R[0] += In * P[0];
       R[1] += In * P[1];
       R[2] += In * P[2];
       R[3] += In;
-      if (*Shares < 1.0f) {
-        const float Next = A - In;
-        R[4] += Next * P[0];
-        R[5] += Next * P[1];
-        R[6] += Next * P[2];
-        R[7] += Next;
-      }
+      R[4] += Next * P[0];
+      R[5] += Next * P[1];
+      R[6] += Next * P[2];
+      R[7] += Next;
     }
+    Flush();
   }
 
   void AddInto(int Row, float Share) {
