@@ -659,7 +659,10 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Unless the settings' RunMulti is on, hands the command line to a running
   // program (FlagOneInstanceExit) or becomes the one later starts hand theirs to.
   void CheckSingleInstance();
-  // The parameters of a later start: switches ("-tempfile") and files, the first 20.
+  // The parameters of a later start: switches ("-tempfile") and files, the first 20. A
+  // list that comes while a file is opened or saved (a read waiting for the decoding
+  // helper turns the window's event loop) waits for that to end: read inside it, its
+  // files would share that open's state. Waiting lists are opened in their order.
   void InstanceStarted(const QStringList& Params);
   // Files dropped on the main window: the first 20 are opened.
   void WMDropFiles(const QStringList& FileNames);
@@ -791,6 +794,12 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool StartCompanion(int Kind, const QString& Program, const QStringList& Args, const QString& Caption);
   QPointer<QWidget> FPipetteForm;
   int FDialogueEnCours = 0;
+  // Opens under way (Ouvrir), and the later starts' lists waiting for them and for the
+  // file commands to end (InstanceStarted).
+  int FOpening = 0;
+  QList<QStringList> FWaitingHandOvers;
+  // Opens the waiting lists from the event loop once nothing holds them back.
+  void OpenWaitingHandOversLater();
   bool FShown = false;
   bool FPainted = false;
   bool FFirstPaintSeen = false;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -137,7 +138,12 @@ void TMainForm::CheckSingleInstance() {
 }
 
 void TMainForm::InstanceStarted(const QStringList& Params) {
-  if (DisableMenu() || Params.isEmpty()) return;
+  if (Params.isEmpty()) return;
+  if (FOpening > 0 || FDialogueEnCours > 0) {
+    FWaitingHandOvers.append(Params);
+    return;
+  }
+  if (DisableMenu()) return;
   DebutDialogueEx();
   struct TEnd {
     TMainForm* F;
@@ -156,6 +162,14 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
     Ouvrir(P, true, true);
   }
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+}
+
+void TMainForm::OpenWaitingHandOversLater() {
+  if (FWaitingHandOvers.isEmpty()) return;
+  QTimer::singleShot(0, this, [this] {
+    while (FOpening == 0 && FDialogueEnCours == 0 && !FWaitingHandOvers.isEmpty())
+      InstanceStarted(FWaitingHandOvers.takeFirst());
+  });
 }
 
 void TMainForm::WMDropFiles(const QStringList& FileNames) {
