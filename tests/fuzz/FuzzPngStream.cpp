@@ -49,9 +49,15 @@ QByteArray Deflate(const QByteArray& Raw, int Level, int WindowBits) {
   QByteArray Out(qsizetype(deflateBound(&Z, uLong(Raw.size()))), '\0');
   Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Raw.constData()));
   Z.avail_in = uInt(Raw.size());
-  Z.next_out = reinterpret_cast<Bytef*>(Out.data());
-  Z.avail_out = uInt(Out.size());
-  if (deflate(&Z, Z_FINISH) != Z_STREAM_END) std::abort();
+  // Stored blocks in a small window may take more than the bound says: the buffer grows.
+  for (;;) {
+    Z.next_out = reinterpret_cast<Bytef*>(Out.data()) + Z.total_out;
+    Z.avail_out = uInt(Out.size() - qsizetype(Z.total_out));
+    const int R = deflate(&Z, Z_FINISH);
+    if (R == Z_STREAM_END) break;
+    if (R != Z_OK && R != Z_BUF_ERROR) std::abort();
+    Out.resize(Out.size() * 2 + 64);
+  }
   Out.resize(qsizetype(Z.total_out));
   deflateEnd(&Z);
   return Out;
