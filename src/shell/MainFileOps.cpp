@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <utility>
 
 #include "controls/FoncUtils.h"
 #include "controls/MyMsgDlg.h"
@@ -139,8 +140,10 @@ void TMainForm::CheckSingleInstance() {
 
 void TMainForm::InstanceStarted(const QStringList& Params) {
   if (Params.isEmpty()) return;
-  if (FOpening > 0 || FDialogueEnCours > 0) {
+  // Behind an open or a file command under way, and behind the lists already waiting.
+  if (FOpening > 0 || FDialogueEnCours > 0 || !FWaitingHandOvers.isEmpty()) {
     FWaitingHandOvers.append(Params);
+    OpenWaitingHandOversLater();
     return;
   }
   if (DisableMenu()) return;
@@ -167,8 +170,13 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
 void TMainForm::OpenWaitingHandOversLater() {
   if (FWaitingHandOvers.isEmpty()) return;
   QTimer::singleShot(0, this, [this] {
-    while (FOpening == 0 && FDialogueEnCours == 0 && !FWaitingHandOvers.isEmpty())
-      InstanceStarted(FWaitingHandOvers.takeFirst());
+    // The lists in their order; those that come meanwhile wait behind what is left.
+    QList<QStringList> Lists = std::exchange(FWaitingHandOvers, {});
+    qsizetype Done = 0;
+    while (Done < Lists.size() && FOpening == 0 && FDialogueEnCours == 0 && FWaitingHandOvers.isEmpty())
+      InstanceStarted(Lists[Done++]);
+    FWaitingHandOvers = Lists.mid(Done) + FWaitingHandOvers;
+    if (FOpening == 0 && FDialogueEnCours == 0) OpenWaitingHandOversLater();
   });
 }
 

@@ -174,26 +174,32 @@ TEST_F(LaterStartDuringLayeredRead, WaitsForTheLayeredFileAndEachFailureIsToldIn
       ASSERT_TRUE(F.putChar(char(0x5A)));
     }
   }
-  const QString Second = Dir.filePath(QStringLiteral("second.png"));
-  {
-    QFile F(Second);
+  QStringList Broken;
+  for (const char* Name : {"second.png", "third.png"}) {
+    QFile F(Dir.filePath(QLatin1String(Name)));
     ASSERT_TRUE(F.open(QIODevice::WriteOnly));
     F.write("\x89PNG\r\n\x1a\nnot a picture");
+    Broken << F.fileName();
   }
-  std::atomic<int> FirstDone{0}, SecondDone{0};
-  // The second start as soon as the first's list was taken: it comes while the first
-  // file is read.
-  std::thread B = LaterStart({Second}, [&] { return FirstDone != 0; }, SecondDone);
+  std::atomic<int> FirstDone{0}, SecondDone{0}, ThirdDone{0};
+  // The second start as soon as the first's list was taken (it comes while the first file
+  // is read), the third as soon as the second's was.
+  std::thread C = LaterStart({Broken[1]}, [&] { return SecondDone != 0; }, ThirdDone);
+  std::thread B = LaterStart({Broken[0]}, [&] { return FirstDone != 0; }, SecondDone);
   std::thread A = LaterStart({First}, [] { return true; }, FirstDone);
   const bool Settled = QTest::qWaitFor(
-      [&] { return FirstDone && SecondDone && Form->DialogueEnCours() == 0 && Messages.size() >= 2; }, 40000);
+      [&] { return FirstDone && SecondDone && ThirdDone && Form->DialogueEnCours() == 0 && Messages.size() >= 3; },
+      40000);
   A.join();
   B.join();
+  C.join();
   ASSERT_TRUE(Settled) << Messages.join(u'\n').toStdString();
   QTest::qWait(50);
-  ASSERT_EQ(Messages.size(), 2) << Messages.join(u'\n').toStdString();
+  // Each failure told, in the order the files came.
+  ASSERT_EQ(Messages.size(), 3) << Messages.join(u'\n').toStdString();
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("first.gwi"))) << Messages[0].toStdString();
   EXPECT_TRUE(Messages[1].contains(QStringLiteral("second.png"))) << Messages[1].toStdString();
+  EXPECT_TRUE(Messages[2].contains(QStringLiteral("third.png"))) << Messages[2].toStdString();
   EXPECT_TRUE(Form->Documents().empty());
 }
 
