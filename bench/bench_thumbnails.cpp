@@ -4,6 +4,12 @@
 // (VIPS_CONCURRENCY=1). The folder is made here in a temporary folder (four pictures,
 // each written 50 times under other names) unless GW_THUMB_BENCH_DIR names a folder of
 // JPEG files to use instead.
+//
+// And the desktop's thumbnailer (glimmerwork-thumbnailer, as a file manager runs it) on a
+// layered file of 6000 x 4000 written by the program, at 256 and 1024 pixels: its wall
+// clock, and the memory one thumbnail costs (the process's peak resident size, from
+// wait4). GW_THUMBNAILER names another thumbnailer program to run in its place (an older
+// build, for a before and after).
 #include <tbb/global_control.h>
 
 #include <benchmark/benchmark.h>
@@ -18,11 +24,21 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <spawn.h>
+#include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <vector>
 
 #include "BenchQtMain.h"
+#include "document/MyGraphic.h"
 #include "files/ThumbnailScan.h"
+#include "pixel/BlendData24.h"
+#include "pixel/BmpData24.h"
 #include "platform/JpegImage.h"
+
+extern char** environ;
 
 namespace {
 
@@ -208,6 +224,138 @@ void BM_VipsThumbnailOneThread(benchmark::State& State) {
   State.counters["cpu_s"] = Cpu / static_cast<double>(State.iterations());
 }
 
+// --- The desktop's thumbnailer on a large layered file
+
+// A layered picture as a user makes one: a 6000 x 4000 background of flat colours, a
+// picture multiplied at 70 % through a soft elliptical mask, one screened through a hard
+// mask with a drop shadow, both of the whole size, a colour layer and an adjustment
+// layer. Flat colours pack well: the file is about a megabyte and a half while every
+// layer is 72 MB. It is written by a process of its own (this program, started with
+// --write-layered-file): a child inherits its parent's peak memory on Linux, and the
+// thumbnailer's own is what is measured.
+constexpr int LW = 6000, LH = 4000;
+
+int WriteLayeredFile(const QString& File) {
+  // Flat blocks of colour, with a soft band of shading across each.
+  auto Shade = [](int Seed) {
+    static constexpr TRGB Colours[5] = {{240, 240, 240}, {40, 120, 220}, {30, 200, 90}, {200, 60, 40}, {90, 40, 160}};
+    auto B = std::make_unique<TBitmap>(LW, LH, TPixelFormat::pf24bit);
+    for (int y = 0; y < LH; ++y) {
+      TRGB* Row = RGBRow(B.get(), y);
+      for (int x = 0; x < LW; ++x) {
+        TRGB C = Colours[(x / 1500 + y / 1000 + Seed) % 5];
+        if (y % 1000 >= 400 && y % 1000 < 416) C.Green = uint8_t(C.Green / 2 + (x % 1500) / 12);
+        Row[x] = C;
+      }
+    }
+    return B;
+  };
+  auto Ellipse = [](double Soft) {
+    auto M = std::make_unique<TBitmap>(LW, LH, TPixelFormat::pf24bit);
+    for (int y = 0; y < LH; ++y) {
+      TRGB* Row = RGBRow(M.get(), y);
+      for (int x = 0; x < LW; ++x) {
+        const double D = (std::hypot((x - LW / 2.0) / (LW * 0.4), (y - LH / 2.0) / (LH * 0.4)) - 1) * LW * 0.4;
+        const uint8_t V = uint8_t(std::clamp(int(D * 255 / Soft), 0, 250));
+        Row[x] = {V, V, V};
+      }
+    }
+    return M;
+  };
+  TMyImageLayered Image;
+  Image.AddBackground(Shade(0).get(), nullptr, QStringLiteral("#0"));
+  const int Soft = Image.AddLayer(Shade(1).get(), Ellipse(40).get(), TPoint{0, 0}, 70, QStringLiteral("soft"));
+  Image.Layers()->GetItem(Soft)->BlendMode = int(TBlendMode::bmProduit);
+  const int Hard = Image.AddLayer(Shade(2).get(), Ellipse(1).get(), TPoint{0, 0}, 100, QStringLiteral("hard"));
+  TLayerItem* L = Image.Layers()->GetItem(Hard);
+  L->BlendMode = int(TBlendMode::bmEcran);
+  L->ShadowInfos.DrawShadow = true;
+  Image.AddLayerColor(clRed, 20, false, QStringLiteral("tint"));
+  TAdjustLayerInfos A;
+  A.Contrast = 20;
+  Image.AddLayerAdjust(A, 100, QStringLiteral("adjust"));
+  try {
+    Image.SaveToFile(File);
+  } catch (const std::exception&) {
+    return 1;
+  }
+  return 0;
+}
+
+struct TLayeredFile {
+  QTemporaryDir Temp;
+  QString File;
+  qint64 Bytes = 0;
+  TLayeredFile() {
+    // GW_THUMB_LAYERED_FILE keeps the file where it names, to run the thumbnailer by hand.
+    const QString Kept = qEnvironmentVariable("GW_THUMB_LAYERED_FILE");
+    File = Kept.isEmpty() ? Temp.path() + QStringLiteral("/layered.gwi") : Kept;
+    QProcess Writer;
+    Writer.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--write-layered-file"), File});
+    if (Writer.waitForFinished(600000) && Writer.exitCode() == 0) Bytes = QFileInfo(File).size();
+  }
+};
+
+TLayeredFile& LayeredFile() {
+  static TLayeredFile F;
+  return F;
+}
+
+double LoadAverage() {
+  double L[1] = {0};
+  return getloadavg(L, 1) == 1 ? L[0] : -1;
+}
+
+// One run of the thumbnailer as a file manager starts it: its wall clock and processor
+// time (user and system) in seconds and its peak resident size in bytes; false when it
+// failed.
+bool RunThumbnailer(const std::string& Program, const QString& Input, int Size, double& Seconds, double& Cpu,
+                    double& PeakBytes) {
+  const std::string In = Input.toStdString(), Out = (Input + QStringLiteral(".png")).toStdString();
+  const std::string SizeArg = std::to_string(Size);
+  std::vector<char*> Argv{const_cast<char*>(Program.c_str()), const_cast<char*>(In.c_str()),
+                          const_cast<char*>(Out.c_str()), const_cast<char*>(SizeArg.c_str()), nullptr};
+  timespec T0{}, T1{};
+  clock_gettime(CLOCK_MONOTONIC, &T0);
+  pid_t Pid = 0;
+  if (posix_spawn(&Pid, Program.c_str(), nullptr, nullptr, Argv.data(), environ) != 0) return false;
+  int Status = 0;
+  rusage Usage{};
+  if (wait4(Pid, &Status, 0, &Usage) != Pid) return false;
+  clock_gettime(CLOCK_MONOTONIC, &T1);
+  Seconds = double(T1.tv_sec - T0.tv_sec) + double(T1.tv_nsec - T0.tv_nsec) / 1e9;
+  PeakBytes = double(Usage.ru_maxrss) * 1024;
+  Cpu = double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && QFileInfo::exists(QString::fromStdString(Out));
+}
+
+void BM_ThumbnailerLayeredFile(benchmark::State& State) {
+  TLayeredFile& F = LayeredFile();
+  if (F.Bytes <= 0) return State.SkipWithError("cannot write the layered file");
+  const char* Other = std::getenv("GW_THUMBNAILER");
+  const std::string Program = Other && *Other ? Other : GW_THUMBNAILER_PATH;
+  const int Size = static_cast<int>(State.range(0));
+  const double LoadBefore = LoadAverage();
+  double Peak = 0, CpuSum = 0;
+  for (auto _ : State) {
+    double Seconds = 0, Cpu = 0, Bytes = 0;
+    if (!RunThumbnailer(Program, F.File, Size, Seconds, Cpu, Bytes)) return State.SkipWithError("the thumbnailer failed");
+    State.SetIterationTime(Seconds);
+    Peak = std::max(Peak, Bytes);
+    CpuSum += Cpu;
+  }
+  State.counters["peak_MB"] = Peak / 1e6;
+  State.counters["cpu_s"] = CpuSum / double(State.iterations());
+  State.counters["file_KB"] = double(F.Bytes) / 1e3;
+  // This program's own peak: a child's can never be measured below it.
+  rusage Self{};
+  getrusage(RUSAGE_SELF, &Self);
+  State.counters["bench_peak_MB"] = double(Self.ru_maxrss) * 1024 / 1e6;
+  State.counters["load_before"] = LoadBefore;
+  State.counters["load_after"] = LoadAverage();
+}
+
+BENCHMARK(BM_ThumbnailerLayeredFile)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FirstVisitOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_VipsThumbnailOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_FirstVisitAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -216,4 +364,10 @@ BENCHMARK(BM_SecondVisitFromCacheOneThread)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-layered-file") {
+    QCoreApplication App(argc, argv);
+    return WriteLayeredFile(QString::fromLocal8Bit(argv[2]));
+  }
+  return RunQtBenchmarks(argc, argv);
+}

@@ -39,12 +39,12 @@ rm -rf "$SEEDS"
 
 # Harness and the largest input worth trying for its format.
 declare -A MAX_LEN=(
-  [gwi]=65536 [gwi_preview]=65536 [gws]=16384 [gwv]=16384 [gwc]=4096 [gwd]=4096 [text_record]=4096 [bmp]=65536 [png]=65536
+  [gwi]=65536 [gwi_preview]=65536 [gws]=16384 [gwv]=16384 [gwc]=4096 [gwd]=4096 [text_record]=4096 [bmp]=65536 [png]=65536 [png_stream]=65536
   [jpeg]=65536 [gif]=32768 [icon]=32768 [xdata]=32768 [hdr]=16384 [ini]=131072 [brushes]=65536
   [exif]=65536 [decode_reply]=32768 [handover]=4096 [metadata]=16384 [clipboard]=65536 [dispatch]=65536
   [library]=8192 [thumbnail]=65536 [channel]=65536
 )
-HARNESSES=${GW_FUZZ_ONLY:-gwi gwi_preview gws gwv gwc gwd text_record bmp png jpeg gif icon xdata hdr ini brushes
+HARNESSES=${GW_FUZZ_ONLY:-gwi gwi_preview gws gwv gwc gwd text_record bmp png png_stream jpeg gif icon xdata hdr ini brushes
   exif decode_reply handover metadata clipboard dispatch library thumbnail channel}
 
 mkdir -p "$BUILD/logs"

@@ -23,7 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "document/LayerStream.h"
+#include "document/LayeredThumbnail.h"
 #include "document/MyGraphic.h"
 #include "files/GwsImage.h"
 #include "files/GwvImage.h"
@@ -95,8 +95,9 @@ QImage Fit(const QImage& Image, int Side) {
 }
 
 // The picture of a layered file at Size: its stored preview when that is at least as
-// large, or when the image itself is no larger; else the composed layers, drawn down to
-// Size the way the preview was. A file whose layers cannot be read keeps its preview.
+// large, or when the image itself is no larger; else the layers composed at Size, read a
+// few rows at a time, so that a large picture costs the memory of the small one. A file
+// whose layers cannot be read keeps its preview.
 QImage LayeredPicture(const QString& FileName, int Size) {
   TMyImageLayeredReg Preview;
   Preview.ThumbMode = true;
@@ -105,13 +106,8 @@ QImage LayeredPicture(const QString& FileName, int Size) {
   const TGWProperties& P = Preview.Properties();
   if (LongerSide(Preview) < Size && std::max(P.Width, P.Height) > LongerSide(Preview)) {
     try {
-      TMyImageLayered Image;
-      Image.LoadFromFile(FileName);
-      const TBitmap* Composed = Image.ComposedBitmap();
-      if (Composed && !Composed->Empty()) {
-        if (LongerSide(*Composed) <= Size) return Composed->ToImage(false).convertToFormat(QImage::Format_ARGB32);
-        return MakeThumbnail(Composed, Size)->ToImage(false).convertToFormat(QImage::Format_ARGB32);
-      }
+      const std::unique_ptr<TBitmap> Composed = ComposeLayeredFileSmall(FileName, Size);
+      if (Composed && !Composed->Empty()) return Composed->ToImage(false).convertToFormat(QImage::Format_ARGB32);
     } catch (...) {
     }
   }

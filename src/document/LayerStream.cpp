@@ -548,6 +548,105 @@ void SkipThumbnailBlock(QIODevice& S) {
   SkipBytes(S, int64_t(Size) - 4);
 }
 
+namespace {
+
+// The size, place and length of a record's pixels, checked as the readers check them.
+void PlacePixels(QIODevice& S, TPixelRecordPlace& P) {
+  if (S.isSequential()) throw EReadError(QStringLiteral("Stream read error"));
+  P.Width = ReadInt32(S);
+  P.Height = ReadInt32(S);
+  CheckSize(P.Width, P.Height);
+  const int64_t W = P.Width, H = P.Height;
+  if (P.Compressed) {
+    ReadCompressedSize(S, P.Mask ? W * H : BytesPerScanLine(P.Width, 24) * H, P.Size);
+  } else {
+    P.Size = (P.Mask ? W : W * 3) * H;
+    if (P.Size > BytesLeft(S)) Invalid();
+  }
+  P.Offset = S.pos();
+  SkipBytes(S, P.Size);
+}
+
+}  // namespace
+
+TPixelRecordPlace PlaceBitmapRecord(QIODevice& S) {
+  TPixelRecordPlace P;
+  P.Compressed = ReadMode(S) == 1;
+  PlacePixels(S, P);
+  P.Transparent = ReadUInt8(S) != 0;
+  P.TransparentColor = static_cast<TColor>(ReadInt32(S));
+  return P;
+}
+
+TPixelRecordPlace PlaceMaskRecord(QIODevice& S) {
+  TPixelRecordPlace P;
+  P.Mask = true;
+  P.Compressed = ReadMode(S) == 1;
+  PlacePixels(S, P);
+  return P;
+}
+
+TPixelRecordRows::TPixelRecordRows(QIODevice& S, const TPixelRecordPlace& Place, int MarkRows)
+    : FDevice(S), FPlace(Place), FMarkRows(std::max(MarkRows, 0)) {
+  const int64_t W = Place.Width;
+  // A compressed bitmap stores its rows padded to four bytes, a raw one does not.
+  FStoredBytes = Place.Mask ? W : Place.Compressed ? BytesPerScanLine(Place.Width, 24) : W * 3;
+  FStored.resize(static_cast<size_t>(std::max<int64_t>(FStoredBytes, 1)));
+  if (Place.Compressed) FInflater = std::make_unique<TZlibPieceReader>(S, Place.Offset, Place.Size);
+}
+
+TPixelRecordRows::~TPixelRecordRows() = default;
+
+void TPixelRecordRows::ReadStored(int Index) {
+  if (Index < FNextStored) {
+    // Back to the last mark at or before the row, else to the start.
+    const size_t M = FMarkRows > 0 ? static_cast<size_t>(Index / FMarkRows) : 0;
+    if (FMarkRows > 0 && M < FMarks.size()) {
+      if (!FInflater->Return(*FMarks[M])) Invalid();
+      FNextStored = static_cast<int>(M) * FMarkRows;
+    } else {
+      FInflater = std::make_unique<TZlibPieceReader>(FDevice, FPlace.Offset, FPlace.Size);
+      FNextStored = 0;
+    }
+  }
+  while (FNextStored <= Index) {
+    if (FMarkRows > 0 && FNextStored % FMarkRows == 0 && FMarks.size() == static_cast<size_t>(FNextStored / FMarkRows)) {
+      auto Mark = FInflater->Mark();
+      if (!Mark) Invalid();
+      FMarks.push_back(std::move(Mark));
+    }
+    if (!FInflater->Read(FStored.data(), static_cast<size_t>(FStoredBytes))) Invalid();
+    ++FNextStored;
+    // The first time at the last row: the stream must end there.
+    if (FNextStored == FPlace.Height && !FEndChecked) {
+      if (!FInflater->AtEnd()) Invalid();
+      FEndChecked = true;
+    }
+  }
+}
+
+const uint8_t* TPixelRecordRows::Row(int Y) {
+  if (Y < 0 || Y >= FPlace.Height || FPlace.Width <= 0) Invalid();
+  if (FInflater) {
+    ReadStored(FPlace.Mask ? Y : FPlace.Height - 1 - Y);
+    return FStored.data();
+  }
+  if (!FDevice.seek(FPlace.Offset + FStoredBytes * Y)) throw EReadError(QStringLiteral("Stream read error"));
+  ReadBytes(FDevice, FStored.data(), FStoredBytes);
+  return FStored.data();
+}
+
+void TPixelRecordRows::CheckEnd() {
+  if (!FInflater || FEndChecked) return;
+  // Rows never asked for are inflated too: a damaged one refuses the record.
+  if (FPlace.Width > 0 && FPlace.Height > 0) {
+    ReadStored(FPlace.Height - 1);
+    return;
+  }
+  if (!FInflater->AtEnd()) Invalid();
+  FEndChecked = true;
+}
+
 std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap* Bitmap, int Size) {
   auto Result = std::make_unique<TBitmap>();
   if (!Bitmap) return Result;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/BmpCodec.h"
+#include "platform/Deflate.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -87,6 +88,56 @@ void ReadBitmapRecord(QIODevice& S, TBitmap* Bitmap, TRecordInflater* Batch = nu
 // Read back as a grey 24-bit bitmap.
 void WriteMaskRecord(QIODevice& S, const TBitmap* Mask, const TRect* Rect = nullptr, TRecordDeflater* Ahead = nullptr);
 void ReadMaskRecord(QIODevice& S, TBitmap* Mask, TRecordInflater* Batch = nullptr);
+
+// Where a bitmap or mask record's pixels lie in a stream that can seek, for a reader that
+// takes them a few rows at a time instead of whole (the thumbnailer draws a large layered
+// file small without holding any layer at its own size).
+struct TPixelRecordPlace {
+  bool Mask = false;
+  bool Compressed = false;
+  int Width = 0, Height = 0;
+  // The pixel data: its first byte in the stream and its length.
+  int64_t Offset = 0, Size = 0;
+  // A bitmap record's transparency.
+  bool Transparent = false;
+  TColor TransparentColor = clNone;
+};
+// At a record's mode byte: checks the record as ReadBitmapRecord and ReadMaskRecord do
+// before they allocate, steps over its pixels and leaves the stream after the record.
+TPixelRecordPlace PlaceBitmapRecord(QIODevice& S);
+TPixelRecordPlace PlaceMaskRecord(QIODevice& S);
+
+// The rows of a placed record, read from its stream when asked: row Y as 24-bit pixels
+// (blue, green, red) for a bitmap, one byte a pixel for a mask. Rows are cheapest asked in
+// the order they are stored (a compressed bitmap's from the bottom up, every other record's
+// from the top down); a compressed record asked for an earlier row goes back to a mark
+// kept on the way (one every MarkRows rows) and inflates on from there. The device must
+// be able to seek; several readers may share it. A damaged record raises EReadError.
+class TPixelRecordRows {
+ public:
+  TPixelRecordRows(QIODevice& S, const TPixelRecordPlace& Place, int MarkRows = 64);
+  ~TPixelRecordRows();
+  TPixelRecordRows(const TPixelRecordRows&) = delete;
+  TPixelRecordRows& operator=(const TPixelRecordRows&) = delete;
+  const TPixelRecordPlace& Place() const { return FPlace; }
+  // Row Y (0 at the top); valid until the next call.
+  const uint8_t* Row(int Y);
+  // Checks that a compressed record holds nothing after its last row (its checksum
+  // included) once every row was read.
+  void CheckEnd();
+
+ private:
+  QIODevice& FDevice;
+  TPixelRecordPlace FPlace;
+  int FMarkRows;
+  int64_t FStoredBytes;  // of one stored row
+  int FNextStored = 0;   // the stored index the inflater stands at
+  bool FEndChecked = false;
+  std::vector<uint8_t> FStored, FRow;
+  std::unique_ptr<TZlibPieceReader> FInflater;
+  std::vector<TZlibPieceReader::TMarkPtr> FMarks;
+  void ReadStored(int Index);
+};
 
 // The compressed records of a file are independent: a writer of several records queues the
 // bitmaps and masks it is about to write compressed, Start() deflates them on worker

@@ -1369,7 +1369,38 @@ void TLayerItem::SaveToStream(QIODevice& Stream) const { WriteLayerRecord(Stream
 
 void TLayerItem::LoadFromStream(QIODevice& S) { LoadFromStream(S, nullptr); }
 
+namespace {
+
+// The pixel records read into the layer's bitmap and mask, compressed ones left to Batch
+// when given.
+class TLayerPixelsRead : public ILayerPixelRecords {
+ public:
+  explicit TLayerPixelsRead(TRecordInflater* Batch) : FBatch(Batch) {}
+  void Bitmap(QIODevice& S, TLayerItem& Item) override { ReadBitmapRecord(S, Item.Bitmap(), FBatch); }
+  void Mask(QIODevice& S, TLayerItem& Item) override { ReadMaskRecord(S, Item.Mask(), FBatch); }
+  void SecondMask(QIODevice& S) override {
+    TBitmap Discard;
+    ReadMaskRecord(S, &Discard);
+  }
+  void Absent() override {
+    if (FBatch)
+      FBatch->SkipPass();
+    else
+      ProgressSkipPass();
+  }
+
+ private:
+  TRecordInflater* FBatch;
+};
+
+}  // namespace
+
 void TLayerItem::LoadFromStream(QIODevice& S, TRecordInflater* Batch) {
+  TLayerPixelsRead Pixels(Batch);
+  LoadFromStream(S, Pixels);
+}
+
+void TLayerItem::LoadFromStream(QIODevice& S, ILayerPixelRecords& Pixels) {
   Caption = ReadStreamString(S);
   Visible = ReadUInt8(S) != 0;
   Locked = ReadUInt8(S) != 0;
@@ -1388,29 +1419,20 @@ void TLayerItem::LoadFromStream(QIODevice& S, TRecordInflater* Batch) {
   // the coordinates every routine computes with.
   if (std::abs(int64_t{Pos.X}) > MaxDecodedSide || std::abs(int64_t{Pos.Y}) > MaxDecodedSide) InvalidFile();
   Opacity = ReadUInt8(S);
-  auto SkipPass = [Batch] {
-    if (Batch)
-      Batch->SkipPass();
-    else
-      ProgressSkipPass();
-  };
   if (ReadUInt8(S))
-    ReadBitmapRecord(S, Bitmap(), Batch);
+    Pixels.Bitmap(S, *this);
   else {
     Bitmap()->Clear();
-    SkipPass();
+    Pixels.Absent();
   }
   if (ReadUInt8(S))
-    ReadMaskRecord(S, Mask(), Batch);
+    Pixels.Mask(S, *this);
   else {
     Mask()->Clear();
-    SkipPass();
+    Pixels.Absent();
   }
   MaskNot()->Clear();
-  if (ReadUInt8(S)) {
-    TBitmap Discard;
-    ReadMaskRecord(S, &Discard);
-  }
+  if (ReadUInt8(S)) Pixels.SecondMask(S);
   TAdjustLayerInfos& A = AdjustInfos;
   A.Luminosity = ReadInt16(S);
   A.Reserved1 = ReadInt16(S);
@@ -1486,10 +1508,17 @@ void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview, TRecordDefla
   }
 }
 
-void TLayerList::LoadFromStream(QIODevice& S, bool LoadPreview) {
-  Clear();
+int ReadLayerCount(QIODevice& S) {
   const int32_t N = ReadInt32(S);
   if (N < 0 || int64_t(N) * MinLayerRecord > BytesLeft(S)) InvalidFile();
+  return N;
+}
+
+bool LayeredFileHasPreviewRecord(int Version, int Count) { return Version > 1 && Count >= 2; }
+
+void TLayerList::LoadFromStream(QIODevice& S, bool LoadPreview) {
+  Clear();
+  const int32_t N = ReadLayerCount(S);
   const bool WithPreview = N >= 2 && LoadPreview;
   TProgressPasses Passes(2 * N + (WithPreview ? 2 : 0));
   // The records are read in order; their compressed pixels are inflated afterwards, all
@@ -1611,19 +1640,25 @@ void TMyImageLayered::LoadFromFile(const QString& FileName) {
 // ---------------------------------------------------------------------------
 // TMyImageLayeredReg
 
+TGWProperties ReadLayeredFileHeader(QIODevice& S) {
+  TGWProperties P;
+  P.Version = ReadGwiSignature(S);
+  P.Width = ReadInt32(S);
+  P.Height = ReadInt32(S);
+  P.DPI = ReadInt32(S) / 1000.0;
+  ReadInt32(S);
+  P.Comment = ReadFixedString(S);
+  P.ColorCount = ReadInt32(S);
+  return P;
+}
+
 void TMyImageLayeredReg::LoadFromStream(QIODevice& S) {
   FProperties = TGWProperties{};
   Clear();
   TGWProperties P;
   TBitmap Picture;
   try {
-    P.Version = ReadGwiSignature(S);
-    P.Width = ReadInt32(S);
-    P.Height = ReadInt32(S);
-    P.DPI = ReadInt32(S) / 1000.0;
-    ReadInt32(S);
-    P.Comment = ReadFixedString(S);
-    P.ColorCount = ReadInt32(S);
+    P = ReadLayeredFileHeader(S);
     if (ThumbMode) {
       ReadThumbnailBlock(S, &Picture);
     } else if (LoadLayer) {

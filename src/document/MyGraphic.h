@@ -56,6 +56,19 @@ void BoundShadowInfos(TLayerShadowInfos& Infos);
 
 class TLayerItem;
 struct TLayerShadowPaint;
+
+// How the pixel records inside a layer record are read (TLayerItem::LoadFromStream): each
+// call starts at a record's mode byte and leaves the stream after the record.
+class ILayerPixelRecords {
+ public:
+  virtual ~ILayerPixelRecords() = default;
+  virtual void Bitmap(QIODevice& Stream, TLayerItem& Item) = 0;
+  virtual void Mask(QIODevice& Stream, TLayerItem& Item) = 0;
+  // The record of the second mask slot, which nothing uses.
+  virtual void SecondMask(QIODevice& Stream) = 0;
+  // The layer has no bitmap, or no mask.
+  virtual void Absent() {}
+};
 class TRecordDeflater;
 class TRecordInflater;
 
@@ -176,6 +189,8 @@ class TLayerItem {
   void LoadFromStream(QIODevice& Stream);
   // Batch: compressed pixels are left to the batch to inflate (see TRecordInflater).
   void LoadFromStream(QIODevice& Stream, TRecordInflater* Batch);
+  // The record's fields, its pixel records read by Pixels.
+  void LoadFromStream(QIODevice& Stream, ILayerPixelRecords& Pixels);
 
  private:
   std::unique_ptr<TBitmap> FBitmap;
@@ -512,6 +527,15 @@ struct TGWProperties {
   // 0 true colour, a positive number of palette colours, -1 a background with a mask.
   int32_t ColorCount = 0;
 };
+
+// The pieces of a layered file before its layers, for readers of their own: the header
+// (magic, version, sizes, resolution, comment, colour count; the thumbnail block follows),
+// and the layer list's count, checked against the bytes left. Both raise EReadError.
+TGWProperties ReadLayeredFileHeader(QIODevice& Stream);
+int ReadLayerCount(QIODevice& Stream);
+// Whether a file of this version stores the merged preview's record before the layers of
+// a list of Count layers.
+bool LayeredFileHasPreviewRecord(int Version, int Count);
 
 // A bitmap that reads only what file browsers and open dialogs show of a layered file:
 // always the header (Properties), then with ThumbMode the stored thumbnail, else with

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/Arith.h"
+#include "platform/BmpCodec.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/PngImage.h"
@@ -213,6 +214,65 @@ bool ReadScanImageTrailer(const uint8_t* Src, int Size, TScanImageTrailer& Trail
   Trailer.Dpi = static_cast<int32_t>(U) / 100.0;
   return true;
 }
+
+std::shared_ptr<TScanBlockSink> TScanBlockSink::Make(uint32_t Kind, QByteArrayView Head, int64_t BlockSize) {
+  if (Kind != uint32_t(cdScanImage) || Head.size() < XDataHeaderSize) return nullptr;
+  const auto* H = reinterpret_cast<const uint8_t*>(Head.data());
+  if (H[0] != 0 || H[1] > 1) return nullptr;
+  const int W = Get16(H + 2), Ht = Get16(H + 4);
+  if (W == 0 || Ht == 0 || int64_t{W} * Ht > MaxDecodedPixels) return nullptr;
+  const int64_t PixelsEnd = XDataComputedSize(H, XDataHeaderSize);
+  if (BlockSize < PixelsEnd || BlockSize - PixelsEnd > ScanImageTrailerMaxSize) return nullptr;
+  auto S = std::make_shared<TScanBlockSink>();
+  S->FBlockSize = BlockSize;
+  S->FPixelsEnd = PixelsEnd;
+  S->FStep = H[1] == 1 ? 4 : 3;
+  S->FRowBytes = W * S->FStep;
+  S->FRow.reserve(size_t(S->FRowBytes));
+  S->Picture.SetPixelFormat(TPixelFormat::pf24bit);
+  // Pages are taken as the rows come.
+  S->Picture.SetSizeForOverwrite(W, Ht);
+  return S;
+}
+
+bool TScanBlockSink::Take(const char* Data, int64_t Size) {
+  if (Size < 0 || Size > FBlockSize - FAt) return false;
+  const auto* P = reinterpret_cast<const uint8_t*>(Data);
+  const int64_t End = FAt + Size;
+  // The header, known already.
+  if (FAt < XDataHeaderSize) {
+    const int64_t N = std::min<int64_t>(XDataHeaderSize - FAt, Size);
+    P += N;
+    FAt += N;
+  }
+  while (FAt < End && FAt < FPixelsEnd) {
+    const int64_t N = std::min<int64_t>({End - FAt, FPixelsEnd - FAt, int64_t(FRowBytes) - int64_t(FRow.size())});
+    FRow.insert(FRow.end(), P, P + N);
+    P += N;
+    FAt += N;
+    if (FRow.size() < size_t(FRowBytes)) continue;
+    const int64_t Y = (FAt - XDataHeaderSize) / FRowBytes - 1;
+    uint8_t* D = Picture.ScanLine(int(Y));
+    if (FStep == 3) {
+      std::memcpy(D, FRow.data(), FRow.size());
+    } else {
+      for (size_t x = 0, n = FRow.size() / 4; x < n; ++x) std::memcpy(D + 3 * x, FRow.data() + 4 * x, 3);
+    }
+    // The row's padding, as a bitmap's rows have it.
+    const int Used = Picture.Width() * 3;
+    std::memset(D + Used, 0, size_t(Picture.RowStride() - Used));
+    FRow.clear();
+  }
+  if (FAt < End) {
+    FTail.append(reinterpret_cast<const char*>(P), End - FAt);
+    FAt = End;
+  }
+  if (FAt == FBlockSize && HasTrailer())
+    return ReadScanImageTrailer(reinterpret_cast<const uint8_t*>(FTail.constData()), int(FTail.size()), Trailer);
+  return true;
+}
+
+bool TScanBlockSink::Complete() const { return FAt == FBlockSize; }
 
 bool SaveLayerSwapFile(const TPngImage& Png, const QString& FileName) {
   GSwapPath = FileName.isEmpty() ? PrivateTempFolder() + QStringLiteral("/GlimmerworkLayerSwap.png") : FileName;

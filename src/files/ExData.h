@@ -8,9 +8,13 @@
 // each pixel blue, green, red [, alpha], then the caller's tail of ExtraSize bytes.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "platform/CompanionChannel.h"
 #include "platform/Graphics.h"
 
 class TPngImage;
@@ -85,6 +89,30 @@ constexpr int ScanImageTrailerMaxSize = 2 + 65535 + 4;
 void WriteScanImageTrailer(uint8_t* Dest, const TScanImageTrailer& Trailer);
 // Reads a tail of Size bytes; false when it does not hold a complete trailer.
 bool ReadScanImageTrailer(const uint8_t* Src, int Size, TScanImageTrailer& Trailer);
+
+// A block of the scan companion taken from the program's line as its bytes arrive
+// (platform/CompanionChannel.h): the pixel rows go straight into Picture (an alpha byte of
+// a 32-bit block is dropped, as the program drops it) and the trailer is kept, so that
+// nothing of the block is ever held whole. Make refuses (nil) a block of another kind or
+// whose announced size is not what its header's width and height need plus at most a
+// trailer: such a frame breaks the line before its bytes are read.
+class TScanBlockSink : public TChannelCopySink {
+ public:
+  static std::shared_ptr<TScanBlockSink> Make(uint32_t Kind, QByteArrayView Head, int64_t BlockSize);
+  bool Take(const char* Data, int64_t Size) override;
+  // Every byte of the block came and its trailer (when it has one) reads whole.
+  bool Complete() const;
+  // 24-bit, of the block's width and height; its rows stray until they come.
+  TBitmap Picture;
+  bool HasTrailer() const { return FBlockSize > FPixelsEnd; }
+  TScanImageTrailer Trailer;
+
+ private:
+  int64_t FBlockSize = 0, FPixelsEnd = 0, FAt = 0;
+  int FRowBytes = 0, FStep = 3;
+  std::vector<uint8_t> FRow;
+  QByteArray FTail;
+};
 
 // Saves the PNG to FileName, or when it is empty to "GlimmerworkLayerSwap.png" in this
 // user's private temporary folder, and makes that the swap path; true when the file

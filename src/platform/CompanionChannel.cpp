@@ -74,73 +74,117 @@ void TChannelFrameReader::SetMaxPayload(int64_t Bytes) {
   FMaxPayload = std::clamp<int64_t>(Bytes, ChannelMinPayloadLimit, ChannelMaxPayload);
 }
 
-bool TChannelFrameReader::HeaderFits() const {
-  if (FBuffer.size() - FStart < ChannelHeaderSize) return true;
-  const char* H = FBuffer.constData() + FStart;
+void TChannelFrameReader::SetSinkMaker(int HeadBytes, TChannelSinkMaker Maker) {
+  FSinkHead = std::max(HeadBytes, 0);
+  FMaker = std::move(Maker);
+}
+
+int64_t TChannelFrameReader::Buffered() const { return FReadyBytes + FHead.size() + FFrame.Payload.size(); }
+
+namespace {
+
+// A header that fits the framing and the limit.
+bool HeaderFits(const char* H, int64_t MaxPayload) {
   const uint32_t Magic = GetU32(H), Type = GetU32(H + 4), Size = GetU32(H + 8);
-  if (Magic != ChannelMagic || int64_t(Size) > FMaxPayload) return false;
+  if (Magic != ChannelMagic || int64_t(Size) > MaxPayload) return false;
   if (Type == ChannelAnswerType) return Size == 8;
   if (Type == WM_HELPERDONE || Type == WM_HELPERREQUEST) return Size == 16;
   if (Type == WM_COPYDATA) return Size >= 4;
   return true;
 }
 
+}  // namespace
+
 void TChannelFrameReader::BreakNow() {
   FBroken = true;
-  FBuffer.clear();
-  FBuffer.squeeze();
-  FStart = 0;
+  FReady.clear();
+  FReadyBytes = 0;
+  FHead = QByteArray();
+  FFrame = TFrame();
+}
+
+void TChannelFrameReader::Complete() {
+  FFrame.Held = FHead.size() + FFrame.Payload.size();
+  FReadyBytes += FFrame.Held;
+  FReady.push_back(std::move(FFrame));
+  FFrame = TFrame();
+  FHead.clear();
+  FSize = FGot = 0;
 }
 
 void TChannelFrameReader::Feed(const char* Data, int64_t Size) {
-  if (FBroken || Size <= 0) return;
-  // Drop what was read before growing the buffer, so a long line does not keep every
-  // frame it ever carried.
-  if (FStart > 0 && (FStart >= FBuffer.size() || FStart > (1 << 20))) {
-    FBuffer.remove(0, FStart);
-    FStart = 0;
+  while (!FBroken && Size > 0) {
+    // The header; a frame announcing what does not fit is refused as soon as it is in:
+    // its payload is never kept.
+    if (FHead.size() < ChannelHeaderSize) {
+      const int64_t N = std::min<int64_t>(ChannelHeaderSize - FHead.size(), Size);
+      FHead.append(Data, N);
+      Data += N;
+      Size -= N;
+      if (FHead.size() < ChannelHeaderSize) return;
+      if (!HeaderFits(FHead.constData(), FMaxPayload)) return BreakNow();
+      FFrame.Type = GetU32(FHead.constData() + 4);
+      FSize = GetU32(FHead.constData() + 8);
+      FGot = 0;
+      if (FSize == 0) Complete();
+      continue;
+    }
+    const bool Copy = FFrame.Type == WM_COPYDATA;
+    // A copy's kind, and with a maker of sinks the first bytes of its block.
+    const int64_t Ahead = Copy ? std::min<int64_t>(FSize, 4 + (FMaker ? FSinkHead : 0)) : 0;
+    if (FGot < Ahead) {
+      const int64_t N = std::min(Ahead - FGot, Size);
+      FHead.append(Data, N);
+      Data += N;
+      Size -= N;
+      FGot += N;
+      if (FGot < Ahead) return;
+      FFrame.Kind = GetU32(FHead.constData() + ChannelHeaderSize);
+      if (FMaker) {
+        const QByteArrayView Head(FHead.constData() + ChannelHeaderSize + 4, FHead.size() - ChannelHeaderSize - 4);
+        FFrame.Sink = FMaker(FFrame.Kind, Head, FSize - 4);
+        if (!FFrame.Sink || (!Head.isEmpty() && !FFrame.Sink->Take(Head.data(), Head.size()))) return BreakNow();
+        FHead.truncate(ChannelHeaderSize + 4);
+      }
+      if (FGot == FSize) Complete();
+      continue;
+    }
+    const int64_t N = std::min(FSize - FGot, Size);
+    if (FFrame.Sink) {
+      if (!FFrame.Sink->Take(Data, N)) return BreakNow();
+    } else {
+      FFrame.Payload.append(Data, N);
+    }
+    Data += N;
+    Size -= N;
+    FGot += N;
+    if (FGot == FSize) Complete();
   }
-  FBuffer.append(Data, Size);
-  // A frame announcing what does not fit is refused as soon as its header is in: its
-  // payload is never kept.
-  if (!HeaderFits()) BreakNow();
 }
 
 TChannelFrameReader::TNext TChannelFrameReader::Next(TChannelMessage& Msg, int64_t& Answer) {
   if (FBroken) return TNext::Broken;
-  const int64_t Have = FBuffer.size() - FStart;
-  if (Have < ChannelHeaderSize) return TNext::None;
-  if (!HeaderFits()) {
-    BreakNow();
-    return TNext::Broken;
+  if (FReady.empty()) return TNext::None;
+  TFrame F = std::move(FReady.front());
+  FReady.pop_front();
+  FReadyBytes -= F.Held;
+  if (F.Type == ChannelAnswerType) {
+    Answer = GetI64(F.Payload.constData());
+    return TNext::Answer;
   }
-  const char* H = FBuffer.constData() + FStart;
-  const uint32_t Type = GetU32(H + 4), Size = GetU32(H + 8);
-  if (Have < ChannelHeaderSize + int64_t(Size)) return TNext::None;
-  const char* P = H + ChannelHeaderSize;
-  TNext Result = TNext::Message;
-  if (Type == ChannelAnswerType) {
-    Answer = GetI64(P);
-    Result = TNext::Answer;
+  Msg = TChannelMessage();
+  Msg.Msg = F.Type;
+  if (F.Type == WM_HELPERDONE || F.Type == WM_HELPERREQUEST) {
+    Msg.WParam = GetI64(F.Payload.constData());
+    Msg.LParam = GetI64(F.Payload.constData() + 8);
+  } else if (F.Type == WM_COPYDATA) {
+    Msg.Kind = F.Kind;
+    Msg.Data = std::move(F.Payload);
+    Msg.Sink = std::move(F.Sink);
   } else {
-    Msg = TChannelMessage();
-    Msg.Msg = Type;
-    if (Type == WM_HELPERDONE || Type == WM_HELPERREQUEST) {
-      Msg.WParam = GetI64(P);
-      Msg.LParam = GetI64(P + 8);
-    } else if (Type == WM_COPYDATA) {
-      Msg.Kind = GetU32(P);
-      Msg.Data = QByteArray(P + 4, Size - 4);
-    } else {
-      Msg.Data = QByteArray(P, Size);
-    }
+    Msg.Data = std::move(F.Payload);
   }
-  FStart += ChannelHeaderSize + Size;
-  if (FStart == FBuffer.size()) {
-    FBuffer.clear();
-    FStart = 0;
-  }
-  return Result;
+  return TNext::Message;
 }
 
 void TChannelEndpoint::Close() {

@@ -21,13 +21,22 @@
 // not fit its type breaks the line as soon as its header is in, before its payload is
 // buffered: nothing is read from it any more, every send answers 0, and the owner hears
 // of it through OnBroken.
+//
+// A data copy is gathered whole by default. An owner that knows its blocks gives the line
+// a maker of sinks instead: once a copy's kind and the first bytes of its block are in,
+// the maker sees them with the block's announced size and answers a sink that takes the
+// block's bytes as they arrive, piece by piece (nothing of it is gathered), or none, which
+// refuses the frame then and there and breaks the line.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QProcess;
@@ -48,20 +57,37 @@ constexpr int64_t ChannelMinPayloadLimit = 16;
 // "-channel=stdio" says the line is their standard input and output.
 inline constexpr const char* ChannelStdioArgument = "-channel=stdio";
 
+// Takes the bytes of a data copy's block as they arrive (see the maker of sinks above).
+class TChannelCopySink {
+ public:
+  virtual ~TChannelCopySink() = default;
+  // The next bytes of the block, from its first; false refuses the frame (the line breaks).
+  virtual bool Take(const char* Data, int64_t Size) = 0;
+};
+
 struct TChannelMessage {
   uint32_t Msg = 0;
   int64_t WParam = 0;
   int64_t LParam = 0;
-  // WM_COPYDATA: the kind of the block (dwData) and the block itself.
+  // WM_COPYDATA: the kind of the block (dwData) and the block itself, or, on a line with
+  // a maker of sinks, the sink that took it (Data then stays empty).
   uint32_t Kind = 0;
   QByteArray Data;
+  std::shared_ptr<TChannelCopySink> Sink;
 };
+
+// The maker of sinks of a line: the copy's kind, the block's first bytes (as many as the
+// line was told to wait for, fewer when the block is shorter) and its announced size.
+using TChannelSinkMaker =
+    std::function<std::shared_ptr<TChannelCopySink>(uint32_t Kind, QByteArrayView Head, int64_t BlockSize)>;
 
 // A whole frame for Msg / for an answer.
 QByteArray EncodeChannelMessage(const TChannelMessage& Msg);
 QByteArray EncodeChannelAnswer(int64_t Result);
 
-// Cuts the bytes of a line into frames, as they arrive in pieces of any size.
+// Cuts the bytes of a line into frames, as they arrive in pieces of any size. Each frame's
+// payload goes into a buffer of its own (or to its sink), which the message then takes
+// over: no frame is copied once it is whole.
 class TChannelFrameReader {
  public:
   enum class TNext { None, Message, Answer, Broken };
@@ -71,20 +97,38 @@ class TChannelFrameReader {
   // whole frame is buffered; Broken, now and from then on, when the framing is wrong.
   TNext Next(TChannelMessage& Msg, int64_t& Answer);
   bool Broken() const { return FBroken; }
-  int64_t Buffered() const { return FBuffer.size() - FStart; }
+  // The bytes held: whole frames not yet taken and what arrived of the next (a block
+  // given to a sink is not held here).
+  int64_t Buffered() const;
   // The largest payload a frame may announce, from ChannelMinPayloadLimit (what the
   // fixed messages need) to ChannelMaxPayload.
   void SetMaxPayload(int64_t Bytes);
   int64_t MaxPayload() const { return FMaxPayload; }
+  // Data copies go to the sinks Maker makes once HeadBytes of their block are in.
+  void SetSinkMaker(int HeadBytes, TChannelSinkMaker Maker);
 
  private:
-  // The header at FStart, when whole, fits the framing and the limit.
-  bool HeaderFits() const;
+  struct TFrame {
+    uint32_t Type = 0;
+    uint32_t Kind = 0;
+    QByteArray Payload;  // a copy's block, without its kind
+    std::shared_ptr<TChannelCopySink> Sink;
+    int64_t Held = 0;  // bytes of the line kept for it
+  };
   void BreakNow();
-  QByteArray FBuffer;
-  int64_t FStart = 0;
+  // The frame under way is whole.
+  void Complete();
+  std::deque<TFrame> FReady;
+  int64_t FReadyBytes = 0;
+  // The frame under way: its header, then a copy's kind and the first bytes of its block
+  // for the maker of sinks; its payload's size and the payload bytes come so far.
+  QByteArray FHead;
+  TFrame FFrame;
+  int64_t FSize = 0, FGot = 0;
   bool FBroken = false;
   int64_t FMaxPayload = ChannelMaxPayload;
+  int FSinkHead = 0;
+  TChannelSinkMaker FMaker;
 };
 
 // One end of a line. The transport (pipes of a process, or file descriptors) is given by
@@ -102,6 +146,10 @@ class TChannelEndpoint {
   // what the owner expects, so that a frame announcing more breaks the line at once.
   void SetMaxPayload(int64_t Bytes) { FReader.SetMaxPayload(Bytes); }
   int64_t MaxPayload() const { return FReader.MaxPayload(); }
+  // The bytes the line holds (TChannelFrameReader::Buffered).
+  int64_t Buffered() const { return FReader.Buffered(); }
+  // Data copies taken by sinks (TChannelFrameReader::SetSinkMaker).
+  void SetSinkMaker(int HeadBytes, TChannelSinkMaker Maker) { FReader.SetSinkMaker(HeadBytes, std::move(Maker)); }
 
   // Sends Msg and waits up to TimeoutMs (-1: without limit) for its answer, serving the
   // other side's messages that arrive meanwhile. 0 when the line is closed or broken or

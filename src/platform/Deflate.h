@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+class QIODevice;
 
 struct TFreeDeleter {
   void operator()(uint8_t* P) const { std::free(P); }
@@ -31,3 +34,48 @@ TDeflatedBuffer DeflateZlib(const uint8_t* Data, size_t Size, int Level = Defaul
 // after the end of the stream are ignored. False when the data is damaged, or inflates to
 // more or fewer bytes than OutSize; Out then holds stray bytes.
 bool InflateZlibExactly(const uint8_t* In, size_t InSize, uint8_t* Out, size_t OutSize);
+
+// A zlib stream inflated a piece at a time, for data whose inflated whole is not wanted in
+// memory at once (a large layer drawn small): its compressed bytes are read from the
+// device's range [Offset, Offset + Size), 64 KB at a time, and each Read inflates exactly
+// the bytes asked for. Readers may share one device: each seeks to its own place before
+// it reads. A mark keeps the reader's state at a place of the stream (about 40 KB) so
+// that it can come back there without inflating the stream again from its start.
+class TZlibPieceReader {
+ public:
+  TZlibPieceReader(QIODevice& Device, int64_t Offset, int64_t Size);
+  ~TZlibPieceReader();
+  TZlibPieceReader(const TZlibPieceReader&) = delete;
+  TZlibPieceReader& operator=(const TZlibPieceReader&) = delete;
+
+  // Inflates exactly Count bytes into Out; false when the data is damaged, ends first or
+  // cannot be read (the reader is then of no further use).
+  bool Read(uint8_t* Out, size_t Count);
+  // True when the stream ends exactly here, its checksum right.
+  bool AtEnd();
+  // The bytes inflated so far.
+  int64_t Position() const { return FPosition; }
+
+  struct TMark;
+  struct TMarkDeleter {
+    void operator()(TMark* Mark) const;
+  };
+  using TMarkPtr = std::unique_ptr<TMark, TMarkDeleter>;
+  // Nil when the reader failed or its state cannot be copied.
+  TMarkPtr Mark() const;
+  // Back (or on) to a mark of this reader.
+  bool Return(const TMark& Mark);
+
+ private:
+  struct TState;
+  QIODevice& FDevice;
+  int64_t FEnd;
+  int64_t FNext;  // the device position of the next compressed byte to read
+  int64_t FPosition = 0;
+  bool FFailed = false;
+  bool FEnded = false;
+  std::unique_ptr<TState> F;
+  std::vector<uint8_t> FInput;
+  bool Refill();
+  bool Fail();
+};

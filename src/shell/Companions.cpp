@@ -112,6 +112,12 @@ bool TCompanionRun::Start(const QString& Program, const QStringList& Args) {
   FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   FChannel = new TProcessChannel(FProcess, this);
   FChannel->SetMaxPayload(CompanionPayloadLimit(FKind));
+  // A scan's block goes straight into its picture as its bytes come, and a frame larger
+  // than its block's width and height need is refused at its start.
+  if (FKind == TCompanionKind::ckScan)
+    FChannel->SetSinkMaker(XDataHeaderSize, [](uint32_t Kind, QByteArrayView Head, int64_t Size) {
+      return std::shared_ptr<TChannelCopySink>(TScanBlockSink::Make(Kind, Head, Size));
+    });
   FChannel->SetHandler([this](const TChannelMessage& Msg) { return Serve(Msg); });
   // A line that breaks (garbage, a frame too large, the other end closed) ends the run:
   // nothing more can come from it that the program would take.
@@ -191,7 +197,7 @@ int64_t TCompanionRun::Serve(const TChannelMessage& Msg) {
     case WM_HELPERREQUEST:
       return FKind == TCompanionKind::ckBridge ? FMain->WMHelperRequest() : 0;
     case WM_COPYDATA:
-      return FMain->WMCopyData(Msg.Kind, Msg.Data);
+      return FMain->WMCopyData(Msg.Kind, Msg.Data, Msg.Sink.get());
     default:
       return 0;
   }
@@ -304,15 +310,15 @@ int64_t TMainForm::WMHelperDone(int64_t WParam, int64_t /*LParam*/) {
 
 int64_t TMainForm::WMHelperRequest() { return SendImageToHelper() ? 1 : 0; }
 
-int64_t TMainForm::WMCopyData(uint32_t Kind, const QByteArray& Data) {
+int64_t TMainForm::WMCopyData(uint32_t Kind, const QByteArray& Data, TChannelCopySink* Sink) {
   TCompanionRun* Run = FCompanion;
   if (!Run) return 1;
-  if (Kind == uint32_t(cdBridgeImage) && Run->Kind() == TCompanionKind::ckBridge) {
+  if (Kind == uint32_t(cdBridgeImage) && Run->Kind() == TCompanionKind::ckBridge && !Sink) {
     TRect R = LaSelection();
     if (TBitmap* B = LeBitmap()) ClipRectToBitmap(R, B);
     ApplyHelperResult(Data, R);
   } else if (Kind == uint32_t(cdScanImage) && Run->Kind() == TCompanionKind::ckScan) {
-    OpenHelperImage(Data);
+    OpenHelperImage(Sink);
   }
   return 1;
 }
@@ -392,18 +398,14 @@ bool TMainForm::ApplyHelperResult(const QByteArray& Data, const TRect& R) {
   return true;
 }
 
-bool TMainForm::OpenHelperImage(const QByteArray& Data) {
-  const auto* Bytes = reinterpret_cast<const uint8_t*>(Data.constData());
-  const TXDataImage Block(Bytes, int(Data.size()));
-  if (!Block.XData() || Bytes[0] != 0 || Block.Width() == 0 || Block.Height() == 0) return false;
-  if (int64_t{Block.Width()} * Block.Height() > MaxDecodedPixels) return false;
-  // The trailer is read only within the extra bytes; one that does not fit refuses the
-  // block.
-  TScanImageTrailer Trailer;
-  const bool HasTrailer = Block.ExtraSize() > 0;
-  if (HasTrailer && !ReadScanImageTrailer(Block.ExtraPtr(), Block.ExtraSize(), Trailer)) return false;
-  TBitmap Picture, Alpha;
-  if (!Block.AssignTo(&Picture, &Alpha)) return false;
+bool TMainForm::OpenHelperImage(TChannelCopySink* Sink) {
+  auto* Scan = dynamic_cast<TScanBlockSink*>(Sink);
+  if (!Scan || !Scan->Complete()) return false;
+  const bool HasTrailer = Scan->HasTrailer();
+  const TScanImageTrailer Trailer = Scan->Trailer;
+  // The document takes the picture over: the scan is held once.
+  TMyImageLayered Picture;
+  Picture.TakeBitmapAsBackground(&Scan->Picture, QStringLiteral("#0"));
 
   TActionGuard Busy(this);
   // An untitled document: the scan's name is its title only, never a file the next Save

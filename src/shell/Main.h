@@ -44,6 +44,7 @@ class TImageList;
 class TStatusPanel;
 class TOneInstance;
 class TCompanionRun;
+class TChannelCopySink;
 
 // --- Process-wide values set by the start-up, before the main window exists, in one
 // record: its member initialisers are the values before start-up.
@@ -663,7 +664,10 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Unless the settings' RunMulti is on, hands the command line to a running
   // program (FlagOneInstanceExit) or becomes the one later starts hand theirs to.
   void CheckSingleInstance();
-  // The parameters of a later start: switches ("-tempfile") and files, the first 20.
+  // The parameters of a later start: switches ("-tempfile") and files, the first 20. A
+  // list that comes while a file is opened or saved (a read waiting for the decoding
+  // helper turns the window's event loop) waits for that to end: read inside it, its
+  // files would share that open's state. Waiting lists are opened in their order.
   void InstanceStarted(const QStringList& Params);
   // Files dropped on the main window: the first 20 are opened.
   void WMDropFiles(const QStringList& FileNames);
@@ -709,14 +713,16 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // The companion's messages (each answered with what is returned).
   int64_t WMHelperDone(int64_t WParam, int64_t LParam);
   int64_t WMHelperRequest();
-  int64_t WMCopyData(uint32_t Kind, const QByteArray& Data);
+  // Data: the block as it came; Sink: what took the block from a line of sinks (a scan).
+  int64_t WMCopyData(uint32_t Kind, const QByteArray& Data, TChannelCopySink* Sink = nullptr);
   // Sends the selected pixels of the current layer to the bridge; true when it took them.
   bool SendImageToHelper();
   // The bridge's result written into the current layer at R, as one undo step kept inside
   // the selection's shape; false, with nothing changed, when the block does not fit.
   bool ApplyHelperResult(const QByteArray& Block, const TRect& R);
-  // A scanned block opened as a new document; false, with nothing opened, when refused.
-  bool OpenHelperImage(const QByteArray& Block);
+  // A scanned block, taken from the line as it came, opened as a new document that takes
+  // its picture over; false, with nothing opened, when refused.
+  bool OpenHelperImage(TChannelCopySink* Scan);
   // The companion of the run now going on, nullptr when none runs.
   TCompanionRun* Companion() const;
   // The run ends (its end, a cancel, a broken line or message 1300): the window is
@@ -793,6 +799,12 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool StartCompanion(int Kind, const QString& Program, const QStringList& Args, const QString& Caption);
   QPointer<QWidget> FPipetteForm;
   int FDialogueEnCours = 0;
+  // Opens under way (Ouvrir), and the later starts' lists waiting for them and for the
+  // file commands to end (InstanceStarted).
+  int FOpening = 0;
+  QList<QStringList> FWaitingHandOvers;
+  // Opens the waiting lists from the event loop once nothing holds them back.
+  void OpenWaitingHandOversLater();
   bool FShown = false;
   bool FPainted = false;
   bool FFirstPaintSeen = false;

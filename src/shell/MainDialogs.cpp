@@ -92,4 +92,5 @@ void TMainForm::DebutDialogueEx() {
 void TMainForm::FinDialogueEx() {
   --FDialogueEnCours;
   ShellPart<IToolsPalettePart>().MajCurseurImage();
+  if (FDialogueEnCours == 0) OpenWaitingHandOversLater();
 }

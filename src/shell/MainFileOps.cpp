@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <utility>
 
 #include "controls/FoncUtils.h"
 #include "controls/MyMsgDlg.h"
@@ -137,7 +139,14 @@ void TMainForm::CheckSingleInstance() {
 }
 
 void TMainForm::InstanceStarted(const QStringList& Params) {
-  if (DisableMenu() || Params.isEmpty()) return;
+  if (Params.isEmpty()) return;
+  // Behind an open or a file command under way, and behind the lists already waiting.
+  if (FOpening > 0 || FDialogueEnCours > 0 || !FWaitingHandOvers.isEmpty()) {
+    FWaitingHandOvers.append(Params);
+    OpenWaitingHandOversLater();
+    return;
+  }
+  if (DisableMenu()) return;
   DebutDialogueEx();
   struct TEnd {
     TMainForm* F;
@@ -156,6 +165,19 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
     Ouvrir(P, true, true);
   }
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+}
+
+void TMainForm::OpenWaitingHandOversLater() {
+  if (FWaitingHandOvers.isEmpty()) return;
+  QTimer::singleShot(0, this, [this] {
+    // The lists in their order; those that come meanwhile wait behind what is left.
+    QList<QStringList> Lists = std::exchange(FWaitingHandOvers, {});
+    qsizetype Done = 0;
+    while (Done < Lists.size() && FOpening == 0 && FDialogueEnCours == 0 && FWaitingHandOvers.isEmpty())
+      InstanceStarted(Lists[Done++]);
+    FWaitingHandOvers = Lists.mid(Done) + FWaitingHandOvers;
+    if (FOpening == 0 && FDialogueEnCours == 0) OpenWaitingHandOversLater();
+  });
 }
 
 void TMainForm::WMDropFiles(const QStringList& FileNames) {

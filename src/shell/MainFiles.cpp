@@ -102,11 +102,15 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   // A document always carries the file's full path (titles, recent list, the
   // already-open test).
   const QString FileName = QDir::cleanPath(Info.absoluteFilePath());
+  ++FOpening;
   DebutAction(GetTrStaOpening);
   UpdateAllImageWindows();
   struct TEnd {
     TMainForm* F;
-    ~TEnd() { F->FinAction(); }
+    ~TEnd() {
+      F->FinAction();
+      if (--F->FOpening == 0) F->OpenWaitingHandOversLater();
+    }
   } End{this};
   const TMainFileListeners Listeners(this, false);
   auto Loading = std::make_unique<TMyImageLayered>();

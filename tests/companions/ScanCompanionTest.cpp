@@ -519,6 +519,71 @@ TEST(ScanProgram, AColourScanAt100DpiArrivesAsTheDeviceAnnouncedIt) {
   EXPECT_EQ(Ini.Read(QStringLiteral("HideOnTaskBar")), QStringLiteral("0"));
 }
 
+// The program's line takes a scan's block into its picture as the bytes come (the sink of
+// the program's scan line): the line never holds the block, where gathered whole it holds
+// all of it, and the picture is the block's rows.
+TEST(ScanProgram, AScanGoesIntoItsPictureAsItComesAndTheLineNeverHoldsItWhole) {
+  TSaneTestDevice Sane({QStringLiteral("test-picture \"Color pattern\"")});
+  const SANE_Parameters P = Announced(QStringLiteral("test:0"), QStringLiteral("Color"), 300);
+  const int64_t BlockBytes = 6 + int64_t{P.pixels_per_line} * P.lines * 3 + 6;
+  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=300"),
+                 QStringLiteral("ShowDialog=0")});
+  QByteArray Gathered;
+  std::shared_ptr<TChannelCopySink> Sunk;
+  for (bool WithSink : {false, true}) {
+    SCOPED_TRACE(WithSink ? "taken by its sink" : "gathered whole");
+    QProcess Proc;
+    Proc.setProcessEnvironment(ScanlinkEnvironment());
+    Proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Proc.start(QStringLiteral(GW_SCANLINK), {QStringLiteral("-channel=stdio"), QStringLiteral("-ini=") + Ini.Path});
+    ASSERT_TRUE(Proc.waitForStarted());
+    TProcessChannel Line(&Proc);
+    Line.SetMaxPayload(4 + BlockBytes);
+    if (WithSink)
+      Line.SetSinkMaker(XDataHeaderSize, [](uint32_t Kind, QByteArrayView Head, int64_t Size) {
+        return std::shared_ptr<TChannelCopySink>(TScanBlockSink::Make(Kind, Head, Size));
+      });
+    int64_t MostHeld = 0;
+    // After the line has read what came.
+    QObject::connect(&Proc, &QProcess::readyReadStandardOutput, [&] { MostHeld = std::max(MostHeld, Line.Buffered()); });
+    std::vector<TChannelMessage> Got;
+    Line.SetHandler([&](const TChannelMessage& M) -> int64_t {
+      Got.push_back(M);
+      return 1;
+    });
+    QEventLoop Loop;
+    QObject::connect(&Proc, &QProcess::finished, &Loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &Loop, &QEventLoop::quit);
+    if (Proc.state() == QProcess::Running) Loop.exec();
+    Proc.waitForFinished(5000);
+    ASSERT_EQ(Proc.state(), QProcess::NotRunning);
+    ASSERT_EQ(Got.size(), 2u);
+    ASSERT_EQ(Got[0].Msg, WM_COPYDATA);
+    EXPECT_EQ(Got[1].Msg, WM_HELPERDONE);
+    EXPECT_EQ(Got[1].WParam, 1);
+    if (WithSink) {
+      EXPECT_TRUE(Got[0].Data.isEmpty());
+      Sunk = Got[0].Sink;
+      // The frame's header and the copy's kind, never the block.
+      EXPECT_LE(MostHeld, 16);
+    } else {
+      Gathered = Got[0].Data;
+      EXPECT_GE(MostHeld, BlockBytes / 2);
+    }
+  }
+  const QByteArray Rows = CheckBlock(Gathered, P, 30000);
+  auto* Scan = dynamic_cast<TScanBlockSink*>(Sunk.get());
+  ASSERT_NE(Scan, nullptr);
+  ASSERT_TRUE(Scan->Complete());
+  ASSERT_EQ(Scan->Picture.Width(), P.pixels_per_line);
+  ASSERT_EQ(Scan->Picture.Height(), P.lines);
+  const int RowBytes = P.pixels_per_line * 3;
+  for (int y = 0; y < P.lines; ++y)
+    ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(Scan->Picture.ScanLine(y)), RowBytes), Rows.mid(y * RowBytes, RowBytes))
+        << "row " << y;
+  EXPECT_DOUBLE_EQ(Scan->Trailer.Dpi, 300);
+}
+
 TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
   TSaneTestDevice Sane;
   TSettings Ini({QStringLiteral("Device=test:1"), QStringLiteral("Resolution=50"), QStringLiteral("ShowDialog=0")});

@@ -222,4 +222,95 @@ TEST(LayerSwapFile, DefaultPathIsInAPrivateFolder) {
   EXPECT_TRUE(LayerSwapFileName().isEmpty());
 }
 
+// ---- A scan's block taken from the line as it comes ----
+
+// The block the scan companion sends: Bmp (with Mask, four bytes a pixel), then the
+// trailer of Name and Dpi unless Name is null.
+QByteArray ScanBlock(const TBitmap& Bmp, const TBitmap* Mask, const char* Name, double Dpi) {
+  TXDataImage X;
+  const TScanImageTrailer T{Name ? QByteArray(Name) : QByteArray(), Dpi};
+  if (Name) X.SetExtraSize(ScanImageTrailerSize(T.FileName));
+  X.Assign(&Bmp, Mask);
+  if (Name) WriteScanImageTrailer(X.ExtraPtr(), T);
+  return QByteArray(reinterpret_cast<const char*>(X.XData()), X.XSize());
+}
+
+// The first bytes of a block, as the line hands them to the maker.
+QByteArrayView Head(const QByteArray& Block) {
+  return QByteArrayView(Block.constData(), std::min<qsizetype>(Block.size(), XDataHeaderSize));
+}
+
+std::shared_ptr<TScanBlockSink> SinkFor(const QByteArray& Block, uint32_t Kind = cdScanImage) {
+  return TScanBlockSink::Make(Kind, Head(Block), Block.size());
+}
+
+TEST(ScanBlockSink, TheRowsGoIntoThePictureAsThePiecesCome) {
+  const auto B = MakeBitmap(13, 7, [](int x, int y) { return RGB(x * 19, y * 33, (x + y) * 7); });
+  const auto M = MakeBitmap(13, 7, [](int x, int y) { return (x + y) % 3 ? clBlack : clWhite; });
+  const struct {
+    const char* Title;
+    const TBitmap* Mask;
+    const char* Name;
+  } Cases[] = {{"24-bit with a named trailer", nullptr, "page 1.png"},
+               {"24-bit without a trailer", nullptr, nullptr},
+               {"32-bit, its alpha dropped", M.get(), ""}};
+  for (const auto& C : Cases)
+    for (int Piece : {1, 5, 40, 100000}) {
+      SCOPED_TRACE(testing::Message() << C.Title << ", pieces of " << Piece);
+      const QByteArray Block = ScanBlock(*B, C.Mask, C.Name, 254);
+      const auto S = SinkFor(Block);
+      ASSERT_NE(S, nullptr);
+      for (qsizetype At = 0; At < Block.size(); At += Piece) {
+        EXPECT_FALSE(S->Complete());
+        ASSERT_TRUE(S->Take(Block.constData() + At, std::min<qsizetype>(Piece, Block.size() - At)));
+      }
+      EXPECT_TRUE(S->Complete());
+      EXPECT_TRUE(SameBitmaps(*B, S->Picture));
+      EXPECT_EQ(S->HasTrailer(), C.Name != nullptr);
+      if (C.Name) {
+        EXPECT_EQ(S->Trailer.FileName, QByteArray(C.Name));
+        EXPECT_DOUBLE_EQ(S->Trailer.Dpi, 254);
+      }
+      // Nothing past the block.
+      EXPECT_FALSE(S->Take("x", 1));
+    }
+}
+
+// A block is bounded by what its header declares: its rows and at most a trailer.
+TEST(ScanBlockSink, ABlockNotWhatItsHeaderDeclaresIsRefusedAtItsStart) {
+  const auto B = SolidBitmap(20, 10, clRed);
+  const QByteArray Rows = ScanBlock(*B, nullptr, nullptr, 0);  // 6 + 600 bytes
+  QByteArray Other = Rows;
+  Other[0] = 1;
+  QByteArray Zero = Rows;
+  Zero[2] = Zero[3] = 0;
+  const struct {
+    const char* Title;
+    QByteArray Head;
+    uint32_t Kind;
+    int64_t Size;
+    bool Taken;
+  } Cases[] = {
+      {"rows alone", Rows, cdScanImage, 606, true},
+      {"rows and the longest trailer", Rows, cdScanImage, 606 + ScanImageTrailerMaxSize, true},
+      {"a byte short of the rows", Rows, cdScanImage, 605, false},
+      {"a byte past the longest trailer", Rows, cdScanImage, 606 + ScanImageTrailerMaxSize + 1, false},
+      {"a gigabyte more than the rows", Rows, cdScanImage, int64_t{1} << 30, false},
+      {"the bridge's kind", Rows, cdBridgeImage, 606, false},
+      {"another block kind", Other, cdScanImage, 606, false},
+      {"no width", Zero, cdScanImage, 606, false},
+      {"a head cut short", Rows.left(5), cdScanImage, 606, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    EXPECT_EQ(TScanBlockSink::Make(C.Kind, Head(C.Head), C.Size) != nullptr, C.Taken);
+  }
+  // A trailer naming more than it holds refuses the block at its last byte.
+  QByteArray Bad = Rows + QByteArray("\x0a\0" "abc", 5) + QByteArray(4, '\0');
+  const auto S = SinkFor(Bad);
+  ASSERT_NE(S, nullptr);
+  EXPECT_TRUE(S->Take(Bad.constData(), Bad.size() - 1));
+  EXPECT_FALSE(S->Take(Bad.constData() + Bad.size() - 1, 1));
+}
+
 }  // namespace

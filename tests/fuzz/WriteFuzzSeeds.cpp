@@ -301,6 +301,22 @@ void CodecSeeds() {
     Png.Assign(Mono.get());
     WriteSeed("png", "1bit.png", Png.SaveToMemory());
   }
+  // The harness that makes valid files from its input (FuzzPngStream.cpp): the header's
+  // bytes for each colour type and depth, then rows of a gradient.
+  for (int Kind = 0; Kind < 16; ++Kind)
+    for (int Flags : {0, 1 | 2 | 64 | 8, 2 | 16 | 24}) {
+      QByteArray Seed;
+      Seed += char(23);  // 24 pixels wide
+      Seed += char(0);
+      Seed += char(10);  // 11 rows
+      Seed += char(0);
+      Seed += char(Kind);
+      Seed += char(Flags);
+      Seed += char(15);  // 16 palette entries
+      Seed += char(40);  // chunks of 41 bytes
+      for (int i = 0; i < 600; ++i) Seed += char((i * 7 + (i / 25) * 13) & 0xFF);
+      WriteSeed("png_stream", QStringLiteral("kind%1-flags%2").arg(Kind).arg(Flags).toLatin1().constData(), Seed);
+    }
   {
     TJPEGImage Jpeg;
     auto B = Picture(16, 9, TPixelFormat::pf24bit);

@@ -160,6 +160,124 @@ TEST(ChannelFrames, TwoGigabytesAnnouncedAndThreeHundredMegabytesSentKeepNothing
   EXPECT_EQ(R.Next(M, A), TChannelFrameReader::TNext::Broken);
 }
 
+// A sink that keeps what it is given, and the makes it was asked for.
+struct TKeepingSink : TChannelCopySink {
+  QByteArray Got;
+  int64_t Refuse = -1;  // refuses once it holds more than this
+  bool Take(const char* Data, int64_t Size) override {
+    Got.append(Data, Size);
+    return Refuse < 0 || Got.size() <= Refuse;
+  }
+};
+
+struct TMakes {
+  struct TMade {
+    uint32_t Kind;
+    QByteArray Head;
+    int64_t Size;
+  };
+  std::vector<TMade> Made;
+  std::shared_ptr<TKeepingSink> Last;
+  bool Refuse = false;
+  int64_t RefuseAfter = -1;
+  TChannelSinkMaker Maker() {
+    return [this](uint32_t Kind, QByteArrayView Head, int64_t Size) -> std::shared_ptr<TChannelCopySink> {
+      Made.push_back({Kind, Head.toByteArray(), Size});
+      if (Refuse) return nullptr;
+      Last = std::make_shared<TKeepingSink>();
+      Last->Refuse = RefuseAfter;
+      return Last;
+    };
+  }
+};
+
+// With a maker of sinks a copy's block goes to its sink as the pieces come, whatever their
+// size: the line holds its header and kind only, the other frames are read as always, and
+// the message carries the sink.
+TEST(ChannelFrames, ACopyGoesToItsSinkPieceByPiece) {
+  TChannelMessage Copy;
+  Copy.Msg = WM_COPYDATA;
+  Copy.Kind = 7;
+  Copy.Data = Pattern(100000, 5);
+  TChannelMessage Short = Copy;
+  Short.Data = Pattern(3, 9);  // shorter than the head the maker waits for
+  TChannelMessage Done;
+  Done.Msg = WM_HELPERDONE;
+  Done.WParam = 4;
+  const QByteArray Stream =
+      EncodeChannelMessage(Done) + EncodeChannelMessage(Copy) + EncodeChannelAnswer(9) + EncodeChannelMessage(Short);
+  for (int Piece : {1, 6, 17, 4096, int(Stream.size())}) {
+    SCOPED_TRACE(Piece);
+    TMakes Makes;
+    TChannelFrameReader R;
+    R.SetSinkMaker(6, Makes.Maker());
+    std::vector<TChannelMessage> Got;
+    int64_t MostHeld = 0, Answer = 0;
+    for (int At = 0; At < Stream.size(); At += Piece) {
+      R.Feed(Stream.constData() + At, std::min<int64_t>(Piece, Stream.size() - At));
+      MostHeld = std::max(MostHeld, R.Buffered());
+      TChannelMessage M;
+      for (auto N = R.Next(M, Answer); N != TChannelFrameReader::TNext::None; N = R.Next(M, Answer)) {
+        ASSERT_NE(N, TChannelFrameReader::TNext::Broken);
+        if (N == TChannelFrameReader::TNext::Message) Got.push_back(M);
+      }
+    }
+    ASSERT_EQ(Got.size(), 3u);
+    EXPECT_EQ(Got[0].Msg, WM_HELPERDONE);
+    EXPECT_EQ(Got[0].WParam, 4);
+    EXPECT_EQ(Answer, 9);
+    ASSERT_EQ(Makes.Made.size(), 2u);
+    EXPECT_EQ(Makes.Made[0].Kind, 7u);
+    EXPECT_EQ(Makes.Made[0].Head, Copy.Data.left(6));
+    EXPECT_EQ(Makes.Made[0].Size, Copy.Data.size());
+    EXPECT_EQ(Makes.Made[1].Head, Short.Data);
+    EXPECT_EQ(Makes.Made[1].Size, 3);
+    for (int i : {1, 2}) {
+      EXPECT_EQ(Got[size_t(i)].Msg, WM_COPYDATA);
+      EXPECT_EQ(Got[size_t(i)].Kind, 7u);
+      EXPECT_TRUE(Got[size_t(i)].Data.isEmpty());
+      ASSERT_NE(Got[size_t(i)].Sink, nullptr);
+    }
+    EXPECT_EQ(static_cast<TKeepingSink*>(Got[1].Sink.get())->Got, Copy.Data);
+    EXPECT_EQ(static_cast<TKeepingSink*>(Got[2].Sink.get())->Got, Short.Data);
+    // Never the block: at most every frame's header and kind, and the small frames
+    // whole (all four of them at once when the stream comes in one piece).
+    EXPECT_LE(MostHeld, 28 + 16 + 20 + 16);
+    EXPECT_EQ(R.Buffered(), 0);
+  }
+}
+
+// A copy the maker refuses, or whose sink refuses a piece, breaks the line then and there,
+// and nothing that follows is kept.
+TEST(ChannelFrames, ACopyItsMakerOrSinkRefusesBreaksTheLineAtOnce) {
+  TChannelMessage Copy;
+  Copy.Msg = WM_COPYDATA;
+  Copy.Kind = 1;
+  Copy.Data = Pattern(5000, 1);
+  const QByteArray Frame = EncodeChannelMessage(Copy);
+  for (bool ByMaker : {true, false}) {
+    SCOPED_TRACE(ByMaker ? "the maker" : "the sink");
+    TMakes Makes;
+    Makes.Refuse = ByMaker;
+    Makes.RefuseAfter = 100;
+    TChannelFrameReader R;
+    R.SetSinkMaker(6, Makes.Maker());
+    // The header, the kind and the block's first bytes.
+    R.Feed(Frame.left(12 + 4 + 6));
+    EXPECT_EQ(R.Broken(), ByMaker);
+    R.Feed(Frame.mid(22, 200));
+    EXPECT_TRUE(R.Broken());
+    R.Feed(Frame.mid(222));
+    EXPECT_EQ(R.Buffered(), 0);
+    if (!ByMaker) {
+      EXPECT_LE(Makes.Last->Got.size(), 206);
+    }
+    TChannelMessage M;
+    int64_t A = 0;
+    EXPECT_EQ(R.Next(M, A), TChannelFrameReader::TNext::Broken);
+  }
+}
+
 // Two ends over a pair of pipes, the far one served on a thread of its own.
 struct TPipePair {
   std::unique_ptr<TFdChannel> Near, Far;
