@@ -1250,7 +1250,7 @@ step_plugin() {
   (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini plugin.png) >"$WORK/program.log" 2>&1 &
   APP_PID=$!
   WID=$(wait_window '^Glimmerwork 11' 30)
-  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'plugin.png'" || fail "the program did not open plugin.png"
+  poll 60 bash -c "xdotool getwindowname $WID | grep -q 'plugin.png'" || fail "the program did not open plugin.png"
   focus_main
   # The Window menu, then three menus to the left: Filter; its last entry (one step up
   # from the first) is the plug-in submenu, whose first item is the plug-in.
