@@ -20,29 +20,12 @@
 #include "document/Document.h"
 #include "document/Workspace.h"
 #include "files/DocumentFiles.h"
+#include "BenchMemory.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
 #include "shell/SingleInstance.h"
 
 namespace {
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-double StatusKb(const char* Field) {
-  std::ifstream In("/proc/self/status");
-  std::string Line;
-  const std::string Key = std::string(Field) + ":";
-  while (std::getline(In, Line))
-    if (Line.rfind(Key, 0) == 0) return std::stod(Line.substr(Key.size()));
-  return 0;
-}
-
-// The peak resident size starts again from the present one.
-bool ResetPeak() {
-  std::ofstream Out("/proc/self/clear_refs");
-  Out << "5";
-  Out.flush();
-  return bool(Out);
-}
 
 constexpr double PictureMb = 6000.0 * 4000 * 3 / (1024 * 1024);
 

@@ -22,30 +22,13 @@
 
 #include "BenchQtMain.h"
 #include "shell/Companions.h"
+#include "BenchMemory.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
 #include "shell/SingleInstance.h"
 #include "support/SaneTestDevice.h"
 
 namespace {
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-double StatusKb(const char* Field) {
-  std::ifstream In("/proc/self/status");
-  std::string Line;
-  const std::string Key = std::string(Field) + ":";
-  while (std::getline(In, Line))
-    if (Line.rfind(Key, 0) == 0) return std::stod(Line.substr(Key.size()));
-  return 0;
-}
-
-// The peak resident size starts again from the present one.
-bool ResetPeak() {
-  std::ofstream Out("/proc/self/clear_refs");
-  Out << "5";
-  Out.flush();
-  return bool(Out);
-}
 
 double LoadAverage() {
   double L[1] = {0};
