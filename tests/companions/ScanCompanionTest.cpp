@@ -31,6 +31,15 @@
 
 namespace {
 
+// Serves the companion's line until the program ends (two minutes at the most).
+void RunUntilFinished(QProcess& Proc) {
+  QEventLoop Loop;
+  QObject::connect(&Proc, &QProcess::finished, &Loop, &QEventLoop::quit);
+  QTimer::singleShot(120000, &Loop, &QEventLoop::quit);
+  if (Proc.state() == QProcess::Running) Loop.exec();
+  Proc.waitForFinished(5000);
+}
+
 uint16_t Le16(const QByteArray& B, int At) { return uint16_t(uint8_t(B[At]) | (uint8_t(B[At + 1]) << 8)); }
 int32_t Le32(const QByteArray& B, int At) {
   uint32_t U = 0;
@@ -551,11 +560,7 @@ TEST(ScanProgram, AScanGoesIntoItsPictureAsItComesAndTheLineNeverHoldsItWhole) {
       Got.push_back(M);
       return 1;
     });
-    QEventLoop Loop;
-    QObject::connect(&Proc, &QProcess::finished, &Loop, &QEventLoop::quit);
-    QTimer::singleShot(120000, &Loop, &QEventLoop::quit);
-    if (Proc.state() == QProcess::Running) Loop.exec();
-    Proc.waitForFinished(5000);
+    RunUntilFinished(Proc);
     ASSERT_EQ(Proc.state(), QProcess::NotRunning);
     ASSERT_EQ(Got.size(), 2u);
     ASSERT_EQ(Got[0].Msg, WM_COPYDATA);
@@ -599,11 +604,7 @@ TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
     Got.push_back({M.Msg, M.WParam, M.LParam, M.Kind, QByteArray()});
     return 0;  // the program's handler answers 0
   });
-  QEventLoop Loop;
-  QObject::connect(&Proc, &QProcess::finished, &Loop, &QEventLoop::quit);
-  QTimer::singleShot(120000, &Loop, &QEventLoop::quit);
-  if (Proc.state() == QProcess::Running) Loop.exec();
-  Proc.waitForFinished(5000);
+  RunUntilFinished(Proc);
   ASSERT_EQ(Proc.state(), QProcess::NotRunning);
   ASSERT_EQ(Got.size(), 2u);
   EXPECT_EQ(Got[0].Msg, WM_COPYDATA);
