@@ -113,9 +113,6 @@ void AutoCanvasTarget(const TCommandValues& V, int W, int H, int& NewW, int& New
   NewH = CH < 10 ? H + Shadow : CH;
 }
 
-void CentralAutoLevels(TBitmap* Bitmap) { LevelsOn(Bitmap, Whole(Bitmap)); }
-void CentralAutoContrast(TBitmap* Bitmap) { ContrastOn(Bitmap, Whole(Bitmap)); }
-
 const TCommandRecord AutoSizeCommand = DocumentRecord(
     AutoSizeItem, QStringLiteral("Taille de l'image"),
     {Param("Width", FitSideMin, FitSideMax, FitWidth, QStringLiteral("Largeur :")),

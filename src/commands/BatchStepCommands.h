@@ -54,9 +54,6 @@ extern const TCommandRecord AutoResolutionCommand;
 void AutoSizeTarget(const TCommandValues& Values, int W, int H, int& NewW, int& NewH);
 // The size AutoCanvasCommand gives a W x H picture with Values.
 void AutoCanvasTarget(const TCommandValues& Values, int W, int H, int& NewW, int& NewH);
-// The two automatic corrections on the whole of Bitmap.
-void CentralAutoLevels(TBitmap* Bitmap);
-void CentralAutoContrast(TBitmap* Bitmap);
 
 // Every record of this file, for the registry.
 const std::vector<const TCommandRecord*>& BatchStepCommands();

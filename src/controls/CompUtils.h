@@ -59,10 +59,6 @@ int PenStyleFromCombo(const QComboBox* Combo, int Index = -1);
 void FillFontCombo(QComboBox* Combo);
 // The data of an item (Index -1: the selected one); 0 when there is none.
 int64_t ComboItemData(const QComboBox* Combo, int Index = -1);
-// "Red", "Green", "Blue", "Yellow", "Fuchsia" and "Aqua" with their colours.
-void FillColorCombo(QComboBox* Combo);
-// The colour of an item (Index -1: the selected one, item 0 when none is selected).
-TColor ColorFromCombo(const QComboBox* Combo, int Index = -1);
 
 // The item painters: Index is the item, Rect its place on Canvas, State its state
 // (odComboBoxEdit for the edit part of the combo).
@@ -71,7 +67,6 @@ void DrawBrushStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, cons
 void DrawPenStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRect& Rect,
                       TOwnerDrawState State);
 void DrawFontItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
-void DrawColorItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
 
 // Draws a line of the canvas pen's colour and width, of the given line type, from
 // (X1, Y1) to (X2, Y2) clipped to Clip, with fresh stroke state. The tool palette

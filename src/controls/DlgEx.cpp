@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QPointer>
 #include <vector>
 
@@ -69,17 +68,6 @@ void ApplyUIFont(QFont& Font, TDpiSource DpiSource) {
   if (UIFontName.isEmpty()) InitUIFont();
   if (Font.family() != UIFontName) Font.setFamily(UIFontName);
   SetUIFontHeight(Font, DpiSource);
-}
-
-int LabelDpiShift() { return (ScreenPixelsPerInch() - DesignPixelsPerInch) / 17; }
-
-void ShiftLabels(QWidget* Container, int Delta) {
-  if (!Container) return;
-  for (QWidget* Child : Container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (Child->isWindow()) continue;
-    if (qobject_cast<QLabel*>(Child)) Child->move(Child->x(), Child->y() - Delta);
-    else ShiftLabels(Child, Delta);
-  }
 }
 
 QWidget* GetDialogOwnerWindow(QWidget* Form) {

@@ -26,10 +26,6 @@ void SetUIFontName(const QString& FontList);
 void ApplyUIFont(QFont& Font, TDpiSource DpiSource);
 void SetUIFontHeight(QFont& Font, TDpiSource DpiSource);
 
-// Pixels that labels move up after scaling to the screen's resolution.
-int LabelDpiShift();
-// Moves every label of Container (and of its descendants) up by Delta pixels.
-void ShiftLabels(QWidget* Container, int Delta);
 // The window a dialog stays above: its parent's window, else the main window.
 QWidget* GetDialogOwnerWindow(QWidget* Form);
 

@@ -10,7 +10,6 @@ namespace {
 
 // The state of the running search.
 struct TSearchState {
-  bool Stop = false;
   bool IncludeSubfolders = false;
   TFileFoundCallback Callback;
 };
@@ -34,26 +33,24 @@ bool SearchFolder(const QString& Folder, const QStringList& Masks) {
     for (const QString& Name : Files) {
       if (!Pattern.match(Name).hasMatch()) continue;
       if (ExtractFileExt(Name).compare(MaskExt, Qt::CaseInsensitive) != 0) continue;
-      if (!gSearch.Callback(Folder, Name) || gSearch.Stop) return false;
+      if (!gSearch.Callback(Folder, Name)) return false;
     }
   }
-  if (!gSearch.IncludeSubfolders || gSearch.Stop) return !gSearch.Stop;
+  if (!gSearch.IncludeSubfolders) return true;
   // Linked folders are not followed, so that a link to a parent cannot loop.
   const QStringList Subfolders =
       Dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
   for (const QString& Name : Subfolders) {
     if (Name.startsWith(u'.')) continue;
-    if (gSearch.Stop) return false;
     if (!SearchFolder(Folder + Name + u'/', Masks)) return false;
   }
-  return !gSearch.Stop;
+  return true;
 }
 
 }  // namespace
 
 void FindFilesCallback(const QString& Folder, const QString& Masks, bool IncludeSubfolders,
                        const TFileFoundCallback& Callback) {
-  gSearch.Stop = false;
   gSearch.IncludeSubfolders = IncludeSubfolders;
   gSearch.Callback = Callback;
   QString Clean = Masks;
@@ -80,5 +77,3 @@ std::optional<QStringList> FindFiles(const QString& Folder, const QString& Masks
   List.erase(std::unique(List.begin(), List.end()), List.end());
   return List;
 }
-
-void StopFileSearch() { gSearch.Stop = true; }

@@ -1,6 +1,6 @@
 // Lists the files of a folder that match a list of masks ("*.jpg;*.png"), optionally
 // through its subfolders, into a sorted list or through a callback per file. One search
-// runs at a time; StopFileSearch ends it after the current file.
+// runs at a time.
 #pragma once
 
 #include <QString>
@@ -17,4 +17,3 @@ using TFileFoundCallback = std::function<bool(const QString& Folder, const QStri
 std::optional<QStringList> FindFiles(const QString& Folder, const QString& Masks, bool IncludeSubfolders);
 void FindFilesCallback(const QString& Folder, const QString& Masks, bool IncludeSubfolders,
                        const TFileFoundCallback& Callback);
-void StopFileSearch();

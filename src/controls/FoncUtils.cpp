@@ -1,6 +1,5 @@
 #include "controls/FoncUtils.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,7 +7,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -208,11 +206,6 @@ void EnableControlTree(QWidget* Control, bool Enabled) {
   const QList<QWidget*> Children = Control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (qsizetype I = Children.size() - 1; I >= 0; --I) Children[I]->setEnabled(Enabled);
   Control->setEnabled(Enabled);
-}
-
-void EnableMenuSubItems(QMenu* Item, bool Enabled) {
-  if (!Item) return;
-  for (QAction* A : Item->actions()) A->setEnabled(Enabled);
 }
 
 double FloatDistance(double X1, double Y1, double X2, double Y2) { return std::hypot(X2 - X1, Y2 - Y1); }

@@ -1,6 +1,6 @@
 // Small independent helpers: opening documents, the user's folders, path and caption
 // texts, bounded number parsing, the two text forms of a colour, enabling groups of
-// controls and menu items, file sizes as text, the trash, and point geometry.
+// controls, file sizes as text, the trash, and point geometry.
 #pragma once
 
 #include <QString>
@@ -11,8 +11,6 @@
 #include "pixel/IntGeometry.h"
 #include "platform/Types.h"
 
-class QAction;
-class QMenu;
 class QWidget;
 
 // Shell and folders.
@@ -57,9 +55,8 @@ TColor TextToColor(const QString& S, TColor Default, bool Html);
 // The colour constants' names ("clRed", "clBtnFace" ...) and their reading.
 bool IdentToColor(const QString& Ident, TColor& Color);
 
-// Control and menu groups.
+// Control groups.
 void EnableControlTree(QWidget* Control, bool Enabled);
-void EnableMenuSubItems(QMenu* Item, bool Enabled);
 
 // Point geometry (FitSizeInto, IntDistance, VectorAngleDelta and BisectorPoint come with
 // pixel/IntGeometry.h).

@@ -105,12 +105,6 @@ void ResetLibTexts() {
   for (const TLibText& T : LibTexts()) *T.Text = QString::fromUtf8(T.BuiltIn);
 }
 
-QString BuiltInLibText(const QString* Text) {
-  for (const TLibText& T : LibTexts())
-    if (T.Text == Text) return QString::fromUtf8(T.BuiltIn);
-  return QString();
-}
-
 namespace {
 
 // The conversion letters of a format in order ("%%" excluded); false when the text

@@ -67,8 +67,6 @@ struct TLibText {
 const std::vector<TLibText>& LibTexts();
 // Every text back to its built-in value.
 void ResetLibTexts();
-// The built-in value of a text variable (empty for an unknown one).
-QString BuiltInLibText(const QString* Text);
 
 // Fills the placeholders %s (a text), %d (an integer) and %% of a text with Args. A text
 // from a language pack is never trusted as a format: when its placeholders differ from

@@ -270,12 +270,6 @@ void OwnerDrawMenuItem(QAction* Item) {
   HookTree(Item, Done);
 }
 
-void ResetMenuBarOwnerDraw(QMenuBar* Menu) {
-  if (!IsOwnerDrawMenu(Menu)) return;
-  for (QAction* A : Menu->actions()) A->setProperty(HookedProperty, false);
-  Menu->update();
-}
-
 QString MenuShortCutToText(const QKeySequence& ShortCut) {
   if (ShortCut.isEmpty()) return {};
   const QKeyCombination Combination = ShortCut[0];

@@ -62,9 +62,6 @@ void OwnerDrawMainMenu(QMenuBar* Menu, bool HookBarItems);
 void OwnerDrawMenu(QMenu* Menu);
 // Hooks an item added later and all its sub-items; nothing when it is hooked already.
 void OwnerDrawMenuItem(QAction* Item);
-// Gives the bar items of an owner-drawn main menu back to the style's drawing; the
-// drop-downs stay owner-drawn.
-void ResetMenuBarOwnerDraw(QMenuBar* Menu);
 
 // The shortcut as text: the Shift, Ctrl and Alt texts of the modifiers present (in that
 // order), then the key's name: the library texts for Backspace, Tab, Enter, Escape,

@@ -168,8 +168,6 @@ int64_t PickerClockMs() {
 
 bool DropJustChanged() { return PickerClockMs() - LastDropTime < kDropPauseMs; }
 
-TColor PickerFixedColor(int Index) { return Index >= 0 && Index < kFixedCount ? kFixedColors[Index] : clNone; }
-
 QString SystemColorHint(int Index) {
   return Index >= 0 && Index < kSysCount ? QString::fromLatin1(kSysHints[Index]) : QString();
 }

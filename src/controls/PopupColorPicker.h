@@ -60,8 +60,7 @@ int64_t PickerClockMs();
 // drop-down now is the click that just closed one.
 bool DropJustChanged();
 
-// The fixed colours of cells 0..39 and the system colour hint texts of cells 40..64.
-TColor PickerFixedColor(int Index);
+// The system colour hint texts of cells 40..64.
 QString SystemColorHint(int Index);
 // The grid box side for a wanted size, snapped to the table of box sizes.
 int SnapBoxSize(int A);

@@ -254,8 +254,6 @@ QString Filter8bfName(int Index) {
   return State.Filters[size_t(Index)].Name;
 }
 
-bool Host8bfComplete(const QString& Path) { return THostLibrary(Path).Bound(); }
-
 bool Run8bfFilter(int Index, TBitmap* Bitmap, const TBitmap* Mask, const TRect& Rect, bool Selection, bool RGBA) {
   if (Index < 0 || Index >= int(State.Filters.size()) || !Bitmap || Bitmap->Empty()) return false;
   const TPlg8bfItem& Filter = State.Filters[size_t(Index)];

@@ -50,9 +50,6 @@ const std::vector<TPlg8bfItem>& Filters8bf();
 // The name of filter Index; empty outside the list.
 QString Filter8bfName(int Index);
 
-// The library at Path has every export the program relies on (it is loaded and freed).
-bool Host8bfComplete(const QString& Path);
-
 // Runs filter Index on Rect of Bitmap (layer pixels, clipped to the bitmap). With
 // Selection false, RGBA false and Rect the whole bitmap, the library works on the
 // bitmap's own rows; otherwise on a buffer of the rectangle's pixels (with RGBA and a

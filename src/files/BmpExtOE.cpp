@@ -106,7 +106,6 @@ bool ExtIn(const QString& FileName, std::initializer_list<const char*> Exts) {
 }  // namespace
 
 bool IsBmpFile(const QString& F) { return ExtIn(F, {".bmp"}); }
-bool IsRleFile(const QString& F) { return ExtIn(F, {".rle"}); }
 bool IsPngFile(const QString& F) { return ExtIn(F, {".png"}); }
 bool IsGifFile(const QString& F) { return ExtIn(F, {".gif"}); }
 bool IsJpegFile(const QString& F) { return FileMatchesFilterEntry(F, FilterJpeg); }
@@ -118,7 +117,6 @@ bool IsMetafile(const QString& F) { return ExtIn(F, {".wmf", ".emf"}); }
 bool IsTiffFile(const QString& F) { return ExtIn(F, {".tif", ".tiff"}); }
 bool IsTgaFile(const QString& F) { return ExtIn(F, {".tga", ".targa"}); }
 bool IsWebpFile(const QString& F) { return ExtIn(F, {".webp"}); }
-bool HasNoExtension(const QString& F) { return LowerExt(F).isEmpty(); }
 
 bool SupportsLayers(const QString& F) { return IsGwiFile(F); }
 bool KeepsTransparentColor(const QString& F) { return IsPngFile(F) || IsGifFile(F) || IsGwiFile(F); }

@@ -37,7 +37,6 @@ void ResetFileTypes();
 QString LowerExt(const QString& FileName);
 
 bool IsBmpFile(const QString& FileName);
-bool IsRleFile(const QString& FileName);
 bool IsPngFile(const QString& FileName);
 bool IsGifFile(const QString& FileName);
 bool IsJpegFile(const QString& FileName);
@@ -49,7 +48,6 @@ bool IsMetafile(const QString& FileName);
 bool IsTiffFile(const QString& FileName);
 bool IsTgaFile(const QString& FileName);
 bool IsWebpFile(const QString& FileName);
-bool HasNoExtension(const QString& FileName);
 
 bool SupportsLayers(const QString& FileName);
 bool KeepsTransparentColor(const QString& FileName);

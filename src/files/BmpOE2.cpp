@@ -621,16 +621,6 @@ bool ProbeImageFile(const QString& FileName) {
   }
 }
 
-bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap) {
-  if (!Bitmap) return false;
-  try {
-    LoadPngToBitmap(FileName, Bitmap);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 bool SaveBitmapFile(const QString& FileName, TBitmap* Bitmap) {
   const int Result = SaveByExtension(FileName, Bitmap);
   ReportSaveResult(FileName, Result);

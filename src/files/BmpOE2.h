@@ -141,7 +141,6 @@ bool LoadThumbnail(const QString& FileName, TBitmap* Bitmap);
 // dispatch's code (oeDone when read).
 int LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize = 0);
 bool ProbeImageFile(const QString& FileName);
-bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap);
 
 // Saves. An empty FileName opens the save dialog with InitialName; a .gwi name writes
 // Document, any other name Bitmap.

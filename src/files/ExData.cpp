@@ -9,7 +9,6 @@
 #include "platform/Arith.h"
 #include "platform/BmpCodec.h"
 #include "platform/Exceptions.h"
-#include "platform/FileIO.h"
 #include "platform/PngImage.h"
 
 namespace {
@@ -275,12 +274,10 @@ bool TScanBlockSink::Take(const char* Data, int64_t Size) {
 bool TScanBlockSink::Complete() const { return FAt == FBlockSize; }
 
 bool SaveLayerSwapFile(const TPngImage& Png, const QString& FileName) {
-  GSwapPath = FileName.isEmpty() ? PrivateTempFolder() + QStringLiteral("/GlimmerworkLayerSwap.png") : FileName;
+  GSwapPath = FileName;
   Png.SaveToFile(GSwapPath);
   return QFile::exists(GSwapPath);
 }
-
-QString LayerSwapFileName() { return GSwapPath; }
 
 void DeleteLayerSwapFile() {
   if (!GSwapPath.isEmpty()) QFile::remove(GSwapPath);

@@ -114,10 +114,8 @@ class TScanBlockSink : public TChannelCopySink {
   QByteArray FTail;
 };
 
-// Saves the PNG to FileName, or when it is empty to "GlimmerworkLayerSwap.png" in this
-// user's private temporary folder, and makes that the swap path; true when the file
-// exists afterwards. Save errors pass to the caller.
+// Saves the PNG to FileName and makes that the swap path; true when the file exists
+// afterwards. Save errors pass to the caller.
 bool SaveLayerSwapFile(const TPngImage& Png, const QString& FileName);
-QString LayerSwapFileName();
 // Deletes the file at the swap path and forgets the path.
 void DeleteLayerSwapFile();

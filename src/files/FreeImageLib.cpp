@@ -119,18 +119,6 @@ struct TUnloadAtExit {
 
 const TFreeImageApi& FI() { return Api; }
 
-int FreeImageNameCount() {
-  int Count = 0;
-  Bindings(Count);
-  return Count;
-}
-
-const char* FreeImageName(int Index) {
-  int Count = 0;
-  const TBinding* Table = Bindings(Count);
-  return Index >= 0 && Index < Count ? Table[Index].Name : nullptr;
-}
-
 void SetFreeImagePath(const QString& Folder, const QString& FileName) {
   QString Dir = Folder.isEmpty() ? QCoreApplication::applicationDirPath() : Folder;
   const QString Name = FileName.isEmpty() ? QString::fromLatin1(FreeImageDefaultFileName) : FileName;

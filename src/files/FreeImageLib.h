@@ -118,10 +118,6 @@ struct TFreeImageApi {
 // The functions, valid only while FreeImageLoaded().
 const TFreeImageApi& FI();
 
-// The number of names bound, and the name of each in binding order.
-int FreeImageNameCount();
-const char* FreeImageName(int Index);
-
 // The default file name in the plug-ins folder, and the system library tried after it.
 extern const char* const FreeImageDefaultFileName;  // "FreeImage_64.gwl"
 extern QString FreeImageSystemName;                 // "libfreeimage.so.3"
@@ -170,6 +166,8 @@ QString FreeImageMasks(int Format);
 QString FreeImageFilterEntry(int Format);
 QString FreeImageAllMasks();
 QString FreeImageAllEntries();
+// "Description (extensions)" of the format the library finds in the file's content;
+// empty without the library or for an unknown content.
 QString FreeImageFormatName(const QString& FileName);
 // A file name in the 8-bit form the library takes.
 QByteArray FreeImageFileName(const QString& FileName);

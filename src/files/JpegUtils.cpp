@@ -120,13 +120,3 @@ double ReadJpegDpi(const QString& FileName) {
   if (Units == 2) return Density * 2.54;
   return 0;
 }
-
-bool WriteJpegDpi(const QString& FileName, double Dpi) {
-  QFile F(FileName);
-  if (!F.exists() || !F.open(QIODevice::ReadWrite)) return false;
-  if (JfifHeader(F).isEmpty()) return false;
-  const int V = static_cast<int>(std::clamp<int64_t>(Round64(std::clamp(Dpi, 0.0, 65535.0)), 0, 65535));
-  const char Bytes[5] = {1, static_cast<char>(V >> 8), static_cast<char>(V & 255), static_cast<char>(V >> 8),
-                         static_cast<char>(V & 255)};
-  return F.seek(13) && F.write(Bytes, 5) == 5 && F.flush();
-}

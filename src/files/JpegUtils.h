@@ -41,5 +41,3 @@ TJPEGScale JpegThumbScale(int Width, int Height);
 
 // JFIF resolution of a file: 0 without a JFIF segment right after the start marker.
 double ReadJpegDpi(const QString& FileName);
-// Writes the JFIF resolution (units dots per inch) into an existing JFIF file.
-bool WriteJpegDpi(const QString& FileName, double Dpi);

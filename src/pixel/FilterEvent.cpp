@@ -214,7 +214,6 @@ void ProgressKeepStartTime(bool Keep) {
   if (!WorkerQuiet) State.KeepStartTime = Keep;
 }
 bool ProgressIsFirstPass() { return State.Pass == 0; }
-bool ProgressIsLastPass() { return State.Pass + 1 == State.PassCount; }
 bool ProgressIsBusy() { return State.Busy; }
 
 bool ProgressSkipPass() {
@@ -233,10 +232,6 @@ void TFilterGraphicProgress::GraphicProgress(void*, TProgressStage Stage, uint8_
     case TProgressStage::psRunning: ProgressStep(1, PercentDone); break;
     case TProgressStage::psEnding: ProgressStep(2, 0); break;
   }
-}
-
-void TFilterGraphicProgress::ZStreamProgress(bool Compressing, double CompressionRate) {
-  ProgressStep(1, Compressing ? Trunc(CompressionRate) : 50);
 }
 
 // The state of this unit goes back to its start values with the program's.

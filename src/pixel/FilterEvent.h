@@ -76,7 +76,6 @@ void ProgressSetPasses(int Count);
 void ProgressSetTag(int Tag);
 void ProgressKeepStartTime(bool Keep);
 bool ProgressIsFirstPass();
-bool ProgressIsLastPass();
 bool ProgressIsBusy();
 // Moves the bar by one pass for a part of a command that is skipped (begin, half, end,
 // whatever Disabled and Aborted say). Returns false when the protocol was aborted.
@@ -165,16 +164,12 @@ class TBandProgress {
 // TProgressStage, the stage of an image codec's progress event, comes with the codecs
 // from platform/GraphicProgress.h.
 
-// Adapter that turns the progress events of the image codecs and the zlib streams into
-// protocol steps.
+// Adapter that turns the progress events of the image codecs into protocol steps.
 class TFilterGraphicProgress {
  public:
   // An image codec's progress event.
   void GraphicProgress(void* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow, const TRect& R,
                        const QString& Msg);
-  // A zlib stream's progress event: a compressing stream reports its compression rate
-  // in percent (truncated), any other stream half of the bar.
-  void ZStreamProgress(bool Compressing, double CompressionRate);
 };
 
 extern TFilterGraphicProgress FilterGraphicProgress;
@@ -188,17 +183,5 @@ void HookGraphicProgress(TGraphicT* Graphic) {
   Graphic->OnProgress = [](void* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow,
                            const TRect& R, const QString& Msg) {
     FilterGraphicProgress.GraphicProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
-  };
-}
-
-// Routes a zlib stream's progress event to the protocol. Stream is any object with an
-// OnProgress assignable from a callable taking the stream, which answers
-// IsCompression() and CompressionRate() (percent).
-template <class TStreamT>
-void HookZStreamProgress(TStreamT* Stream) {
-  if (!Stream) return;
-  Stream->OnProgress = [](TStreamT* Sender) {
-    FilterGraphicProgress.ZStreamProgress(Sender && Sender->IsCompression(),
-                                          Sender && Sender->IsCompression() ? Sender->CompressionRate() : 0.0);
   };
 }

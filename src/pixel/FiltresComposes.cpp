@@ -466,14 +466,6 @@ class TStrokeLengths {
 
 }  // namespace
 
-std::vector<double> PencilStrokeLengths(std::span<const TPoint> Ends, int Reach) {
-  const TStrokeLengths Lengths(Reach);
-  std::vector<double> Out;
-  Out.reserve(Ends.size() / 2);
-  for (size_t i = 0; i + 1 < Ends.size(); i += 2) Out.push_back(Lengths(Ends[i].X, Ends[i].Y, Ends[i + 1].X, Ends[i + 1].Y));
-  return Out;
-}
-
 void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
                         std::span<const TPencilPass> Passes, const TRect& Rect, const TBandWork& BandStart,
                         const TBandWork& BandDone) {

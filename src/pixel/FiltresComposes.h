@@ -37,9 +37,6 @@ using TBandWork = std::function<void(const TRect&)>;
 void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
                         std::span<const TPencilPass> Passes, const TRect& Rect, const TBandWork& BandStart = {},
                         const TBandWork& BandDone = {});
-// The lengths of strokes from Ends[2i] to Ends[2i + 1] as the passes look them up for
-// strokes whose ends lie up to Reach apart either way: std::hypot of the differences, always.
-std::vector<double> PencilStrokeLengths(std::span<const TPoint> Ends, int Reach);
 
 void SharpenContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);
 void InnerBlur(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);

@@ -98,30 +98,6 @@ void RotateBitmap180(TBitmap* Bitmap) {
     CanvasMirror(Bitmap, true, true);
 }
 
-void OffsetBitmap(TBitmap* Bitmap, int DX, int DY, bool Wrap) {
-  if (!Bitmap || Bitmap->Empty()) return;
-  if (Wrap) {
-    if (DX != 0) OffsetBitmapWrapH(Bitmap, DX);
-    if (DY != 0) OffsetBitmapWrapV(Bitmap, DY);
-    return;
-  }
-  const int W = Bitmap->Width(), H = Bitmap->Height();
-  if (DX != 0) {
-    auto Copy = Snapshot(Bitmap);
-    if (DX > 0)
-      CanvasCopy(Bitmap, {DX, 0, W, H}, Copy.get(), {0, 0, W - DX, H});
-    else
-      CanvasCopy(Bitmap, {0, 0, W + DX, H}, Copy.get(), {-DX, 0, W, H});
-  }
-  if (DY != 0) {
-    auto Copy = Snapshot(Bitmap);
-    if (DY > 0)
-      CanvasCopy(Bitmap, {0, DY, W, H}, Copy.get(), {0, 0, W, H - DY});
-    else
-      CanvasCopy(Bitmap, {0, 0, W, H + DY}, Copy.get(), {0, -DY, W, H});
-  }
-}
-
 void OffsetBitmapWrapV(TBitmap* Bitmap, int DY) {
   if (!Bitmap || Bitmap->Empty()) return;
   const int W = Bitmap->Width(), H = Bitmap->Height();

@@ -191,18 +191,6 @@ TRect CanvasSize24(const TBitmap* Src, TBitmap* Dest, int Width, int Height, TCo
   return P;
 }
 
-void PaintFramePattern24(TBitmap* Dest, const TRect& Rect, int Width, const TBitmap* Pattern,
-                         const TBitmap* PatternMask) {
-  if (!Dest || !Pattern || Pattern->Empty() || Rect.IsEmpty()) return;
-  TileRect24MaskOpacity(Pattern, Dest, 0, 0, {Rect.Left, Rect.Top, Rect.Right, Rect.Top + Width}, 100, PatternMask);
-  TileRect24MaskOpacity(Pattern, Dest, 0, 0, {Rect.Left, Rect.Bottom - Width, Rect.Right, Rect.Bottom}, 100,
-                        PatternMask);
-  TileRect24MaskOpacity(Pattern, Dest, 0, 0, {Rect.Left, Rect.Top + Width, Rect.Left + Width, Rect.Bottom - Width},
-                        100, PatternMask);
-  TileRect24MaskOpacity(Pattern, Dest, 0, 0,
-                        {Rect.Right - Width, Rect.Top + Width, Rect.Right, Rect.Bottom - Width}, 100, PatternMask);
-}
-
 
 void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor FillColor, uint8_t Mode) {
   if (!Bitmap || Bitmap->Empty()) return;

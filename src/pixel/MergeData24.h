@@ -16,11 +16,6 @@
 
 // Over-compositing of S onto D whose mask pixel is DM, by Alpha (0..255).
 void MergePixelOver(TRGB& D, TRGB& DM, const TRGB& S, int Alpha);
-// The same through CurrentBlendFunc (the caller has set the mode).
-void MergePixelOverMode(TRGB& D, TRGB& DM, const TRGB& S, int Alpha);
-// Amount < 0 (in 255ths): pushes D away from the blended result and lowers its
-// opacity; a transparent pixel stays as it is.
-void MergePixelAway(TRGB& D, TRGB& DM, const TRGB& S, int Amount);
 
 // Src's SrcRect (weighed by SrcMask) with its top-left at (X, Y) of Dest, within DestClip.
 void MergeRectAlpha24(const TBitmap* Src, const TBitmap* SrcMask, const TRect& SrcRect, TBitmap* Dest,

@@ -37,7 +37,6 @@ enum class TPosition {
 
 inline TFloatPoint FloatPoint(double X, double Y) { return {X, Y}; }
 inline TFloatPoint PointToFloatPoint(const TPoint& P) { return {double(P.X), double(P.Y)}; }
-inline TFloatRect FloatRect(double L, double T, double R, double B) { return {L, T, R, B}; }
 
 TRect BitmapRect(const TBitmap* Bitmap);
 // Puts R in order and cuts it to the bitmap; all zero when nothing remains.

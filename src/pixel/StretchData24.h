@@ -22,10 +22,6 @@ void StretchRect24MaskOpacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, 
 // Source pixels within Tolerance of TransparentColor are left out (clNone: none).
 void StretchRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip,
                               int Opacity, TColor TransparentColor, int Tolerance);
-// Paints Color where the mapped source pixel equals the source's transparent colour;
-// nothing when Src is not marked transparent.
-void StretchTransparentColor24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip,
-                               TColor Color);
 void StretchRect24Bilinear(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip);
 void StretchRect24Bicubic(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip);
 // The source and the mask read at fractional positions through the sampler of

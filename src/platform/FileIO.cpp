@@ -12,16 +12,6 @@
 
 #include "platform/Exceptions.h"
 
-QByteArray ReadWholeFile(const QString& FileName) {
-  QFile F(FileName);
-  if (!F.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(FileName));
-  QByteArray Data = F.readAll();
-  if (F.error() != QFileDevice::NoError)
-    throw EFOpenError(QStringLiteral("Impossible de lire le fichier %1.").arg(FileName));
-  return Data;
-}
-
 QByteArray ReadPictureFile(const QString& FileName, const std::function<qint64(QIODevice&)>& SizeLimit) {
   QFile F(FileName);
   if (!F.open(QIODevice::ReadOnly))

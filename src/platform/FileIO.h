@@ -8,9 +8,6 @@
 #include <functional>
 #include <sys/types.h>
 
-// The file's content. Raises EFOpenError when it cannot be opened or read.
-QByteArray ReadWholeFile(const QString& FileName);
-
 // The content of a picture file, read whole only when its size is within what the
 // largest valid picture of its kind can hold. SizeLimit gets the open file at its start
 // (it may read and seek) and returns that size for a file that begins so, or a negative

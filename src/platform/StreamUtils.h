@@ -18,8 +18,6 @@ uint8_t StreamReadByte(QIODevice& Stream);
 // The low 16 bits of Value.
 void StreamWriteWord(QIODevice& Stream, int Value);
 uint16_t StreamReadWord(QIODevice& Stream);
-void StreamWriteInteger(QIODevice& Stream, int32_t Value);
-int32_t StreamReadInteger(QIODevice& Stream);
 // One byte: 1 for true, 0 for false; any byte but 0 reads as true.
 void StreamWriteBoolean(QIODevice& Stream, bool Value);
 bool StreamReadBoolean(QIODevice& Stream);

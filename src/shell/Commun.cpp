@@ -22,10 +22,8 @@
 #include "files/FreeImageLib.h"
 #include "platform/ProgramState.h"
 #include "shell/ImgForm.h"
-#include "view/MyImageLayeredView.h"
 #include "controls/MainServices.h"
 #include "controls/MyMenu.h"
-#include "controls/UtilsDPI.h"
 #include "pixel/RectUtils.h"
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
@@ -289,11 +287,6 @@ QString ImageInfoText() {
          u'\r';
 }
 
-// --- Layout at the screen's resolution.
-
-int DpiScale(int Value) { return ScaleToScreenDpi(Value); }
-
-
 // --- Paths and texts.
 
 void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text) {
@@ -428,13 +421,6 @@ void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control) {
 }
 
 void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, Button, Edit); }
-
-TColor ImageColorAt(int X, int Y, bool Merged) {
-  TNewImgForm* Doc = ActiveImageForm;
-  if (!Doc || !Doc->View || !Doc->Image()) return clNoColor;
-  const TPoint P = Doc->View->ClientToBmp(TPoint(X, Y));
-  return Doc->Image()->GetColor(P.X, P.Y, Merged);
-}
 
 // --- Export formats.
 

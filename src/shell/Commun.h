@@ -30,12 +30,9 @@ QString ImageInfoText();
 // The dimensions line of that text: "W x H pixels ==> w x h unit  (r dpi)".
 QString ImageDimensionsText(int Width, int Height, double Resolution, int PrintUnit);
 
-// --- Layout at the screen's resolution.
 class QWidget;
 class QAction;
 class QAbstractButton;
-// Value designed for 96 dots per inch, scaled to the screen.
-int DpiScale(int Value);
 
 // --- Paths and texts.
 // Appends " [Text]" to the button's hint; with Item the text is that item's shortcut.
@@ -67,9 +64,6 @@ int GlyphButtonSize();
 void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control);
 void SetFolderButton(TSpeedButton* Button, QWidget* Edit);
 
-// The colour under the point (X, Y) of the active document's view: of the current layer,
-// or of the composed image with Merged. clNoColor without a document.
-TColor ImageColorAt(int X, int Y, bool Merged);
 
 // --- Export formats of the layer export and batch dialogs: 0 PNG, 1 JPEG, 2 Bitmap, 3
 // the layered format, 4 TIFF and 5 WebP (these two only while FreeImage is loaded).

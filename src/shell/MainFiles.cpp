@@ -42,14 +42,6 @@ QString Extension(const QString& FileName) { return QFileInfo(FileName).suffix()
 
 bool IsLayeredFile(const QString& FileName) { return Extension(FileName) == u"gwi"; }
 
-// "Description (extensions)" of the format FreeImage finds in the file's content;
-// empty without FreeImage.
-QString RealFormatDescription(const QString& FileName) {
-  const int Format = FreeImageFileType(FileName);
-  if (Format < 0) return QString();
-  return QStringLiteral("%1 (%2)").arg(FreeImageDescription(Format), FreeImageMasks(Format));
-}
-
 // Prepares Saved, holding the background, as the flat bitmap written for FileName's
 // (non-layered) format: the layers merged with their alpha where the format keeps it,
 // else the background alone with its transparent colour and colour count where the
@@ -147,7 +139,7 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   }
   if (NewImg && BadFormat)
     ShowMsgDlg(FormatLibText(GetTrFmtBadFormat, QStringLiteral("Le format du fichier ne correspond pas !\rLe format correct est <%s>"),
-                             {RealFormatDescription(FileName)}),
+                             {FreeImageFormatName(FileName)}),
                mtInformation, mbOK, QString());
   Form->View->Invalidate();
 }

@@ -187,8 +187,6 @@ void WriteMainSettings(TIniFile& Ini, const TMainSettings& Values, bool (*Which)
     if (Which(K, Values)) WriteKey(Ini, K, Values);
 }
 
-bool EveryMainSetting(const TSettingKey&, const TMainSettings&) { return true; }
-
 bool MainSettingWrittenAtExit(const TSettingKey& Key, const TMainSettings& Values) {
   return Key.WrittenAtExit && Key.WrittenAtExit(Values);
 }

@@ -54,8 +54,7 @@ TMainSettings ReadMainSettings(const TIniFile& Ini);
 // The keys Which accepts written from Values (a list rewrites its keys and deletes those
 // beyond its length; an absent optional number is not written).
 void WriteMainSettings(TIniFile& Ini, const TMainSettings& Values, bool (*Which)(const TSettingKey&, const TMainSettings&));
-// Which: every key; the keys written when the main window closes.
-bool EveryMainSetting(const TSettingKey& Key, const TMainSettings& Values);
+// Which: the keys written when the main window closes.
 bool MainSettingWrittenAtExit(const TSettingKey& Key, const TMainSettings& Values);
 // The keys the preferences dialog edits and writes.
 bool PreferenceSetting(const TSettingKey& Key, const TMainSettings& Values);

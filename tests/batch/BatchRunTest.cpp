@@ -435,25 +435,33 @@ TEST(BatchRunTest, SizeStepGivesTheEnginesResamplingBack) {
   }
 }
 
+// Runs the step of Item with its defaults on the whole of Picture, as the batch does.
+void RunStep(const char* Item, TBitmap* Picture) {
+  TBatchSettings S;
+  S.Steps = {Step(Item)};
+  TMyImageLayered Doc;
+  ASSERT_TRUE(RunBatchSteps(S, Picture, &Doc, QString(), {}));
+}
+
 TEST(BatchRunTest, AutomaticCorrections) {
   // A white picture has no value in the middle tones: the levels leave it alone.
   auto White = SolidBitmap(30, 30, clWhite);
-  CentralAutoLevels(White.get());
+  RunStep(AutoLevelsItem, White.get());
   EXPECT_EQ(PixelAt(*White, 15, 15), clWhite);
   // A mean of 133 is the target: nothing changes; a darker channel is brightened, a
   // lighter one darkened.
   auto Target = SolidBitmap(30, 30, 0x858585);
-  CentralAutoLevels(Target.get());
+  RunStep(AutoLevelsItem, Target.get());
   EXPECT_EQ(PixelAt(*Target, 15, 15), TColor(0x858585));
   auto Tinted = SolidBitmap(30, 30, 0x6485A0);  // blue 100, green 133, red 160
-  CentralAutoLevels(Tinted.get());
+  RunStep(AutoLevelsItem, Tinted.get());
   const TColor G = PixelAt(*Tinted, 15, 15);
   EXPECT_GT(int((G >> 16) & 0xFF), 0x64);
   EXPECT_EQ(int((G >> 8) & 0xFF), 0x85);
   EXPECT_LT(int(G & 0xFF), 0xA0);
   // The contrast spreads a picture of middle tones.
   auto Mid = MakeBitmap(40, 40, [](int x, int) { return x < 20 ? TColor(0x505050) : TColor(0xA0A0A0); });
-  CentralAutoContrast(Mid.get());
+  RunStep(AutoContrastItem, Mid.get());
   EXPECT_LT(int(PixelAt(*Mid, 5, 5) & 0xFF), 0x50);
   EXPECT_GT(int(PixelAt(*Mid, 35, 5) & 0xFF), 0xA0);
 }

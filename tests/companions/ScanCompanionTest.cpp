@@ -245,21 +245,7 @@ QByteArray CheckBlock(const QByteArray& B, const SANE_Parameters& P, int Trailer
 
 // ---- The command line ----
 
-TEST(ScanCommandLine, NumbersQuotesNamesAndValues) {
-  struct TCase {
-    const char* Text;
-    bool Sign, Point, Numeric;
-  };
-  const TCase Cases[] = {
-      {"", true, true, false},     {"12", false, false, true},  {"12a", false, false, false},
-      {"+12", false, false, false}, {"+12", true, false, true},  {"-", true, false, true},
-      {"1.5", false, true, true},  {"1.5", false, false, false}, {".5", false, true, false},
-      {"5.", false, true, false},  {"+.5", true, true, false},  {"1.2.3", false, true, false},
-  };
-  for (const TCase& C : Cases)
-    EXPECT_EQ(IsNumericParam(QLatin1String(C.Text), C.Sign, C.Point), C.Numeric)
-        << C.Text << " sign " << C.Sign << " point " << C.Point;
-
+TEST(ScanCommandLine, QuotesNamesAndValues) {
   const std::pair<const char*, const char*> Unquoted[] = {
       {"\"abc\"", "abc"}, {"\"abc", "abc"}, {"abc\"", "abc"}, {"a\"b", "a\"b"}, {"\"", ""}};
   for (const auto& [In, Out] : Unquoted) {

@@ -164,7 +164,7 @@ TEST_F(ColorEditTest, ChoosingInTheListSetsTheColour) {
   QTest::keyClick(P, Qt::Key_Down);
   QTest::keyClick(P, Qt::Key_Return);
   EXPECT_FALSE(Open());
-  EXPECT_EQ(Edit->Color(), PickerFixedColor(8));
+  EXPECT_EQ(Edit->Color(), RGB(0x80, 0x00, 0x00));  // cell 8, below black
   EXPECT_EQ(Changes.count(), 1);
   EXPECT_EQ(Edit->IniValueText(), QStringLiteral("#800000"));
 }

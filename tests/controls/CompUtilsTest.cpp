@@ -62,7 +62,6 @@ TEST(CompUtils, FillingTheCombos) {
        {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}},
       {[](QComboBox* C) { FillPenStyleCombo(C, true); },
        {"psLine1", "psLine2", "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}},
-      {&FillColorCombo, {"Red", "Green", "Blue", "Yellow", "Fuchsia", "Aqua"}},
   };
   const int ItemHeight = FontEditHeight(QApplication::font(), true) - 6;
   for (const Case& C : Cases) {
@@ -106,7 +105,7 @@ TEST(CompUtils, ComboItemsFollowTheMainWindowFont) {
   TMainOnlyHost Host(&Main);
   SetDialogHost(&Host);
   QComboBox Combo;
-  FillColorCombo(&Combo);
+  FillBrushStyleCombo(&Combo);
   SetDialogHost(nullptr);
   EXPECT_EQ(Combo.view()->sizeHintForRow(0), FontEditHeight(F, true) - 6);
 }
@@ -138,19 +137,15 @@ TEST(CompUtils, ValuesOfTheComboItems) {
     EXPECT_EQ(PenStyleFromCombo(&Pens, C.Index), C.Expected) << C.WithLines << " " << C.Index << " " << C.Selected;
   }
 
-  QComboBox Colors;
-  FillColorCombo(&Colors);
-  const TColor Expected[] = {0x0000FF, 0x008000, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(ColorFromCombo(&Colors, i), Expected[i]) << i;
-    EXPECT_EQ(ComboItemData(&Colors, i), Expected[i]) << i;
-  }
-  Colors.setCurrentIndex(3);
-  EXPECT_EQ(ColorFromCombo(&Colors), clYellow);
-  Colors.setCurrentIndex(-1);
-  EXPECT_EQ(ColorFromCombo(&Colors), clRed);  // nothing selected: the first colour
-  EXPECT_EQ(ComboItemData(&Colors), 0);
-  EXPECT_EQ(ComboItemData(&Colors, 9), 0);
+  QComboBox Data;
+  Data.addItem(QStringLiteral("a"), QVariant(qlonglong(7)));
+  Data.addItem(QStringLiteral("b"), QVariant(qlonglong(0x123456789)));
+  EXPECT_EQ(ComboItemData(&Data, 1), 0x123456789);
+  Data.setCurrentIndex(0);
+  EXPECT_EQ(ComboItemData(&Data), 7);
+  Data.setCurrentIndex(-1);
+  EXPECT_EQ(ComboItemData(&Data), 0);  // nothing selected
+  EXPECT_EQ(ComboItemData(&Data, 9), 0);
 }
 
 // A bitmap of the given size painted grey, so that every painted pixel shows.
@@ -301,22 +296,19 @@ TEST(CompUtils, FontItemsShowTheirOwnFontOrTheComboFont) {
   EXPECT_EQ(CountColor(*None, Rect(0, 0, W, H), RGB(128, 128, 128)), W * H);
 }
 
-TEST(CompUtils, ColourItems) {
+TEST(CompUtils, FontItemsAreHighlightedOnlyInTheOpenList) {
   QComboBox Combo;
-  FillColorCombo(&Combo);
-  auto B = GreyCanvas(30, 14);
-  DrawColorItem(&Combo, B->Canvas(), 2, Rect(0, 0, 30, 14), TOwnerDrawStateFlag::odSelected);  // the list is closed
-  EXPECT_EQ(CountColor(*B, Rect(2, 2, 28, 12), clBlue), 26 * 10);
-  EXPECT_EQ(CountColor(*B, Rect(0, 0, 30, 14), clWhite), 30 * 14 - 26 * 10);
-
+  Combo.addItems({"DejaVu Serif", "DejaVu Sans"});
+  auto B = GreyCanvas(60, 14);
+  DrawFontItem(&Combo, B->Canvas(), 1, Rect(0, 0, 60, 14), TOwnerDrawStateFlag::odSelected);  // the list is closed
+  EXPECT_EQ(GetBitmapPixel(*B, 0, 0), clWhite);
   Combo.show();
   Combo.showPopup();
   ASSERT_TRUE(Combo.view()->isVisible());
-  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), TOwnerDrawStateFlag::odSelected);
-  EXPECT_EQ(GetBitmapPixel(*B, 1, 1), HighlightColor);
-  EXPECT_EQ(GetBitmapPixel(*B, 2, 2), clFuchsia);
-  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), {});
-  EXPECT_EQ(GetBitmapPixel(*B, 1, 1), clWhite);
+  DrawFontItem(&Combo, B->Canvas(), 1, Rect(0, 0, 60, 14), TOwnerDrawStateFlag::odSelected);
+  EXPECT_EQ(GetBitmapPixel(*B, 0, 0), HighlightColor);
+  DrawFontItem(&Combo, B->Canvas(), 1, Rect(0, 0, 60, 14), {});
+  EXPECT_EQ(GetBitmapPixel(*B, 0, 0), clWhite);
   Combo.hidePopup();
 }
 
@@ -327,19 +319,18 @@ TColor PixelOf(const QImage& Image, int X, int Y) {
 
 TEST(CompUtils, ComboShowsTheSelectedItemInItsEditPart) {
   QComboBox Combo;
-  Combo.setObjectName(QStringLiteral("ColorCombo"));
-  FillColorCombo(&Combo);
+  FillPenStyleCombo(&Combo, true);
   Combo.resize(120, 26);
-  Combo.setCurrentIndex(2);
+  Combo.setCurrentIndex(0);
   Combo.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Combo));
   QStyleOptionComboBox Option;
   Option.initFrom(&Combo);
   const QRect Edit = Combo.style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, &Combo);
   const QImage Shot = Combo.grab().toImage();
-  EXPECT_EQ(PixelOf(Shot, Edit.center().x(), Edit.center().y()), clBlue);
-  Combo.setCurrentIndex(3);
-  EXPECT_EQ(PixelOf(Combo.grab().toImage(), Edit.center().x(), Edit.center().y()), clYellow);
+  EXPECT_EQ(PixelOf(Shot, Edit.center().x(), Edit.center().y()), clBlack);  // the first line's black sample
+  Combo.setCurrentIndex(1);
+  EXPECT_EQ(PixelOf(Combo.grab().toImage(), Edit.center().x(), Edit.center().y()), static_cast<TColor>(0xDCDCDC));
 }
 
 QIcon RedIcon() {

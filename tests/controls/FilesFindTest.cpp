@@ -78,18 +78,6 @@ TEST_F(FileSearch, CallbackGetsFolderWithDelimiterAndCanStop) {
   int Calls = 0;
   FindFilesCallback(Root, QStringLiteral("*.jpg"), true, [&](const QString&, const QString&) { return ++Calls < 2; });
   EXPECT_EQ(Calls, 2);
-
-  // The stop flag ends the search after the current file, and a new search clears it.
-  Calls = 0;
-  FindFilesCallback(Root, QStringLiteral("*.jpg"), true, [&](const QString&, const QString&) {
-    ++Calls;
-    StopFileSearch();
-    return true;
-  });
-  EXPECT_EQ(Calls, 1);
-  const auto Again = FindFiles(Root, QStringLiteral("*.jpg"), true);
-  ASSERT_TRUE(Again.has_value());
-  EXPECT_EQ(Again->size(), 5);
 }
 
 TEST_F(FileSearch, LinkedFolderIsNotFollowed) {

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -146,16 +144,7 @@ TEST(FoncUtils, FilesAndFolders) {
   qputenv("XDG_DATA_HOME", OldData);
 }
 
-TEST(FoncUtils, MenuAndControlGroups) {
-  QMenu Menu;
-  QList<QAction*> Items;
-  for (int I = 0; I < 4; ++I) {
-    Items << Menu.addAction(QString::number(I));
-    Items.back()->setCheckable(true);
-  }
-  EnableMenuSubItems(&Menu, false);
-  for (QAction* A : Items) EXPECT_FALSE(A->isEnabled());
-
+TEST(FoncUtils, ControlGroups) {
   QWidget Parent;
   QWidget* A = new QWidget(&Parent);
   QWidget* B = new QWidget(A);

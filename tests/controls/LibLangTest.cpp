@@ -20,7 +20,6 @@ TEST(LibLang, BuiltInTextsAndTable) {
   }
   EXPECT_EQ(Names.size(), 46);
   LibDlgKb = QStringLiteral("KB");
-  EXPECT_EQ(BuiltInLibText(&LibDlgKb), QStringLiteral("Ko"));
   ResetLibTexts();
   EXPECT_EQ(LibDlgKb, QStringLiteral("Ko"));
 }

@@ -375,15 +375,12 @@ TEST_F(MyMenu, HookingMenus) {
   OwnerDrawMenuItem(More->menuAction());
   EXPECT_FALSE(IsOwnerDrawnItem(Inner));
 
-  // With the bar items hooked, the reset gives them back to the style.
+  // Asked to, the bar items are hooked too.
   QMenuBar Bar2;
   QMenu* Edit = Bar2.addMenu(QStringLiteral("Edition"));
   QAction* Copy = Edit->addAction(QStringLiteral("Copier"));
-  ResetMenuBarOwnerDraw(&Bar2);  // not owner-drawn: nothing
   OwnerDrawMainMenu(&Bar2, true);
   EXPECT_TRUE(IsOwnerDrawnItem(Edit->menuAction()));
-  ResetMenuBarOwnerDraw(&Bar2);
-  EXPECT_FALSE(IsOwnerDrawnItem(Edit->menuAction()));
   EXPECT_TRUE(IsOwnerDrawnItem(Copy));
 
   // A popup menu hooks its own items.

@@ -255,17 +255,18 @@ TEST_F(PickerTest, KeysChooseCloseOrCancel) {
   Picker->SetCustomText(QStringLiteral("&Autre couleur"));
   // Arrow to a cell and Enter: that colour.
   Picker->SetDroppedDown(true);
-  Key(Qt::Key_Right);  // from the selected cell 0 (black)
+  Key(Qt::Key_Right);  // from the selected cell 0 (black) to cell 1
   Key(Qt::Key_Space);
   EXPECT_FALSE(Picker->DroppedDown());
-  EXPECT_EQ(Picker->SelectionColor(), PickerFixedColor(1));
+  const TColor Cell1 = RGB(0x99, 0x33, 0x00);
+  EXPECT_EQ(Picker->SelectionColor(), Cell1);
   EXPECT_EQ(Changes, 1);
   // Esc keeps the colour.
   Picker->SetDroppedDown(true);
   Key(Qt::Key_Down);
   Key(Qt::Key_Escape);
   EXPECT_FALSE(Picker->DroppedDown());
-  EXPECT_EQ(Picker->SelectionColor(), PickerFixedColor(1));
+  EXPECT_EQ(Picker->SelectionColor(), Cell1);
   // Enter with nothing hovered chooses the default; without a default colour only the
   // event fires.
   Picker->SetDroppedDown(true);
@@ -273,7 +274,7 @@ TEST_F(PickerTest, KeysChooseCloseOrCancel) {
   Key(Qt::Key_Return);
   EXPECT_FALSE(Picker->DroppedDown());
   EXPECT_EQ(Defaults, 1);
-  EXPECT_EQ(Picker->SelectionColor(), PickerFixedColor(1));
+  EXPECT_EQ(Picker->SelectionColor(), Cell1);
   PickerDefaultColor = RGB(10, 20, 30);
   Picker->SetDroppedDown(true);
   Popup()->SetHover(-1);
@@ -345,7 +346,7 @@ TEST_F(PickerTest, ColourChangesCanBeAlteredOrVetoed) {
   EXPECT_EQ(Seen, (std::vector<TColor>{clRed, clBlue}));
   // While open, a new colour is located in the drop-down.
   Picker->SetDroppedDown(true);
-  Picker->SetSelectionColor(PickerFixedColor(20));
+  Picker->SetSelectionColor(RGB(0x33, 0xCC, 0xCC));
   EXPECT_EQ(Popup()->SelectedIndex(), 20);
 }
 

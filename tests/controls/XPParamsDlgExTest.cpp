@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
-#include <QLabel>
 #include <QTest>
 
 #include "controls/DlgEx.h"
@@ -99,31 +98,6 @@ TEST(DlgEx, DialogFont) {
   EXPECT_EQ(F.pixelSize(), 12);
   SetScreenPixelsPerInch(0);
   UIFontName = Default;
-}
-
-TEST(DlgEx, LabelShift) {
-  struct Case {
-    int Dpi, Shift;
-  };
-  for (const Case& C : {Case{96, 0}, Case{120, 1}, Case{144, 2}, Case{192, 5}}) {
-    SetScreenPixelsPerInch(C.Dpi);
-    EXPECT_EQ(LabelDpiShift(), C.Shift);
-  }
-  SetScreenPixelsPerInch(0);
-  QWidget Form;
-  auto* Top = new QLabel(QStringLiteral("a"), &Form);
-  Top->move(5, 20);
-  auto* Panel = new QWidget(&Form);
-  Panel->move(0, 50);
-  auto* Inner = new QLabel(QStringLiteral("b"), Panel);
-  Inner->move(3, 10);
-  auto* Other = new QWidget(&Form);
-  Other->move(7, 30);
-  ShiftLabels(&Form, 2);
-  EXPECT_EQ(Top->pos(), QPoint(5, 18));
-  EXPECT_EQ(Inner->pos(), QPoint(3, 8));
-  EXPECT_EQ(Panel->pos(), QPoint(0, 50));
-  EXPECT_EQ(Other->pos(), QPoint(7, 30));
 }
 
 class TOwnerHost : public TDialogHost {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "files/ExData.h"
 #include "platform/Exceptions.h"
@@ -203,23 +203,22 @@ TEST(XDataImage, ImagesBeyond65535PixelsAreRefusedWithAMessage) {
   EXPECT_EQ(X.XData(), nullptr);
 }
 
-TEST(LayerSwapFile, DefaultPathIsInAPrivateFolder) {
+TEST(LayerSwapFile, IsSavedThenDeleted) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("swap.png"));
   TPngImage Png;
   const auto B = TestPicture(3, 3);
   Png.Assign(B.get());
-  ASSERT_TRUE(SaveLayerSwapFile(Png, QString()));
-  const QString Path = LayerSwapFileName();
-  EXPECT_TRUE(Path.endsWith("/GlimmerworkLayerSwap.png"));
-  const QFileInfo Folder(QFileInfo(Path).path());
-  EXPECT_EQ(Folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                    QFileDevice::ExeOther | QFileDevice::ExeGroup | QFileDevice::WriteGroup),
-            QFileDevice::Permissions());
+  ASSERT_TRUE(SaveLayerSwapFile(Png, Path));
   TPngImage Back;
   Back.LoadFromFile(Path);
   EXPECT_TRUE(SameBitmaps(*B, Back.Bitmap()));
   DeleteLayerSwapFile();
   EXPECT_FALSE(QFile::exists(Path));
-  EXPECT_TRUE(LayerSwapFileName().isEmpty());
+  // The path is forgotten: a file made there again is left alone.
+  ASSERT_TRUE(QFile(Path).open(QIODevice::WriteOnly));
+  DeleteLayerSwapFile();
+  EXPECT_TRUE(QFile::exists(Path));
 }
 
 // ---- A scan's block taken from the line as it comes ----

@@ -79,16 +79,18 @@ TEST_F(FileTypes, ExtensionTests) {
     const char* Yes;
     const char* No;
   } Cases[] = {
-      {IsBmpFile, "a.BMP", "a.bmpx"},   {IsRleFile, "a.rle", "a.bmp"},  {IsPngFile, "x/b.Png", "b.png.bak"},
+      {IsBmpFile, "a.BMP", "a.bmpx"},   {IsPngFile, "x/b.Png", "b.png.bak"},
       {IsGifFile, "c.gif", "c.gi"},     {IsJpegFile, "d.JPE", "d.jfif"}, {IsGwiFile, "e.gwi", "e.gws"},
       {IsGwsFile, "e.gws", "e.gwv"},    {IsGwvFile, "e.gwv", "e.gwi"},  {IsIcoFile, "f.ico", "f.cur"},
       {IsMetafile, "g.EMF", "g.svg"},   {IsTiffFile, "i.tiff", "i.tf"}, {IsTgaFile, "j.targa", "j.tg"},
-      {IsWebpFile, "k.webp", "k.web"},  {HasNoExtension, "dir.d/noext", "n.x"},
+      {IsWebpFile, "k.webp", "k.web"},
   };
   for (const auto& C : Cases) {
     EXPECT_TRUE(C.Test(C.Yes)) << C.Yes;
     EXPECT_FALSE(C.Test(C.No)) << C.No;
   }
+  EXPECT_EQ(LowerExt("a.B.PNG"), QStringLiteral(".png"));
+  EXPECT_EQ(LowerExt("dir.d/noext"), QString()) << "a dot of the folder is no extension";
   EXPECT_FALSE(SupportsAlpha("a.gif", false));
   EXPECT_TRUE(SupportsAlpha("a.gif", true));
   EXPECT_TRUE(SupportsAlpha("a.bmp", false));
@@ -134,11 +136,6 @@ TEST_F(FileTypes, BindingAbsentLeavesTheBuiltInFormats) {
   // A library that loads but lacks the names is released again.
   EXPECT_FALSE(LoadFreeImageLibrary("libz.so.1"));
   EXPECT_FALSE(FreeImageLoaded());
-  // The 51 names of the program's reads and writes, then the four of saving into memory.
-  EXPECT_EQ(FreeImageNameCount(), 55);
-  EXPECT_STREQ(FreeImageName(50), "FreeImage_SetMetadata");
-  EXPECT_STREQ(FreeImageName(53), "FreeImage_SaveToMemory");
-  EXPECT_STREQ(FreeImageName(55), nullptr);
 }
 
 TEST_F(FileTypes, PluginsFolderComesFirst) {

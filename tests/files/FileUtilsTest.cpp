@@ -57,7 +57,7 @@ TEST(BmpResolution, ThreeHundredDpiStoresFullFields) {
   EXPECT_EQ(Bytes(Png), QByteArray(60, 'x'));
 }
 
-TEST(JpegResolution, ReadAndWriteTheJfifFields) {
+TEST(JpegResolution, ReadTheJfifFields) {
   QTemporaryDir Dir;
   const QString F = Dir.filePath("a.jpg");
   TJPEGImage J;
@@ -66,20 +66,16 @@ TEST(JpegResolution, ReadAndWriteTheJfifFields) {
   J.XDensity = J.YDensity = 118;
   J.SaveToFile(F);
   EXPECT_NEAR(ReadJpegDpi(F), 299.72, 1e-9);
-  ASSERT_TRUE(WriteJpegDpi(F, 299.6));
-  const QByteArray D = Bytes(F);
-  EXPECT_EQ(static_cast<uint8_t>(D[13]), 1);
-  EXPECT_EQ((static_cast<uint8_t>(D[14]) << 8) | static_cast<uint8_t>(D[15]), 300);
-  EXPECT_EQ((static_cast<uint8_t>(D[16]) << 8) | static_cast<uint8_t>(D[17]), 300);
+  J.DensityUnit = 1;
+  J.XDensity = J.YDensity = 300;
+  J.SaveToFile(F);
   EXPECT_EQ(ReadJpegDpi(F), 300);
-  // A file with an Exif segment first: 0 dpi and left untouched.
-  QByteArray Exif = D;
+  // A file with an Exif segment first: 0 dpi.
+  QByteArray Exif = Bytes(F);
   Exif[3] = static_cast<char>(0xE1);
   const QString G = Dir.filePath("exif.jpg");
   WriteBytes(G, Exif);
   EXPECT_EQ(ReadJpegDpi(G), 0);
-  EXPECT_FALSE(WriteJpegDpi(G, 72));
-  EXPECT_EQ(Bytes(G), Exif);
   EXPECT_EQ(ReadJpegDpi(Dir.filePath("missing.jpg")), 0);
 }
 

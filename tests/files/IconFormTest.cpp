@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include "document/MyGraphic.h"
-#include "platform/FileIO.h"
 #include "support/BitmapTest.h"
 
 using namespace gwtest;
@@ -183,7 +182,9 @@ TEST_F(IconFormTest, ExportWritesAnIconOfTheSelectedSizeAndDepth) {
     Form->UpdateColorOption();
     const QString File = Dir.filePath(QStringLiteral("icon%1.ico").arg(N++));
     Form->ExportIcon(File);
-    const QByteArray Data = ReadWholeFile(File);
+    QFile Written(File);
+    ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+    const QByteArray Data = Written.readAll();
     ASSERT_GT(Data.size(), 62);
     EXPECT_EQ(static_cast<uint8_t>(Data[6]), C.Side & 0xFF);
     EXPECT_EQ(static_cast<uint8_t>(Data[8]) | (static_cast<uint8_t>(Data[9]) << 8), C.Bits);

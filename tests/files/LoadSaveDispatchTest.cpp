@@ -422,9 +422,6 @@ TEST_F(Dispatch, ProbeReportsNothing) {
   EXPECT_FALSE(ProbeImageFile(Path("bad.png")));
   EXPECT_TRUE(Messages.isEmpty());
   EXPECT_EQ(Codes(), (std::vector<uint8_t>{feBeforeLoad}));
-  TBitmap L;
-  EXPECT_TRUE(TryLoadPngFile(Path("p.png"), &L));
-  EXPECT_FALSE(TryLoadPngFile(Path("bad.png"), &L));
 }
 
 TEST_F(Dispatch, AnimatedGifLoadsItsFirstFrame) {

@@ -112,7 +112,6 @@ INSTANTIATE_TEST_SUITE_P(FilterEvent, ProgressPasses,
 TEST_F(ProgressTest, PassesAdvanceAtEachEndAndTheLastStays) {
   ProgressSetPasses(3);
   EXPECT_TRUE(ProgressIsFirstPass());
-  EXPECT_FALSE(ProgressIsLastPass());
   ProgressStep(0, 10);
   Wait(20);
   ProgressStep(1, 10);
@@ -121,7 +120,6 @@ TEST_F(ProgressTest, PassesAdvanceAtEachEndAndTheLastStays) {
   ProgressStep(0, 10);
   ProgressStep(2, 0);
   EXPECT_EQ(Progress::State.Pass, 2);
-  EXPECT_TRUE(ProgressIsLastPass());
   Reports.clear();
   ProgressStep(0, 10);
   ProgressStep(2, 0);
@@ -139,7 +137,6 @@ TEST_F(ProgressTest, PassCountIsAtLeastOne) {
     EXPECT_EQ(Progress::State.PassCount, 1);
     EXPECT_EQ(Progress::State.Pass, 0);
     EXPECT_TRUE(ProgressIsFirstPass());
-    EXPECT_TRUE(ProgressIsLastPass());
   }
 }
 
@@ -227,17 +224,10 @@ TEST_F(ProgressTest, GuardsEndOnFailureAndRestoreOnePass) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Codec and stream adapters
+// Codec adapter
 
 struct FakeGraphic {
   std::function<void(void*, TProgressStage, uint8_t, bool, const TRect&, const QString&)> OnProgress;
-};
-struct FakeStream {
-  bool Compression = true;
-  double Rate = 0;
-  std::function<void(FakeStream*)> OnProgress;
-  bool IsCompression() const { return Compression; }
-  double CompressionRate() const { return Rate; }
 };
 
 TEST_F(ProgressTest, GraphicProgressStagesMapToBeginPositionEnd) {
@@ -252,25 +242,6 @@ TEST_F(ProgressTest, GraphicProgressStagesMapToBeginPositionEnd) {
   EXPECT_EQ(Take(), (std::vector<Report>{{0, 100, 0}, {1, 42, 0}, {1, 100, 0}, {2, 0, 0}}));
   HookGraphicProgress<FakeGraphic>(nullptr);  // no graphic: nothing to hook
 }
-
-struct StreamCase { bool Compression; double Rate; int Percent; };
-class ZStreamProgressTable : public ProgressTest, public ::testing::WithParamInterface<StreamCase> {};
-TEST_P(ZStreamProgressTable, ReportsCompressionRateOrHalf) {
-  const auto& C = GetParam();
-  FakeStream S;
-  S.Compression = C.Compression;
-  S.Rate = C.Rate;
-  HookZStreamProgress(&S);
-  ProgressStep(0, 100);
-  Wait(20);
-  Reports.clear();
-  S.OnProgress(&S);
-  EXPECT_EQ(Take(), (std::vector<Report>{{1, C.Percent, 0}}));
-}
-INSTANTIATE_TEST_SUITE_P(FilterEvent, ZStreamProgressTable,
-                         ::testing::Values(StreamCase{true, 37.9, 37}, StreamCase{true, 99.99, 99},
-                                           StreamCase{true, -12.0, 0}, StreamCase{false, 37.9, 50},
-                                           StreamCase{false, 0, 50}));
 
 TEST(ProgressClock, ElapsedTenthsRoundsDays) {
   EXPECT_EQ(ProgressElapsedTenths(1.0, 1.0 + 12 / 864000.0), 12);

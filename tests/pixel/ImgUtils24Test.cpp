@@ -245,7 +245,7 @@ TEST(ImgUtils24, CanvasSize) {
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(3, 3, clWhite), Alone));
 }
 
-TEST(ImgUtils24, CanvasSizeWithPatternAndFramePattern) {
+TEST(ImgUtils24, CanvasSizeWithPattern) {
   auto Pattern = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
   auto Src = gwtest::SolidBitmap(2, 2, clBlue);
   TBitmap D;
@@ -254,15 +254,6 @@ TEST(ImgUtils24, CanvasSizeWithPatternAndFramePattern) {
   EXPECT_EQ(gwtest::PixelAt(D, 2, 0), clBlack) << "the pattern repeats from the top-left";
   EXPECT_EQ(gwtest::PixelAt(D, 3, 0), clRed);
   EXPECT_EQ(gwtest::PixelAt(D, 4, 3), clRed);
-
-  auto F = gwtest::SolidBitmap(8, 8, clWhite);
-  PaintFramePattern24(F.get(), {1, 1, 7, 7}, 2, Pattern.get(), nullptr);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const bool Band = x >= 1 && x < 7 && y >= 1 && y < 7 && (x < 3 || x >= 5 || y < 3 || y >= 5);
-      const TColor Tile = (x + y) % 2 == 0 ? clBlack : clRed;
-      ASSERT_EQ(gwtest::PixelAt(*F, x, y), Band ? Tile : clWhite) << x << "," << y;
-    }
 }
 
 TEST(ImgUtils24, ResizeTransparentKeepsHolesSharp) {

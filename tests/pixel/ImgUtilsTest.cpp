@@ -104,34 +104,13 @@ TEST_P(AnyFormat, WrapOffsetsAreCircular) {
   for (const auto& C : Cases) {
     auto Before = Picture(GetParam(), 7, 5);
     auto B = Picture(GetParam(), 7, 5);
-    OffsetBitmap(B.get(), C.DX, C.DY, true);
+    OffsetBitmapWrapH(B.get(), C.DX);
+    OffsetBitmapWrapV(B.get(), C.DY);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 7; ++x) {
         const int SX = ((x - C.DX) % 7 + 7) % 7, SY = ((y - C.DY) % 5 + 5) % 5;
         ASSERT_EQ(PixelAt(*B, x, y), PixelAt(*Before, SX, SY)) << C.DX << "," << C.DY << " at " << x << "," << y;
       }
-  }
-}
-
-TEST_P(AnyFormat, PlainOffsetKeepsTheUncoveredStrip) {
-  struct {
-    int DX, DY;
-  } Cases[] = {{3, 0}, {-2, 0}, {0, 2}, {0, -1}, {2, -3}};
-  for (const auto& C : Cases) {
-    auto Before = Picture(GetParam(), 8, 6);
-    auto B = Picture(GetParam(), 8, 6);
-    OffsetBitmap(B.get(), C.DX, C.DY, false);
-    // Horizontal first, then vertical, each keeping what the shift uncovers.
-    auto After = [&](int x, int y) {
-      auto H = [&](int x, int y) {
-        const int SX = x - C.DX;
-        return SX >= 0 && SX < 8 ? PixelAt(*Before, SX, y) : PixelAt(*Before, x, y);
-      };
-      const int SY = y - C.DY;
-      return SY >= 0 && SY < 6 ? H(x, SY) : H(x, y);
-    };
-    for (int y = 0; y < 6; ++y)
-      for (int x = 0; x < 8; ++x) ASSERT_EQ(PixelAt(*B, x, y), After(x, y)) << C.DX << "," << C.DY << " " << x << "," << y;
   }
 }
 

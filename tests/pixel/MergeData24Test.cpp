@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "pixel/BlendData24.h"
@@ -14,6 +16,22 @@ namespace {
 TRGB Grey(int V) { return {uint8_t(V), uint8_t(V), uint8_t(V)}; }
 TRGB Px(const TBitmap& B, int X, int Y) { return RGBRow(&B, Y)[X]; }
 
+std::unique_ptr<TBitmap> OnePixel(const TRGB& P) {
+  auto B = std::make_unique<TBitmap>(1, 1, TPixelFormat::pf24bit);
+  RGBRow(B.get(), 0)[0] = P;
+  return B;
+}
+
+// S composited by Alpha (0..255) over D, whose mask pixel is DM, through the rectangle
+// merge in Mode.
+void MergeOnePixel(uint8_t Mode, TRGB& D, TRGB& DM, const TRGB& S, int Alpha) {
+  auto Dest = OnePixel(D), DestMask = OnePixel(DM), Src = OnePixel(S);
+  auto SrcMask = OnePixel(Grey(255 - std::clamp(Alpha, 0, 255)));
+  MergeRectMode24(Src.get(), SrcMask.get(), NoClipRect, Mode, Dest.get(), DestMask.get(), 0, 0, NoClipRect, 100);
+  D = Px(*Dest, 0, 0);
+  DM = Px(*DestMask, 0, 0);
+}
+
 struct OverCase {
   std::string Name;
   int D, DM, S, Alpha;
@@ -26,10 +44,9 @@ TEST_P(MergeOver, Composites) {
   MergePixelOver(D, DM, Grey(C.S), C.Alpha);
   EXPECT_EQ(D, Grey(C.WantD));
   EXPECT_EQ(DM, Grey(C.WantDM));
-  // In bmNormal the mode variant is the same.
-  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
+  // The rectangle merge in bmNormal composites the same.
   TRGB D2 = Grey(C.D), DM2 = Grey(C.DM);
-  MergePixelOverMode(D2, DM2, Grey(C.S), C.Alpha);
+  MergeOnePixel(uint8_t(TBlendMode::bmNormal), D2, DM2, Grey(C.S), C.Alpha);
   EXPECT_EQ(D2, D);
   EXPECT_EQ(DM2, DM);
 }
@@ -47,7 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& I) { return I.param.Name; });
 
 TEST(MergeData24, OverModeBlendsOnlyWhatLiesBeneath) {
-  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
   struct Case { int D, DM, S, Alpha, WantD, WantDM; };
   const Case Cases[] = {
       {200, 255, 100, 128, 100, 127},  // transparent: S itself, not the product
@@ -58,38 +74,35 @@ TEST(MergeData24, OverModeBlendsOnlyWhatLiesBeneath) {
   };
   for (const auto& C : Cases) {
     TRGB D = Grey(C.D), DM = Grey(C.DM);
-    MergePixelOverMode(D, DM, Grey(C.S), C.Alpha);
+    MergeOnePixel(uint8_t(TBlendMode::bmProduit), D, DM, Grey(C.S), C.Alpha);
     EXPECT_EQ(D, Grey(C.WantD)) << C.D << " " << C.DM << " " << C.Alpha;
     EXPECT_EQ(DM, Grey(C.WantDM)) << C.D << " " << C.DM << " " << C.Alpha;
   }
 }
 
+// A negative fill pushes each pixel away from the blended result and lowers its opacity.
 TEST(MergeData24, Away) {
-  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
-  struct Case { int D, DM, S, Amount, WantD, WantDM; };
+  struct Case { int D, DM, S, Percent, WantD, WantDM; };
   const Case Cases[] = {
-      {100, 128, 200, -255, 0, 0},    // becomes opaque, pushed fully away
-      {100, 155, 110, -100, 75, 216},  // ad 100 -> 39; 100 - 6530 div 255
-      {100, 0, 200, -100, 61, 0},     // opaque: 100 - 10000 div 255
-      {100, 255, 200, -200, 100, 255},  // transparent stays
-      {100, 128, 200, 0, 100, 128},   // not negative: nothing
-      {100, 128, 200, 40, 100, 128},
-      {100, 0, 200, -400, 0, 0},      // below -255 counts as -255
+      {100, 128, 200, -100, 0, 0},     // -255: becomes opaque, pushed fully away
+      {100, 155, 110, -40, 74, 217},   // -102: ad 100 -> 38; 100 - 684 * 10 div 255
+      {100, 0, 200, -40, 60, 0},       // opaque: 100 - 102 * 100 div 255
+      {100, 255, 200, -80, 100, 255},  // transparent stays
+      {100, 0, 200, -150, 0, 0},       // below -100 counts as -100
   };
   for (const auto& C : Cases) {
-    TRGB D = Grey(C.D), DM = Grey(C.DM);
-    MergePixelAway(D, DM, Grey(C.S), C.Amount);
-    EXPECT_EQ(D, Grey(C.WantD)) << C.DM << " " << C.Amount;
-    EXPECT_EQ(DM, Grey(C.WantDM)) << C.DM << " " << C.Amount;
+    auto D = OnePixel(Grey(C.D)), DM = OnePixel(Grey(C.DM));
+    FillRectMode24(RGB(C.S, C.S, C.S), uint8_t(TBlendMode::bmNormal), D.get(), DM.get(), NoClipRect, C.Percent);
+    EXPECT_EQ(Px(*D, 0, 0), Grey(C.WantD)) << C.DM << " " << C.Percent;
+    EXPECT_EQ(Px(*DM, 0, 0), Grey(C.WantDM)) << C.DM << " " << C.Percent;
   }
   // Through a mode: away from the product (255 * 128 div 255 = 128), not from S.
-  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
-  TRGB D = Grey(255), DM = Grey(0);
-  MergePixelAway(D, DM, Grey(128), -255);
-  EXPECT_EQ(D, Grey(255));  // 255 - (128 - 255) clamps at 255
-  D = Grey(100);
-  MergePixelAway(D, DM, Grey(255), -128);
-  EXPECT_EQ(D, Grey(100));  // the product of 100 and 255 is 100 itself
+  auto D = OnePixel(Grey(255)), DM = OnePixel(Grey(0));
+  FillRectMode24(RGB(128, 128, 128), uint8_t(TBlendMode::bmProduit), D.get(), DM.get(), NoClipRect, -100);
+  EXPECT_EQ(Px(*D, 0, 0), Grey(255));  // 255 - (128 - 255) clamps at 255
+  D = OnePixel(Grey(100));
+  FillRectMode24(clWhite, uint8_t(TBlendMode::bmProduit), D.get(), DM.get(), NoClipRect, -50);
+  EXPECT_EQ(Px(*D, 0, 0), Grey(100));  // the product of 100 and 255 is 100 itself
 }
 
 TEST(MergeData24, RectAlphaWithoutMasks) {
@@ -111,7 +124,7 @@ TEST(MergeData24, RectAlphaWithoutMasks) {
   EXPECT_TRUE(SameBitmaps(*Start, *Untouched));
 }
 
-// Every pixel of a merge with both masks, placed and clipped, against the pixel step.
+// Every pixel of a merge with both masks, placed and clipped, against the merge of that pixel alone.
 TEST(MergeData24, RectWithBothMasks) {
   auto Src = TestPicture(6, 5, 3);
   auto SrcMask = MakeBitmap(6, 5, [](int X, int Y) { int v = (X * 50 + Y * 20) % 256; return RGB(v, v, v); });
@@ -124,7 +137,6 @@ TEST(MergeData24, RectWithBothMasks) {
     const int X = 2, Y = -1;
     const TRect Clip{0, 0, 6, 8};
     MergeRectMode24(Src.get(), SrcMask.get(), SrcRect, Mode, Dest.get(), DestMask.get(), X, Y, Clip, 80);
-    SetBlendMode(Mode);
     const int Base = 80 * 255 / 100;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
@@ -132,7 +144,7 @@ TEST(MergeData24, RectWithBothMasks) {
         const int SX = x - X + 1, SY = y - Y + 1;
         if (x < 6 && x >= X && y >= Y && SX < 6 && SY < 5 && SY >= 1) {
           const int Alpha = (255 - Px(*SrcMask, SX, SY).Blue) * Base / 255;
-          MergePixelOverMode(D, DM, Px(*Src, SX, SY), Alpha);
+          MergeOnePixel(Mode, D, DM, Px(*Src, SX, SY), Alpha);
         }
         ASSERT_EQ(Px(*Dest, x, y), D) << int(Mode) << " at " << x << "," << y;
         ASSERT_EQ(Px(*DestMask, x, y), DM) << int(Mode) << " at " << x << "," << y;

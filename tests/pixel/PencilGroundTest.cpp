@@ -3,10 +3,8 @@
 // two-colour split row by row against the whole-picture split.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pixel/BmpData24.h"
@@ -194,30 +192,3 @@ TEST(PencilGround, EdgeTonesRowByRowAreTheStepsInTurn) {
 }
 
 }  // namespace
-
-// The strokes' lengths from the table are std::hypot's to the last bit, for ends apart by
-// every difference up to the table's reach and beyond it, either way, and for reaches
-// from none to past the table's largest side.
-TEST(PencilStrokeLengths, AreHypotForEveryDifference) {
-  for (const int Reach : {0, 1, 7, 88, 255, 256, 400}) {
-    const int Far = std::min(Reach, 260) + 3;
-    std::vector<TPoint> Ends;
-    std::vector<double> Expected;
-    for (int dx = -Far; dx <= Far; ++dx)
-      for (int dy = -Far; dy <= Far; ++dy) {
-        const int X1 = 1000 - 3 * dx, Y1 = -50 + dy;
-        Ends.push_back({X1, Y1});
-        Ends.push_back({X1 + dx, Y1 + dy});
-        Expected.push_back(std::hypot(double(dx), double(dy)));
-      }
-    // Ends far apart, and at the ends of the int range.
-    Ends.insert(Ends.end(), {{0, 0}, {3000, 4000}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}});
-    Expected.push_back(5000.0);
-    Expected.push_back(std::hypot(double(INT_MAX) - INT_MIN, double(INT_MIN) - INT_MAX));
-    const std::vector<double> Lengths = PencilStrokeLengths(Ends, Reach);
-    ASSERT_EQ(Lengths.size(), Expected.size());
-    int Wrong = 0;
-    for (size_t i = 0; i < Lengths.size(); ++i) Wrong += Lengths[i] != Expected[i];
-    EXPECT_EQ(Wrong, 0) << "reach " << Reach;
-  }
-}

@@ -146,18 +146,6 @@ TEST(StretchData24, TransparentVariants) {
   EXPECT_EQ(PixelAt(D, 0, 0), clBlack);
 }
 
-TEST(StretchData24, TransparentColourPaint) {
-  auto Src = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
-  TBitmap D(4, 4, TPixelFormat::pf24bit);
-  StretchTransparentColor24(Src.get(), NoClipRect, &D, {0, 0, 4, 4}, NoClipRect, clBlue);
-  EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(4, 4, clWhite), D)) << "not marked transparent";
-  Src->Transparent = true;
-  Src->SetTransparentColor(clRed);
-  StretchTransparentColor24(Src.get(), NoClipRect, &D, {0, 0, 4, 4}, NoClipRect, clBlue);
-  EXPECT_EQ(PixelAt(D, 3, 0), clBlue);
-  EXPECT_EQ(PixelAt(D, 0, 0), clWhite);
-}
-
 TEST(StretchData24, SampledMaskModes) {
   // A mask with a hard edge between columns 1 and 2: nearest keeps it hard, the smooth
   // modes read it bilinearly (a grey step appears).

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TransformData, ScaleBoundsR) {
   auto T = Affine10();
   T.Scale(2, 2);
-  EXPECT_EQ(T.GetBoundsR(), FloatRect(0, 0, 18, 18));
+  EXPECT_EQ(T.GetBoundsR(), (TFloatRect{0, 0, 18, 18}));
 }
 
 TEST(TransformData, RotationTurnsCounterClockwiseOnScreen) {

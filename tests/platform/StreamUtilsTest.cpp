@@ -28,16 +28,14 @@ TEST(StreamUtils, ValuesAreLittleEndianAndReadBackAsWritten) {
   const QByteArray B = Written([](QIODevice& S) {
     StreamWriteByte(S, 0xA5);
     StreamWriteWord(S, 0x12345);  // only the low 16 bits
-    StreamWriteInteger(S, -2);
     StreamWriteBoolean(S, true);
     StreamWriteBoolean(S, false);
     StreamWritePoint(S, TPoint{-1, 300});
   });
-  EXPECT_EQ(B, QByteArray::fromHex("a5" "4523" "feffffff" "01" "00" "ffff" "2c01"));
+  EXPECT_EQ(B, QByteArray::fromHex("a5" "4523" "01" "00" "ffff" "2c01"));
   TReader R(B);
   EXPECT_EQ(StreamReadByte(R.Device()), 0xA5);
   EXPECT_EQ(StreamReadWord(R.Device()), 0x2345);
-  EXPECT_EQ(StreamReadInteger(R.Device()), -2);
   EXPECT_TRUE(StreamReadBoolean(R.Device()));
   EXPECT_FALSE(StreamReadBoolean(R.Device()));
   EXPECT_EQ(StreamReadPoint(R.Device()), (TPoint{-1, 300}));
@@ -75,7 +73,6 @@ TEST(StreamUtils, ReadsPastTheEndRaiseTheStreamReadError) {
   const std::vector<std::pair<const char*, std::function<void(QIODevice&)>>> Reads = {
       {"byte", [](QIODevice& S) { StreamReadByte(S); }},
       {"word", [](QIODevice& S) { StreamReadWord(S); }},
-      {"integer", [](QIODevice& S) { StreamReadInteger(S); }},
       {"boolean", [](QIODevice& S) { StreamReadBoolean(S); }},
       {"point", [](QIODevice& S) { StreamReadPoint(S); }},
       {"buffer", [](QIODevice& S) {

@@ -129,21 +129,6 @@ TEST_F(CommunSaveHelpers, FreeImageFormatWithoutFreeImageFallsBack) {
   EXPECT_EQ(Proposed(QStringLiteral("/d/a.bmp")), QStringLiteral("/d/a.gwi"));
 }
 
-// The colour under a point of the view: the current layer's, or the composed picture's.
-TEST_F(CommunSaveHelpers, ImageColorAtReadsTheLayerOrTheComposedPicture) {
-  auto Pic = MakeBitmap(10, 8, [](int x, int y) { return RGB(x * 20, y * 30, 7); });
-  Form->LeFond()->Assign(Pic.get());
-  AddLayer();  // blue, 3 x 3 at (1, 1)
-  Form->Image()->SetLayerIndex(0);
-  TMyImageLayeredView* View = Form->ActiveDocument()->View;
-  for (const TPoint B : {TPoint(2, 2), TPoint(7, 5)}) {
-    const TPoint P = View->BmpToClient(B);
-    const bool UnderLayer = B.X < 4 && B.Y < 4;
-    EXPECT_EQ(ImageColorAt(P.X, P.Y, false), PixelAt(*Pic, B.X, B.Y)) << B.X << "," << B.Y;
-    EXPECT_EQ(ImageColorAt(P.X, P.Y, true), UnderLayer ? clBlue : PixelAt(*Pic, B.X, B.Y)) << B.X << "," << B.Y;
-  }
-}
-
 // The glyph button beside an edit box: the edit height square (at least as high as the
 // box), just right of the box, with a normal and a disabled picture.
 TEST_F(CommunSaveHelpers, GlyphButtonSitsBesideItsEditBox) {

@@ -70,7 +70,7 @@ TEST_F(MainSettingsRecordTest, AFileReadAndWrittenBackKeepsItsKeysAndValues) {
   EXPECT_EQ(Read.TwainSoft, "/stored/TwainSoft");
   {
     TIniFile Ini(Copy);
-    WriteMainSettings(Ini, Read, EveryMainSetting);
+    WriteMainSettings(Ini, Read, [](const TSettingKey&, const TMainSettings&) { return true; });  // every key
     Ini.UpdateFile();
   }
   const QStringList Original = Contents(Source);

@@ -6,23 +6,7 @@ namespace {
 
 constexpr int MaxValueLength = 999;
 
-bool IsDigit(QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); }
-
 }  // namespace
-
-bool IsNumericParam(const QString& Text, bool AllowSign, bool AllowPoint) {
-  if (Text.isEmpty()) return false;
-  int Start = 0;
-  if (AllowSign && (Text[0] == QLatin1Char('+') || Text[0] == QLatin1Char('-'))) Start = 1;
-  bool Point = false;
-  for (int i = Start; i < Text.size(); ++i) {
-    const QChar C = Text[i];
-    if (IsDigit(C)) continue;
-    if (C != QLatin1Char('.') || !AllowPoint || Point || i == Start || i == Text.size() - 1) return false;
-    Point = true;
-  }
-  return true;
-}
 
 bool IsQuotedParam(const QString& Text) {
   return Text.startsWith(QLatin1Char('"')) || Text.endsWith(QLatin1Char('"'));

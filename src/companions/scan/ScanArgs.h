@@ -7,10 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-// True for digits only, with an optional leading sign when AllowSign and at most one "."
-// (neither right after the sign nor last) when AllowPoint. A sign alone counts as numeric;
-// an empty text does not.
-bool IsNumericParam(const QString& Text, bool AllowSign, bool AllowPoint);
 // True when the text begins or ends with a double quote.
 bool IsQuotedParam(const QString& Text);
 // Removes one leading and one trailing double quote, where present, from a quoted text.
