@@ -164,7 +164,7 @@ void CreateSelectionDialogCommands(TMainForm* F) {
     MaskCoulForm()->show();
   });
   Bind("MenuEditionDetourage", [](TMainForm* M, QAction*) {
-    if (!M->Mode16M() || !M->SelVisible()) return;
+    if (!M->Mode16M() || !M->SelVisible() || WarnEmptySelection()) return;
     CreateFormOnce(DetourForm());
     TranslateCutOutDialog(DetourForm(), TMainServices::TitreMenu(M->MenuItem("MenuEditionDetourage")));
     M->ShowModalForm(DetourForm());
