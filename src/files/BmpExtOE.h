@@ -1,6 +1,7 @@
 // The file types the program offers: the filter texts of the open and save dialogs
-// (with FreeImage bound and without), tests of a file name's type, and the dialog's
-// list of file types made from a filter text.
+// (with FreeImage bound and without) and tests of a file name's type, each walking the
+// table of formats (files/FileFormats.h), and the dialog's list of file types made from a
+// filter text.
 //
 // A filter text is "description|masks|description|masks...", a mask list
 // "*.ext;*.ext...".
@@ -12,25 +13,19 @@
 // The all-images description (a language text).
 extern QString OeAll;
 
-// The built-in filter entries. FreeImage replaces the first four (SetFilterEntry).
-extern QString FilterBmp;
-extern QString FilterJpeg;
-extern QString FilterPng;
-extern QString FilterGif;
-QString FilterLayered();
-QString FilterIcon();
+// The dialog entry of the format named Name (files/FileFormats.h): "Bitmap|*.bmp", or
+// FreeImage's while it is bound and knows the format.
+QString FormatFilterEntry(const QString& Name);
 
 // Description (or the extension in upper case when empty), "|*." and the extension in
 // lower case.
 QString TypeFilterEntry(const QString& Description, const QString& Ext);
 
-// The lists, built on first use and kept.
+// The lists, made from the table of formats on first use and kept.
 QString GetOpenFilter();
 QString GetSaveFilter();
 QString GetImageMasks();
-// Replaces the BMP (0), JPEG (1), PNG (2) or GIF (3) entry; the kept lists stay.
-void SetFilterEntry(int Index, const QString& Text);
-// Forgets the kept lists and restores the built-in entries (start of a run, tests).
+// Forgets the kept lists (start of a run, a format registered, tests).
 void ResetFileTypes();
 
 // The lower-cased extension with its dot, empty without one.
@@ -54,7 +49,8 @@ bool HasNoExtension(const QString& FileName);
 bool SupportsLayers(const QString& FileName);
 bool KeepsTransparentColor(const QString& FileName);
 bool IsFreeImageAlphaFile(const QString& FileName);
-bool SupportsAlpha(const QString& FileName, bool WithGif);
+// With WithKey, also a format that turns the alpha channel into a transparent key colour.
+bool SupportsAlpha(const QString& FileName, bool WithKey);
 bool IsSavableFile(const QString& FileName);
 
 // Ext gets a leading "*" unless it has one; true when it equals one of Masks' fields.

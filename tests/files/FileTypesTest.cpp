@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "files/BmpExtOE.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageLib.h"
 #include "files/MyStringUtils.h"
 
@@ -97,6 +98,37 @@ TEST_F(FileTypes, ExtensionTests) {
   EXPECT_TRUE(SupportsLayers("a.GWI"));
 }
 
+// The lists and tests of a file name's type walk the table: a row registered at run time
+// joins them after the built-in ones, and leaves them with its scope.
+TEST_F(FileTypes, ARegisteredFormatJoinsEveryListAfterTheBuiltInOnes) {
+  TFileFormat Toy;
+  Toy.Name = QStringLiteral("TOY");
+  Toy.Extensions = {QStringLiteral("toy"), QStringLiteral("ty")};
+  Toy.Capabilities = fcTransparentColor | fcAlphaAsKey;
+  Toy.InOpenFilter = Toy.InAllImages = Toy.InSaveFilter = true;
+  Toy.BatchPlace = 9;
+  const QString Save = GetSaveFilter();
+  const size_t Outputs = BatchOutputFormats().size();
+  {
+    const TFileFormatScope Scope = RegisterFileFormat(Toy);
+    EXPECT_EQ(GetSaveFilter(), Save + "|TOY|*.toy;*.ty");
+    EXPECT_TRUE(GetOpenFilter().endsWith(QString::fromUtf8("|Icône|*.ico|TOY|*.toy;*.ty")));
+    EXPECT_EQ(GetImageMasks(), "*.gwi;*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.gif;*.toy;*.ty");
+    EXPECT_TRUE(IsSavableFile("x.TY"));
+    EXPECT_TRUE(KeepsTransparentColor("x.toy"));
+    EXPECT_FALSE(SupportsAlpha("x.toy", false));
+    EXPECT_TRUE(SupportsAlpha("x.toy", true));
+    EXPECT_FALSE(SupportsLayers("x.toy"));
+    ASSERT_EQ(BatchOutputFormats().size(), Outputs + 1);
+    EXPECT_EQ(BatchOutputFormats().back()->Name, "TOY");
+    EXPECT_EQ(FormatOfFile("/a/b.Ty"), FindFileFormat("TOY"));
+  }
+  EXPECT_EQ(GetSaveFilter(), Save);
+  EXPECT_FALSE(IsSavableFile("x.toy"));
+  EXPECT_EQ(FormatOfFile("x.toy"), nullptr);
+  EXPECT_EQ(BatchOutputFormats().size(), Outputs);
+}
+
 TEST_F(FileTypes, DialogFileTypes) {
   TFileTypeItems T;
   AddFileTypes(T, "PNG|*.png|JPEG|*.jpg;*.jpeg|Orphan");
@@ -158,7 +190,7 @@ TEST_F(FileTypes, FiltersWithFreeImage) {
   if (!BindFreeImage()) GTEST_SKIP() << "FreeImage is not installed";
   EXPECT_EQ(GetField(1, GetOpenFilter(), '|'), "*.*");
   EXPECT_EQ(FreeImageMasks(fifTiff), "*.tif;*.tiff");
-  EXPECT_EQ(FilterBmp, FreeImageFilterEntry(fifBmp));
+  EXPECT_EQ(FormatFilterEntry("BMP"), FreeImageFilterEntry(fifBmp));
   const QStringList S = Fields(GetSaveFilter(), '|');
   ASSERT_EQ(S.size(), 24);
   EXPECT_EQ(S[10], "RLE");

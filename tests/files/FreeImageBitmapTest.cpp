@@ -206,7 +206,7 @@ TEST_F(FreeImageFiles, AboutItemAndFilterEntries) {
   EXPECT_TRUE(About.menuAction()->isVisible());
   Item->trigger();
   EXPECT_EQ(Clicked, Item);
-  EXPECT_EQ(FilterJpeg, "JPEG - JFIF Compliant|*.jpg;*.jif;*.jpeg;*.jpe");
+  EXPECT_EQ(FormatFilterEntry("JPEG"), "JPEG - JFIF Compliant|*.jpg;*.jif;*.jpeg;*.jpe");
   EXPECT_TRUE(IsJpegFile("x.jif"));
 }
 
