@@ -86,20 +86,9 @@ bool FormatHas(const QString& FileName, unsigned Capability) {
 }
 }  // namespace
 
-bool IsBmpFile(const QString& F) { return IsFormat(F, "BMP"); }
-bool IsRleFile(const QString& F) { return IsFormat(F, "RLE"); }
-bool IsPngFile(const QString& F) { return IsFormat(F, "PNG"); }
 bool IsGifFile(const QString& F) { return IsFormat(F, "GIF"); }
-bool IsJpegFile(const QString& F) { return IsFormat(F, "JPEG"); }
 bool IsGwiFile(const QString& F) { return IsFormat(F, "GWI"); }
-bool IsGwsFile(const QString& F) { return IsFormat(F, "GWS"); }
-bool IsGwvFile(const QString& F) { return IsFormat(F, "GWV"); }
-bool IsIcoFile(const QString& F) { return IsFormat(F, "ICO"); }
 bool IsMetafile(const QString& F) { return IsFormat(F, "WMF"); }
-bool IsTiffFile(const QString& F) { return IsFormat(F, "TIFF"); }
-bool IsTgaFile(const QString& F) { return IsFormat(F, "TGA"); }
-bool IsWebpFile(const QString& F) { return IsFormat(F, "WEBP"); }
-bool HasNoExtension(const QString& F) { return LowerExt(F).isEmpty(); }
 
 bool SupportsLayers(const QString& F) { return FormatHas(F, fcLayers); }
 bool KeepsTransparentColor(const QString& F) { return FormatHas(F, fcTransparentColor); }

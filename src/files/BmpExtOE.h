@@ -31,20 +31,10 @@ void ResetFileTypes();
 // The lower-cased extension with its dot, empty without one.
 QString LowerExt(const QString& FileName);
 
-bool IsBmpFile(const QString& FileName);
-bool IsRleFile(const QString& FileName);
-bool IsPngFile(const QString& FileName);
+// The formats other code asks for by name (files/FileFormats.h has the others).
 bool IsGifFile(const QString& FileName);
-bool IsJpegFile(const QString& FileName);
 bool IsGwiFile(const QString& FileName);
-bool IsGwsFile(const QString& FileName);
-bool IsGwvFile(const QString& FileName);
-bool IsIcoFile(const QString& FileName);
 bool IsMetafile(const QString& FileName);
-bool IsTiffFile(const QString& FileName);
-bool IsTgaFile(const QString& FileName);
-bool IsWebpFile(const QString& FileName);
-bool HasNoExtension(const QString& FileName);
 
 bool SupportsLayers(const QString& FileName);
 bool KeepsTransparentColor(const QString& FileName);

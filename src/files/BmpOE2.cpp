@@ -408,53 +408,107 @@ void ShowFailure(const QString& Text, const QString& FileName, const QString& Ca
 }  // namespace
 
 std::vector<TFileFormat> BuiltInFileFormats() {
-  auto Text = [](const QString& T) { return [&T] { return T; }; };
-  auto Exts = [](std::initializer_list<const char*> L) {
-    QStringList R;
-    for (const char* E : L) R << QString::fromLatin1(E);
-    return R;
+  std::vector<TFileFormat> L;
+  L.reserve(16);
+  // A row's fields are set before the next row is added.
+  auto Add = [&L](const char* Name, std::initializer_list<const char*> Extensions,
+                  unsigned Capabilities = 0) -> TFileFormat& {
+    TFileFormat& F = L.emplace_back();
+    F.Name = QString::fromLatin1(Name);
+    for (const char* E : Extensions) F.Extensions << QString::fromLatin1(E);
+    F.Capabilities = Capabilities;
+    return F;
   };
-  // In the order of the dialogs' lists. The program's own files and metafiles have no
-  // signature: they are read by name (this system cannot decode a metafile: its reader
-  // refuses it). The last ones are written by FreeImage only (RLE as a compressed bitmap).
-  return {
-      {.Name = "GWI", .Description = Text(LibImageFileDesc), .Extensions = Exts({"gwi"}), .Read = ReadGwi,
-       .Capabilities = fcLayers | fcTransparentColor | fcAlpha, .InOpenFilter = true, .InAllImages = true,
-       .InSaveFilter = true, .DefaultSavePlace = 3},
-      {.Name = "BMP", .Description = [] { return QStringLiteral("Bitmap"); }, .Extensions = Exts({"bmp"}),
-       .Signatures = {"BM"}, .Read = ReadBmp, .Write = WriteBmp, .Capabilities = fcAlpha | fcFewColors,
-       .FreeImageType = fifBmp, .InOpenFilter = true, .InAllImages = true, .InSaveFilter = true, .BatchPlace = 2,
-       .DefaultSavePlace = 2, .PluginFlag = pfBmp},
-      {.Name = "JPEG", .Extensions = Exts({"jpg", "jpeg", "jpe"}), .Signatures = {"\xFF\xD8\xFF"}, .Read = ReadJpeg,
-       .Write = WriteJpeg, .WriteViaFreeImageFirst = true, .Capabilities = fcQuality, .FreeImageType = fifJpeg,
-       .InOpenFilter = true, .InAllImages = true, .InSaveFilter = true, .BatchPlace = 0, .DefaultSavePlace = 1,
-       .PluginFlag = pfJpeg},
-      {.Name = "PNG", .Extensions = Exts({"png"}), .Signatures = {"\x89PNG\r\n\x1a\n"}, .Read = ReadPng,
-       .Write = WritePng, .Capabilities = fcAlpha | fcTransparentColor | fcFewColors, .FreeImageType = fifPng,
-       .InOpenFilter = true, .InAllImages = true, .InSaveFilter = true, .BatchPlace = 1, .DefaultSavePlace = 0,
-       .PluginFlag = pfPng},
-      {.Name = "GIF", .Extensions = Exts({"gif"}), .Signatures = {"GIF87a", "GIF89a"}, .Read = ReadGif,
-       .Write = WriteGif, .Capabilities = fcTransparentColor | fcAlphaAsKey | fcFewColors, .FreeImageType = fifGif,
-       .InOpenFilter = true, .InAllImages = true, .InSaveFilter = true, .BatchPlace = 3, .PluginFlag = pfGif},
-      {.Name = "ICO", .Description = Text(LibFltIconFile), .Extensions = Exts({"ico"}),
-       .Signatures = {QByteArray("\0\0\1\0", 4)}, .Read = ReadPicture, .FreeImageType = fifIco, .InOpenFilter = true},
-      {.Name = "GWS", .Extensions = Exts({"gws"}), .Read = ReadGws, .PluginFlag = pfGws},
-      {.Name = "GWV", .Extensions = Exts({"gwv"}), .Read = ReadGwv},
-      {.Name = "WMF", .Extensions = Exts({"wmf", "emf"}), .Read = ReadPicture},
-      {.Name = "RLE", .Extensions = Exts({"rle"}), .Capabilities = fcFewColors, .NeedsFreeImage = true,
-       .InSaveFilter = true, .PluginFlag = pfBmp},
-      {.Name = "TGA", .Extensions = Exts({"tga", "targa"}), .Capabilities = fcAlphaViaFreeImage | fcFewColors,
-       .FreeImageType = fifTarga, .NeedsFreeImage = true, .InSaveFilter = true},
-      {.Name = "TIFF", .Extensions = Exts({"tif", "tiff"}), .Capabilities = fcAlphaViaFreeImage | fcFewColors,
-       .FreeImageType = fifTiff, .NeedsFreeImage = true, .InSaveFilter = true, .BatchPlace = 4, .DefaultSavePlace = 4,
-       .PluginFlag = pfTiff},
-      {.Name = "JXR", .Extensions = Exts({"jxr", "wdp", "hdp"}), .FreeImageType = fifJxr, .NeedsFreeImage = true,
-       .InSaveFilter = true},
-      {.Name = "JP2", .Extensions = Exts({"jp2"}), .FreeImageType = fifJp2, .NeedsFreeImage = true, .InSaveFilter = true},
-      {.Name = "WEBP", .Extensions = Exts({"webp"}), .Capabilities = fcAlphaViaFreeImage, .FreeImageType = fifWebp,
-       .NeedsFreeImage = true, .InSaveFilter = true, .DefaultSavePlace = 5},
-      {.Name = "XPM", .Extensions = Exts({"xpm"}), .FreeImageType = fifXpm, .NeedsFreeImage = true, .InSaveFilter = true},
+  auto Offered = [](TFileFormat& F, int BatchPlace = -1, int DefaultSavePlace = -1) {
+    F.InOpenFilter = F.InAllImages = F.InSaveFilter = true;
+    F.BatchPlace = BatchPlace;
+    F.DefaultSavePlace = DefaultSavePlace;
   };
+  auto ViaFreeImage = [&Add](const char* Name, std::initializer_list<const char*> Extensions, int Type,
+                             unsigned Capabilities = 0) -> TFileFormat& {
+    TFileFormat& F = Add(Name, Extensions, Capabilities);
+    F.FreeImageType = Type;
+    F.NeedsFreeImage = true;
+    F.InSaveFilter = true;
+    return F;
+  };
+  // In the order of the dialogs' lists.
+  {
+    TFileFormat& F = Add("GWI", {"gwi"}, fcLayers | fcTransparentColor | fcAlpha);
+    F.Description = [] { return LibImageFileDesc; };
+    F.Read = ReadGwi;
+    Offered(F, -1, 3);
+  }
+  {
+    TFileFormat& F = Add("BMP", {"bmp"}, fcAlpha | fcFewColors);
+    F.Description = [] { return QStringLiteral("Bitmap"); };
+    F.Signatures = {"BM"};
+    F.Read = ReadBmp;
+    F.Write = WriteBmp;
+    F.FreeImageType = fifBmp;
+    F.PluginFlag = pfBmp;
+    Offered(F, 2, 2);
+  }
+  {
+    TFileFormat& F = Add("JPEG", {"jpg", "jpeg", "jpe"}, fcQuality);
+    F.Signatures = {"\xFF\xD8\xFF"};
+    F.Read = ReadJpeg;
+    F.Write = WriteJpeg;
+    F.WriteViaFreeImageFirst = true;
+    F.FreeImageType = fifJpeg;
+    F.PluginFlag = pfJpeg;
+    Offered(F, 0, 1);
+  }
+  {
+    TFileFormat& F = Add("PNG", {"png"}, fcAlpha | fcTransparentColor | fcFewColors);
+    F.Signatures = {"\x89PNG\r\n\x1a\n"};
+    F.Read = ReadPng;
+    F.Write = WritePng;
+    F.FreeImageType = fifPng;
+    F.PluginFlag = pfPng;
+    Offered(F, 1, 0);
+  }
+  {
+    TFileFormat& F = Add("GIF", {"gif"}, fcTransparentColor | fcAlphaAsKey | fcFewColors);
+    F.Signatures = {"GIF87a", "GIF89a"};
+    F.Read = ReadGif;
+    F.Write = WriteGif;
+    F.FreeImageType = fifGif;
+    F.PluginFlag = pfGif;
+    Offered(F, 3);
+  }
+  {
+    TFileFormat& F = Add("ICO", {"ico"});
+    F.Description = [] { return LibFltIconFile; };
+    F.Signatures = {QByteArray("\0\0\1\0", 4)};
+    F.Read = ReadPicture;
+    F.FreeImageType = fifIco;
+    F.InOpenFilter = true;
+  }
+  // The program's other files, read by name and offered in no list, and metafiles, which
+  // this system cannot decode (their reader refuses them).
+  {
+    TFileFormat& F = Add("GWS", {"gws"});
+    F.Read = ReadGws;
+    F.PluginFlag = pfGws;
+  }
+  Add("GWV", {"gwv"}).Read = ReadGwv;
+  Add("WMF", {"wmf", "emf"}).Read = ReadPicture;
+  // Written by FreeImage only (RLE as a compressed bitmap), in the save dialog while it is
+  // bound.
+  ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors).PluginFlag = pfBmp;
+  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors);
+  {
+    TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff, fcAlphaViaFreeImage | fcFewColors);
+    F.BatchPlace = 4;
+    F.DefaultSavePlace = 4;
+    F.PluginFlag = pfTiff;
+  }
+  ViaFreeImage("JXR", {"jxr", "wdp", "hdp"}, fifJxr);
+  ViaFreeImage("JP2", {"jp2"}, fifJp2);
+  ViaFreeImage("WEBP", {"webp"}, fifWebp, fcAlphaViaFreeImage).DefaultSavePlace = 5;
+  ViaFreeImage("XPM", {"xpm"}, fifXpm);
+  return L;
 }
 
 void ResetOptionsOE() {

@@ -30,9 +30,8 @@ enum TFormatCapability : unsigned {
 // The bits of the plug-in interface's flags (GW_FLAG_JPEG ... of plugins/GwPlugin.h;
 // plugins/PluginHost.cpp checks they are equal) by which a plug-in asks that the active
 // file be of a format.
-enum TPluginFormatFlag : int {
-  pfJpeg = 0x10000, pfGif = 0x20000, pfPng = 0x40000, pfBmp = 0x80000, pfTiff = 0x100000, pfGws = 0x200000
-};
+inline constexpr int pfJpeg = 0x10000, pfGif = 0x20000, pfPng = 0x40000, pfBmp = 0x80000, pfTiff = 0x100000,
+                     pfGws = 0x200000;
 
 // What a reader is handed: the record of facts it fills (size, depth, resolution,
 // comment, tags) and whether the listeners are told (not for a thumbnail read on another
@@ -87,7 +86,7 @@ struct TFileFormat {
   // save formats (each stored by place), -1 when not offered there.
   int BatchPlace = -1;
   int DefaultSavePlace = -1;
-  // The plug-in flag (TPluginFormatFlag) the format answers, 0 for none.
+  // The plug-in flag (pfJpeg ...) the format answers, 0 for none.
   int PluginFlag = 0;
 
   QString DescriptionText() const { return Description ? Description() : Name; }

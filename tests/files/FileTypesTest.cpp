@@ -75,21 +75,28 @@ TEST_F(FileTypes, FiltersWithoutFreeImage) {
 }
 
 TEST_F(FileTypes, ExtensionTests) {
+  // The format of a name and of a name close to it (nullptr: none).
   const struct {
-    bool (*Test)(const QString&);
+    const char* Format;
     const char* Yes;
     const char* No;
   } Cases[] = {
-      {IsBmpFile, "a.BMP", "a.bmpx"},   {IsRleFile, "a.rle", "a.bmp"},  {IsPngFile, "x/b.Png", "b.png.bak"},
-      {IsGifFile, "c.gif", "c.gi"},     {IsJpegFile, "d.JPE", "d.jfif"}, {IsGwiFile, "e.gwi", "e.gws"},
-      {IsGwsFile, "e.gws", "e.gwv"},    {IsGwvFile, "e.gwv", "e.gwi"},  {IsIcoFile, "f.ico", "f.cur"},
-      {IsMetafile, "g.EMF", "g.svg"},   {IsTiffFile, "i.tiff", "i.tf"}, {IsTgaFile, "j.targa", "j.tg"},
-      {IsWebpFile, "k.webp", "k.web"},  {HasNoExtension, "dir.d/noext", "n.x"},
+      {"BMP", "a.BMP", "a.bmpx"},   {"RLE", "a.rle", "a.bmp"},  {"PNG", "x/b.Png", "b.png.bak"},
+      {"GIF", "c.gif", "c.gi"},     {"JPEG", "d.JPE", "d.jfif"}, {"GWI", "e.gwi", "e.gws"},
+      {"GWS", "e.gws", "e.gwv"},    {"GWV", "e.gwv", "e.gwi"},  {"ICO", "f.ico", "f.cur"},
+      {"WMF", "g.EMF", "g.svg"},    {"TIFF", "i.tiff", "i.tf"}, {"TGA", "j.targa", "j.tg"},
+      {"WEBP", "k.webp", "k.web"},  {"BMP", "a.bmp", "dir.bmp/noext"},
   };
   for (const auto& C : Cases) {
-    EXPECT_TRUE(C.Test(C.Yes)) << C.Yes;
-    EXPECT_FALSE(C.Test(C.No)) << C.No;
+    const TFileFormat* Yes = FormatOfFile(C.Yes);
+    ASSERT_NE(Yes, nullptr) << C.Yes;
+    EXPECT_EQ(Yes->Name, C.Format) << C.Yes;
+    const TFileFormat* No = FormatOfFile(C.No);
+    EXPECT_TRUE(!No || No->Name != C.Format) << C.No;
   }
+  EXPECT_TRUE(IsGifFile("c.GIF"));
+  EXPECT_TRUE(IsGwiFile("e.gwi"));
+  EXPECT_TRUE(IsMetafile("g.wmf"));
   EXPECT_FALSE(SupportsAlpha("a.gif", false));
   EXPECT_TRUE(SupportsAlpha("a.gif", true));
   EXPECT_TRUE(SupportsAlpha("a.bmp", false));
