@@ -18,6 +18,7 @@
 #include "document/MyGraphic.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpOE2.h"
+#include "files/FileFormats.h"
 #include "files/FreeBitmap.h"
 #include "files/FreeUtils.h"
 #include "files/JpegUtils.h"
@@ -143,7 +144,8 @@ TFileListenerScope SaveOptionsListener(int Quality) {
 }
 
 int KeptColorCount(const TBatchSettings& S) {
-  if (S.Format == TBatchFormat::bfJpeg) return 0;
+  const TFileFormat* Out = BatchOutputFormat(S.Format);
+  if (!Out || !Out->Has(fcFewColors)) return 0;
   switch (S.Colors) {
     case TBatchColors::bc256: return 256;
     case TBatchColors::bc16: return 16;
@@ -156,15 +158,15 @@ int KeptColorCount(const TBatchSettings& S) {
 
 }  // namespace
 
+const TFileFormat* BatchOutputFormat(TBatchFormat Format) {
+  const std::vector<const TFileFormat*> L = BatchOutputFormats();
+  const auto Place = static_cast<size_t>(Format);
+  return Place < L.size() ? L[Place] : nullptr;
+}
+
 QString BatchOutputExt(TBatchFormat Format) {
-  switch (Format) {
-    case TBatchFormat::bfJpeg: return QStringLiteral(".jpg");
-    case TBatchFormat::bfPng: return QStringLiteral(".png");
-    case TBatchFormat::bfBmp: return QStringLiteral(".bmp");
-    case TBatchFormat::bfGif: return QStringLiteral(".gif");
-    case TBatchFormat::bfTiff: return QStringLiteral(".tif");
-  }
-  return QStringLiteral(".jpg");
+  const TFileFormat* F = BatchOutputFormat(Format);
+  return F && !F->Extensions.isEmpty() ? u'.' + F->Extensions.first() : QStringLiteral(".jpg");
 }
 
 QString BatchSequenceName(const QString& Prefix, int Number, TBatchFormat Format) {
@@ -213,7 +215,8 @@ TBatchStep BatchFlipStep(int Kind) {
 }
 
 bool BatchColorStep(TBatchFormat Format, TBatchColors Colors, TBatchStep& Step) {
-  if (Format == TBatchFormat::bfJpeg || Colors == TBatchColors::bcMax) return false;
+  const TFileFormat* Out = BatchOutputFormat(Format);
+  if (!Out || !Out->Has(fcFewColors) || Colors == TBatchColors::bcMax) return false;
   Step = BatchStep(ModeIndexCommand.Item);
   switch (Colors) {
     // An optimised palette of 256 (its entry 5) or 16 colours (entry 1), dithered.

@@ -22,9 +22,12 @@
 
 class TBitmap;
 class TMyImageLayered;
+struct TFileFormat;
 
-// The export formats, in the order of the batch dialog's list.
-enum class TBatchFormat { bfJpeg, bfPng, bfBmp, bfGif, bfTiff };
+// An output kind: a place in the batch's list of output formats (BatchOutputFormats of
+// files/FileFormats.h, stored by place). The built-in ones are named; a format registered
+// with a later place is one after them.
+enum class TBatchFormat : int { bfJpeg, bfPng, bfBmp, bfGif, bfTiff };
 // The colour counts of the non-JPEG formats, in the order of the dialog's list.
 enum class TBatchColors { bcMax, bc256, bc16, bcMonoDuotone, bcMonoDither };
 
@@ -44,9 +47,9 @@ struct TBatchSettings {
   QStringList Files;
   QString ExportFolder;
   TBatchFormat Format = TBatchFormat::bfJpeg;
-  int JpegQuality = 90;  // 10..100
-  // The colours of the non-JPEG formats: the picture is reduced after the last step (the
-  // indexed-colours record) and saved with that count.
+  int JpegQuality = 90;  // 10..100, for a format with a quality
+  // The colours of a format that keeps reduced colours: the picture is reduced after the
+  // last step (the indexed-colours record) and saved with that count.
   TBatchColors Colors = TBatchColors::bcMax;
   // Outputs named Prefix0001.ext, Prefix0002.ext ... in the order the files load.
   bool Sequence = false;
@@ -83,10 +86,13 @@ TBatchStep BatchFlipStep(int Kind);
 // The step of Item with its record's defaults (no values when no such record is registered).
 TBatchStep BatchStep(const char* Item);
 // The colour reduction of Colors for Format, the indexed-colours record of the Image menu
-// (false when there is none: JPEG, or the maximum of colours).
+// (false when there is none: a format that keeps no reduced colours, such as JPEG, or the
+// maximum of colours).
 bool BatchColorStep(TBatchFormat Format, TBatchColors Colors, TBatchStep& Step);
 
-// ".jpg", ".png", ".bmp", ".gif", ".tif".
+// The format of an output kind, nullptr for none.
+const TFileFormat* BatchOutputFormat(TBatchFormat Format);
+// The extension, with its dot, of the output kind's format (".jpg" for none).
 QString BatchOutputExt(TBatchFormat Format);
 // Prefix, the number with at least four digits, the format's extension: "Image0001.jpg".
 QString BatchSequenceName(const QString& Prefix, int Number, TBatchFormat Format);

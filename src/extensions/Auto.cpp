@@ -52,7 +52,7 @@
 #include "controls/Spin2.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
-#include "files/FreeImageLib.h"
+#include "files/FileFormats.h"
 #include "files/Pattern.h"
 
 TAutoForm*& AutoForm() { return CommandDialogForm<TAutoForm>(); }
@@ -250,9 +250,12 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   G->addWidget(SBExport, Row++, 2);
   G->addWidget(Label(P, "LblFormatExport", "Format d'export :"), Row, 0);
   CmbExportFormat = Named(P, "CmbExportFormat", new QComboBox);
-  CmbExportFormat->addItems({QStringLiteral("JPEG (*.jpg)"), QStringLiteral("PNG (*.png)"),
-                             QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("GIF (*.gif)")});
-  if (FreeImageLoaded()) CmbExportFormat->addItem(QStringLiteral("TIFF (*.tif)"));
+  // The output kinds by their place, those available now ("JPEG (*.jpg)").
+  const std::vector<const TFileFormat*> Outputs = BatchOutputFormats();
+  for (size_t i = 0; i < Outputs.size(); ++i)
+    if (Outputs[i]->Available())
+      CmbExportFormat->addItem(QStringLiteral("%1 (*.%2)").arg(Outputs[i]->DescriptionText(), Outputs[i]->Extensions.value(0)),
+                               static_cast<int>(i));
   G->addWidget(CmbExportFormat, Row++, 1);
   auto* Q = new QHBoxLayout;
   Q->addWidget(Label(P, "LblQual1", "Qualité inférieure"));
@@ -582,7 +585,7 @@ TBatchSettings TAutoForm::Settings() const {
   S.SourceFolder = EdiDirSrc->text();
   S.Files = RunFiles();
   S.ExportFolder = EdiDossierExport->text();
-  S.Format = static_cast<TBatchFormat>(std::clamp(CmbExportFormat->currentIndex(), 0, 4));
+  S.Format = ExportFormat();
   S.JpegQuality = TrbCompress->value();
   S.Colors = static_cast<TBatchColors>(std::clamp(CmbNbCouleurs->currentIndex(), 0, 4));
   S.Sequence = ChkSequence->isChecked();
@@ -621,13 +624,19 @@ TBatchSettings TAutoForm::Settings() const {
   return S;
 }
 
+TBatchFormat TAutoForm::ExportFormat() const {
+  return static_cast<TBatchFormat>(std::max(CmbExportFormat->currentData().toInt(), 0));
+}
+
 void TAutoForm::UpdateEnabled() {
-  const bool Jpeg = CmbExportFormat->currentIndex() == 0;
+  const TFileFormat* Out = BatchOutputFormat(ExportFormat());
+  const bool Quality = Out && Out->Has(fcQuality);
+  const bool FewColors = Out && Out->Has(fcFewColors);
   for (QWidget* W : {static_cast<QWidget*>(TrbCompress), static_cast<QWidget*>(LblCompress),
                      findChild<QWidget*>(QStringLiteral("LblQual1")), findChild<QWidget*>(QStringLiteral("LblQual2"))})
-    if (W) W->setVisible(Jpeg);
-  LblNbCouleurs->setVisible(!Jpeg);
-  CmbNbCouleurs->setVisible(!Jpeg);
+    if (W) W->setVisible(Quality);
+  LblNbCouleurs->setVisible(FewColors);
+  CmbNbCouleurs->setVisible(FewColors);
   EdiSequence->setEnabled(ChkSequence->isChecked());
   LblExemple->setEnabled(ChkSequence->isChecked());
   const bool Redim = ChkRedim->isChecked();
@@ -657,8 +666,7 @@ void TAutoForm::UpdateEnabled() {
 }
 
 void TAutoForm::UpdateSequenceExample() {
-  const TBatchFormat F = static_cast<TBatchFormat>(std::clamp(CmbExportFormat->currentIndex(), 0, 4));
-  LblExemple->setText(FormatStoreText(GetTrFmtSequenceExample, {BatchSequenceName(EdiSequence->text(), 1, F)}));
+  LblExemple->setText(FormatStoreText(GetTrFmtSequenceExample, {BatchSequenceName(EdiSequence->text(), 1, ExportFormat())}));
 }
 
 void TAutoForm::UpdateToneLabels() {
@@ -727,7 +735,8 @@ void TAutoForm::ShowSummary() {
            (S.Files.size() > 1 ? QString(GetTrLblPictures) : QString(GetTrLblPicture)).toLower()));
   L << QString() << DesignedText(T("Dossier d'export :")) + u' ' + S.ExportFolder;
   L << Line(DesignedText(T("Format d'export :")) + u' ' + CmbExportFormat->currentText());
-  if (S.Format == TBatchFormat::bfJpeg) L << Line(FormatBarText(T("Compression : %d"), S.JpegQuality));
+  if (const TFileFormat* Out = BatchOutputFormat(S.Format); Out && Out->Has(fcQuality))
+    L << Line(FormatBarText(T("Compression : %d"), S.JpegQuality));
   else L << Line(CmbNbCouleurs->currentText());
   if (S.Sequence) {
     L << QString() << Heading(ChkSequence->text());

@@ -113,6 +113,8 @@ class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
   // The settings of a run as the controls give them: the files, and one step for each
   // step that is on, in the chain's order, with the values its bound controls give.
   TBatchSettings Settings() const;
+  // The output kind picked in the export format's list.
+  TBatchFormat ExportFormat() const;
   // The anchor of the picture on the canvas (0..8).
   int ImgPos = 4;
   // Fills the file list from the source folder and the filter's mask.

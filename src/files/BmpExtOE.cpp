@@ -4,87 +4,66 @@
 #include <QFileInfo>
 
 #include "controls/LibLang.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageLib.h"
 #include "files/MyStringUtils.h"
 
 QString OeAll = QString::fromUtf8("Toutes les images");
 
-namespace {
-const char* const DefaultBmp = "Bitmap|*.bmp";
-const char* const DefaultJpeg = "JPEG|*.jpg;*.jpeg;*.jpe";
-const char* const DefaultPng = "PNG|*.png";
-const char* const DefaultGif = "GIF|*.gif";
+QString TypeFilterEntry(const QString& Description, const QString& Ext) {
+  return (Description.isEmpty() ? Ext.toUpper() : Description) + QStringLiteral("|*.") + Ext.toLower();
+}
 
+namespace {
 QString KeptOpenFilter;
 QString KeptSaveFilter;
 QString KeptImageMasks;
 
 QString MasksOf(const QString& Entry) { return GetField(1, Entry, QLatin1Char('|')); }
+
+// While FreeImage is bound, its own list stands for the formats it knows.
+bool ListedByFreeImage(const TFileFormat& F) { return F.FreeImageType >= 0 && FreeImageLoaded(); }
 }  // namespace
 
-QString FilterBmp = QString::fromLatin1(DefaultBmp);
-QString FilterJpeg = QString::fromLatin1(DefaultJpeg);
-QString FilterPng = QString::fromLatin1(DefaultPng);
-QString FilterGif = QString::fromLatin1(DefaultGif);
-
-QString FilterLayered() { return LibImageFileDesc + QStringLiteral("|*.gwi"); }
-QString FilterIcon() { return LibFltIconFile + QStringLiteral("|*.ico"); }
-
-QString TypeFilterEntry(const QString& Description, const QString& Ext) {
-  return (Description.isEmpty() ? Ext.toUpper() : Description) + QStringLiteral("|*.") + Ext.toLower();
+QString FormatFilterEntry(const QString& Name) {
+  const TFileFormat* F = FindFileFormat(Name);
+  return F ? F->FilterEntry() : QString();
 }
 
 // Metafiles are not offered: the program has no metafile reader on this system.
 QString GetImageMasks() {
   if (KeptImageMasks.isEmpty()) {
-    if (FreeImageLoaded())
-      KeptImageMasks = QStringLiteral("*.gwi;") + FreeImageAllMasks();
-    else
-      KeptImageMasks = QStringLiteral("*.gwi;") + MasksOf(FilterBmp) + QLatin1Char(';') + MasksOf(FilterJpeg) +
-                       QLatin1Char(';') + MasksOf(FilterPng) + QLatin1Char(';') + MasksOf(FilterGif);
+    QStringList L;
+    for (const TFileFormat& F : FileFormats())
+      if (F.InAllImages && F.Available() && !ListedByFreeImage(F)) L << MasksOf(F.FilterEntry());
+    if (FreeImageLoaded()) L << FreeImageAllMasks();
+    KeptImageMasks = L.join(QLatin1Char(';'));
   }
   return KeptImageMasks;
 }
 
 QString GetOpenFilter() {
   if (KeptOpenFilter.isEmpty()) {
-    if (FreeImageLoaded())
-      KeptOpenFilter = OeAll + QStringLiteral("|*.*|") + FilterLayered() + QLatin1Char('|') + FreeImageAllEntries();
-    else
-      KeptOpenFilter = QStringList{OeAll,     GetImageMasks(), FilterLayered(), FilterBmp,
-                                   FilterJpeg, FilterPng,      FilterGif,       FilterIcon()}
-                           .join(QLatin1Char('|'));
+    QStringList L{OeAll, FreeImageLoaded() ? QStringLiteral("*.*") : GetImageMasks()};
+    for (const TFileFormat& F : FileFormats())
+      if (F.InOpenFilter && F.Available() && !ListedByFreeImage(F)) L << F.FilterEntry();
+    if (FreeImageLoaded()) L << FreeImageAllEntries();
+    KeptOpenFilter = L.join(QLatin1Char('|'));
   }
   return KeptOpenFilter;
 }
 
 QString GetSaveFilter() {
   if (KeptSaveFilter.isEmpty()) {
-    QStringList L{FilterLayered(), FilterBmp, FilterJpeg, FilterPng, FilterGif};
-    if (FreeImageLoaded()) {
-      L << TypeFilterEntry(QString(), QStringLiteral("rle"));
-      for (int F : {fifTarga, fifTiff, fifJxr, fifJp2, fifWebp, fifXpm}) L << FreeImageFilterEntry(F);
-    }
+    QStringList L;
+    for (const TFileFormat& F : FileFormats())
+      if (F.InSaveFilter && F.Available()) L << F.FilterEntry();
     KeptSaveFilter = L.join(QLatin1Char('|'));
   }
   return KeptSaveFilter;
 }
 
-void SetFilterEntry(int Index, const QString& Text) {
-  switch (Index) {
-    case 0: FilterBmp = Text; break;
-    case 1: FilterJpeg = Text; break;
-    case 2: FilterPng = Text; break;
-    case 3: FilterGif = Text; break;
-    default: break;
-  }
-}
-
 void ResetFileTypes() {
-  FilterBmp = QString::fromLatin1(DefaultBmp);
-  FilterJpeg = QString::fromLatin1(DefaultJpeg);
-  FilterPng = QString::fromLatin1(DefaultPng);
-  FilterGif = QString::fromLatin1(DefaultGif);
   KeptOpenFilter.clear();
   KeptSaveFilter.clear();
   KeptImageMasks.clear();
@@ -97,35 +76,26 @@ QString LowerExt(const QString& FileName) {
 }
 
 namespace {
-bool ExtIn(const QString& FileName, std::initializer_list<const char*> Exts) {
-  const QString E = LowerExt(FileName);
-  for (const char* X : Exts)
-    if (E == QLatin1String(X)) return true;
-  return false;
+bool IsFormat(const QString& FileName, const char* Name) {
+  const TFileFormat* F = FormatOfFile(FileName);
+  return F && F->Name == QLatin1String(Name);
+}
+bool FormatHas(const QString& FileName, unsigned Capability) {
+  const TFileFormat* F = FormatOfFile(FileName);
+  return F && F->Has(Capability);
 }
 }  // namespace
 
-bool IsBmpFile(const QString& F) { return ExtIn(F, {".bmp"}); }
-bool IsPngFile(const QString& F) { return ExtIn(F, {".png"}); }
-bool IsGifFile(const QString& F) { return ExtIn(F, {".gif"}); }
-bool IsJpegFile(const QString& F) { return FileMatchesFilterEntry(F, FilterJpeg); }
-bool IsGwiFile(const QString& F) { return ExtIn(F, {".gwi"}); }
-bool IsGwsFile(const QString& F) { return ExtIn(F, {".gws"}); }
-bool IsGwvFile(const QString& F) { return ExtIn(F, {".gwv"}); }
-bool IsIcoFile(const QString& F) { return ExtIn(F, {".ico"}); }
-bool IsMetafile(const QString& F) { return ExtIn(F, {".wmf", ".emf"}); }
-bool IsTiffFile(const QString& F) { return ExtIn(F, {".tif", ".tiff"}); }
-bool IsTgaFile(const QString& F) { return ExtIn(F, {".tga", ".targa"}); }
-bool IsWebpFile(const QString& F) { return ExtIn(F, {".webp"}); }
+bool IsGifFile(const QString& F) { return IsFormat(F, "GIF"); }
+bool IsGwiFile(const QString& F) { return IsFormat(F, "GWI"); }
+bool IsMetafile(const QString& F) { return IsFormat(F, "WMF"); }
 
-bool SupportsLayers(const QString& F) { return IsGwiFile(F); }
-bool KeepsTransparentColor(const QString& F) { return IsPngFile(F) || IsGifFile(F) || IsGwiFile(F); }
-bool IsFreeImageAlphaFile(const QString& F) {
-  return FreeImageLoaded() && (IsTiffFile(F) || IsTgaFile(F) || IsWebpFile(F));
-}
-bool SupportsAlpha(const QString& F, bool WithGif) {
-  if (IsBmpFile(F) || IsGwiFile(F) || IsPngFile(F) || IsFreeImageAlphaFile(F)) return true;
-  return WithGif && IsGifFile(F);
+bool SupportsLayers(const QString& F) { return FormatHas(F, fcLayers); }
+bool KeepsTransparentColor(const QString& F) { return FormatHas(F, fcTransparentColor); }
+bool IsFreeImageAlphaFile(const QString& F) { return FreeImageLoaded() && FormatHas(F, fcAlphaViaFreeImage); }
+bool SupportsAlpha(const QString& F, bool WithKey) {
+  if (FormatHas(F, fcAlpha) || IsFreeImageAlphaFile(F)) return true;
+  return WithKey && FormatHas(F, fcAlphaAsKey);
 }
 
 bool IsSavableFile(const QString& F) { return FilterIndexOfFile(F, GetSaveFilter()) > 0; }

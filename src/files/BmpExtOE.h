@@ -1,6 +1,7 @@
 // The file types the program offers: the filter texts of the open and save dialogs
-// (with FreeImage bound and without), tests of a file name's type, and the dialog's
-// list of file types made from a filter text.
+// (with FreeImage bound and without) and tests of a file name's type, each walking the
+// table of formats (files/FileFormats.h), and the dialog's list of file types made from a
+// filter text.
 //
 // A filter text is "description|masks|description|masks...", a mask list
 // "*.ext;*.ext...".
@@ -12,47 +13,34 @@
 // The all-images description (a language text).
 extern QString OeAll;
 
-// The built-in filter entries. FreeImage replaces the first four (SetFilterEntry).
-extern QString FilterBmp;
-extern QString FilterJpeg;
-extern QString FilterPng;
-extern QString FilterGif;
-QString FilterLayered();
-QString FilterIcon();
+// The dialog entry of the format named Name (files/FileFormats.h): "Bitmap|*.bmp", or
+// FreeImage's while it is bound and knows the format.
+QString FormatFilterEntry(const QString& Name);
 
 // Description (or the extension in upper case when empty), "|*." and the extension in
 // lower case.
 QString TypeFilterEntry(const QString& Description, const QString& Ext);
 
-// The lists, built on first use and kept.
+// The lists, made from the table of formats on first use and kept.
 QString GetOpenFilter();
 QString GetSaveFilter();
 QString GetImageMasks();
-// Replaces the BMP (0), JPEG (1), PNG (2) or GIF (3) entry; the kept lists stay.
-void SetFilterEntry(int Index, const QString& Text);
-// Forgets the kept lists and restores the built-in entries (start of a run, tests).
+// Forgets the kept lists (start of a run, a format registered, tests).
 void ResetFileTypes();
 
 // The lower-cased extension with its dot, empty without one.
 QString LowerExt(const QString& FileName);
 
-bool IsBmpFile(const QString& FileName);
-bool IsPngFile(const QString& FileName);
+// The formats other code asks for by name (files/FileFormats.h has the others).
 bool IsGifFile(const QString& FileName);
-bool IsJpegFile(const QString& FileName);
 bool IsGwiFile(const QString& FileName);
-bool IsGwsFile(const QString& FileName);
-bool IsGwvFile(const QString& FileName);
-bool IsIcoFile(const QString& FileName);
 bool IsMetafile(const QString& FileName);
-bool IsTiffFile(const QString& FileName);
-bool IsTgaFile(const QString& FileName);
-bool IsWebpFile(const QString& FileName);
 
 bool SupportsLayers(const QString& FileName);
 bool KeepsTransparentColor(const QString& FileName);
 bool IsFreeImageAlphaFile(const QString& FileName);
-bool SupportsAlpha(const QString& FileName, bool WithGif);
+// With WithKey, also a format that turns the alpha channel into a transparent key colour.
+bool SupportsAlpha(const QString& FileName, bool WithKey);
 bool IsSavableFile(const QString& FileName);
 
 // Ext gets a leading "*" unless it has one; true when it equals one of Masks' fields.

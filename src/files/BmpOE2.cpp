@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
 #include "files/ExifReader.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageHelper.h"
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
@@ -67,9 +69,9 @@ thread_local std::vector<TListenerEntry> Listeners;
 std::atomic<int> LastListenerId{0};
 thread_local int MutedCount = 0;
 
-// Tells every listener in turn; true when the step may go on. A listener may add or
-// remove listeners meanwhile: this event goes to those there when it began.
-bool CallHook(const TFileGraphic& Graphic, const QString& FileName, uint8_t Code, TBitmap* SaveBitmap = nullptr) {
+}  // namespace
+
+bool TellFileListeners(const TFileGraphic& Graphic, const QString& FileName, uint8_t Code, TBitmap* SaveBitmap) {
   if (MutedCount > 0 || Listeners.empty()) return true;
   const TFileEvent Event{Code, FileName, Graphic, SaveBitmap};
   const std::vector<TListenerEntry> Told = Listeners;
@@ -82,8 +84,6 @@ bool CallHook(const TFileGraphic& Graphic, const QString& FileName, uint8_t Code
   }
   return true;
 }
-
-}  // namespace
 
 TFileListenerScope AddFileListener(TFileListener Listener) {
   if (!Listener) return TFileListenerScope();
@@ -162,21 +162,10 @@ int Guarded(F&& Step) {
   }
 }
 
-// One read: the record it fills, and whether the listeners and the progress protocol are
-// told (only on the user-interface thread).
-struct TReadCall {
-  TOptionsOE& O;
-  bool Tell = true;
-};
-
-bool Hook(const TReadCall& C, const TFileGraphic& Graphic, const QString& FileName, uint8_t Code) {
-  return !C.Tell || CallHook(Graphic, FileName, Code);
-}
-
-int ReadGwi(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadGwi(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
   TMyImageLayeredReg R;
-  if (!Hook(C, GraphicOf(&R), FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&R), FileName, feBeforeLoad)) return oeRefused;
   R.ThumbMode = O.ThumbMode;
   R.LoadLayer = O.GWILoadLayer;
   R.LoadFromFile(FileName);
@@ -186,96 +175,96 @@ int ReadGwi(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
   O.XBitsPerPixel = static_cast<uint8_t>(BitsOfLayeredColorCount(P.ColorCount));
   O.XDpi = P.DPI;
   O.XComment = P.Comment;
-  if (!Hook(C, GraphicOf(&R), FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&R), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(R);
   return oeDone;
 }
 
-int ReadGws(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadGws(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
   TGwsImage G;
-  if (!Hook(C, GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
   G.ThumbMode = O.ThumbMode;
   G.LoadFromFile(FileName);
   O.GraphicWidth = G.SelWidth();
   O.GraphicHeight = G.SelHeight();
   O.XBitsPerPixel = 1;
-  if (!Hook(C, GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(G);
   return oeDone;
 }
 
-int ReadGwv(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadGwv(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
   TGwvImage G;
-  if (!Hook(C, GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
   G.ThumbMode = O.ThumbMode;
   G.LoadFromFile(FileName);
   O.GraphicWidth = G.PathWidth();
   O.GraphicHeight = G.PathHeight();
   O.XBitsPerPixel = 24;
-  if (!Hook(C, GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(G);
   return oeDone;
 }
 
 // Metafiles and icons. This system has no metafile decoder: a metafile fails to load.
-int ReadPicture(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadPicture(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
-  if (!Hook(C, TFileGraphic{}, FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(TFileGraphic{}, FileName, feBeforeLoad)) return oeRefused;
   if (IsMetafile(FileName)) {
     O.XBitsPerPixel = 24;
     throw EInvalidGraphic(QStringLiteral("Metafiles cannot be read on this system"));
   }
   TIconImage Icon;
   Icon.LoadFromFile(FileName);
-  if (!Hook(C, GraphicOf(&Icon), FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&Icon), FileName, feAfterLoad)) return oeRefused;
   GraphicToBitmap(&Icon, Bitmap);
   return oeDone;
 }
 
-int ReadBmp(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadBmp(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
-  if (!Hook(C, GraphicOf(Bitmap), FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(Bitmap), FileName, feBeforeLoad)) return oeRefused;
   LoadBmpFromFile(FileName, *Bitmap);
   O.XDpi = ReadBmpDpi(FileName);
-  return Hook(C, GraphicOf(Bitmap), FileName, feAfterLoad) ? oeDone : oeRefused;
+  return C.Hook(GraphicOf(Bitmap), FileName, feAfterLoad) ? oeDone : oeRefused;
 }
 
-int ReadGif(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadGif(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
   TGIFImage Gif;
-  if (!Hook(C, GraphicOf(&Gif), FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&Gif), FileName, feBeforeLoad)) return oeRefused;
   Gif.LoadFromFile(FileName);
   if (Gif.Images.empty()) throw EInvalidGraphic(QStringLiteral("The GIF file holds no image"));
   O.GIFAnimated = Gif.Images.size() > 1;
   O.XBitsPerPixel = static_cast<uint8_t>(
       O.GIFAnimated ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
   O.XComment = GetGifComment(Gif);
-  if (!Hook(C, GraphicOf(&Gif), FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&Gif), FileName, feAfterLoad)) return oeRefused;
   GifFrameToBitmap(&Gif, Bitmap, 0, true);
   return oeDone;
 }
 
-int ReadPng(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadPng(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
   TMyPngImage Png;
-  if (!Hook(C, GraphicOf(&Png), FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&Png), FileName, feBeforeLoad)) return oeRefused;
   Png.LoadFromFile(FileName);
   O.XBitsPerPixel = static_cast<uint8_t>(BitsOfPixelFormat(Png.PixelFormat()));
   O.XDpi = Png.Dpi;
   O.XComment = Png.Comment;
-  if (!Hook(C, GraphicOf(&Png), FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&Png), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(Png);
   return oeDone;
 }
 
-int ReadJpeg(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadJpeg(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
   TMyJpegImage Jpeg;
   if (C.Tell) HookGraphicProgress(&Jpeg);
   const TFileGraphic G = GraphicOf(&Jpeg);
-  if (!Hook(C, G, FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(G, FileName, feBeforeLoad)) return oeRefused;
   Jpeg.ThumbMode = O.ThumbMode;
   Jpeg.ThumbSize = O.ThumbSize;
   Jpeg.LoadFromFile(FileName);
@@ -296,7 +285,7 @@ int ReadJpeg(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
   ClearExifOrientation(Tags);
   O.XComment = GetMetadataComment(Tags);
   O.XMetadata = std::move(Tags);
-  if (!Hook(C, G, FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(G, FileName, feAfterLoad)) return oeRefused;
   // The decoded pixels are moved, not copied: the picture is held once.
   Bitmap->Exchange(Jpeg.Bitmap());
   Jpeg.Bitmap().Clear();
@@ -305,11 +294,11 @@ int ReadJpeg(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
   return oeDone;
 }
 
-int ReadFreeImage(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+int ReadFreeImage(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   TOptionsOE& O = C.O;
   TFreeBitmap F;
   F.InitLoadFormat(FileName);
-  if (!Hook(C, GraphicOf(&F), FileName, feBeforeLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&F), FileName, feBeforeLoad)) return oeRefused;
   F.ThumbMode = O.ThumbMode;
   TFreeExtraData Extra;
   F.LoadFromFileEx(FileName, Extra);
@@ -318,40 +307,40 @@ int ReadFreeImage(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
   O.XDpi = Extra.ResolutionX;
   O.XMetadata = Extra.Metadata;
   O.XComment = GetMetadataComment(Extra.Metadata);
-  if (!Hook(C, GraphicOf(&F), FileName, feAfterLoad)) return oeRefused;
+  if (!C.Hook(GraphicOf(&F), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(F);
   return oeDone;
 }
 
 int WriteBmp(const QString& FileName, TBitmap* Bitmap) {
-  if (!CallHook(GraphicOf(Bitmap), FileName, feBeforeSave, Bitmap)) return oeRefused;
+  if (!TellFileListeners(GraphicOf(Bitmap), FileName, feBeforeSave, Bitmap)) return oeRefused;
   SaveBmpToFile(FileName, *Bitmap);
   if (OptionsOE.XDpi > 0) WriteBmpDpi(FileName, OptionsOE.XDpi);
-  CallHook(GraphicOf(Bitmap), FileName, feAfterSave);
+  TellFileListeners(GraphicOf(Bitmap), FileName, feAfterSave);
   return oeDone;
 }
 
 int WritePng(const QString& FileName, TBitmap* Bitmap) {
   TMyPngImage Png;
-  if (!CallHook(GraphicOf(&Png), FileName, feBeforeSave, Bitmap)) return oeRefused;
+  if (!TellFileListeners(GraphicOf(&Png), FileName, feBeforeSave, Bitmap)) return oeRefused;
   Png.Assign(Bitmap);
   Png.Comment = OptionsOE.XComment;
   Png.Dpi = OptionsOE.XDpi;
   Png.SaveToFile(FileName);
-  CallHook(GraphicOf(&Png), FileName, feAfterSave);
+  TellFileListeners(GraphicOf(&Png), FileName, feAfterSave);
   return oeDone;
 }
 
 int WriteGif(const QString& FileName, TBitmap* Bitmap) {
   TGIFImage Gif;
   const TFileGraphic G = GraphicOf(&Gif);
-  if (!CallHook(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
+  if (!TellFileListeners(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
   AssignBitmapToGif(Bitmap, &Gif, true);
   if (OptionsOE.GIFOptimizeColorMap) OptimizeGifColorMap(&Gif);
   if (!Gif.Images.empty()) Gif.Images[0].Interlaced = OptionsOE.GIFInterlaced;
   if (!OptionsOE.XComment.isEmpty()) SetGifComment(Gif, OptionsOE.XComment);
   Gif.SaveToFile(FileName);
-  CallHook(G, FileName, feAfterSave);
+  TellFileListeners(G, FileName, feAfterSave);
   return oeDone;
 }
 
@@ -359,18 +348,18 @@ int WriteJpeg(const QString& FileName, TBitmap* Bitmap) {
   TMyJpegImage Jpeg;
   HookGraphicProgress(&Jpeg);
   const TFileGraphic G = GraphicOf(&Jpeg);
-  if (!CallHook(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
+  if (!TellFileListeners(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
   Jpeg.Assign(Bitmap);
   Jpeg.Dpi = OptionsOE.XDpi;
   Jpeg.SaveToFileEx(FileName);
-  CallHook(G, FileName, feAfterSave);
+  TellFileListeners(G, FileName, feAfterSave);
   return oeDone;
 }
 
 int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
   TFreeBitmap F;
   F.InitSaveFormat(FileName);
-  if (!CallHook(GraphicOf(&F), FileName, feBeforeSave, Bitmap)) return oeRefused;
+  if (!TellFileListeners(GraphicOf(&F), FileName, feBeforeSave, Bitmap)) return oeRefused;
   // The writer works on the source's own pixels, given back however the write ends; the
   // source's change event stays silent since its picture does not change.
   struct TLend {
@@ -392,7 +381,7 @@ int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
   Extra.ResolutionX = Extra.ResolutionY = static_cast<float>(OptionsOE.XDpi);
   Extra.Metadata = OptionsOE.XMetadata;
   F.SaveToFileEx(FileName, Extra);
-  CallHook(GraphicOf(&F), FileName, feAfterSave);
+  TellFileListeners(GraphicOf(&F), FileName, feAfterSave);
   return oeDone;
 }
 
@@ -418,6 +407,110 @@ void ShowFailure(const QString& Text, const QString& FileName, const QString& Ca
 
 }  // namespace
 
+std::vector<TFileFormat> BuiltInFileFormats() {
+  std::vector<TFileFormat> L;
+  L.reserve(16);
+  // A row's fields are set before the next row is added.
+  auto Add = [&L](const char* Name, std::initializer_list<const char*> Extensions,
+                  unsigned Capabilities = 0) -> TFileFormat& {
+    TFileFormat& F = L.emplace_back();
+    F.Name = QString::fromLatin1(Name);
+    for (const char* E : Extensions) F.Extensions << QString::fromLatin1(E);
+    F.Capabilities = Capabilities;
+    return F;
+  };
+  auto Offered = [](TFileFormat& F, int BatchPlace = -1, int DefaultSavePlace = -1) {
+    F.InOpenFilter = F.InAllImages = F.InSaveFilter = true;
+    F.BatchPlace = BatchPlace;
+    F.DefaultSavePlace = DefaultSavePlace;
+  };
+  auto ViaFreeImage = [&Add](const char* Name, std::initializer_list<const char*> Extensions, int Type,
+                             unsigned Capabilities = 0) -> TFileFormat& {
+    TFileFormat& F = Add(Name, Extensions, Capabilities);
+    F.FreeImageType = Type;
+    F.NeedsFreeImage = true;
+    F.InSaveFilter = true;
+    return F;
+  };
+  // In the order of the dialogs' lists.
+  {
+    TFileFormat& F = Add("GWI", {"gwi"}, fcLayers | fcTransparentColor | fcAlpha);
+    F.Description = [] { return LibImageFileDesc; };
+    F.Read = ReadGwi;
+    Offered(F, -1, 3);
+  }
+  {
+    TFileFormat& F = Add("BMP", {"bmp"}, fcAlpha | fcFewColors);
+    F.Description = [] { return QStringLiteral("Bitmap"); };
+    F.Signatures = {"BM"};
+    F.Read = ReadBmp;
+    F.Write = WriteBmp;
+    F.FreeImageType = fifBmp;
+    F.PluginFlag = pfBmp;
+    Offered(F, 2, 2);
+  }
+  {
+    TFileFormat& F = Add("JPEG", {"jpg", "jpeg", "jpe"}, fcQuality);
+    F.Signatures = {"\xFF\xD8\xFF"};
+    F.Read = ReadJpeg;
+    F.Write = WriteJpeg;
+    F.WriteViaFreeImageFirst = true;
+    F.FreeImageType = fifJpeg;
+    F.PluginFlag = pfJpeg;
+    Offered(F, 0, 1);
+  }
+  {
+    TFileFormat& F = Add("PNG", {"png"}, fcAlpha | fcTransparentColor | fcFewColors);
+    F.Signatures = {"\x89PNG\r\n\x1a\n"};
+    F.Read = ReadPng;
+    F.Write = WritePng;
+    F.FreeImageType = fifPng;
+    F.PluginFlag = pfPng;
+    Offered(F, 1, 0);
+  }
+  {
+    TFileFormat& F = Add("GIF", {"gif"}, fcTransparentColor | fcAlphaAsKey | fcFewColors);
+    F.Signatures = {"GIF87a", "GIF89a"};
+    F.Read = ReadGif;
+    F.Write = WriteGif;
+    F.FreeImageType = fifGif;
+    F.PluginFlag = pfGif;
+    Offered(F, 3);
+  }
+  {
+    TFileFormat& F = Add("ICO", {"ico"});
+    F.Description = [] { return LibFltIconFile; };
+    F.Signatures = {QByteArray("\0\0\1\0", 4)};
+    F.Read = ReadPicture;
+    F.FreeImageType = fifIco;
+    F.InOpenFilter = true;
+  }
+  // The program's other files, read by name and offered in no list, and metafiles, which
+  // this system cannot decode (their reader refuses them).
+  {
+    TFileFormat& F = Add("GWS", {"gws"});
+    F.Read = ReadGws;
+    F.PluginFlag = pfGws;
+  }
+  Add("GWV", {"gwv"}).Read = ReadGwv;
+  Add("WMF", {"wmf", "emf"}).Read = ReadPicture;
+  // Written by FreeImage only (RLE as a compressed bitmap), in the save dialog while it is
+  // bound.
+  ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors).PluginFlag = pfBmp;
+  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors);
+  {
+    TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff, fcAlphaViaFreeImage | fcFewColors);
+    F.BatchPlace = 4;
+    F.DefaultSavePlace = 4;
+    F.PluginFlag = pfTiff;
+  }
+  ViaFreeImage("JXR", {"jxr", "wdp", "hdp"}, fifJxr);
+  ViaFreeImage("JP2", {"jp2"}, fifJp2);
+  ViaFreeImage("WEBP", {"webp"}, fifWebp, fcAlphaViaFreeImage).DefaultSavePlace = 5;
+  ViaFreeImage("XPM", {"xpm"}, fifXpm);
+  return L;
+}
+
 void ResetOptionsOE() {
   const QString Open = OptionsOE.OpenTitle, Save = OptionsOE.SaveTitle;
   OptionsOE = TOptionsOE{};
@@ -438,61 +531,37 @@ int LastFileColorCount() {
 
 namespace {
 
-// The picture kinds the program reads itself, found by the first bytes of a file.
-enum class TBuiltInKind { bkNone, bkBmp, bkGif, bkPng, bkJpeg, bkIco };
-
-TBuiltInKind ContentKind(const QString& FileName) {
-  QFile F(FileName);
-  if (!F.open(QIODevice::ReadOnly)) return TBuiltInKind::bkNone;
-  const QByteArray H = F.read(8);
-  const auto* P = reinterpret_cast<const uint8_t*>(H.constData());
-  const qsizetype N = H.size();
-  if (N >= 8 && std::memcmp(P, "\x89PNG\r\n\x1a\n", 8) == 0) return TBuiltInKind::bkPng;
-  if (N >= 3 && P[0] == 0xFF && P[1] == 0xD8 && P[2] == 0xFF) return TBuiltInKind::bkJpeg;
-  if (N >= 6 && (std::memcmp(P, "GIF87a", 6) == 0 || std::memcmp(P, "GIF89a", 6) == 0)) return TBuiltInKind::bkGif;
-  if (N >= 2 && P[0] == 'B' && P[1] == 'M') return TBuiltInKind::bkBmp;
-  if (N >= 4 && P[0] == 0 && P[1] == 0 && P[2] == 1 && P[3] == 0) return TBuiltInKind::bkIco;
-  return TBuiltInKind::bkNone;
+// The format whose signature begins FileName, among those read by content; nullptr for none.
+const TFileFormat* FormatOfContent(const QString& FileName) {
+  qsizetype Longest = 0;
+  for (const TFileFormat& F : FileFormats())
+    for (const QByteArray& S : F.Signatures) Longest = std::max(Longest, S.size());
+  QFile File(FileName);
+  if (Longest == 0 || !File.open(QIODevice::ReadOnly)) return nullptr;
+  const QByteArray Head = File.read(Longest);
+  for (const TFileFormat& F : FileFormats())
+    if (F.Read)
+      for (const QByteArray& S : F.Signatures)
+        if (Head.startsWith(S)) return &F;
+  return nullptr;
 }
 
-TBuiltInKind ExtensionKind(const QString& FileName) {
-  if (IsBmpFile(FileName)) return TBuiltInKind::bkBmp;
-  if (IsGifFile(FileName)) return TBuiltInKind::bkGif;
-  if (IsPngFile(FileName)) return TBuiltInKind::bkPng;
-  if (IsJpegFile(FileName)) return TBuiltInKind::bkJpeg;
-  if (IsIcoFile(FileName)) return TBuiltInKind::bkIco;
-  return TBuiltInKind::bkNone;
-}
-
-int ReadBuiltIn(TBuiltInKind Kind, const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
-  switch (Kind) {
-    case TBuiltInKind::bkBmp: return Guarded([&] { return ReadBmp(FileName, Bitmap, C); });
-    case TBuiltInKind::bkGif: return Guarded([&] { return ReadGif(FileName, Bitmap, C); });
-    case TBuiltInKind::bkPng: return Guarded([&] { return ReadPng(FileName, Bitmap, C); });
-    case TBuiltInKind::bkJpeg: return Guarded([&] { return ReadJpeg(FileName, Bitmap, C); });
-    case TBuiltInKind::bkIco: return Guarded([&] { return ReadPicture(FileName, Bitmap, C); });
-    case TBuiltInKind::bkNone: break;
-  }
-  return oeUnknownType;
-}
-
-int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TReadCall& C) {
+int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TFormatRead& C) {
   if (!Bitmap) return oeFailed;
-  if (IsGwiFile(FileName)) return Guarded([&] { return ReadGwi(FileName, Bitmap, C); });
-  if (IsGwsFile(FileName)) return Guarded([&] { return ReadGws(FileName, Bitmap, C); });
-  if (IsGwvFile(FileName)) return Guarded([&] { return ReadGwv(FileName, Bitmap, C); });
-  if (IsMetafile(FileName)) return Guarded([&] { return ReadPicture(FileName, Bitmap, C); });
+  const TFileFormat* ByName = FormatOfFile(FileName);
+  if (ByName && !ByName->Read) ByName = nullptr;
+  // A format without signatures (the program's own files, metafiles) is read by its name.
+  if (ByName && ByName->Signatures.empty()) return Guarded([&] { return ByName->Read(FileName, Bitmap, C); });
   const bool ViaFreeImage = WithFreeImage && FreeImageLoaded();
-  // BMP, GIF, PNG, JPEG and icons are always read by the program's own readers, by
-  // content when the content is one of them (a PNG named .jpg reads as a PNG), and
-  // their refusal of a damaged file is final. Only content that none of them knows
-  // goes to FreeImage, which reads in its helper process.
-  const TBuiltInKind ByName = ExtensionKind(FileName);
-  if (ByName != TBuiltInKind::bkNone) {
-    const TBuiltInKind ByContent = ContentKind(FileName);
-    if (ByContent != TBuiltInKind::bkNone || !ViaFreeImage) {
-      const TBuiltInKind Kind = ByContent != TBuiltInKind::bkNone ? ByContent : ByName;
-      const int Result = ReadBuiltIn(Kind, FileName, Bitmap, C);
+  // The formats with signatures (BMP, GIF, PNG, JPEG, icons) are always read by the
+  // program's own readers, by content when the content is one of them (a PNG named .jpg
+  // reads as a PNG), and their refusal of a damaged file is final. Only content that none
+  // of them knows goes to FreeImage, which reads in its helper process.
+  if (ByName) {
+    const TFileFormat* ByContent = FormatOfContent(FileName);
+    if (ByContent || !ViaFreeImage) {
+      const TFileFormat* Kind = ByContent ? ByContent : ByName;
+      const int Result = Guarded([&] { return Kind->Read(FileName, Bitmap, C); });
       if (Result == oeDone && Kind != ByName) C.O.XBadFormat = true;
       return Result;
     }
@@ -505,7 +574,7 @@ int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TRead
 }  // namespace
 
 int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage) {
-  TReadCall C{OptionsOE, true};
+  TFormatRead C{OptionsOE, true};
   return LoadWith(FileName, Bitmap, WithFreeImage, C);
 }
 
@@ -516,7 +585,7 @@ int LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Opti
   Options.ThumbSize = ThumbSize;
   Options.GWILoadLayer = true;
   Options.DisableErrorMsg = true;
-  TReadCall C{Options, false};
+  TFormatRead C{Options, false};
   const int Result = LoadWith(FileName, Bitmap, FreeImageLoaded(), C);
   if (Result == oeDone && (Options.GraphicWidth == 0 || Options.GraphicHeight == 0)) {
     Options.GraphicWidth = Bitmap->Width();
@@ -527,17 +596,16 @@ int LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Opti
 
 int SaveByExtension(const QString& FileName, TBitmap* Bitmap) {
   if (!Bitmap || Bitmap->Empty()) return oeFailed;
-  if (IsBmpFile(FileName)) return Guarded([&] { return WriteBmp(FileName, Bitmap); });
-  if (IsPngFile(FileName)) return Guarded([&] { return WritePng(FileName, Bitmap); });
-  if (IsGifFile(FileName)) return Guarded([&] { return WriteGif(FileName, Bitmap); });
+  const TFileFormat* F = FormatOfFile(FileName);
+  if (F && F->Write && !F->WriteViaFreeImageFirst) return Guarded([&] { return F->Write(FileName, Bitmap); });
   if (FreeImageLoaded()) return Guarded([&] { return WriteFreeImage(FileName, Bitmap); });
-  if (IsJpegFile(FileName)) return Guarded([&] { return WriteJpeg(FileName, Bitmap); });
+  if (F && F->Write) return Guarded([&] { return F->Write(FileName, Bitmap); });
   return oeUnknownType;
 }
 
 void ReportLoadError(const QString& FileName, int Result) {
   if (Result < 0) {
-    CallHook(TFileGraphic{}, FileName, feError);
+    TellFileListeners(TFileGraphic{}, FileName, feError);
     ShowFailure(LibOeMsgErrorOpening, FileName);
   }
   OptionsOE.DisableErrorMsg = false;
@@ -545,7 +613,7 @@ void ReportLoadError(const QString& FileName, int Result) {
 
 void ReportSaveResult(const QString& FileName, int Result) {
   if (Result < 0) {
-    CallHook(TFileGraphic{}, FileName, feError);
+    TellFileListeners(TFileGraphic{}, FileName, feError);
     // The user learns why: a full disk, a folder they may not write in.
     ShowFailure(LibOeMsgErrorSaving, FileName, LastFailureCause);
   }
@@ -635,9 +703,9 @@ bool SaveImageFile(QString& FileName, TBitmap* Bitmap, TMyImageLayered* Document
     Result = Guarded([&] {
       if (!Document) return oeFailed;
       const TFileGraphic G = GraphicOf(Document);
-      if (!CallHook(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
+      if (!TellFileListeners(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
       Document->SaveToFile_tmp(FileName);
-      CallHook(G, FileName, feAfterSave);
+      TellFileListeners(G, FileName, feAfterSave);
       return oeDone;
     });
   } else {

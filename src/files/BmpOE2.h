@@ -1,6 +1,7 @@
 // The one road by which an image file becomes a bitmap and a bitmap (or the layered
-// document) becomes an image file: readers and writers picked by the lower-cased
-// extension, FreeImage for what the built-in codecs do not cover, results as codes
+// document) becomes an image file: readers and writers of the table of formats
+// (files/FileFormats.h) picked by the lower-cased extension and, among the formats with
+// signatures, by content; FreeImage for what the table's codecs do not cover, results as codes
 // (1 done, 0 refused, -1 failed, -2 no reader or writer for the extension), listeners
 // told around every read and write, and the facts of the last file read in OptionsOE.
 // Also the program's open and save dialogs.
@@ -116,6 +117,10 @@ class TFileListenerScope {
 
 // Listeners are told in the order they were added.
 [[nodiscard]] TFileListenerScope AddFileListener(TFileListener Listener);
+// Tells every listener of this thread in turn (a format's reader or writer does); true
+// when the step may go on. A listener may add or remove listeners meanwhile: this event
+// goes to those there when it began.
+bool TellFileListeners(const TFileGraphic& Graphic, const QString& FileName, uint8_t Code, TBitmap* SaveBitmap = nullptr);
 
 // While one lives, no listener is told anything (a file read for a preview only).
 class TFileListenersMuted {

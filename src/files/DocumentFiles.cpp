@@ -22,11 +22,6 @@ QString Extension(const QString& FileName) { return QFileInfo(FileName).suffix()
 
 bool IsLayeredFile(const QString& FileName) { return Extension(FileName) == u"gwi"; }
 
-bool ViaFreeImage(const QString& FileName) {
-  const QString E = Extension(FileName);
-  return FreeImageLoaded() && (E == u"tif" || E == u"tiff" || E == u"tga" || E == u"webp");
-}
-
 }  // namespace
 
 bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image) {
@@ -124,7 +119,7 @@ void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName
   if (Img->Layers()->Count() == 1) {
     SavedBitmap->Assign(LeFond(Img));
     if (SavedBitmap->Transparent) {
-      if (ViaFreeImage(FileName)) {
+      if (IsFreeImageAlphaFile(FileName)) {
         const TColor Key = ColorToRGB(SavedBitmap->TransparentColor());
         TBitmap Rgba;
         Rgba.Assign(SavedBitmap);

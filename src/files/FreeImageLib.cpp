@@ -13,7 +13,6 @@
 #include <mutex>
 #include <utility>
 
-#include "files/BmpExtOE.h"
 #include "platform/LibraryFile.h"
 
 const char* const FreeImageDefaultFileName = "FreeImage_64.gwl";
@@ -191,10 +190,6 @@ void LoadFreeImage(QMenu* AboutItem, const std::function<void(QAction*)>& OnAbou
     if (OnAboutClick) QObject::connect(Item, &QAction::triggered, Item, [Item, OnAboutClick] { OnAboutClick(Item); });
     AboutItem->menuAction()->setVisible(true);
   }
-  SetFilterEntry(0, FreeImageFilterEntry(fifBmp));
-  SetFilterEntry(1, FreeImageFilterEntry(fifJpeg));
-  SetFilterEntry(2, FreeImageFilterEntry(fifPng));
-  SetFilterEntry(3, FreeImageFilterEntry(fifGif));
 }
 
 QByteArray FreeImageFileName(const QString& FileName) { return QFile::encodeName(FileName); }

@@ -129,8 +129,8 @@ extern QString FreeImagePath;
 void SetFreeImagePath(const QString& Folder = QString(), const QString& FileName = QString());
 // Binds the library file at FreeImagePath, else the system library FreeImageSystemName
 // (when not empty). When bound, appends an item "FreeImage" (data 1) to AboutItem that
-// calls OnAboutClick, shows the menu, and replaces the four built-in filter entries by
-// the library's. Silent when nothing binds.
+// calls OnAboutClick and shows the menu; from then on the dialogs' entries of the formats
+// FreeImage knows are the library's (files/FileFormats.h). Silent when nothing binds.
 void LoadFreeImage(QMenu* AboutItem = nullptr, const std::function<void(QAction*)>& OnAboutClick = {});
 // Loads the library and binds every name; true when all were found. A missing name
 // releases the library again.

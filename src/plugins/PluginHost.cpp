@@ -15,6 +15,7 @@
 #include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
 #include "document/Workspace.h"
+#include "files/FileFormats.h"
 #include "platform/LibraryFile.h"
 #include "platform/ProgramState.h"
 #include "plugins/ListingMark.h"
@@ -305,6 +306,10 @@ TPluginHost* RunningPluginHost() { return Running; }
 
 // --- Availability.
 
+// The table of formats names the interface's format flags by these bits.
+static_assert(pfJpeg == GW_FLAG_JPEG && pfGif == GW_FLAG_GIF && pfPng == GW_FLAG_PNG && pfBmp == GW_FLAG_BMP &&
+              pfTiff == GW_FLAG_TIFF && pfGws == GW_FLAG_GWS);
+
 bool PluginAvailable(int Kind, int Flags, const TPluginFacts& F) {
   if ((Kind == 0 || Kind == 1 || Kind == 3) && !F.Image) return false;
   if (Kind == 1 && !(F.BackgroundUsable && F.Layers == 1)) return false;
@@ -337,18 +342,13 @@ bool PluginAvailable(int Kind, int Flags, const TPluginFacts& F) {
   } else if (Fails(GW_FLAG_NO_ALPHA, !F.BackgroundAlpha)) {
     return false;
   }
-  const QString Ext = QFileInfo(F.FileName).suffix().toLower();
-  auto ExtIn = [&Ext](std::initializer_list<const char16_t*> L) {
-    for (const char16_t* E : L)
-      if (Ext == QStringView(E)) return true;
-    return false;
-  };
-  if (Fails(GW_FLAG_JPEG, ExtIn({u"jpg", u"jpeg", u"jpe"}))) return false;
-  if (Fails(GW_FLAG_GIF, ExtIn({u"gif"}))) return false;
-  if (Fails(GW_FLAG_PNG, ExtIn({u"png"}))) return false;
-  if (Fails(GW_FLAG_BMP, ExtIn({u"bmp", u"rle"}))) return false;
-  if (Fails(GW_FLAG_TIFF, ExtIn({u"tif", u"tiff"}))) return false;
-  if (Fails(GW_FLAG_GWS, ExtIn({u"gws"}))) return false;
+  // A format flag holds when the file's extension is one of a format that answers it.
+  int FormatFlags = 0, FileFlags = 0;
+  for (const TFileFormat& Format : FileFormats()) {
+    FormatFlags |= Format.PluginFlag;
+    if (HasFormatExtension(Format, F.FileName)) FileFlags |= Format.PluginFlag;
+  }
+  if (Flags & FormatFlags & ~FileFlags) return false;
   if (Fails(GW_FLAG_METADATA, F.Metadata)) return false;
   return true;
 }

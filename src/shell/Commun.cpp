@@ -33,6 +33,7 @@
 #include "extensions/TextStore.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"
+#include "files/FileFormats.h"
 #include "shell/Dir.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
@@ -425,31 +426,22 @@ void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, 
 // --- Export formats.
 
 namespace {
-
-struct TExportFormat {
-  const char* Ext;
-  int FreeImageFormat;  // -1: built in
-};
-const TExportFormat ExportFormats[] = {{".png", -1}, {".jpg", -1}, {".bmp", -1},
-                                       {".gwi", -1}, {".tif", 18}, {".webp", 35}};
-constexpr int ExportFormatCount = int(std::size(ExportFormats));
-
+const TFileFormat* ExportFormatAt(int Index) {
+  const std::vector<const TFileFormat*> L = DefaultSaveFormats();
+  return Index >= 0 && Index < int(L.size()) ? L[size_t(Index)] : nullptr;
+}
 }  // namespace
 
 QString ExportFormatName(int Index) {
-  switch (Index) {
-    case 0: return QStringLiteral("PNG");
-    case 1: return QStringLiteral("JPEG");
-    case 2: return QStringLiteral("Bitmap");
-    case 3: return LibImageFileDesc;
-    case 4:
-    case 5: return FreeImageDescription(ExportFormats[Index].FreeImageFormat);
-    default: return QString();
-  }
+  const TFileFormat* F = ExportFormatAt(Index);
+  if (!F) return QString();
+  // A format only FreeImage writes goes by FreeImage's description.
+  return F->NeedsFreeImage && F->FreeImageType >= 0 ? FreeImageDescription(F->FreeImageType) : F->DescriptionText();
 }
 
 QString ExportFormatExt(int Index) {
-  return Index >= 0 && Index < ExportFormatCount ? QString::fromLatin1(ExportFormats[Index].Ext) : QString();
+  const TFileFormat* F = ExportFormatAt(Index);
+  return F && !F->Extensions.isEmpty() ? u'.' + F->Extensions.first() : QString();
 }
 
 QString ExportFormatCaption(int Index) {
@@ -457,13 +449,13 @@ QString ExportFormatCaption(int Index) {
 }
 
 bool ExportFormatAvailable(int Index) {
-  if (Index < 0 || Index >= ExportFormatCount) return false;
-  return ExportFormats[Index].FreeImageFormat < 0 || FreeImageLoaded();
+  const TFileFormat* F = ExportFormatAt(Index);
+  return F && F->Available();
 }
 
 void FillExportFormats(QComboBox* Combo) {
   if (!Combo) return;
-  for (int i = 0; i < ExportFormatCount; ++i)
+  for (int i = 0; i < int(DefaultSaveFormats().size()); ++i)
     if (ExportFormatAvailable(i)) Combo->addItem(ExportFormatCaption(i));
   Combo->setCurrentIndex(0);
 }

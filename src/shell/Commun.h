@@ -65,10 +65,11 @@ void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control);
 void SetFolderButton(TSpeedButton* Button, QWidget* Edit);
 
 
-// --- Export formats of the layer export and batch dialogs: 0 PNG, 1 JPEG, 2 Bitmap, 3
-// the layered format, 4 TIFF and 5 WebP (these two only while FreeImage is loaded).
+// --- The preferences' default save formats, by their place (DefaultSaveFormats of
+// files/FileFormats.h): 0 PNG, 1 JPEG, 2 Bitmap, 3 the layered format, 4 TIFF and 5 WebP
+// (these two only while FreeImage is loaded).
 QString ExportFormatName(int Index);
-// ".png", ".jpg", ".bmp", ".gwi", ".tif", ".webp"; empty outside 0..5.
+// The format's extension with its dot (".png"); empty for no such place.
 QString ExportFormatExt(int Index);
 // Name and extension: "PNG (.png)".
 QString ExportFormatCaption(int Index);

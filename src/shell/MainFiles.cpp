@@ -160,7 +160,7 @@ bool TMainForm::ConfirmSaveFormat(const QString& FileName) {
   TMyImageLayered* Img = Image();
   if (!Img) return false;
   auto Ask = [](const QString& Text) { return ShowMsgDlg(Text, mtConfirmation, mbYes | mbNo, QString()) == mrYes; };
-  if (Img->Layers()->Count() >= 2 && QFileInfo(FileName).suffix().compare(u"gif", Qt::CaseInsensitive) == 0) {
+  if (Img->Layers()->Count() >= 2 && IsGifFile(FileName)) {
     // Layers are often the frames of an animation: a GIF written here holds one image, and
     // the animated GIF command writes one frame per layer.
     QString Where = TitreMenu(MenuItem("MenuGifAnim"));

@@ -20,6 +20,7 @@
 #include "files/BmpCouleurs.h"
 #include "files/BmpOE2.h"
 #include "files/Pattern.h"
+#include "pixel/Filtres24.h"
 #include "platform/Arith.h"
 #include "platform/ColorReduction.h"
 #include "platform/Graphics.h"
@@ -268,6 +269,46 @@ TEST(BatchStepsTest, TheStepsRunInTheListsOrder) {
       ASSERT_EQ(PixelAt(*PB, P.X, P.Y), clRed) << P.X << "," << P.Y;
   EXPECT_NE(PixelAt(*PB, 2, 2), clRed);
   EXPECT_NE(PixelAt(*PA, 2, 9), PixelAt(*PB, 2, 9));
+}
+
+// A new step is a record registered by its name: the batch runs it as the menu's way does,
+// byte for byte, with the values the step holds.
+TEST(BatchStepsTest, ANewStepIsARecordRegisteredByName) {
+  TCommandRecord Record{"MenuTestBatchEclaircir", QStringLiteral("Eclaircir"), TModifInfo::miFiltre,
+                        {Param("Amount", 1, 100, 30, QStringLiteral("Quantité : %d"))},
+                        [](const TCommandPass& P) {
+                          const int A = P.IntValue("Amount");
+                          BrightnessRGB(P.Bitmap, A, A / 2, 0, P.Rect);
+                        }};
+  const QString Item = QString::fromLatin1(Record.Item);
+  QTemporaryDir Dir;
+  const QString Source = Dir.path() + "/src", Export = Dir.path() + "/out";
+  QDir().mkpath(Source);
+  QDir().mkpath(Export);
+  OptionsOE.DisableErrorMsg = true;
+  ASSERT_TRUE(SaveBitmapFile(Source + "/a.bmp", TestPicture(21, 13, 5).get()));
+  TBatchSettings S;
+  S.SourceFolder = Source;
+  S.ExportFolder = Export;
+  S.Files = {QStringLiteral("a.bmp")};
+  S.Format = TBatchFormat::bfBmp;
+  S.Workers = 1;
+  ASSERT_EQ(FindCommand(Item), nullptr);
+  RegisterCommand(std::shared_ptr<const TCommandRecord>(&Record, [](const TCommandRecord*) {}));
+  TBatchStep Step = BatchStep(Record.Item);
+  EXPECT_EQ(Step.Values.GetInt("Amount"), 30) << "the step starts from the record's defaults";
+  ASSERT_TRUE(Step.Values.Set("Amount", 45));
+  S.Steps = {Step};
+  TBatchControl Control;
+  const TBatchReport Report = RunBatch(S, Control);
+  EXPECT_EQ(Report.DoneNames(), S.Files);
+  auto Written = Load(Export + "/a.bmp");
+  double Resolution = 0;
+  auto Expected = RunTheMenusWay(Step, Source + "/a.bmp", Export + "/a.bmp", TPattern32(), Resolution);
+  UnregisterCommand(Item);
+  ASSERT_TRUE(Written && Expected);
+  EXPECT_TRUE(SameBitmaps(*Expected, *Written));
+  EXPECT_FALSE(SameBitmaps(*Load(Source + "/a.bmp"), *Written)) << "the step changed the picture";
 }
 
 // A step whose record is not registered is a failure of the file, not a silent skip.

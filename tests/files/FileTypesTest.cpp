@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "files/BmpExtOE.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageLib.h"
 #include "files/MyStringUtils.h"
 
@@ -74,21 +75,28 @@ TEST_F(FileTypes, FiltersWithoutFreeImage) {
 }
 
 TEST_F(FileTypes, ExtensionTests) {
+  // The format of a name and of a name close to it (nullptr: none).
   const struct {
-    bool (*Test)(const QString&);
+    const char* Format;
     const char* Yes;
     const char* No;
   } Cases[] = {
-      {IsBmpFile, "a.BMP", "a.bmpx"},   {IsPngFile, "x/b.Png", "b.png.bak"},
-      {IsGifFile, "c.gif", "c.gi"},     {IsJpegFile, "d.JPE", "d.jfif"}, {IsGwiFile, "e.gwi", "e.gws"},
-      {IsGwsFile, "e.gws", "e.gwv"},    {IsGwvFile, "e.gwv", "e.gwi"},  {IsIcoFile, "f.ico", "f.cur"},
-      {IsMetafile, "g.EMF", "g.svg"},   {IsTiffFile, "i.tiff", "i.tf"}, {IsTgaFile, "j.targa", "j.tg"},
-      {IsWebpFile, "k.webp", "k.web"},
+      {"BMP", "a.BMP", "a.bmpx"},   {"RLE", "a.rle", "a.bmp"},  {"PNG", "x/b.Png", "b.png.bak"},
+      {"GIF", "c.gif", "c.gi"},     {"JPEG", "d.JPE", "d.jfif"}, {"GWI", "e.gwi", "e.gws"},
+      {"GWS", "e.gws", "e.gwv"},    {"GWV", "e.gwv", "e.gwi"},  {"ICO", "f.ico", "f.cur"},
+      {"WMF", "g.EMF", "g.svg"},    {"TIFF", "i.tiff", "i.tf"}, {"TGA", "j.targa", "j.tg"},
+      {"WEBP", "k.webp", "k.web"},  {"BMP", "a.bmp", "dir.bmp/noext"},
   };
   for (const auto& C : Cases) {
-    EXPECT_TRUE(C.Test(C.Yes)) << C.Yes;
-    EXPECT_FALSE(C.Test(C.No)) << C.No;
+    const TFileFormat* Yes = FormatOfFile(C.Yes);
+    ASSERT_NE(Yes, nullptr) << C.Yes;
+    EXPECT_EQ(Yes->Name, C.Format) << C.Yes;
+    const TFileFormat* No = FormatOfFile(C.No);
+    EXPECT_TRUE(!No || No->Name != C.Format) << C.No;
   }
+  EXPECT_TRUE(IsGifFile("c.GIF"));
+  EXPECT_TRUE(IsGwiFile("e.gwi"));
+  EXPECT_TRUE(IsMetafile("g.wmf"));
   EXPECT_EQ(LowerExt("a.B.PNG"), QStringLiteral(".png"));
   EXPECT_EQ(LowerExt("dir.d/noext"), QString()) << "a dot of the folder is no extension";
   EXPECT_FALSE(SupportsAlpha("a.gif", false));
@@ -97,6 +105,37 @@ TEST_F(FileTypes, ExtensionTests) {
   EXPECT_TRUE(KeepsTransparentColor("a.gwi"));
   EXPECT_FALSE(KeepsTransparentColor("a.bmp"));
   EXPECT_TRUE(SupportsLayers("a.GWI"));
+}
+
+// The lists and tests of a file name's type walk the table: a row registered at run time
+// joins them after the built-in ones, and leaves them with its scope.
+TEST_F(FileTypes, ARegisteredFormatJoinsEveryListAfterTheBuiltInOnes) {
+  TFileFormat Toy;
+  Toy.Name = QStringLiteral("TOY");
+  Toy.Extensions = {QStringLiteral("toy"), QStringLiteral("ty")};
+  Toy.Capabilities = fcTransparentColor | fcAlphaAsKey;
+  Toy.InOpenFilter = Toy.InAllImages = Toy.InSaveFilter = true;
+  Toy.BatchPlace = 9;
+  const QString Save = GetSaveFilter();
+  const size_t Outputs = BatchOutputFormats().size();
+  {
+    const TFileFormatScope Scope = RegisterFileFormat(Toy);
+    EXPECT_EQ(GetSaveFilter(), Save + "|TOY|*.toy;*.ty");
+    EXPECT_TRUE(GetOpenFilter().endsWith(QString::fromUtf8("|Icône|*.ico|TOY|*.toy;*.ty")));
+    EXPECT_EQ(GetImageMasks(), "*.gwi;*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.gif;*.toy;*.ty");
+    EXPECT_TRUE(IsSavableFile("x.TY"));
+    EXPECT_TRUE(KeepsTransparentColor("x.toy"));
+    EXPECT_FALSE(SupportsAlpha("x.toy", false));
+    EXPECT_TRUE(SupportsAlpha("x.toy", true));
+    EXPECT_FALSE(SupportsLayers("x.toy"));
+    ASSERT_EQ(BatchOutputFormats().size(), Outputs + 1);
+    EXPECT_EQ(BatchOutputFormats().back()->Name, "TOY");
+    EXPECT_EQ(FormatOfFile("/a/b.Ty"), FindFileFormat("TOY"));
+  }
+  EXPECT_EQ(GetSaveFilter(), Save);
+  EXPECT_FALSE(IsSavableFile("x.toy"));
+  EXPECT_EQ(FormatOfFile("x.toy"), nullptr);
+  EXPECT_EQ(BatchOutputFormats().size(), Outputs);
 }
 
 TEST_F(FileTypes, DialogFileTypes) {
@@ -155,7 +194,7 @@ TEST_F(FileTypes, FiltersWithFreeImage) {
   if (!BindFreeImage()) GTEST_SKIP() << "FreeImage is not installed";
   EXPECT_EQ(GetField(1, GetOpenFilter(), '|'), "*.*");
   EXPECT_EQ(FreeImageMasks(fifTiff), "*.tif;*.tiff");
-  EXPECT_EQ(FilterBmp, FreeImageFilterEntry(fifBmp));
+  EXPECT_EQ(FormatFilterEntry("BMP"), FreeImageFilterEntry(fifBmp));
   const QStringList S = Fields(GetSaveFilter(), '|');
   ASSERT_EQ(S.size(), 24);
   EXPECT_EQ(S[10], "RLE");

@@ -13,6 +13,7 @@
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "files/FreeUtils.h"
@@ -206,8 +207,9 @@ TEST_F(FreeImageFiles, AboutItemAndFilterEntries) {
   EXPECT_TRUE(About.menuAction()->isVisible());
   Item->trigger();
   EXPECT_EQ(Clicked, Item);
-  EXPECT_EQ(FilterJpeg, "JPEG - JFIF Compliant|*.jpg;*.jif;*.jpeg;*.jpe");
-  EXPECT_TRUE(IsJpegFile("x.jif"));
+  EXPECT_EQ(FormatFilterEntry("JPEG"), "JPEG - JFIF Compliant|*.jpg;*.jif;*.jpeg;*.jpe");
+  ASSERT_NE(FormatOfFile("x.jif"), nullptr);
+  EXPECT_EQ(FormatOfFile("x.jif")->Name, "JPEG");
 }
 
 TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {

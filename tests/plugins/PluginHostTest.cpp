@@ -451,3 +451,29 @@ TEST(PluginAvailability, FlagsAndKinds) {
   };
   for (const Case& C : Cases) EXPECT_EQ(PluginAvailable(C.Kind, C.Flags, C.Facts), C.Available) << C.What;
 }
+
+// A format flag holds for the extensions of the formats that answer it, and every flag
+// asked must hold.
+TEST(PluginAvailability, FormatFlagsFollowTheFileNamesExtension) {
+  TPluginFacts F;
+  F.Image = true;
+  F.Documents = 1;
+  F.TrueColour = true;
+  F.Layers = 1;
+  const struct {
+    const char* File;
+    int Flags;
+    bool Available;
+  } Cases[] = {
+      {"a.jpeg", GW_FLAG_JPEG, true},  {"a.JPE", GW_FLAG_JPEG, true},   {"a.jif", GW_FLAG_JPEG, false},
+      {"a.gif", GW_FLAG_GIF, true},    {"a.gif", GW_FLAG_PNG, false},   {"a.png", GW_FLAG_PNG, true},
+      {"a.bmp", GW_FLAG_BMP, true},    {"a.rle", GW_FLAG_BMP, true},    {"a.tiff", GW_FLAG_TIFF, true},
+      {"a.tga", GW_FLAG_TIFF, false},  {"a.gws", GW_FLAG_GWS, true},    {"a.gwi", GW_FLAG_GWS, false},
+      {"a.png", GW_FLAG_PNG | GW_FLAG_GIF, false},                      {"a", GW_FLAG_BMP, false},
+      {"a.gwi", 0, true},
+  };
+  for (const auto& C : Cases) {
+    F.FileName = QString::fromLatin1(C.File);
+    EXPECT_EQ(PluginAvailable(4, C.Flags, F), C.Available) << C.File << " " << C.Flags;
+  }
+}

@@ -1,0 +1,190 @@
+// A new file format is one row of the table of formats (files/FileFormats.h): registered at
+// run time, a toy format is offered by the real main window's open and save dialogs, saved
+// through File > Save as, opened through File > Open (by its name, and by its signature
+// under another format's name), and read and written by the batch dialog's run as an
+// output kind of its list; its row gone, nothing knows it any more.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <cstring>
+#include <stdexcept>
+
+#include "ShellFixture.h"
+#include "extensions/Auto.h"
+#include "extensions/TextStore.h"
+#include "files/BmpExtOE.h"
+#include "files/BmpOE2.h"
+#include "files/FileFormats.h"
+#include "shell/BatchCommands.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+using namespace gwtest;
+
+// The toy format: "TOY1", the width and height (two bytes each, low byte first), then the
+// blue, green and red bytes of every pixel, row after row from the top.
+void SaveToy(const QString& FileName, const TBitmap& Source) {
+  TBitmap B;
+  B.Assign(&Source);
+  B.SetPixelFormat(TPixelFormat::pf24bit);
+  QByteArray Data("TOY1");
+  for (int V : {B.Width(), B.Height()}) Data.append(char(V & 0xFF)).append(char(V >> 8));
+  for (int y = 0; y < B.Height(); ++y) Data.append(reinterpret_cast<const char*>(B.ScanLine(y)), qsizetype(B.Width()) * 3);
+  QSaveFile F(FileName);
+  if (!F.open(QIODevice::WriteOnly) || F.write(Data) != Data.size() || !F.commit())
+    throw std::runtime_error("the toy file cannot be written");
+}
+
+void LoadToy(const QString& FileName, TBitmap& B) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly)) throw std::runtime_error("the toy file cannot be read");
+  const QByteArray Data = F.readAll();
+  if (Data.size() < 8 || !Data.startsWith("TOY1")) throw std::runtime_error("not a toy file");
+  const auto* P = reinterpret_cast<const uint8_t*>(Data.constData());
+  const int W = P[4] | P[5] << 8, H = P[6] | P[7] << 8;
+  if (W == 0 || H == 0 || Data.size() - 8 != qsizetype(W) * H * 3) throw std::runtime_error("a damaged toy file");
+  B.SetPixelFormat(TPixelFormat::pf24bit);
+  B.SetSize(W, H);
+  for (int y = 0; y < H; ++y) std::memcpy(B.ScanLine(y), P + 8 + qsizetype(y) * W * 3, size_t(W) * 3);
+}
+
+TFileFormat ToyFormat() {
+  TFileFormat F;
+  F.Name = QStringLiteral("TOY");
+  F.Description = [] { return QStringLiteral("Jouet"); };
+  F.Extensions = {QStringLiteral("toy")};
+  F.Signatures = {QByteArray("TOY1")};
+  F.Read = PlainReader(LoadToy);
+  F.Write = PlainWriter(SaveToy);
+  F.InOpenFilter = F.InAllImages = F.InSaveFilter = true;
+  F.BatchPlace = 100;
+  return F;
+}
+
+const QString ToyEntry = QStringLiteral("Jouet (*.toy)");
+
+class FileFormatRegistration : public DialogShellTest {
+ protected:
+  // The name filters of every file dialog shown, and the file to pick (empty: cancel).
+  std::vector<QStringList> Filters;
+  QString Pick;
+
+  void SetUp() override {
+    DialogShellTest::SetUp();
+    ResetOptionsOE();
+    ResetFileTypes();
+    FileErrorMessage = [this](const QString& M) { Messages << M; };
+    FileDialogRunner = [this](QFileDialog& D) {
+      Filters.push_back(D.nameFilters());
+      if (Pick.isEmpty()) return false;
+      D.selectFile(Pick);
+      return true;
+    };
+  }
+  void TearDown() override {
+    ResetFileErrorMessage();
+    ResetFileDialogRunner();
+    DialogShellTest::TearDown();
+  }
+  QString PathOf(const QString& Name) const { return QDir::cleanPath(Dir.filePath(Name)); }
+  const TBitmap* Background() const { return Form->ActiveDocument()->Image()->Layers()->GetItem(0)->Bitmap(); }
+  void Choose(const QString& Name, QAction* Item) {
+    Pick = Name;
+    Item->trigger();
+    Pick.clear();
+  }
+};
+
+TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
+  auto Pic = TestPicture(13, 9, 4);
+  ASSERT_TRUE(SaveBitmapFile(PathOf("source.png"), Pic.get()));
+  {
+    const TFileFormatScope Toy = RegisterFileFormat(ToyFormat());
+    TMainForm* F = MakeForm();
+    CatchMessageBoxes();
+    Choose(PathOf("source.png"), F->MenuFichierOuvrir);
+    ASSERT_EQ(F->Documents().size(), 1u);
+    ASSERT_TRUE(Filters.back().contains(ToyEntry)) << "the open dialog offers it";
+    EXPECT_TRUE(Filters.back().first().contains(QStringLiteral("*.toy"))) << "among all images";
+
+    Choose(PathOf("copy.toy"), F->MenuFichierEnregistrerSous);
+    EXPECT_TRUE(Filters.back().contains(ToyEntry)) << "the save dialog offers it";
+    EXPECT_EQ(F->ActiveDocument()->NomFichier(), PathOf("copy.toy"));
+    QFile Written(PathOf("copy.toy"));
+    ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Written.read(4) == "TOY1") << "written by the format's own writer";
+    Written.close();
+    F->MenuFichierFermer->trigger();
+    ASSERT_TRUE(F->Documents().empty()) << "saved: closing asks nothing";
+
+    // Opened by its name, and by its signature under another format's name, which the
+    // window points out.
+    ASSERT_TRUE(QFile::copy(PathOf("copy.toy"), PathOf("disguised.png")));
+    for (const char* Name : {"copy.toy", "disguised.png"}) {
+      SCOPED_TRACE(Name);
+      Choose(PathOf(QString::fromLatin1(Name)), F->MenuFichierOuvrir);
+      ASSERT_EQ(F->Documents().size(), 1u);
+      EXPECT_TRUE(SameBitmaps(*Pic, *Background()));
+      F->MenuFichierFermer->trigger();
+      EXPECT_EQ(Messages.size(), QLatin1String(Name) == QLatin1String("copy.toy") ? 0 : 1)
+          << Messages.join(u'|').toStdString();
+    }
+  }
+  // The row gone, the format is neither offered nor written.
+  EXPECT_FALSE(GetSaveFilter().contains(QStringLiteral("toy")));
+  EXPECT_FALSE(GetOpenFilter().contains(QStringLiteral("toy")));
+  OptionsOE.DisableErrorMsg = true;
+  EXPECT_EQ(SaveByExtension(PathOf("again.toy"), Pic.get()), oeUnknownType);
+}
+
+TEST_F(FileFormatRegistration, TheBatchReadsANewFormatAndWritesItAsAnOutputKind) {
+  const TFileFormatScope Toy = RegisterFileFormat(ToyFormat());
+  const QString Source = PathOf("src"), Export = PathOf("out");
+  QDir().mkpath(Source);
+  QDir().mkpath(Export);
+  std::vector<std::unique_ptr<TBitmap>> Pictures;
+  for (int i = 0; i < 2; ++i) {
+    Pictures.push_back(TestPicture(20 + i, 10, i + 1));
+    ASSERT_TRUE(SaveBitmapFile(Source + QStringLiteral("/t%1.toy").arg(i), Pictures.back().get()));
+  }
+  InstallBatchPart();
+  MakeShownForm();
+  CatchMessageBoxes();
+  Item("MenuAutomatisation")->trigger();
+  TAutoForm* D = AutoForm();
+  ASSERT_NE(D, nullptr);
+  D->EdiDirSrc->setText(Source);
+  const int Filter = D->CmbFilter->findText(QStringLiteral("Jouet"));
+  ASSERT_GE(Filter, 0) << "the source formats offer it";
+  D->CmbFilter->setCurrentIndex(Filter);
+  EXPECT_EQ(D->RunFiles(), (QStringList{QStringLiteral("t0.toy"), QStringLiteral("t1.toy")}));
+  D->EdiDossierExport->setText(Export);
+  const int Output = D->CmbExportFormat->findText(ToyEntry);
+  ASSERT_GE(Output, 0) << "an output kind of the list";
+  D->CmbExportFormat->setCurrentIndex(Output);
+  EXPECT_TRUE(D->CmbNbCouleurs->isHidden()) << "it keeps no reduced colours";
+  EXPECT_TRUE(D->TrbCompress->isHidden()) << "it has no quality";
+  ASSERT_TRUE(D->GoToPage(7));
+  EXPECT_TRUE(D->MemRapport->toPlainText().contains(ToyEntry)) << "the summary names it";
+  D->BtnAction->click();
+  EXPECT_TRUE(D->MemRapport->toPlainText().endsWith(GetTrLblbatchSuccess)) << D->MemRapport->toPlainText().toStdString();
+  for (int i = 0; i < 2; ++i) {
+    const QString Name = Export + QStringLiteral("/t%1.toy").arg(i);
+    QFile Written(Name);
+    ASSERT_TRUE(Written.open(QIODevice::ReadOnly)) << Name.toStdString();
+    EXPECT_TRUE(Written.read(4) == "TOY1");
+    TBitmap B;
+    QString Read = Name;
+    ASSERT_TRUE(LoadBitmapFile(Read, &B, QString()));
+    EXPECT_TRUE(SameBitmaps(*Pictures[size_t(i)], B));
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
+}  // namespace
