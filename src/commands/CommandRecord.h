@@ -184,8 +184,8 @@ struct TCommandPass {
   TMyImageLayered* Image = nullptr;
   const TCommandValues* Values = nullptr;
   TCommandContext Context;
-  // Whoever runs the pass gives the sources (the runner: the undo step's snapshots; a run
-  // on a plain bitmap: copies taken before).
+  // The sources: the snapshots the document keeps for the undo kind (with undo off too,
+  // on a plain bitmap).
   std::function<TBitmap*()> SourceOf;
   std::function<TBitmap*()> SourceMaskOf;
   // The store of the preview session this pass belongs to (nullptr outside one).
@@ -318,10 +318,6 @@ struct TCommandRecord {
   // Edit > Repeat offers a whole-document command again (the commands on one layer
   // always are).
   bool DocumentRepeat = false;
-  // The document routine works on the current layer, whichever it is: a run with no
-  // window leaves the current layer as it finds it instead of making the background
-  // current.
-  bool CurrentLayer = false;
 
   // The section its values are stored in (the dialogs settings file's section of its
   // dialog, whose values are kept there under each value's Key); nullptr: none.

@@ -5,9 +5,11 @@
 // its current layer, its undo list and snapshots, its selection; whatever shows the
 // document answers the rest through a small host (RunnerHost.h: busy, progress, refresh,
 // titles, Repeat). A document with no window runs with the host's defaults, so a test
-// edits a document with undo and redo through the same road the menus take. Batch work,
-// which keeps no undo, takes no runner: it runs the same records through RunOnBitmap and
-// RunOnDocument. The routine itself gets everything it reads in its pass. On that road, and
+// edits a document with undo and redo through the same road the menus take. Batch work
+// and plug-ins, which keep no undo, run the same records through RunOnBitmap and
+// RunOnDocument: the runner on a document of their picture with undo off (the document
+// keeps the snapshots the record's undo kind keeps, and makes no step). The routine
+// itself gets everything it reads in its pass. On the window's road, and
 // in a dialog's previews, the routine runs on a thread of its own while the window keeps
 // painting (taking no input), as a long save does; its progress reaches the status bar
 // as usual.

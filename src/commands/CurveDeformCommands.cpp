@@ -149,7 +149,6 @@ TCommandRecord LayerRecord(const char* Item, bool Background) {
   R.DocumentKindFor = [Background](const TDocumentPass& P) {
     return !Background && P.Image && P.Image->LayerIndex() > 0 ? TModifInfo::miLayerAll : TModifInfo::miBkgAll;
   };
-  R.CurrentLayer = !Background;
   return R;
 }
 

@@ -1,7 +1,8 @@
-// A command run on a plain bitmap and its mask, with no window, no document and no undo
-// step: what batch work, plug-ins, previews of thumbnails and tests use. The routine gets
-// the same pass the runner gives it in the main window (the untouched source, the context,
-// the rectangle), so the pixels come out the same.
+// A command run on a plain bitmap and its mask, with no window and no undo step: what
+// batch work, plug-ins, previews of thumbnails and tests use. It is a run on a one-layer
+// document of the bitmap (lent to it, not copied) with undo off: the routine gets the
+// runner's pass (with the caller's context, rectangle and frame) and the document keeps
+// the snapshots the record's undo kind keeps, so the pixels come out as in the main window.
 #pragma once
 
 #include <functional>

@@ -1,10 +1,10 @@
 #include "commands/RunOnDocument.h"
 
-#include <memory>
-
+#include "commands/CommandRunner.h"
+#include "commands/RunnerHost.h"
+#include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
-#include "platform/Graphics.h"
 
 TBitmap* TDocumentPass::Background() const { return ::LeFond(Image); }
 
@@ -18,23 +18,10 @@ bool TDocumentPass::RGBA() const { return ::ModeRGBA(Image, false); }
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
                    const TDocumentRun& Run) {
   if (!Record.DocumentRoutine || !::LeFond(&Image)) return false;
-  TDocumentOutcome Outcome;
-  TDocumentPass P;
-  P.Image = &Image;
-  P.Values = &Values;
-  P.Context = Run.Context;
-  P.ReduceColours = Run.ReduceColours;
-  P.Pattern = Run.Pattern;
-  P.PatternMask = Run.PatternMask;
-  P.Outcome = Run.Outcome ? Run.Outcome : &Outcome;
-  if (Record.DocumentReady && !Record.DocumentReady(P)) return false;
-  // The background as it was, kept before anything changes, as the undo step keeps it.
-  auto Before = std::make_shared<TBitmap>();
-  Before->Assign(::LeFond(&Image));
-  P.BackgroundOf = [Before] { return Before.get(); };
-  if (!Record.CurrentLayer) Image.SetLayerIndex(0);
-  Record.DocumentRoutine(P);
-  return true;
+  // The runner's road on a document of the image with undo off.
+  TDocument Doc(Image);
+  TContextRunnerHost Host(Run.Context);
+  return TCommandRunner(Doc, &Host).RunDocument(Record, Values, nullptr, Run);
 }
 
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,

@@ -1,7 +1,7 @@
 // A whole-document command (image size, canvas, turns, colour modes ...) run on a layered
-// image with no window and no undo step: what batch work, plug-ins and tests use. The
-// routine gets the same pass the runner gives it in the main window (the background as it
-// was, the context), so the layers come out the same.
+// image with no window and no undo step: what batch work, plug-ins and tests use. It is
+// the runner's whole-document road (TCommandRunner::RunDocument) on a document of the
+// image with undo off, so the layers come out as in the main window.
 #pragma once
 
 #include <functional>
@@ -23,10 +23,9 @@ struct TDocumentRun {
   TDocumentOutcome* Outcome = nullptr;
 };
 
-// Runs Record's document routine with Values on Image; the background becomes the
-// current layer first, as it does for the command's undo step (unless the record works on
-// the current layer: TCommandRecord::CurrentLayer). False when the record has
-// no document routine, the image has no background, or the record found nothing to do.
+// Runs Record's document routine with Values on Image; the layer its undo kind's step is
+// for becomes current first (the background for the image's kinds). False when the record
+// has no document routine, the image has no background, or the record found nothing to do.
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
                    const TDocumentRun& Run = {});
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,

@@ -4,8 +4,10 @@
 // Repeat record. Every answer has a working default for a document with no window: no
 // gate, no busy state, nothing to repaint, the records' own captions, no Repeat. The main
 // window's host (shell/MainRunnerHost.h) implements it for the active document of its
-// workspace and the window hands it through TMainServices::RunnerHost; batch work and tests
-// run a document with the defaults (TCommandRunner(TDocument&)).
+// workspace and the window hands it through TMainServices::RunnerHost; tests run a
+// document with the defaults (TCommandRunner(TDocument&)), and a run with no window
+// (RunOnBitmap, RunOnDocument: batch work, plug-ins) with the defaults and its caller's
+// context (TContextRunnerHost).
 #pragma once
 
 #include <QString>
@@ -68,6 +70,22 @@ class IRunnerHost {
   }
   // A cancelled command leaves nothing to repeat.
   virtual void Forget() {}
+};
+
+// A host with no window that gives the routines its caller's context (and paints on
+// alpha as the context says); the rest are the defaults.
+class TContextRunnerHost : public IRunnerHost {
+ public:
+  explicit TContextRunnerHost(const TCommandContext& Context) : FContext(Context) {}
+  TCommandContext RunContext() const override { return FContext; }
+  TUndoContext UndoOptions() const override {
+    TUndoContext U;
+    U.PaintOnAlpha = FContext.PaintOnAlpha;
+    return U;
+  }
+
+ private:
+  TCommandContext FContext;
 };
 
 // The title a record gives itself with no window: its item's caption, its parent menu's

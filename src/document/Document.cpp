@@ -5,7 +5,11 @@
 #include "document/LayerStack.h"
 #include "pixel/RectUtils.h"
 
+enum class TUndoSnapshots : uint8_t { None, Bitmap, Mask, Both };
+
 namespace {
+
+using TSnapshots = TUndoSnapshots;
 
 // What each kind of change asks of PrepareUndo: the layer its step is for, the class of
 // the step, what the step stores, the region of a region step and the snapshots.
@@ -15,7 +19,6 @@ enum class TStepClass : uint8_t {
   MergeLayers, MergeAll, ShowHideAll
 };
 enum class TStepRegion : uint8_t { None, Empty, Selection, Faded };
-enum class TSnapshots : uint8_t { None, Bitmap, Mask, Both };
 
 struct TUndoKindRule {
   TStepLayer Layer;
@@ -58,13 +61,25 @@ constexpr TUndoKindRule UndoKindRules[ModifInfoCount] = {
 
 TDocument::TDocument(int UndoCapacity, TImageSourceType Source)
     : SourceType(Source),
-      FImage(std::make_unique<TMyImageLayered>()),
+      FOwnedImage(std::make_unique<TMyImageLayered>()),
+      FImage(FOwnedImage.get()),
       FUndoList(UndoCapacity),
       FShapeManager(std::make_unique<TShapeManager>()),
       FBmpUndo(std::make_unique<TBitmap>()),
       FMaskUndo(std::make_unique<TBitmap>()) {
   FUndoList.SetPackOlderSteps(true);
   if (Source != TImageSourceType::srcFile) IdActionSave = -1;
+}
+
+TDocument::TDocument(TMyImageLayered& Image, int UndoCapacity)
+    : FImage(&Image),
+      FUndoList(std::max(UndoCapacity, 1)),
+      FShapeManager(std::make_unique<TShapeManager>()),
+      FBmpUndo(std::make_unique<TBitmap>()),
+      FMaskUndo(std::make_unique<TBitmap>()),
+      FUndoOff(UndoCapacity == 0) {
+  FUndoList.SetPackOlderSteps(true);
+  IdActionSave = -1;
 }
 
 TDocument::~TDocument() {
@@ -130,15 +145,15 @@ void TDocument::MarkSaved(const QString& SavedName) {
 TSelMaskTarget TDocument::SelectionTarget(bool WithSnapshots) {
   TSelMaskTarget T;
   if (!FImage->CurrentLayer()) return T;
-  T.Image = FImage.get();
-  T.Bitmap = ::LeBitmap(FImage.get());
-  T.Mask = ::LeMasque(FImage.get());
+  T.Image = FImage;
+  T.Bitmap = ::LeBitmap(FImage);
+  T.Mask = ::LeMasque(FImage);
   T.Undo = &FUndoList;
   if (WithSnapshots) {
     T.BmpUndo = BmpUndo();
     T.MaskUndo = MaskUndo();
   }
-  T.TrueColor = ::Mode16M(FImage.get());
+  T.TrueColor = ::Mode16M(FImage);
   T.Visible = Selection.Visible;
   T.Invert = Selection.Inverted;
   T.Shape = Selection.Shape;
@@ -164,7 +179,7 @@ bool TDocument::KindHidesSelection(TModifInfo Info) {
 }
 
 void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoContext& Context) {
-  TMyImageLayered* Img = FImage.get();
+  TMyImageLayered* Img = FImage;
   if (!Img->CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
   if (UndoKindRules[static_cast<int>(Info)].HidesSelection) Selection.Visible = false;
 
@@ -196,6 +211,11 @@ void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoCo
   }
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
+  if (UndoOff()) {
+    ClearSnapshots();
+    if (!FNoCopy) KeepSnapshots(Layer, Index, Rule.Snapshots);
+    return;
+  }
   const TUndoType Type = Info == TModifInfo::miAttenuer && FadedStep ? FadedStep->UndoType() : Rule.Type;
 
   TUndoLayerItem* Step = nullptr;
@@ -283,21 +303,10 @@ void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoCo
     // A filter changes its region only, which the step has just stored: the snapshot is
     // put together when a filter asks for it.
     FPendingStepId = Step->Id();
+    FKept = TSnapshots::Bitmap;
+    FKeptLayer = Index;
   } else {
-    switch (Rule.Snapshots) {
-      case TSnapshots::Bitmap:
-        FBmpUndo->Assign(Layer->Bitmap());
-        break;
-      case TSnapshots::Mask:
-        FBmpUndo->Assign(Layer->Mask());
-        break;
-      case TSnapshots::Both:
-        FBmpUndo->Assign(Layer->Bitmap());
-        FMaskUndo->Assign(Layer->Mask());
-        break;
-      case TSnapshots::None:
-        break;
-    }
+    KeepSnapshots(Layer, Index, Rule.Snapshots);
   }
 
   Step->SetColorCount(ColorCount());
@@ -312,6 +321,34 @@ void TDocument::PrepareUndoNoCopy(TModifInfo Info, const QString& Title, const T
     ~TReset() { Flag = false; }
   } Reset{FNoCopy};
   PrepareUndo(Info, Title, Context);
+}
+
+void TDocument::KeepSnapshots(const TLayerItem* Layer, int Index, TUndoSnapshots Kept) {
+  switch (Kept) {
+    case TSnapshots::Bitmap:
+      FBmpUndo->Assign(Layer->Bitmap());
+      break;
+    case TSnapshots::Mask:
+      FBmpUndo->Assign(Layer->Mask());
+      break;
+    case TSnapshots::Both:
+      FBmpUndo->Assign(Layer->Bitmap());
+      FMaskUndo->Assign(Layer->Mask());
+      break;
+    case TSnapshots::None:
+      break;
+  }
+  FKept = Kept;
+  FKeptLayer = Index;
+}
+
+TBitmap* TDocument::BitmapBefore() {
+  return FKept == TSnapshots::Bitmap || FKept == TSnapshots::Both ? BmpUndo() : nullptr;
+}
+
+TBitmap* TDocument::MaskBefore() {
+  if (FKept == TSnapshots::Mask) return BmpUndo();
+  return FKept == TSnapshots::Both ? MaskUndo() : nullptr;
 }
 
 TBitmap* TDocument::BmpUndo() {
@@ -338,15 +375,30 @@ void TDocument::TakePendingSnapshot() {
 
 void TDocument::ClearSnapshots() {
   FPendingStepId = 0;
+  FKept = TSnapshots::None;
   FBmpUndo->Clear();
   FMaskUndo->Clear();
 }
 
 void TDocument::RestoreStep() {
+  if (UndoOff()) {
+    // No step: the layer comes back from the snapshots.
+    TLayerItem* Layer = FImage->Layers()->GetItem(FKeptLayer);
+    if (!Layer) return;
+    if (FKept == TSnapshots::Bitmap || FKept == TSnapshots::Both) Layer->Bitmap()->Assign(FBmpUndo.get());
+    if (FKept == TSnapshots::Mask) Layer->Mask()->Assign(FBmpUndo.get());
+    if (FKept == TSnapshots::Both) Layer->Mask()->Assign(FMaskUndo.get());
+    return;
+  }
   if (auto* Step = dynamic_cast<TUndoBmpItem*>(FUndoList.CurrentUndo())) Step->Restore();
 }
 
 bool TDocument::CancelStep(bool Restore) {
+  if (UndoOff()) {
+    if (Restore) RestoreStep();
+    ClearSnapshots();
+    return Restore;
+  }
   TUndoItem* Step = FUndoList.CurrentUndo();
   auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step);
   const bool Changed = Restore || Expand;
@@ -411,10 +463,10 @@ TUndoItem* TDocument::Undo() {
   // A snapshot still to be made needs the step as it is now.
   TakePendingSnapshot();
   if (!FUndoList.CurrentUndo()) return nullptr;
-  SwapDocumentValues(FImage.get(), FUndoList.CurrentUndo());
+  SwapDocumentValues(FImage, FUndoList.CurrentUndo());
   FUndoList.Undo();
   TUndoItem* Step = FUndoList.NextUndo();
-  if (Step) MoveAllLayers(FImage.get(), Step, -1);
+  if (Step) MoveAllLayers(FImage, Step, -1);
   return Step;
 }
 
@@ -424,7 +476,7 @@ TUndoItem* TDocument::Redo() {
   FUndoList.Redo();
   TUndoItem* Step = FUndoList.CurrentUndo();
   if (!Step) return nullptr;
-  SwapDocumentValues(FImage.get(), Step);
-  MoveAllLayers(FImage.get(), Step, 1);
+  SwapDocumentValues(FImage, Step);
+  MoveAllLayers(FImage, Step, 1);
   return Step;
 }

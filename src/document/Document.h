@@ -42,6 +42,9 @@ enum class TDocumentStateChange : uint8_t {
 
 class TDocument;
 
+// What an undo step keeps of its layer as it was (Document.cpp's table tells it for each kind).
+enum class TUndoSnapshots : uint8_t;
+
 class IDocumentStateListener {
  public:
   virtual ~IDocumentStateListener() = default;
@@ -62,12 +65,16 @@ class TDocument {
  public:
   // An empty image and an undo list of UndoCapacity steps.
   explicit TDocument(int UndoCapacity, TImageSourceType SourceType = TImageSourceType::srcNew);
+  // A document over Image, which the caller keeps and which must outlive it. With an
+  // UndoCapacity of 0 undo is off (see UndoOff): what a run with no window edits
+  // (commands/RunOnBitmap.h, commands/RunOnDocument.h).
+  explicit TDocument(TMyImageLayered& Image, int UndoCapacity = 0);
   // Announces Closed to the listeners still registered.
   ~TDocument();
   TDocument(const TDocument&) = delete;
   TDocument& operator=(const TDocument&) = delete;
 
-  TMyImageLayered* Image() const { return FImage.get(); }
+  TMyImageLayered* Image() const { return FImage; }
   // Source's layers become the image's (copied with Copy, else taken over; a source with
   // no layer gives its bitmap as the background: moved without Copy, so that Source's
   // bitmap is then empty), with its resolution, comment and tags.
@@ -109,7 +116,7 @@ class TDocument {
   TShapeManager* ShapeManager() const { return FShapeManager.get(); }
   TSelectionState SelectionState() const;
   // The rectangle commands work on (DocumentFacts' LaSelection).
-  TRect WorkRect() const { return LaSelection(FImage.get(), SelectionState()); }
+  TRect WorkRect() const { return LaSelection(FImage, SelectionState()); }
   // The selection as the selection-mask routines read it: the image, its current layer,
   // the undo list and, WithSnapshots, the snapshots of the step prepared last; the frame
   // from Selection and the outline from ShapeManager. Nothing selected without a layer.
@@ -137,6 +144,14 @@ class TDocument {
   // Drops the step just prepared, restoring the pixels with Restore (a grown layer
   // shrinks back in any case); true when the pixels changed.
   bool CancelStep(bool Restore);
+  // Undo off: PrepareUndo adds no step, it only makes the step's layer current and keeps
+  // the snapshots the step of that kind would; then RestoreStep and CancelStep put the
+  // layer back from them.
+  bool UndoOff() const { return FUndoOff; }
+  // The snapshots by what they hold: the layer's bitmap as it was, and its mask as it
+  // was (a mask kind's, kept in BmpUndo); nullptr for what the kind did not keep.
+  TBitmap* BitmapBefore();
+  TBitmap* MaskBefore();
 
   // --- Undo and Redo of the whole document: the step through the undo list, the values
   // it keeps for the whole image (colour count, resolution) exchanged with the image's,
@@ -152,7 +167,9 @@ class TDocument {
   void Close();
 
  private:
-  std::unique_ptr<TMyImageLayered> FImage;
+  // The image, FOwnedImage unless a caller lends it.
+  std::unique_ptr<TMyImageLayered> FOwnedImage;
+  TMyImageLayered* FImage;
   TUndoList FUndoList;
   QString FFileName;
   std::unique_ptr<TShapeManager> FShapeManager;
@@ -160,9 +177,15 @@ class TDocument {
   std::unique_ptr<TBitmap> FMaskUndo;
   // A filter's snapshot is put together from its step when first asked (0: none).
   int FPendingStepId = 0;
+  // What the snapshots hold, and of which layer.
+  TUndoSnapshots FKept{};
+  int FKeptLayer = 0;
   bool FNoCopy = false;
+  bool FUndoOff = false;
   bool FClosed = false;
   std::vector<IDocumentStateListener*> FStateListeners;
 
   void Announce(TDocumentStateChange Change);
+  // Fills the snapshots of Layer (at Index) as Kept says.
+  void KeepSnapshots(const TLayerItem* Layer, int Index, TUndoSnapshots Kept);
 };
