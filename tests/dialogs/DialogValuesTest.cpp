@@ -103,14 +103,8 @@ std::vector<TValuesCase> Cases() {
                            D->SE4->setEnabled(false);
                            D->ColorEdit1->SetColor(0x654321);
                          },
-                         {{"ShadowColour", 0x123456},
-                          {"Opacity", 40},
-                          {"Width", 34},
-                          {"Margin", 9},
-                          {"Position", 1},
-                          {"Soft", 0},
-                          {"Radius", 17},
-                          {"Colour", 0x654321}}),
+                         {{"ShadowColour", 0x123456}, {"Opacity", 40}, {"Width", 34}, {"Margin", 9},
+                          {"Position", 1}, {"Soft", 0}, {"Radius", 17}, {"Colour", 0x654321}}),
       // A picture of one layer hides all layers, a paletted one smoothing: both are off;
       // the colour of a transparent background is kept though its box is disabled.
       Row<TInclinerForm>("Skew",

@@ -1,11 +1,11 @@
 #include "dialogs/filters/ChgCoul2.h"
 
-#include <cmath>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <cmath>
 
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"

@@ -1,10 +1,10 @@
 #include "dialogs/filters/Perso.h"
 
-#include <cmath>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <cmath>
 
 #include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"

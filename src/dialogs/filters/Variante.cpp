@@ -1,11 +1,11 @@
 #include "dialogs/filters/Variante.h"
 
-#include <cmath>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <cmath>
 
 #include "commands/CommandRunner.h"
 #include "controls/SmpPanel.h"
