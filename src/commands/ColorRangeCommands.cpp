@@ -10,7 +10,7 @@ const TCommandRecord ChgCouleur2Record = InMenu("MenuReglage", TCommandRecord{
     TModifInfo::miFiltre,
     {ColourParam("Color1", clAqua, QStringLiteral("Couleur 1 :")),
      ColourParam("Color2", clRed, QStringLiteral("Couleur 2 :")),
-     Param("Tolerance", 0, 200, 50, QStringLiteral("Tolérance : %d"))},
+     Param("Tolerance", 0, 200, 50, QStringLiteral("Tolérance : %d")).Ticks(8, 8)},
     [](const TCommandPass& P) {
       ReplaceColorRange(P.Bitmap, TColor(P.IntValue("Color1")), TColor(P.IntValue("Color2")), P.IntValue("Tolerance"),
                         P.Rect);

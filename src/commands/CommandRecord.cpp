@@ -113,6 +113,16 @@ int TCommandValues::IndexOf(const char* Name) const {
 
 TCommandValues::TCommandValues(const std::vector<TCommandParam>& Params) : FParams(&Params) { Reset(); }
 
+TCommandValues::TCommandValues(const std::vector<TCommandParam>& Params, const TCommandValues& Source)
+    : TCommandValues(Params) {
+  for (int I = 0; I < Count(); ++I) {
+    const int From = Source.IndexOf(Params[size_t(I)].Name);
+    if (From < 0) continue;
+    Set(I, Source.Get(From));
+    SetText(I, Source.Text(From));
+  }
+}
+
 double TCommandValues::Get(int Index) const {
   return Index >= 0 && Index < Count() ? FValues[size_t(Index)] : 0;
 }

@@ -114,6 +114,9 @@ class TCommandValues {
   TCommandValues() = default;
   // Every value at its default.
   explicit TCommandValues(const std::vector<TCommandParam>& Params);
+  // The values of another record's run in these declarations: each value Source has by
+  // name taken from it, the others at their defaults.
+  TCommandValues(const std::vector<TCommandParam>& Params, const TCommandValues& Source);
 
   int Count() const { return int(FValues.size()); }
   // The declarations the values follow (nullptr for an empty set).

@@ -370,7 +370,12 @@ uint8_t AutoResampleFilter(int W, int H, int NewW, int NewH) {
 
 const TCommandRecord ImageSizeCommand = [] {
   TCommandRecord R{"MenuImageRedim", QStringLiteral("Taille de l'image"), TModifInfo::miBkgAll,
-                   {Param("Width", 0, MaxSide, 0), Param("Height", 0, MaxSide, 0), Param("Resample", 0, 7, 0),
+                   {Param("Width", 0, MaxSide, 0), Param("Height", 0, MaxSide, 0),
+                    ChoiceParam("Resample",
+                                {QStringLiteral("<Automatique>"), QStringLiteral("Au plus proche"),
+                                 QStringLiteral("Bilinéaire"), QStringLiteral("Hermite"), QStringLiteral("Bell"),
+                                 QStringLiteral("B-Spline"), QStringLiteral("Lanczos"), QStringLiteral("Mitchell")},
+                                0, QStringLiteral("Rééchantillonnage :")),
                     Param("Resolution", 0, 60000, 0), FlagParam("AllLayers", true)}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;

@@ -103,7 +103,7 @@ const TCommandRecord AlphaColorRecord = InMenu("MenuCalqueTransp", StoredIn("Alp
     QStringLiteral("Couleur de transparence"),
     TModifInfo::miFiltreMask,
     {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),
-     ColourParam("Color", 0xFFFFFF, QStringLiteral("Couleur :")), Param("Opacity", 0, 100, 0, kFmtOpacity)},
+     ColourParam("Color", 0xFFFFFF, QStringLiteral("Couleur :")), Param("Opacity", 0, 100, 0, kFmtOpacity).Ticks(5, 5)},
     [](const TCommandPass& P) {
       // The whole layer, whatever the selection.
       TBitmap* M = PassMask(P);

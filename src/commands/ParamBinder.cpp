@@ -219,6 +219,25 @@ std::vector<QWidget*> TParamBinder::ControlsAt(int Index) const {
   return Controls;
 }
 
+TParamBinder::TBinding* TParamBinder::Find(const char* Name) {
+  const int Index = IndexOf(Name);
+  for (TBinding& B : FBindings)
+    if (Index >= 0 && B.Index == Index) return &B;
+  return nullptr;
+}
+
+bool TParamBinder::Off(const char* Name, double Value) {
+  TBinding* B = Find(Name);
+  if (B) B->OffValue = Value;
+  return B != nullptr;
+}
+
+bool TParamBinder::Always(const char* Name) {
+  TBinding* B = Find(Name);
+  if (B) B->ReadAlways = true;
+  return B != nullptr;
+}
+
 TCommandValues TParamBinder::Values() const {
   if (!FRecord) return {};
   TCommandValues V(FRecord->Params);
@@ -228,10 +247,14 @@ TCommandValues TParamBinder::Values() const {
       V.Set(B.Index, B.Get());
       continue;
     }
-    // A control the dialog hid or disabled keeps the default.
-    if (!W || (W->isHidden() && W->testAttribute(Qt::WA_WState_ExplicitShowHide)) || !W->isEnabledTo(W->window()))
-      continue;
-    V.Set(B.Index, B.Get());
+    if (!W) continue;
+    // A control the dialog hid or disabled keeps the default, or what the dialog said.
+    const bool Off =
+        (W->isHidden() && W->testAttribute(Qt::WA_WState_ExplicitShowHide)) || !W->isEnabledTo(W->window());
+    if (!Off || B.ReadAlways)
+      V.Set(B.Index, B.Get());
+    else if (B.OffValue)
+      V.Set(B.Index, *B.OffValue);
   }
   return V;
 }

@@ -9,7 +9,8 @@
 //   B.Bind("Soft", SoftBox);
 //   TCommandRunner().Run(UnsharpMaskRecord, B.Values(), nullptr);
 //
-// A control the dialog hides or disables takes no part: its value is the default.
+// A control the dialog hides or disables takes no part: its value is the default, unless
+// the dialog says otherwise for that value (Off, Always).
 //
 // The binder also stores the values that have a key (TCommandParam::Key) in the dialog's
 // settings, as the record declares them: a dialog that hands its binder over as its
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,13 @@ class TParamBinder : public TStoredValues {
   // the others, always, whatever the dialog shows.
   bool Hold(const char* Name, std::function<double()> Get, std::function<void(double)> Set);
 
+  // A bound control the dialog hides or disables gives Value (an option it does not offer
+  // is off) instead of the default; false when Name is bound to nothing.
+  bool Off(const char* Name, double Value);
+  // A bound control is read even when the dialog hides or disables it (a colour kept for a
+  // picture that shows none); false when Name is bound to nothing.
+  bool Always(const char* Name);
+
   // The control bound to Name or Index (the first button of a list), nullptr when none is.
   QWidget* Control(const char* Name) const { return ControlAt(IndexOf(Name)); }
   QWidget* ControlAt(int Index) const;
@@ -127,6 +136,9 @@ class TParamBinder : public TStoredValues {
     std::function<void(double)> Set;
     // A value the dialog holds (see Hold): no control.
     bool Held = false;
+    // What a hidden or disabled control gives (see Off, Always).
+    std::optional<double> OffValue;
+    bool ReadAlways = false;
   };
   const TCommandRecord* FRecord = nullptr;
   std::vector<TBinding> FBindings;
@@ -135,6 +147,8 @@ class TParamBinder : public TStoredValues {
            std::vector<QPointer<QWidget>> Parts = {}, bool Held = false);
   // The binding still has its control, or holds its value without one.
   static bool Live(const TBinding& B) { return B.Held || B.Control; }
+  // The binding of the value named Name, nullptr when there is none.
+  TBinding* Find(const char* Name);
   // The bound value at Index has a key.
   bool IsStored(int Index) const;
 };

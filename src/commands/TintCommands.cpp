@@ -20,7 +20,7 @@ const TCommandRecord VarianteRecord = InMenu("MenuCouleur", TCommandRecord{
     "MenuFiltreVariante",
     QStringLiteral("Variation de teinte"),
     TModifInfo::miFiltre,
-    {Param("Hue", 0, 359, 50, QStringLiteral("%d°")), Param("Method", 1, 2, 1, QStringLiteral("Méthode"))},
+    {Param("Hue", 0, 359, 50, QStringLiteral("%d°")).Ticks(10, 10), Param("Method", 1, 2, 1, QStringLiteral("Méthode"))},
     [](const TCommandPass& P) {
       ApplyTintMethod(P.Bitmap, P.IntValue("Method"), HSVToColor(P.IntValue("Hue"), 255, 255), P.Rect);
     },

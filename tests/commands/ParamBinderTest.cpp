@@ -136,6 +136,30 @@ TEST_F(ParamBinderTest, AControlTheDialogHidesOrDisablesKeepsItsDefault) {
   EXPECT_EQ(B.Values().Get("Inflate"), 2.0);
 }
 
+TEST_F(ParamBinderTest, AValueCanSayWhatItsHiddenOrDisabledControlGives) {
+  EXPECT_TRUE(B.Off("Soft", 0));
+  EXPECT_TRUE(B.Always("Inflate"));
+  EXPECT_FALSE(B.Off("Nothing", 0));
+  EXPECT_FALSE(B.Always("Nothing"));
+  MoveEveryControl();
+  Box->setChecked(true);
+  Dialog.show();
+  Box->hide();
+  Group->setEnabled(false);
+  TCommandValues V = B.Values();
+  EXPECT_EQ(V.Get("Soft"), 0.0) << "an option the dialog does not offer is off";
+  EXPECT_EQ(V.Get("Inflate"), 2.0) << "read all the same";
+  // What the controls show, for the settings, is not changed.
+  EXPECT_EQ(B.Shown().Get("Soft"), 1.0);
+  Box->show();
+  EXPECT_EQ(B.Values().Get("Soft"), 1.0);
+  // A binding made again forgets what was said for the former one.
+  ASSERT_TRUE(B.Bind("Soft", Box));
+  Box->setChecked(false);
+  Box->hide();
+  EXPECT_EQ(B.Values().Get("Soft"), 1.0) << "the default again";
+}
+
 TEST_F(ParamBinderTest, ValuesAndDefaultsGoBackIntoTheControls) {
   MoveEveryControl();
   const TCommandValues Moved = B.Values();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <cmath>
 
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
@@ -13,7 +14,7 @@
 
 TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("ChgCouleur2Form"));
-  setWindowTitle(QStringLiteral("Remplacer une gamme"));
+  setWindowTitle(ChgCouleur2Record.Caption);
   setFixedSize(Rescale(430), Rescale(217));
   const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
     auto* L = new QLabel(Text, this);
@@ -74,6 +75,12 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   const QList<QWidget*> Chain{ColorEdit1, TBN2, TBN, CBPreview, BApercu, BOk, BAnnuler};
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
 
+  // The record's values by name; the second colour is the panel under the hue strip.
+  FBinder.Bind("Color1", ColorEdit1);
+  FBinder.Bind(
+      "Color2", PnlCouleur, [this] { return double(ColorToRGB(PnlCouleur->Color()) & 0xFFFFFF); },
+      [this](double V) { PnlCouleur->SetColor(TColor(std::lround(V))); });
+  FBinder.Bind("Tolerance", TBN2);
   connect(ColorEdit1, &TColorEdit::OnChange, this, [this] { FLive.Changed(Updating); });
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(TBN2, &QSlider::valueChanged, this, [this] { TBN2Change(); });
@@ -127,13 +134,7 @@ void TChgCouleur2Form::ImgDegradeMouseDown(int X) {
 
 void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
-TCommandValues TChgCouleur2Form::RecordValues() const {
-  TCommandValues Values(ChgCouleur2Record.Params);
-  Values.Set("Color1", ColorToRGB(ColorEdit1->Color()));
-  Values.Set("Color2", ColorToRGB(PnlCouleur->Color()));
-  Values.Set("Tolerance", TBN2->value());
-  return Values;
-}
+TCommandValues TChgCouleur2Form::RecordValues() const { return FBinder.Values(); }
 
 void TChgCouleur2Form::BApercuClick() { RunPreviewPass(FLive.State, ChgCouleur2Record, RecordValues()); }
 

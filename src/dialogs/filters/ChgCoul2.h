@@ -54,6 +54,8 @@ class TChgCouleur2Form : public TPipetteForm {
 
  private:
   TLivePreview FLive;
+  // The values of the record as the controls show them.
+  TParamBinder FBinder{ChgCouleur2Record};
 
   void TBNChange();
   void TBN2Change();

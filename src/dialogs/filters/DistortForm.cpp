@@ -24,13 +24,6 @@
 #include "pixel/StretchData24.h"
 #include "platform/Arith.h"
 
-TCommandValues ValuesForRecord(const TCommandRecord& Record, const TCommandValues& Source) {
-  TCommandValues V(Record.Params);
-  for (const TCommandParam& P : Record.Params)
-    if (Source.IndexOf(P.Name) >= 0) V.Set(P.Name, Source.Get(P.Name));
-  return V;
-}
-
 TDistortForm::TDistortForm(QWidget* Parent) : TPipetteForm(Parent) {
   ImgApercu = Named(this, "ImgApercu", new QLabel);
   ImgApercu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -66,7 +59,7 @@ void TDistortForm::SetOpener(TDistortOpener Value) {
 }
 
 TCommandValues TDistortForm::Values() const {
-  return ValuesForRecord(ActiveRecord(), FBinder.Values());
+  return TCommandValues(ActiveRecord().Params, FBinder.Values());
 }
 
 TColor TDistortForm::BackgroundColor() const {

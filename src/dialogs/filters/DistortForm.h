@@ -87,9 +87,6 @@ class TDistortForm : public TPipetteForm {
   void MakeThumb();
 };
 
-// The values of Source copied by name into a set for Record.
-TCommandValues ValuesForRecord(const TCommandRecord& Record, const TCommandValues& Source);
-
 // The row of the table of command dialogs that opens the distortion dialog held in Form
 // from the menu item Item of Opener's menu: a dialog already shown does not open again; the
 // dialog makes its undo step on OK.

@@ -23,16 +23,12 @@ TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
   RGInflate = NewRadioGroup(Title("MenuSelContracter", QStringLiteral("Contracter")), 8);
   RGInflate->SetItems({QStringLiteral("Aucun"), QStringLiteral("Léger"), QStringLiteral("Moyen"),
                        QStringLiteral("Elevé")});
-  RGInflate->SetItemIndex(2);
+  // The group keeps being stored under its own name, outside the record.
+  Binder().Hold(
+      "Contract", [this] { return double(RGInflate->ItemIndex()); },
+      [this](double V) { RGInflate->SetItemIndex(int(V)); });
   RGInflate->resize(RGInflate->width(), 6 * CBRealTime->height());
   ArrangeButtons();
-}
-
-TCommandValues TAlphaProgContour::RecordValues() const {
-  TCommandValues V(AlphaProgContourRecord.Params);
-  V.Set("Radius", TBN->value());
-  V.Set("Contract", RGInflate->ItemIndex());
-  return V;
 }
 
 TAlphaDispContour::TAlphaDispContour(QWidget* Parent) : TFilterNForm(Parent) {
@@ -49,14 +45,10 @@ TAlphaOpacity::TAlphaOpacity(QWidget* Parent) : TFilterNForm(Parent) {
   UseRecord(AlphaOpacityRecord);
   SetMainBar(0, 100, 5, 5, 100, kFmtOpacity);
   CBReset = NewCheckBox(QStringLiteral("Réinitialiser"), false, 8);
+  // The box keeps being stored under its own name, outside the record.
+  Binder().Hold(
+      "Reset", [this] { return CBReset->isChecked() ? 1.0 : 0.0; }, [this](double V) { CBReset->setChecked(V != 0); });
   ArrangeButtons();
-}
-
-TCommandValues TAlphaOpacity::RecordValues() const {
-  TCommandValues V(AlphaOpacityRecord.Params);
-  V.Set("Opacity", TBN->value());
-  V.Set("Reset", CBReset->isChecked() ? 1 : 0);
-  return V;
 }
 
 TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -66,19 +58,15 @@ TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
   SetMainBar(1, 20, 1, 1, 20, QStringLiteral("Niveau : %d"));
   DirEdit = NewDirectionEdit(6, 8);
   DirEdit->SetActiveColor(0x0099FF);
+  // The picker keeps being stored under its own name, outside the record.
+  Binder().Hold(
+      "Direction", [this] { return double(DirEdit->Direction()); }, [this](double V) { DirEdit->SetDirection(int(V)); });
   // The direction edit at the top left, the bar and its label beside it.
   DirEdit->move(BApercu->x(), Rescale(16));
   LblN->move(Rescale(77), Rescale(17));
   TBN->setGeometry(LblN->x() - Rescale(6), Rescale(33), width() - BApercu->x() - LblN->x() + Rescale(6),
                    TBN->height());
   ArrangeButtons();
-}
-
-TCommandValues TAlphaGradientForm::RecordValues() const {
-  TCommandValues V(AlphaGradientRecord.Params);
-  V.Set("Level", TBN->value());
-  V.Set("Direction", DirEdit->Direction());
-  return V;
 }
 
 TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -101,13 +89,12 @@ TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
   TBAlpha = NewBar(0, 100, 5, 5, 0, 4);
   TBAlpha->move(TBAlpha->x(), LblAlpha->y() + LblAlpha->height() + Rescale(4));
   BindBarLabel(TBAlpha, LblAlpha, kFmtOpacity);
+  // The colour and the opacity bar keep being stored under their own names, outside the
+  // record.
+  Binder().Hold(
+      "Color", [this] { return double(ColorToRGB(ColorEdit->Color())); },
+      [this](double V) { ColorEdit->SetColor(TColor(V)); });
+  Binder().Hold(
+      "Opacity", [this] { return double(TBAlpha->value()); }, [this](double V) { TBAlpha->setValue(int(V)); });
   ArrangeButtons();
-}
-
-TCommandValues TAlphaColorForm::RecordValues() const {
-  TCommandValues V(AlphaColorRecord.Params);
-  V.Set("Tolerance", TBN->value());
-  V.Set("Color", ColorToRGB(ColorEdit->Color()));
-  V.Set("Opacity", TBAlpha->value());
-  return V;
 }

@@ -14,8 +14,8 @@ class TColorEdit;
 class TDirectionEdit;
 class TRadioGroup;
 
-// The dialogs of the records of commands/LayerMaskCommands.h: each sets the record's
-// values by name from its controls.
+// The dialogs of the records of commands/LayerMaskCommands.h: each binds its controls to
+// the record's values by name (the main bar gives the first value).
 
 // "Opacité": the selected area's opacity scaled to the percentage, or with "Réinitialiser"
 // set to it.
@@ -25,7 +25,6 @@ class TAlphaOpacity : public TFilterNForm {
   explicit TAlphaOpacity(QWidget* Parent = nullptr);
 
   QCheckBox* CBReset;
-  TCommandValues RecordValues() const override;
 };
 
 // "Dégradé transparent": a gradient from the level's transparency to opaque over the
@@ -36,7 +35,6 @@ class TAlphaGradientForm : public TFilterNForm {
   explicit TAlphaGradientForm(QWidget* Parent = nullptr);
 
   TDirectionEdit* DirEdit;
-  TCommandValues RecordValues() const override;
 };
 
 // "Couleur de transparence": the pixels of the whole layer within the tolerance of the
@@ -50,7 +48,6 @@ class TAlphaColorForm : public TFilterNForm {
   TColorEdit* ColorEdit;
   QLabel* LblAlpha;
   QSlider* TBAlpha;
-  TCommandValues RecordValues() const override;
 };
 
 // "Contour progressif": the edge of the opaque part blurred by the radius, after the
@@ -61,7 +58,6 @@ class TAlphaProgContour : public TFilterNForm {
   explicit TAlphaProgContour(QWidget* Parent = nullptr);
 
   TRadioGroup* RGInflate;
-  TCommandValues RecordValues() const override;
 };
 
 // "Dispersion": the edge of the opaque part scattered within the radius.

@@ -129,6 +129,9 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   FBinder.Bind("Noise", TBNoise, LblNoise);
   FBinder.Bind("Color1", ColorEdit1);
   FBinder.Bind("Color2", ColorEdit2);
+  // The colours as their boxes show them, a disabled box's too.
+  FBinder.Always("Color1");
+  FBinder.Always("Color2");
   FBinder.Reset();
   // The values are stored through the record, under its keys.
   StoredValues = &FBinder;
@@ -186,13 +189,7 @@ void TGradientForm::RGStyleClick() {
 
 void TGradientForm::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
-TCommandValues TGradientForm::RecordValues() const {
-  TCommandValues Values = FBinder.Values();
-  // The colours as their boxes show them, a disabled box's too.
-  Values.Set("Color1", ColorToRGB(ColorEdit1->Color()));
-  Values.Set("Color2", ColorToRGB(ColorEdit2->Color()));
-  return Values;
-}
+TCommandValues TGradientForm::RecordValues() const { return FBinder.Values(); }
 
 void TGradientForm::SetRecordValues(const TCommandValues& Values) { FBinder.SetValues(Values); }
 

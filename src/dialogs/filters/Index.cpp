@@ -31,7 +31,7 @@ TDocumentRun IndexRun() {
 
 TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("IndexForm"));
-  setWindowTitle(QStringLiteral("Couleurs indexées"));
+  setWindowTitle(ModeIndexCommand.Caption);
   setFixedSize(Rescale(320), Rescale(333));
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -74,6 +74,13 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
   BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
   BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 228);
+  // The palette is the page shown: the optimised one or the system's.
+  FBinder.Bind(
+      "Palette", PageControl, [this] { return PageControl->currentWidget() == TshAuto ? 1.0 : 0.0; },
+      [this](double V) { PageControl->setCurrentWidget(V != 0 ? TshAuto : TshMan); });
+  FBinder.Bind("Colours", RGManuel);
+  FBinder.Bind("Diffusion", CBDiffusion);
+  FBinder.Bind("System", RGAuto);
   connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
   connect(CBPreview, &QCheckBox::toggled, this, [this] { CBPreviewClick(); });
   connect(RGManuel, &TRadioGroup::Clicked, this, [this] { OptionChanged(); });
@@ -86,14 +93,7 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   DialogMode = TMainDialogMode::dmDialog;
 }
 
-TCommandValues TIndexForm::Values() const {
-  TCommandValues V(ModeIndexCommand.Params);
-  V.Set("Palette", PageControl->currentWidget() == TshAuto ? 1 : 0);
-  V.Set("Colours", RGManuel->ItemIndex());
-  V.Set("Diffusion", CBDiffusion->isChecked());
-  V.Set("System", RGAuto->ItemIndex());
-  return V;
-}
+TCommandValues TIndexForm::Values() const { return FBinder.Values(); }
 
 void TIndexForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   if (Control == PageControl) Accept = true;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "commands/CommandRunner.h"
+#include "commands/GeometryCommands.h"
+#include "commands/ParamBinder.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -40,6 +42,8 @@ class TIndexForm : public TMainDialogForm {
  private:
   bool Changed = false;
   TDocumentPreview FState;
+  // The values of the record as the controls show them.
+  TParamBinder FBinder{ModeIndexCommand};
   // The image's colour count when the dialog opened: every pass starts from it.
   int FCountBefore = 0;
 

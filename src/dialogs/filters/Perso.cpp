@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <cmath>
 
 #include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"
@@ -21,7 +22,7 @@ constexpr int kOffset = 26;
 
 TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("PersoForm"));
-  setWindowTitle(QStringLiteral("Personnalisé"));
+  setWindowTitle(PersoRecord.Caption);
   setFixedSize(Rescale(342), Rescale(305));
   const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
     auto* L = new QLabel(Text, this);
@@ -45,6 +46,14 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   MakeSpin(kDivisor, 144, 208);
   Label3 = MakeLabel("Label3", QStringLiteral("Décaler :"), 272, 192);
   MakeSpin(kOffset, 272, 208);
+  // The cells, the divisor and the offset are the record's values by name; the fields keep
+  // their own lengths.
+  for (int I = 0; I < int(SE.size()); ++I) {
+    TSpinEdit2* E = SE[size_t(I)];
+    FBinder.Bind(
+        I == kDivisor ? "Divisor" : I == kOffset ? "Offset" : KernelCellName(I), E,
+        [E] { return double(E->Value()); }, [E](double V) { E->SetValue2(int(std::lround(V))); });
+  }
   for (int I : {kCentre, kDivisor}) {
     QFont F = SE[size_t(I)]->font();
     F.setBold(true);
@@ -104,13 +113,7 @@ void TPersoForm::hideEvent(QHideEvent* Event) {
 
 void TPersoForm::SEChanged() { FLive.Changed(); }
 
-TCommandValues TPersoForm::RecordValues() const {
-  TCommandValues Values(PersoRecord.Params);
-  for (int I = 0; I < 25; ++I) Values.Set(KernelCellName(I), SE[size_t(I)]->Value());
-  Values.Set("Divisor", SE[kDivisor]->Value());
-  Values.Set("Offset", SE[kOffset]->Value());
-  return Values;
-}
+TCommandValues TPersoForm::RecordValues() const { return FBinder.Values(); }
 
 void TPersoForm::BApercuClick() {
   if (FLive.State.Preview && !FLive.State.Changed) return;

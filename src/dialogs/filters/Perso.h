@@ -53,6 +53,8 @@ class TPersoForm : public TMainDialogForm {
 
  private:
   TLivePreview FLive;
+  // The values of the record as the fields show them.
+  TParamBinder FBinder{PersoRecord};
 
   void SEChanged();
   QString MenuTitleText() const;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "controls/DesignedText.h"
@@ -143,6 +144,11 @@ TLevelsExForm::TLevelsExForm(QWidget* Parent) : TFilterNForm(Parent) {
   });
   connect(S, &TMySlider::Change, this, [this](int Index, TSliderChangeMode Mode) { SliderChange(Index, int(Mode)); });
   S->OnRelease = [this] { ParamChanged(true); };
+  // The two cursors give the shadows and the highlights.
+  for (int Cursor : {0, 1})
+    Binder().Bind(
+        Cursor == 0 ? "Shadows" : "Highlights", S, [S, Cursor] { return double(S->GetPosition(Cursor)); },
+        [S, Cursor](double V) { S->SetPosProperty(Cursor, int(std::lround(V))); });
 
   Lbl6 = Named(NewLabel(QString(), 8), "Lbl6");
   Lbl7 = Named(NewLabel(QString(), 0), "Lbl7");
@@ -195,13 +201,6 @@ void TLevelsExForm::SliderChange(int, int) {
   // Moved by the mouse, a key or the program, the image waits for the release (a move
   // by the program has none: the next pass or OK shows it).
   ParamChanged(false);
-}
-
-TCommandValues TLevelsExForm::RecordValues() const {
-  TCommandValues Values = Binder().Values();
-  Values.Set("Shadows", ShadowsCursor());
-  Values.Set("Highlights", HighlightsCursor());
-  return Values;
 }
 
 bool TLevelsExForm::HasEffect() { return LevelsExHasEffect(ShadowsCursor(), HighlightsCursor(), TBGam->value()); }

@@ -45,7 +45,6 @@ class TLevelsExForm : public TFilterNForm {
   // The cursors: 0 the shadows (0..200), 1 the highlights (200..400).
   int ShadowsCursor() const;
   int HighlightsCursor() const;
-  TCommandValues RecordValues() const override;
   // Paints the grey ramp from black to white inside a frame.
   void DrawGradient();
 

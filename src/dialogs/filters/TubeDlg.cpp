@@ -152,6 +152,8 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   FBinder.Bind("Mode", CmbMode);
   FBinder.Bind("Opacity", TBOpacite, LblOpacite);
   FBinder.Bind("Scale", TBEchelle);
+  // The scale bar shows only in the position mode, the one mode that reads it.
+  FBinder.Always("Scale");
   // The turn and the anchor are the dialog's own, stored with the values under the keys
   // they always had.
   FBinder.Hold("Angle", [this] { return double(Angle); }, [this](double V) { Angle = int(std::lround(V)); });
@@ -293,14 +295,7 @@ void TTubeForm::TrackBarKeyUp(QSlider*) {
   if (!FPanel) FLive.IfLive(Updating);
 }
 
-TCommandValues TTubeForm::RecordValues() const {
-  TCommandValues V = FBinder.Values();
-  // The scale bar takes part only in the position mode, where it shows.
-  V.Set("Scale", TBEchelle->value());
-  V.Set("Angle", Angle);
-  V.Set("Position", int(TubePos));
-  return V;
-}
+TCommandValues TTubeForm::RecordValues() const { return FBinder.Values(); }
 
 TCommandRecord TTubeForm::CurrentRecord() const { return TubeRecordWith(FTube); }
 

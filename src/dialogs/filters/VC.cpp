@@ -157,6 +157,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   FBinder.Bind(
       "Mode", LstFormat, [this] { return double(LstFormat->ItemIndex() < 0 ? vmColor : LstFormat->ItemIndex()); },
       [this](double V) { LstFormat->SetItemIndex(int(std::lround(V))); });
+  FBinder.Always("Mode");
   FBinder.Reset();
   // The values are stored through the record, under its keys; the mask file, its
   // inversion and turn, and the pattern file as before.
@@ -269,11 +270,7 @@ void TVCForm::ChangerCouleur(TColor Couleur) {
   if (ColorEdit->isEnabled()) ColorEdit->SetColor(Couleur);
 }
 
-TCommandValues TVCForm::RecordValues() const {
-  TCommandValues V = FBinder.Values();
-  V.Set("Mode", LstFormat->ItemIndex() < 0 ? vmColor : LstFormat->ItemIndex());
-  return V;
-}
+TCommandValues TVCForm::RecordValues() const { return FBinder.Values(); }
 
 std::shared_ptr<const TVeilcraftPictures> TVCForm::Pictures() {
   auto P = std::make_shared<TVeilcraftPictures>();

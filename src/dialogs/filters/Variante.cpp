@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <cmath>
 
 #include "commands/CommandRunner.h"
 #include "controls/SmpPanel.h"
@@ -64,6 +65,10 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   TBN->setValue(50);
   TBNChange();
+  // The hue and the method (1 or 2, the checked button) are the record's values by name.
+  FBinder.Bind("Hue", TBN);
+  FBinder.Bind("Method", RB2, [this] { return double(Method()); },
+               [this](double V) { (V >= 2 ? RB2 : RB1)->setChecked(true); });
   FThumb.Attach(ImgApercu, [this](TBitmap* B, TRect R) { ApplyMethod(B, Method(), PnlCouleur->Color(), R); });
   connect(ImgDegrade, &TFilterImage::MouseDown, this, [this](int X, int) { ImgDegradeMouseDown(X); });
   for (QRadioButton* B : {RB1, RB2})
@@ -107,11 +112,6 @@ void TVarianteForm::hideEvent(QHideEvent* Event) {
   FThumb.Hide(Event);
 }
 
-TCommandValues TVarianteForm::RecordValues() const {
-  TCommandValues Values(VarianteRecord.Params);
-  Values.Set("Hue", TBN->value());
-  Values.Set("Method", Method());
-  return Values;
-}
+TCommandValues TVarianteForm::RecordValues() const { return FBinder.Values(); }
 
 void TVarianteForm::ApplyVariation() { TCommandRunner().Run(VarianteRecord, RecordValues(), this, windowTitle()); }

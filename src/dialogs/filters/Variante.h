@@ -52,6 +52,8 @@ class TVarianteForm : public TMainDialogForm {
 
  private:
   TThumbnailPreview FThumb;
+  // The values of the record as the controls show them.
+  TParamBinder FBinder{VarianteRecord};
 
   void TBNChange();
   int Method() const;

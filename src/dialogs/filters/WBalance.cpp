@@ -33,6 +33,9 @@ TWBalanceForm::TWBalanceForm(QWidget* Parent) : TFilterNForm(Parent) {
   // The references are stored through the record.
   Binder().Bind("Dark", ColorEdit1);
   Binder().Bind("Light", ColorEdit2);
+  // A reference not in use keeps its colour though its editor is disabled.
+  Binder().Always("Dark");
+  Binder().Always("Light");
   ColorEdit1->OnChanging = [this](QObject*, TColor& C) { ColorChanging(1, C); };
   ColorEdit2->OnChanging = [this](QObject*, TColor& C) { ColorChanging(2, C); };
   // A reference not in use takes no part: its editor is disabled.
@@ -149,16 +152,6 @@ void TWBalanceForm::DetectColors() {
 bool TWBalanceForm::HasEffect() {
   return WBalanceHasEffect(TBN ? TBN->value() : 0, CBShadows->isChecked(), ColorEdit1->Color(),
                            CBHighlights->isChecked(), ColorEdit2->Color());
-}
-
-TCommandValues TWBalanceForm::RecordValues() const {
-  TCommandValues Values(WBalanceRecord.Params);
-  Values.Set("Intensity", TBN ? TBN->value() : 0);
-  Values.Set("UseShadows", CBShadows->isChecked() ? 1 : 0);
-  Values.Set("Dark", double(ColorToRGB(ColorEdit1->Color())));
-  Values.Set("UseHighlights", CBHighlights->isChecked() ? 1 : 0);
-  Values.Set("Light", double(ColorToRGB(ColorEdit2->Color())));
-  return Values;
 }
 
 const std::vector<TCommandDialog>& WBalanceDialogs() {

@@ -31,7 +31,6 @@ class TWBalanceForm : public TFilterNForm {
 
   // A colour picked in the image.
   void ChangerCouleur(TColor Couleur) override;
-  TCommandValues RecordValues() const override;
   // Back to the colours stored when the dialog opened, both references in use.
   void BPrevClick();
   // The references from the image: the lowest and highest value of each channel in the

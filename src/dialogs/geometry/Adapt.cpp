@@ -78,6 +78,10 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   FBinder.Bind("Optimise", CBOptimiser);
   FBinder.Bind("Deform", CBDeformer);
   FBinder.Bind("AllLayers", CBTous);
+  // Optimising a transparent background is not offered but stays as it was chosen; all
+  // layers are off for a picture of one.
+  FBinder.Always("Optimise");
+  FBinder.Off("AllLayers", 0);
   StoredValues = &FBinder;
   OkButton = BOk;
   CancelButton = BAnnuler;
@@ -133,17 +137,14 @@ void TAdapterForm::TargetSize(int& Width, int& Height) const {
   FitSizeInto(Width, Height, EdiL->Value(), EdiH->Value());
 }
 
+TCommandValues TAdapterForm::Values() const { return FBinder.Values(); }
+
 void TAdapterForm::BOkClick() {
   if (EdiL->text().isEmpty() || EdiH->text().isEmpty()) {
     WarnEmptyFields();
     return;
   }
-  TCommandValues V(FitCommand.Params);
-  V.Set("MaxWidth", EdiL->Value());
-  V.Set("MaxHeight", EdiH->Value());
-  V.Set("Optimise", CBOptimiser->isChecked());
-  V.Set("Deform", CBDeformer->isChecked());
-  V.Set("AllLayers", !CBTous->isHidden() && CBTous->isChecked());
+  const TCommandValues V = Values();
   CloseOk();
   TCommandRunner().RunDocument(FitCommand, V, this, GeomDocumentRun(), windowTitle());
 }

@@ -42,6 +42,8 @@ class TAdapterForm : public TMainDialogForm {
 
   void LstTailleChange();
   void EdiChange();
+  // The values OK runs: the record's, as the controls show them.
+  TCommandValues Values() const;
   void BOkClick();
 
  protected:

@@ -40,11 +40,7 @@ TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setFixedSize(296, 140);
 }
 
-TCommandValues TAssemblerForm::Values() const {
-  TCommandValues V(AssembleCommand.Params);
-  V.Set("Side", RGPos->ItemIndex());
-  return V;
-}
+TCommandValues TAssemblerForm::Values() const { return FBinder.Values(); }
 
 void TAssemblerForm::BOkClick() {
   const TCommandValues V = Values();

@@ -162,12 +162,7 @@ void TCadreExtForm::SBMotifClick() { PatternBoxChoose(EdiMotif, this); }
 
 void TCadreExtForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
-TCommandValues TCadreExtForm::Values() const {
-  TCommandValues V(OuterFrameCommand.Params);
-  V.Set("Width", SELargeur->Value());
-  V.Set("Colour", ColorEdit->Color());
-  return V;
-}
+TCommandValues TCadreExtForm::Values() const { return FBinder.Values(); }
 
 QString TCadreExtForm::PatternFile() const {
   return CBMotif->isEnabled() && CBMotif->isChecked() ? EdiMotif->Text() : QString();

@@ -5,6 +5,8 @@
 #include <QHideEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
+#include <cstdlib>
 
 #include "controls/ActiveDocument.h"
 #include "commands/CommandRunner.h"
@@ -17,7 +19,6 @@
 using namespace geomui;
 
 TDecalerForm*& DecalerForm() { return CommandDialogForm<TDecalerForm>(); }
-QString DecalerTitle = QStringLiteral("Décaler");
 
 namespace {
 
@@ -35,7 +36,7 @@ TSpinEdit2* MakeAmountEdit(QWidget* Parent, const char* Name, int X, int Y) {
 
 TDecalerForm::TDecalerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DecalerForm"));
-  setWindowTitle(DecalerTitle);
+  setWindowTitle(ShiftCommand.Caption);
   BGHoriz = Named(this, "BGHoriz", new QGroupBox(QStringLiteral(" Axe horizontal ")));
   BGHoriz->setGeometry(8, 8, 200, 80);
   RBGauche = Named(BGHoriz, "RBGauche", new QRadioButton(QStringLiteral("Gauche")));
@@ -70,18 +71,24 @@ TDecalerForm::TDecalerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(CBPreview, &QCheckBox::clicked, this, [this] { CBPreviewClick(); });
   connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  // Each shift is its amount, towards the left or the top when negative.
+  const auto Shift = [this](const char* Name, TSpinEdit2* Amount, QRadioButton* Back, QRadioButton* Forth) {
+    FBinder.Bind(
+        Name, Amount, [=] { return double(Back->isChecked() ? -Amount->Value() : Amount->Value()); },
+        [=](double V) {
+          (V < 0 ? Back : Forth)->setChecked(true);
+          Amount->SetValue2(int(std::lround(std::abs(V))));
+        });
+  };
+  Shift("DX", SEDX, RBGauche, RBDroite);
+  Shift("DY", SEDY, RBHaut, RBBas);
   OkButton = BOk;
   CancelButton = BAnnuler;
   DialogMode = TMainDialogMode::dmDialog;
   setFixedSize(304, 212);
 }
 
-TCommandValues TDecalerForm::Values() const {
-  TCommandValues V(ShiftCommand.Params);
-  V.Set("DX", RBGauche->isChecked() ? -SEDX->Value() : SEDX->Value());
-  V.Set("DY", RBHaut->isChecked() ? -SEDY->Value() : SEDY->Value());
-  return V;
-}
+TCommandValues TDecalerForm::Values() const { return FBinder.Values(); }
 
 void TDecalerForm::InitDialog() {
   Changed = SEDX->Value() != 0 || SEDY->Value() != 0;
@@ -128,7 +135,7 @@ void TDecalerForm::BOkClick() {
   }
   CloseOk();
   if (Changed) BApercuClick();
-  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, DecalerTitle);
+  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, ShiftCommand.Caption);
 }
 
 void TDecalerForm::hideEvent(QHideEvent* Event) {
@@ -138,7 +145,7 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
 
 QWidget* OpenDecalerForm(const QString&) {
   CreateFormOnce(DecalerForm());
-  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm()->FState);
+  TCommandRunner().PrepareDocument(ShiftCommand, ShiftCommand.Caption, DecalerForm()->FState);
   return DecalerForm();
 }
 

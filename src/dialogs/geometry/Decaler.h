@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "commands/CommandRunner.h"
+#include "commands/GeometryCommands.h"
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
@@ -56,14 +58,14 @@ class TDecalerForm : public TMainDialogForm {
  private:
   bool Changed = false;
   TDocumentPreview FState;
+  // The values of the record as the controls show them.
+  TParamBinder FBinder{ShiftCommand};
 
   friend QWidget* OpenDecalerForm(const QString& Title);
 };
 
 // The dialog once CreateFormOnce(DecalerForm()) made it, else nullptr.
 TDecalerForm*& DecalerForm();
-// The title of the command and of its undo step.
-extern QString DecalerTitle;
 
 // The Image menu's "Décaler..." command: the undo step first, then the dialog.
 void MenuImageDecalerClick(QObject* Sender);

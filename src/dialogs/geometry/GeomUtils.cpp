@@ -1,4 +1,6 @@
 #include "dialogs/geometry/GeomUtils.h"
+
+#include "commands/ParamBinder.h"
 #include "platform/ProgramState.h"
 
 #include <QFileDialog>
@@ -29,6 +31,12 @@ void ResetGeomTexts() {
   TrStaPreparingColor = QStringLiteral("Preparation des couleurs");
   TrStaGeomProcessing = QStringLiteral("Traitement en cours");
   TrDlgNoMemory = QStringLiteral("Mémoire insuffisante pour une image de %1 x %2 pixels (%3) !");
+}
+
+void TurnOptions(TParamBinder& Binder) {
+  Binder.Always("Colour");
+  Binder.Off("Smooth", 0);
+  Binder.Off("AllLayers", 0);
 }
 
 void WarnEmptyFields() { ShowMsgDlg(TrDldGlb1, mtWarning, mbOK, QString()); }

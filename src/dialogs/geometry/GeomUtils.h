@@ -12,6 +12,7 @@
 
 class QWidget;
 class TBitmap;
+class TParamBinder;
 
 // The texts of these dialogs, each starting with its built-in French value; the
 // language-pack loader replaces them at start.
@@ -25,6 +26,11 @@ void ResetGeomTexts();
 // colour reduction that brings a resampled paletted image back to its colours and that
 // the indexed-colours mode reduces with (the status bar tells while it works).
 TDocumentRun GeomDocumentRun();
+
+// The options of a dialog that turns or skews the picture, bound in Binder: the colour is
+// the one the dialog found even when it offers none (a transparent or RGBA background);
+// smoothing and all layers are off when the dialog does not offer them.
+void TurnOptions(TParamBinder& Binder);
 
 // Shows the warning that every field must be filled (OK button).
 void WarnEmptyFields();

@@ -36,6 +36,8 @@ THorizonForm::THorizonForm(QWidget* Parent) : TCorrectionForm("HorizonForm", Hor
   CBCrop->setGeometry(14, 260, 190, 20);
   CBCrop->setChecked(true);
   FBinder.Bind("Crop", CBCrop);
+  // The angle the guides give, turned back.
+  FBinder.Hold("Angle", [this] { return -FAngle; }, [this](double V) { FAngle = -V; });
   StoredValues = &FBinder;
   for (TMySlider* S : {SliderTop, SliderBottom, SliderLeft, SliderRight}) AddSliderCursor(S, 0, UIFontColor);
   connect(CBCrop, &QCheckBox::clicked, this, [this] { UpdatePreview(); });
@@ -150,15 +152,14 @@ void THorizonForm::CorrectThumb(TBitmap* Out) {
   RotateBitmapWindow(FThumb.get(), Out, FAngle, Kept, clWhite, TAntialiasMode::amBilinear);
 }
 
+TCommandValues THorizonForm::Values() const { return FBinder.Values(); }
+
 void THorizonForm::BOkClick() {
   if (!FThumb || std::abs(FAngle) < 0.01) {
     close();
     return;
   }
-  TCommandValues V(HorizonCommand.Params);
-  V.Set("Angle", -FAngle);
-  V.Set("Crop", CBCrop->isChecked());
-  RunFinalPass(V);
+  RunFinalPass(Values());
 }
 
 namespace {

@@ -27,6 +27,8 @@ class THorizonForm : public TCorrectionForm {
   double LSurH() const { return FLSurH; }
   int MaxDeltaWidth() const { return FMaxDeltaWidth; }
   int MaxDeltaHeight() const { return FMaxDeltaHeight; }
+  // The values OK runs: the record's, as the controls show them.
+  TCommandValues Values() const;
   void BOkClick();
 
  protected:

@@ -93,6 +93,7 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   FBinder.Bind("Colour", ColorEdit);
   FBinder.Bind("Smooth", CBLisser);
   FBinder.Bind("AllLayers", CBTous);
+  TurnOptions(FBinder);
   StoredValues = &FBinder;
   setFixedSize(408, 252);
 }
@@ -108,15 +109,7 @@ bool TInclinerForm::BackgroundTransparent() const {
   return Fond && Fond->Transparent;
 }
 
-TCommandValues TInclinerForm::Values() const {
-  TCommandValues V(SkewCommand.Params);
-  V.Set("Amount", TB->value());
-  V.Set("Vertical", RBVert->isChecked());
-  V.Set("Colour", ColorEdit->Color());
-  V.Set("Smooth", Smooth());
-  V.Set("AllLayers", AllLayers());
-  return V;
-}
+TCommandValues TInclinerForm::Values() const { return FBinder.Values(); }
 
 void TInclinerForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) FormShow();

@@ -38,9 +38,10 @@ TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
 
 void TNewBkgForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
+TCommandValues TNewBkgForm::Values() const { return FBinder.Values(); }
+
 void TNewBkgForm::BOkClick() {
-  TCommandValues V(NewBackgroundCommand.Params);
-  V.Set("Colour", ColorEdit->Color());
+  const TCommandValues V = Values();
   CloseOk();
   TCommandRunner().RunDocument(NewBackgroundCommand, V, this, {}, windowTitle());
 }

@@ -26,6 +26,8 @@ class TNewBkgForm : public TPipetteForm {
   QPushButton* BAnnuler;
 
   void ChangerCouleur(TColor Couleur) override;
+  // The values OK runs: the record's, as the controls show them.
+  TCommandValues Values() const;
   void BOkClick();
 
  private:

@@ -134,6 +134,8 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   FBinder.Bind("Position", RGPos);
   FBinder.Bind("Soft", std::vector<QRadioButton*>{RBPlat, RBProgressif});
   Spin("Radius", SE4);
+  // The radius is kept while the flat style disables its field.
+  FBinder.Always("Radius");
   FBinder.Bind("Colour", ColorEdit1);
   StoredValues = &FBinder;
   RBStyleClick();
@@ -185,18 +187,7 @@ void TOmbreExtForm::SBMotifClick() { PatternBoxChoose(EdiMotif, this); }
 
 void TOmbreExtForm::ChangerCouleur(TColor Couleur) { (SB1->isChecked() ? ColorEdit1 : ColorEdit2)->SetColor(Couleur); }
 
-TCommandValues TOmbreExtForm::Values() const {
-  TCommandValues V(OuterShadowCommand.Params);
-  V.Set("ShadowColour", ColorEdit2->Color());
-  V.Set("Opacity", SE2->Value());
-  V.Set("Width", SE1->Value());
-  V.Set("Margin", SE3->Value());
-  V.Set("Position", RGPos->ItemIndex());
-  V.Set("Soft", RBProgressif->isChecked());
-  V.Set("Radius", SE4->Value());
-  V.Set("Colour", ColorEdit1->Color());
-  return V;
-}
+TCommandValues TOmbreExtForm::Values() const { return FBinder.Values(); }
 
 QString TOmbreExtForm::PatternFile() const { return CBMotif->isChecked() ? EdiMotif->Text() : QString(); }
 

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
@@ -108,7 +109,16 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
     CmbUnit->setCurrentIndex(static_cast<int>(IndexUnit));
   }
   CmbUnitChange();
-  TBClick(TB[static_cast<int>(TPosition::poCenter)]);
+  // The size in pixels the fields give in their unit; the anchor of the buttons (centred
+  // at first); the colour even where the dialog offers none (an RGBA picture).
+  FBinder.Bind("Width", EdiL, [this] { return double(std::clamp(WidthPixels(), 1, MaxSize)); },
+               [this](double V) { EdiL->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, L, Resolution())); });
+  FBinder.Bind("Height", EdiH, [this] { return double(std::clamp(HeightPixels(), 1, MaxSize)); },
+               [this](double V) { EdiH->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, H, Resolution())); });
+  FBinder.Bind("Colour", ColorEdit);
+  FBinder.Always("Colour");
+  FBinder.Hold("Position", [this] { return double(static_cast<int>(FImgPos)); },
+               [this](double V) { TBClick(TB[std::clamp(int(std::lround(V)), 0, 8)]); });
   UpdatePatternControls();
   OkButton = BOk;
   CancelButton = BAnnuler;
@@ -222,6 +232,8 @@ void TRecadrerForm::SBMotifClick() {
   if (!Name.isEmpty()) EdiMotif->SetText(Name);
 }
 
+TCommandValues TRecadrerForm::Values() const { return FBinder.Values(); }
+
 void TRecadrerForm::BOkClick() {
   if (EdiL->text().isEmpty() || EdiH->text().isEmpty()) {
     WarnEmptyFields();
@@ -236,11 +248,7 @@ void TRecadrerForm::BOkClick() {
   if (UsePattern &&
       !(GeomDialogHooks.LoadPattern && GeomDialogHooks.LoadPattern(EdiMotif->Text(), &Pattern, &PatternMask)))
     return;
-  TCommandValues V(CanvasSizeCommand.Params);
-  V.Set("Width", NewL);
-  V.Set("Height", NewH);
-  V.Set("Colour", ColorEdit->Color());
-  V.Set("Position", static_cast<int>(FImgPos));
+  const TCommandValues V = Values();
   TDocumentOutcome Outcome;
   TDocumentRun Run = GeomDocumentRun();
   Run.Pattern = UsePattern ? &Pattern : nullptr;

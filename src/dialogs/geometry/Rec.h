@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/geometry/GeomUtils.h"
@@ -66,6 +67,8 @@ class TRecadrerForm : public TPipetteForm {
   void TBClick(QToolButton* Button);
   void CBMotifClick();
   void SBMotifClick();
+  // The values OK runs: the record's, as the controls show them.
+  TCommandValues Values() const;
   void BOkClick();
 
  protected:
@@ -78,6 +81,8 @@ class TRecadrerForm : public TPipetteForm {
   int NewL = 0;
   int NewH = 0;
   TPosition FImgPos = TPosition::poCenter;
+  // The values of the record as the controls show them.
+  TParamBinder FBinder{CanvasSizeCommand};
   TRect FRPos;
   // The glyph numbers of an anchor button: X unselected, Y selected.
   TPoint Index{40, 41};

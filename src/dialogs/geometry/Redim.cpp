@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "commands/GeometryCommands.h"
 #include "controls/ActiveDocument.h"
@@ -64,11 +65,8 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
   CmbRes->setGeometry(194, 98, 88, 22);
-  LblResample = MakeLabel(GroupBox1, "LblResample", QStringLiteral("Rééchantillonnage :"), 12, 128);
+  LblResample = MakeLabel(GroupBox1, "LblResample", FBinder.Param("Resample")->Caption, 12, 128);
   CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);
-  CmbFiltres->addItems({QStringLiteral("<Automatique>"), QStringLiteral("Au plus proche"), QStringLiteral("Bilinéaire"),
-                        QStringLiteral("Hermite"), QStringLiteral("Bell"), QStringLiteral("B-Spline"),
-                        QStringLiteral("Lanczos"), QStringLiteral("Mitchell")});
   CmbFiltres->setGeometry(140, 124, 142, 22);
 
   CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
@@ -93,6 +91,18 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
     CmbUnit->setCurrentIndex(static_cast<int>(IndexUnit));
   }
   CmbUnitChange();
+  // The size in pixels the fields give in their unit, the resampling (its items from the
+  // record), the resolution typed, and all layers, off for a picture of one.
+  FBinder.Bind("Width", EdiL, [this] { return double(std::clamp(WidthPixels(), 1, MaxSize)); },
+               [this](double V) { EdiL->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, L, FResolution)); });
+  FBinder.Bind("Height", EdiH, [this] { return double(std::clamp(HeightPixels(), 1, MaxSize)); },
+               [this](double V) { EdiH->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, H, FResolution)); });
+  FBinder.Bind("Resample", CmbFiltres);
+  FBinder.Hold("Resolution", [this] { return FResolution; }, [this](double V) {
+    if (V > 0) FResolution = V;
+  });
+  FBinder.Bind("AllLayers", CBTous);
+  FBinder.Off("AllLayers", 0);
   OkButton = BOk;
   CancelButton = BAnnuler;
   IniOptions = TIniOption::ioPosition;
@@ -198,6 +208,8 @@ void TRedimForm::EdiResChange() {
   ShowMemory(WidthPixels(), HeightPixels());
 }
 
+TCommandValues TRedimForm::Values() const { return FBinder.Values(); }
+
 void TRedimForm::BOkClick() {
   const double Typed = TypedValue(EdiRes);
   if (EdiL->text().isEmpty() || EdiH->text().isEmpty() || EdiRes->text().isEmpty() || Typed < 10 ||
@@ -208,12 +220,7 @@ void TRedimForm::BOkClick() {
   NewL = std::clamp(WidthPixels(), 1, MaxSize);
   NewH = std::clamp(HeightPixels(), 1, MaxSize);
   if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
-  TCommandValues V(ImageSizeCommand.Params);
-  V.Set("Width", NewL);
-  V.Set("Height", NewH);
-  V.Set("Resample", CmbFiltres->currentIndex());
-  V.Set("Resolution", FResolution);
-  V.Set("AllLayers", !CBTous->isHidden() && CBTous->isChecked());
+  const TCommandValues V = Values();
   CloseOk();
   TCommandRunner().RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/geometry/GeomUtils.h"
@@ -58,6 +59,8 @@ class TRedimForm : public TMainDialogForm {
   void EdiHChange();
   void CmbResChange();
   void EdiResChange();
+  // The values OK runs: the record's, as the controls show them.
+  TCommandValues Values() const;
   void BOkClick();
 
  protected:
@@ -71,6 +74,8 @@ class TRedimForm : public TMainDialogForm {
   int NewL = 0;
   int NewH = 0;
   double FResolution = 96;
+  // The values of the record as the controls show them.
+  TParamBinder FBinder{ImageSizeCommand};
   int FResUnit = 0;
 
   void FormShow();

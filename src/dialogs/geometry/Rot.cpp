@@ -69,11 +69,12 @@ TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   // The values are stored through the record, under its keys (the fields keep their own
   // ranges and steps).
   FBinder = TParamBinder(RotationCommand);
-  FBinder.Bind("Angle", SEAngle, [this] { return SEAngle->Value(); }, [this](double V) { SEAngle->SetValue(V); });
+  FBinder.Bind("Angle", SEAngle, [this] { return Angle(); }, [this](double V) { SEAngle->SetValue(V); });
   FBinder.Bind("Colour", ColorEdit);
   FBinder.Bind("Enlarge", CBAjuster);
   FBinder.Bind("Smooth", CBLisser);
   FBinder.Bind("AllLayers", CBTous);
+  TurnOptions(FBinder);
   StoredValues = &FBinder;
   OkButton = BOk;
   CancelButton = BAnnuler;
@@ -183,17 +184,14 @@ void TRotForm::CBTousClick() {
 
 void TRotForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
+TCommandValues TRotForm::Values() const { return FBinder.Values(); }
+
 void TRotForm::BOkClick() {
   if (SEAngle->text().isEmpty()) {
     WarnEmptyFields();
     return;
   }
-  TCommandValues V(RotationCommand.Params);
-  V.Set("Angle", Angle());
-  V.Set("Colour", ColorEdit->Color());
-  V.Set("Enlarge", CBAjuster->isChecked());
-  V.Set("Smooth", Smooth());
-  V.Set("AllLayers", AllLayers());
+  const TCommandValues V = Values();
   CloseOk();
   TCommandRunner().RunDocument(RotationCommand, V, this, GeomDocumentRun(), windowTitle());
 }

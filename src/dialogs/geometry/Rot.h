@@ -44,6 +44,8 @@ class TRotForm : public TPipetteForm {
   void ChangerCouleur(TColor Couleur) override;
   void OptionChanged();
   void CBTousClick();
+  // The values OK runs: the record's, as the controls show them.
+  TCommandValues Values() const;
   void BOkClick();
 
  protected:
