@@ -2,6 +2,8 @@
 // its menu item, and how its dialog opens. The shell's one road (shell/CommandOpening.h)
 // reads the row: the gate, the place the command works on, the undo step of the record's
 // kind titled by its menu item (unless the dialog makes its own), then the dialog shown.
+// A dialog that runs no record (the text, the fade) has a row keyed by its item all the
+// same, which declares the kind of its undo step itself.
 // Each dialog file lists the rows of its dialogs beside them, as each record file lists
 // its records:
 //
@@ -13,8 +15,10 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "controls/DlgEx.h"
+#include "document/ModifInfo.h"
 
 class QWidget;
 
@@ -45,6 +49,12 @@ struct TCommandDialog {
   // The gate is asked even from the command's own menu item (else only from a button or
   // a shortcut, and from the item when the record asks for it).
   bool Gated = false;
+  // A row whose item has no record: the kind of the step the road makes (with dsPrepare);
+  // the step goes on with the current one when that is of this kind and Continues (the
+  // fade edited again); titled by the designed Title, else by the item's caption.
+  std::optional<TModifInfo> Kind;
+  bool Continues = false;
+  const char* Title = nullptr;
 
   // The same row working on Value, or drawn along the selection as Value asks.
   TCommandDialog On(TDialogPlace Value) const {

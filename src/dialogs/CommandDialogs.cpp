@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
 #include "dialogs/filters/ColorConv.h"
 #include "dialogs/filters/Courbes.h"
@@ -36,6 +37,7 @@
 #include "dialogs/geometry/Redim.h"
 #include "dialogs/geometry/Rot.h"
 #include "dialogs/text/Copyright.h"
+#include "dialogs/text/Text.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -81,6 +83,9 @@ constexpr TFamily BuiltinFamilies[] = {
     &SkewDialogs,
     &AssembleDialogs,
     &CopyrightDialogs,
+    // Dialogs that run no record, each with the kind of its undo step.
+    &FadeDialogs,
+    &TextDialogs,
 };
 
 std::vector<std::shared_ptr<const TCommandDialog>>& RunTimeRows() {

@@ -1,6 +1,7 @@
 // The table of command dialogs: for each record (found by its menu item's name in the
 // registry, commands/CommandRegistry.h) that opens a dialog, how the dialog opens
-// (controls/CommandDialog.h). The shell opens every command on one road
+// (controls/CommandDialog.h); and, keyed by their items too, the dialogs that run no
+// record, each with the kind of its undo step. The shell opens every command on one road
 // (shell/CommandOpening.h): a record with a row here opens its dialog, any other runs.
 // Each dialog file lists its own rows beside its dialogs, one family per line below, so a
 // new dialog in a family is a row in its own file.

@@ -7,8 +7,10 @@
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
 #include "commands/DirectCommands.h"
+#include "controls/DesignedText.h"
 #include "dialogs/CommandDialogs.h"
 #include "document/MyGraphic.h"
+#include "document/Undo.h"
 #include "shell/Main.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
@@ -29,10 +31,11 @@ QAction* ItemOf(TMainForm* F, const char* Item) {
 // The gate of a command with a dialog. A row that asks for it always asks first whether
 // there is an image; the others ask the gate only from a button, a shortcut or a hand-over
 // (or from their item when their record asks), then whether the menus take commands now.
-bool DialogGate(TMainForm* F, const TCommandRecord& Record, const TCommandDialog& Dialog, QObject* Sender) {
-  if (Dialog.Gated) return F->UneImage() && F->ActionPossible(Sender);
-  const bool FromItem = Sender && Sender == ItemOf(F, Record.Item);
-  if ((Record.Gated || !FromItem) && !F->ActionPossible(Sender)) return false;
+// A row without a record always asks.
+bool DialogGate(TMainForm* F, const TCommandRecord* Record, const TCommandDialog& Dialog, QObject* Sender) {
+  if (Dialog.Gated || !Record) return F->UneImage() && F->ActionPossible(Sender);
+  const bool FromItem = Sender && Sender == ItemOf(F, Record->Item);
+  if ((Record->Gated || !FromItem) && !F->ActionPossible(Sender)) return false;
   return F->UneImage() && !F->DisableMenu();
 }
 
@@ -98,25 +101,47 @@ void AddItem(TMainForm* F, const TCommandRecord& Record, bool Dialog) {
   Bind(F, A, Record.Item);
 }
 
+// The road of a row once its gate let it through: the dialog made, its place made ready,
+// the step made (by Prepare), the dialog shown.
+bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title, const std::function<bool()>& Prepare,
+                const std::function<void(QWidget*)>& BeforeShow) {
+  QWidget* Form = Dialog.Open(Title);
+  if (!Form || !MakePlace(F, Dialog)) return false;
+  if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
+  if (BeforeShow) BeforeShow(Form);
+  Form->show();
+  return true;
+}
+
+// A row whose item has no record: its step of the row's kind, titled by the row.
+bool OpenRecordless(TMainForm* F, const TCommandDialog& Dialog, QObject* Sender) {
+  if (!DialogGate(F, nullptr, Dialog, Sender)) return false;
+  const QString Title = Dialog.Title ? DesignedText(QString::fromUtf8(Dialog.Title))
+                                     : TMainForm::TitreMenu(ItemOf(F, Dialog.Item));
+  return ShowDialog(F, Dialog, Title, [F, &Dialog, &Title] {
+    if (!Dialog.Kind) return false;
+    const TUndoList* Steps = F->ListeUndo();
+    const TUndoItem* Current = Steps ? Steps->CurrentUndo() : nullptr;
+    if (!(Dialog.Continues && Current && Current->ModifKind() == int(*Dialog.Kind))) F->PreparerUndo(*Dialog.Kind, Title);
+    return true;
+  }, {});
+}
+
 }  // namespace
 
 bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
                  const std::function<void(QWidget*)>& BeforeShow) {
   const TCommandDialog* Dialog = FindCommandDialog(QString::fromLatin1(Record.Item));
   if (!Dialog) return RunDirect(F, Record, Sender);
-  if (!DialogGate(F, Record, *Dialog, Sender)) return false;
+  if (!DialogGate(F, &Record, *Dialog, Sender)) return false;
   const QString Title = CommandTitle(Record);
-  QWidget* Form = Dialog->Open(Title);
-  if (!Form || !MakePlace(F, *Dialog)) return false;
-  if (Dialog->Step == TDialogStep::dsPrepare && !TCommandRunner().Prepare(Record, Title)) return false;
-  if (BeforeShow) BeforeShow(Form);
-  Form->show();
-  return true;
+  return ShowDialog(F, *Dialog, Title, [&Record, &Title] { return TCommandRunner().Prepare(Record, Title); }, BeforeShow);
 }
 
 bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender) {
-  const TCommandRecord* Record = FindCommand(Item);
-  return Record && OpenCommand(F, *Record, Sender);
+  if (const TCommandRecord* Record = FindCommand(Item)) return OpenCommand(F, *Record, Sender);
+  const TCommandDialog* Dialog = FindCommandDialog(Item);
+  return Dialog && OpenRecordless(F, *Dialog, Sender);
 }
 
 void BindRecordCommands(TMainForm* F) {
@@ -133,8 +158,16 @@ void BindRecordCommands(TMainForm* F) {
     }
   };
   for (const TCommandRecord* R : DirectCommands()) Take(*R, false);
-  for (const TCommandDialog* D : CommandDialogs())
-    if (const TCommandRecord* R = FindCommand(QString::fromLatin1(D->Item))) Take(*R, true);
+  for (const TCommandDialog* D : CommandDialogs()) {
+    const QString Name = QString::fromLatin1(D->Item);
+    if (const TCommandRecord* R = FindCommand(Name)) {
+      Take(*R, true);
+    } else if (QAction* A = F->MenuItem(D->Item); A && !Done.contains(Name)) {
+      // A dialog that runs no record, at its catalogue item.
+      Done.insert(Name);
+      Bind(F, A, D->Item);
+    }
+  }
   // Records with a menu of their own and no item yet: the direct road.
   for (const TCommandRecord* R : RegisteredCommands())
     if (R->Parent && !ItemOf(F, R->Item) && !FindCommandDialog(QString::fromLatin1(R->Item))) Take(*R, false);

@@ -6,6 +6,9 @@
 //     kind titled by its item (unless the dialog makes its own), then the dialog shown;
 //   - without one: the command run by the runner, a button standing for its item where
 //     the record says so.
+// An item with no record whose row is in the table (a dialog that runs no record: the
+// text, the fade) opens on the same road, its gate always asked, its undo step of the kind
+// and title its row declares.
 // A record's item sits in its Parent menu, captioned by the record (with "..." when it
 // opens a dialog): where the menu catalogue has a row for it, the row places it and gives
 // its shortcut, glyph and rule (shell/MenuCatalogue.h); a record the catalogue does not
@@ -25,11 +28,12 @@ struct TCommandRecord;
 // dialog after the undo step is made and before it shows. False when nothing opened or ran.
 bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
                  const std::function<void(QWidget*)>& BeforeShow = {});
-// The same for the record registered under Item; false when there is none.
+// The same for the record registered under Item, else for the row of the dialog keyed by
+// Item that runs no record; false when there is neither.
 bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender);
 
-// Binds to the one road the items of every direct command and of every record with a dialog,
-// and adds the items the catalogue does not hold (see above). Run again after records or
-// dialogs are registered at run time, it adds the items that are new (and binds them all
-// again).
+// Binds to the one road the items of every direct command, of every record with a dialog
+// and of every dialog in the table that runs no record, and adds the items the catalogue
+// does not hold (see above). Run again after records or dialogs are registered at run
+// time, it adds the items that are new (and binds them all again).
 void BindRecordCommands(TMainForm* F);

@@ -536,10 +536,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuSelSelectionClick();
   void MenuSelToutClick();
   void MenuSelInverserClick();
-  // Edit > Fade: a new fade step, or the current one edited again.
-  void MenuAttenuerClick();
-  // Layer > Text: the text dialog for a new text layer.
-  void MenuTexteClick(QObject* Sender);
   // Layer > "Options...": the options of the current layer (a text layer's text); Sender
   // is none when a double-click on the image asks.
   void MenuCalqueOptionsClick(QObject* Sender);

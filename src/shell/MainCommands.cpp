@@ -1,5 +1,5 @@
-// The commands that open the filter, adjustment, geometry, fade and text dialogs, with
-// their menu items and toolbar buttons; the drop-down state of the menus that hold them;
+// The commands that open the filter, adjustment and geometry dialogs, with their menu
+// items and toolbar buttons; the drop-down state of the menus that hold them;
 // the rubber band that becomes the selection frame; and the document windows that follow
 // the registration of a dialog.
 #include <QAction>
@@ -18,7 +18,6 @@
 #include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
 #include "controls/MyMsgDlg.h"
-#include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
 #include "dialogs/filters/ColorConv.h"
 #include "dialogs/filters/CoulTrans.h"
@@ -73,7 +72,6 @@ void TMainForm::CreateCommandMenus() {
 
   // Edit > Clear, Fade and Purge > History.
   BindCommand("MenuEditionEffacer", [this] { MenuEditionEffacerClick(); });
-  BindCommand("MenuAttenuer", [this] { MenuAttenuerClick(); });
   BindCommand("MenuPurgerHistorique", [this] { MenuPurgerHistoriqueClick(); });
   // Edit > History.
   BindHistoryCommands(this);
@@ -95,11 +93,11 @@ void TMainForm::CreateCommandMenus() {
   BindCommand("MenuImageCouleurTrans", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, true); });
   BindCommand("BtnTransparent", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, false); });
 
-  // The Layer menu: the text and the layer's options.
-  BindCommand("MenuTexte", [this](QObject* Sender) { MenuTexteClick(Sender); });
+  // The Layer menu: the layer's options.
   BindCommand("MenuCalqueOptions", [this](QObject* Sender) { MenuCalqueOptionsClick(Sender); });
 
-  // Every record's command, with or without a dialog: one road (shell/CommandOpening.h).
+  // Every record's command, with or without a dialog, and every dialog of the table: one
+  // road (shell/CommandOpening.h).
   BindRecordCommands(this);
   BindLayerOptionsCommands(this);
   // Animated GIF from the layers.
@@ -236,35 +234,6 @@ void TMainForm::MenuSelInverserClick() {
   AfficherInfos();
 }
 
-void TMainForm::MenuAttenuerClick() {
-  if (!UneImage() || !ActionPossible(nullptr)) return;
-  TUndoItem* Current = ListeUndo()->CurrentUndo();
-  TAttenuerForm*& Att = FormOf<TAttenuerForm>();
-  if (Current && Current->ModifKind() == static_cast<int>(TModifInfo::miAttenuer)) {
-    CreateFormOnce(Att);
-    Att->Nouveau = false;
-    Att->TBN->setValue(Current->FadeAmount());
-  } else {
-    PreparerUndo(TModifInfo::miAttenuer, DesignedText(QStringLiteral("Atténuer")));
-    CreateFormOnce(Att);
-    Att->Nouveau = true;
-    Att->TBN->setValue(100);
-  }
-  Att->show();
-}
-
-void TMainForm::MenuTexteClick(QObject* Sender) {
-  if (!UneImage() || !ActionPossible(Sender)) return;
-  TTextForm*& Text = FormOf<TTextForm>();
-  CreateFormOnce(Text);
-  const TBitmap* Bkg = LeFond();
-  Text->OldSel = ActiveImageForm->SelVisible() ? ActiveImageForm->SelRect()
-                                                : TRect(0, 0, Bkg->Width(), Bkg->Height());
-  MasquerSelection();
-  Text->Nouveau = true;
-  Text->show();
-}
-
 void TMainForm::MenuCalqueOptionsClick(QObject* Sender) {
   // Also reached by a double-click on the image or on a row of the layers panel, which
   // must not reopen a dialog over one already open.
@@ -277,7 +246,7 @@ void TMainForm::MenuCalqueOptionsClick(QObject* Sender) {
     return;
   }
   MasquerSelection();
-  TTextForm*& Text = FormOf<TTextForm>();
+  TTextForm*& Text = CommandDialogForm<TTextForm>();
   CreateFormOnce(Text);
   Text->Nouveau = false;
   // From the image's double-click (no sender), the click's second press is no colour pick.

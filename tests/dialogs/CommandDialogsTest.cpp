@@ -16,18 +16,29 @@
 
 namespace {
 
-TEST(CommandDialogs, EveryRowNamesARegisteredRecordOnce) {
+// A row names a registered record, whose kind its step takes; or it runs no record and,
+// when the road makes its step, declares that step's kind itself.
+TEST(CommandDialogs, EveryRowNamesARegisteredRecordOrItsOwnStepOnce) {
   QSet<QString> Seen;
   const auto Rows = CommandDialogs();
   ASSERT_GE(Rows.size(), 60u) << "the built-in dialogs are listed";
+  int Recordless = 0;
   for (const TCommandDialog* D : Rows) {
     const QString Item = QString::fromLatin1(D->Item);
-    EXPECT_NE(FindCommand(Item), nullptr) << "no record for " << D->Item;
+    if (FindCommand(Item)) {
+      EXPECT_FALSE(D->Kind.has_value()) << D->Item << " has a record and a kind of its own";
+      EXPECT_EQ(D->Title, nullptr) << D->Item;
+    } else {
+      ++Recordless;
+      EXPECT_TRUE(D->Step == TDialogStep::dsOwn || D->Kind.has_value()) << "no record nor kind for " << D->Item;
+    }
+    EXPECT_FALSE(D->Continues && !D->Kind) << D->Item;
     EXPECT_FALSE(Seen.contains(Item)) << D->Item << " listed twice";
     EXPECT_TRUE(bool(D->Open)) << D->Item << " has no way to open";
     EXPECT_EQ(FindCommandDialog(Item), D) << D->Item;
     Seen.insert(Item);
   }
+  EXPECT_GE(Recordless, 2) << "the fade and the text";
 }
 
 TEST(CommandDialogs, ADirectCommandHasNoDialog) {

@@ -107,3 +107,25 @@ void TAttenuerForm::hideEvent(QHideEvent* Event) {
     if (Step) ApplyFade(Step->FadeAmount());
   }
 }
+
+const std::vector<TCommandDialog>& FadeDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog D = DialogRow<TAttenuerForm>("MenuAttenuer");
+    D.Kind = TModifInfo::miAttenuer;
+    D.Continues = true;
+    D.Title = "Atténuer";
+    D.Open = [](const QString&) -> QWidget* {
+      TAttenuerForm*& Form = CommandDialogForm<TAttenuerForm>();
+      CreateFormOnce(Form);
+      // The current fade step edited again starts from its amount.
+      const IActiveDocument* Doc = ActiveDoc();
+      const TUndoList* L = Doc ? Doc->ListeUndo() : nullptr;
+      const TUndoItem* Current = L ? L->CurrentUndo() : nullptr;
+      Form->Nouveau = !Current || Current->ModifKind() != int(TModifInfo::miAttenuer);
+      Form->TBN->setValue(Form->Nouveau ? 100 : Current->FadeAmount());
+      return Form;
+    };
+    return std::vector<TCommandDialog>{D};
+  }();
+  return List;
+}

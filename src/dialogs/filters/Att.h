@@ -3,6 +3,9 @@
 // after the step it fades; reopening the dialog while it is the current step edits it.
 #pragma once
 
+#include <vector>
+
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QLabel;
@@ -38,3 +41,6 @@ class TAttenuerForm : public TMainDialogForm {
   // The layer region between the faded command's result (100) and the state before it (0).
   void ApplyFade(int Opacity);
 };
+
+// Edit > Fade: a fade step of its own, or the current one edited again.
+const std::vector<TCommandDialog>& FadeDialogs();

@@ -34,6 +34,7 @@
 #include "document/MyGraphic.h"
 #include "document/ProgramDirToken.h"
 #include "dialogs/text/AlignGlyph.h"
+#include "document/Document.h"
 #include "document/TxtData.h"
 
 namespace {
@@ -668,4 +669,24 @@ void TTextForm::BResetClick() {
   CBFlouClick();
   CB3DClick();
   CBMotifClick();
+}
+
+const std::vector<TCommandDialog>& TextDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog D = DialogRow<TTextForm>("MenuTexte", TDialogStep::dsOwn).On(TDialogPlace::dpImage);
+    D.Open = [](const QString&) -> QWidget* {
+      TTextForm*& Form = CommandDialogForm<TTextForm>();
+      CreateFormOnce(Form);
+      // The new layer goes in the selection shown, else in the whole image.
+      const IActiveDocument* Doc = ActiveDoc();
+      const TDocument* Document = Doc ? Doc->Document() : nullptr;
+      const TBitmap* Bkg = Doc ? Doc->LeFond() : nullptr;
+      if (Document && Document->Selection.Visible) Form->OldSel = Document->Selection.Rect;
+      else if (Bkg) Form->OldSel = TRect(0, 0, Bkg->Width(), Bkg->Height());
+      Form->Nouveau = true;
+      return Form;
+    };
+    return std::vector<TCommandDialog>{D};
+  }();
+  return List;
 }

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 #include <functional>
+#include <vector>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -130,3 +132,6 @@ class TTextForm : public TPipetteForm {
   void CmbStyleChange();
   TFontStyles PreviewStyle() const;
 };
+
+// Layer > Text: a new text layer; the dialog makes its own step.
+const std::vector<TCommandDialog>& TextDialogs();
