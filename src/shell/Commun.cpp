@@ -430,7 +430,7 @@ void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control) {
 void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, Button, Edit); }
 
 TColor ImageColorAt(int X, int Y, bool Merged) {
-  TNewImgForm* Doc = ActiveImageForm;
+  TNewImgForm* Doc = ActiveImageForm();
   if (!Doc || !Doc->View || !Doc->Image()) return clNoColor;
   const TPoint P = Doc->View->ClientToBmp(TPoint(X, Y));
   return Doc->Image()->GetColor(P.X, P.Y, Merged);
