@@ -250,8 +250,8 @@ void TMainForm::EndCompanion(TCompanionRun* Run) {
   FinAction();
   // A document opened while the window was held (a scan) could not come to the front
   // then: it does now, so that the window shows the document the menus act on.
-  if (ActiveImageForm && ActiveImageForm->SubWindow() && ClientArea->activeSubWindow() != ActiveImageForm->SubWindow())
-    ClientArea->setActiveSubWindow(ActiveImageForm->SubWindow());
+  if (ActiveImageForm() && ActiveImageForm()->SubWindow() && ClientArea->activeSubWindow() != ActiveImageForm()->SubWindow())
+    ClientArea->setActiveSubWindow(ActiveImageForm()->SubWindow());
 }
 
 void TMainForm::MenuTandemClick() {

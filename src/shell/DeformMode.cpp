@@ -91,7 +91,7 @@ void TMainForm::MenuCalqueTransform2Click(int Tag, bool FromSelection, const QSt
 
 void TMainForm::StartDeformMode(int Mode) {
   if (VerticesSel || !UneImage() || !CurrentLayer()) return;
-  TNewImgForm* Doc = ActiveImageForm;
+  TNewImgForm* Doc = ActiveImageForm();
   TLayerItem* L = CurrentLayer();
   auto* Box = new TDeformControl(Doc->View);
   Box->ImageMouseMove = true;
@@ -168,7 +168,7 @@ void TMainForm::ApplyDeformPreview() {
   TRect Now = L->BoundsRect();
   TRect Both;
   UnionRect(Both, Old, Now);
-  ActiveImageForm->View->RepaintBmpRect(Both);
+  ActiveImageForm()->View->RepaintBmpRect(Both);
 }
 
 void TMainForm::ValidateDeform() {
@@ -209,15 +209,15 @@ void TMainForm::ValidateDeform() {
             Step->ResetProperties(L);
           }
         }
-        TSelectionControl* S = ActiveImageForm->Sel;
+        TSelectionControl* S = ActiveImageForm()->Sel;
         if (!Distort || ScaleOnly) {
           S->SetShape(TMyShape::ssRect);
           S->SetBmpSelRect({B.Left, B.Top, B.Right, B.Bottom});
           S->setVisible(true);
-          ActiveImageForm->UneSelection = true;
+          ActiveImageForm()->UneSelection = true;
           ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
         } else {
-          ActiveImageForm->SetSelVertices(Corners, true);
+          ActiveImageForm()->SetSelVertices(Corners, true);
           S->setVisible(true);
         }
       }

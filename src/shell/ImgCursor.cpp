@@ -181,7 +181,7 @@ QCursor DrawnToolCursor(int Index, Qt::CursorShape Standard) {
 }
 
 void HideBrushCursor() {
-  if (ActiveImageForm && ActiveImageForm->CursorEx) ActiveImageForm->CursorEx->Hide(true);
+  if (ActiveImageForm() && ActiveImageForm()->CursorEx) ActiveImageForm()->CursorEx->Hide(true);
 }
 
 void MajCurseur(TMainForm* F, TNewImgForm* Child) {
@@ -190,7 +190,7 @@ void MajCurseur(TMainForm* F, TNewImgForm* Child) {
   if (Child->CursorEx) Child->CursorEx->Hide(true);
   int Cursor = 0;
   const TOutilsForm* P = OutilsForm;
-  if (Child == ActiveImageForm) {
+  if (Child == ActiveImageForm()) {
     if (F->PipetteForm() || (P && P->IsPipetteTool())) {
       Cursor = 5;
     } else if (!F->DialogueForm() && F->DialogueEnCours() == 0 && F->VerticesMode() == 0 &&

@@ -28,18 +28,19 @@
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
-TNewImgForm* ActiveImageForm = nullptr;
-
 TWorkspace& DocumentWorkspace() {
   static TWorkspace Workspace;
   return Workspace;
 }
 
 TNewImgForm* ImageFormOf(const TDocument* Document) {
+  if (!Document) return nullptr;
   for (TNewImgForm* W : ImageWindowList)
     if (W->Document() == Document) return W;
   return nullptr;
 }
+
+TNewImgForm* ActiveImageForm() { return ImageFormOf(DocumentWorkspace().Active()); }
 std::vector<TNewImgForm*> ImageWindowList;
 int UntitledCounter = 0;
 
@@ -107,7 +108,6 @@ TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QStrin
 
 void TNewImgForm::UndoBuild() {
   RemoveWindowMenuItem(this);
-  if (ActiveImageForm == this) ActiveImageForm = nullptr;
   if (FSubWindow) {
     FSubWindow->removeEventFilter(this);
     FSubWindow->setWidget(nullptr);
@@ -173,7 +173,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   // on it shows or hides its bounding box.
   connect(Sel, &TSelectionControl::OnUpdating, this, [this](TSelOption Option) { SelUpdating(static_cast<int>(Option)); });
   connect(Sel, &TSelectionControl::OnDblClick, this, [this, Owner] {
-    if (this == ActiveImageForm && Sel->Shape() != TMyShape::ssBitmap) MenuSelReperesClick(Owner);
+    if (this == ActiveImageForm() && Sel->Shape() != TMyShape::ssBitmap) MenuSelReperesClick(Owner);
   });
   // The rubber band's result goes to the main window, which makes it the selection.
   connect(View, &TMyImage::OnSelection, this,
@@ -249,7 +249,6 @@ TNewImgForm::~TNewImgForm() {
   if (View) View->SetImage(nullptr);
   CursorEx.reset();
   RemoveWindowMenuItem(this);
-  if (ActiveImageForm == this) ActiveImageForm = nullptr;
   if (FDoc) {
     // The frame forgets the document's selection before the document goes.
     if (Sel) Sel->AttachDocumentSelection(nullptr, nullptr);
@@ -295,7 +294,7 @@ bool TNewImgForm::VerifEnregistrement() {
 // --- Activation.
 
 void TNewImgForm::BringMDIToFront() {
-  if (ActiveImageForm == this || !isEnabled()) return;
+  if (ActiveImageForm() == this || !isEnabled()) return;
   if (FSubWindow && FSubWindow->mdiArea()) FSubWindow->mdiArea()->setActiveSubWindow(FSubWindow);
   ActivateImageWindow();
 }
@@ -310,7 +309,7 @@ void TNewImgForm::HideOtherSelections() {
 }
 
 void TNewImgForm::ActivateImageWindow() {
-  if (ActiveImageForm == this) return;
+  if (ActiveImageForm() == this) return;
   // While a dialog works on an image, no other open window takes its place, whatever the
   // road (its frame, the Window menu, Ctrl+Tab, a file command); a window being made
   // does.
@@ -318,9 +317,8 @@ void TNewImgForm::ActivateImageWindow() {
     FMain->KeepDialogDocument();
     return;
   }
-  ActiveImageForm = this;
-  FMain->DocumentActivated(this);
   DocumentWorkspace().SetActive(FDoc);
+  FMain->DocumentActivated(this);
   HideOtherSelections();
   ShellPart<IToolsPalettePart>().MajCurseurImage();
   update();
@@ -722,7 +720,7 @@ void TNewImgForm::SelUpdating(int Option) {
       FMain->FlagBtnSelUndo = false;
       [[fallthrough]];
     case TSelOption::soChanging:
-      if (this == ActiveImageForm && Sel->Visible()) FMain->AfficherInfosSelection(Sel->BmpSelRect());
+      if (this == ActiveImageForm() && Sel->Visible()) FMain->AfficherInfosSelection(Sel->BmpSelRect());
       break;
     default:
       break;

@@ -151,8 +151,9 @@ TWorkspace& DocumentWorkspace();
 // The window that shows Document, nullptr when none.
 TNewImgForm* ImageFormOf(const TDocument* Document);
 
-// The active document window, nullptr when none.
-extern TNewImgForm* ActiveImageForm;
+// The active document window: the one showing the workspace's active document, nullptr
+// when none (or when that window already left the list).
+TNewImgForm* ActiveImageForm();
 // Every open document window, in creation order.
 extern std::vector<TNewImgForm*> ImageWindowList;
 // Shared by the untitled titles and the "$(cpt)" token of imported images.

@@ -53,7 +53,7 @@ void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
 }
 
 void TNewImgForm::ImgMouseMove(Qt::KeyboardModifiers Shift, TPoint Client) {
-  if (this != ActiveImageForm) return;
+  if (this != ActiveImageForm()) return;
   // The brush outline follows the mouse (a locked outline stays hidden).
   if (CursorEx) {
     CursorEx->Show(false);
@@ -64,7 +64,7 @@ void TNewImgForm::ImgMouseMove(Qt::KeyboardModifiers Shift, TPoint Client) {
 }
 
 void TNewImgForm::ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client) {
-  if (this != ActiveImageForm || FMain->DialogueForm()) return;
+  if (this != ActiveImageForm() || FMain->DialogueForm()) return;
   if (Button != Qt::LeftButton && Button != Qt::RightButton) return;
   // The layer tool's right click opens the layer popup at the pointer.
   if (Button == Qt::RightButton && ShellPart<IToolsPalettePart>().LayerToolSelected())
@@ -121,7 +121,7 @@ void TNewImgForm::NavSelectLayer() {
 }
 
 void TNewImgForm::NavChangeLayerIndex(int OldIndex, int NewIndex) {
-  if (OldIndex == NewIndex || this != ActiveImageForm) return;
+  if (OldIndex == NewIndex || this != ActiveImageForm()) return;
   PrepareLayerIndexUndo(OldIndex);
   FMain->MajMenus();
 }

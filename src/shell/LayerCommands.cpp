@@ -38,8 +38,8 @@ void FillSolid(TCanvas* C, const TRect& R, TColor Color) {
   C->FillRect(R);
 }
 
-TNewImgForm* Doc() { return ActiveImageForm; }
-TMyImageLayered* Img() { return ActiveImageForm ? ActiveImageForm->Image() : nullptr; }
+TNewImgForm* Doc() { return ActiveImageForm(); }
+TMyImageLayered* Img() { return ActiveImageForm() ? ActiveImageForm()->Image() : nullptr; }
 TLayerItem* Cur() { return Img() ? Img()->CurrentLayer() : nullptr; }
 TLayerList* List() { return Img() ? Img()->Layers() : nullptr; }
 

@@ -6,7 +6,7 @@
 // refreshes.
 //
 // The routines hold no state and make no undo step: they act on the active document
-// window (MainForm's ActiveImageForm) and assume there is one.
+// window (MainForm's ActiveImageForm()) and assume there is one.
 #pragma once
 
 #include <QString>

@@ -62,7 +62,7 @@ void ShowOptions(TMainForm* F, bool Nouveau, const QString& Caption) {
 
 // A new colour or adjustment layer from the remembered options, then its options.
 void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
-  if (!F->UneImage() || !F->ActionPossible(Sender) || !ActiveImageForm) return;
+  if (!F->UneImage() || !F->ActionPossible(Sender) || !ActiveImageForm()) return;
   TOpCalqueForm* D = LayerOptionsForm(F);
   const char* Item = Color ? "MenuCalqueCouleur" : "MenuCalqueReglage";
   if (Color) {
@@ -72,7 +72,7 @@ void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
   } else {
     TIniAdjustInfo Infos;
     D->LoadIniAdjust(Infos);
-    ActiveImageForm->LayerNav()->AddLayerAdjust(Infos.Adjust, Infos.Opacity, NextLayerName());
+    ActiveImageForm()->LayerNav()->AddLayerAdjust(Infos.Adjust, Infos.Opacity, NextLayerName());
   }
   F->RefreshBitmap();
   NewLayerTitle = Title(F, "MenuCalqueNouveau") + QStringLiteral(" > ") + Title(F, Item);

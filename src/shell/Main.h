@@ -249,8 +249,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AppDeactivate();
 
   // --- The documents: one document window per open image; the active one is
-  // ActiveImageForm, the open ones ImageWindowList.
-  TNewImgForm* ActiveDocument() const { return ActiveImageForm; }
+  // ActiveImageForm() (the window of the workspace's active document), the open ones
+  // ImageWindowList.
+  TNewImgForm* ActiveDocument() const { return ActiveImageForm(); }
   void SetActiveDocument(TNewImgForm* Doc);
   const std::vector<TNewImgForm*>& Documents() const { return ImageWindowList; }
   // The one way a document window is made: from a layered image (whose layers it takes
@@ -327,17 +328,16 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   TUndoContext UndoContext() const;
 
   // --- TMainServices.
-  // The active document window and its selection frame (shell code only).
-  TNewImgForm* EnfantActif() const { return ActiveImageForm; }
-  TDocument* Document() const override { return ActiveImageForm ? ActiveImageForm->Document() : nullptr; }
-  bool UneImage() const override { return ActiveImageForm != nullptr; }
+  TDocument* Document() const override { return ActiveImageForm() ? ActiveImageForm()->Document() : nullptr; }
+  bool UneImage() const override { return ActiveImageForm() != nullptr; }
   TMyImageLayered* Image() const override;
   TLayerItem* CurrentLayer() const override;
   TBitmap* LeBitmap() const override;
   TBitmap* LeMasque() const override;
   TBitmap* LeFond() const override;
-  ILayersPanel* LayerNav() const override { return ActiveImageForm ? ActiveImageForm->LayerNav() : nullptr; }
-  TSelectionControl* Sel() const { return ActiveImageForm ? ActiveImageForm->Sel : nullptr; }
+  ILayersPanel* LayerNav() const override { return ActiveImageForm() ? ActiveImageForm()->LayerNav() : nullptr; }
+  // The active document window's selection frame (shell code only).
+  TSelectionControl* Sel() const { return ActiveImageForm() ? ActiveImageForm()->Sel : nullptr; }
   TUndoList* ListeUndo() const override;
   bool Mode16M() const override;
   bool ModeRGBA(bool CheckBkgVisible) const override;

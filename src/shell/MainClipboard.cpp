@@ -113,7 +113,7 @@ void CopyClick(TMainForm* F, QObject* Sender) {
   if (Merged) {
     const TBitmap* Bkg = F->LeFond();
     const TRect Whole(0, 0, Bkg->Width(), Bkg->Height());
-    TRect R = F->SelVisible() && !F->SelInvert() ? ActiveImageForm->SelRect() : Whole;
+    TRect R = F->SelVisible() && !F->SelInvert() ? ActiveImageForm()->SelRect() : Whole;
     IntersectRect(R, R, Whole);
     if (!CurrentClipboardData->AssignMerge()) return;
     Corner = TPoint(R.Left, R.Top);

@@ -198,7 +198,7 @@ void TMainForm::MenuSelectionClick() { UpdateMenuStates(); }
 
 void TMainForm::MenuSelSelectionClick() {
   if (!UneImage() || !ActionPossible(nullptr)) return;
-  if (!ActiveImageForm->UneSelection) {
+  if (!ActiveImageForm()->UneSelection) {
     MenuSelToutClick();
   } else if (SelVisible()) {
     MasquerSelection();
@@ -210,7 +210,7 @@ void TMainForm::MenuSelSelectionClick() {
 void TMainForm::MenuSelToutClick() {
   if (!UneImage() || DisableMenu()) return;
   const TBitmap* Bkg = LeFond();
-  TSelectionControl* S = ActiveImageForm->Sel;
+  TSelectionControl* S = ActiveImageForm()->Sel;
   MasquerSelection();
   // A rectangle for the frame and the next rubber band alike.
   ChangerForme(this, TMyShape::ssRect, false, 0);
@@ -221,7 +221,7 @@ void TMainForm::MenuSelToutClick() {
 
 void TMainForm::MenuSelInverserClick() {
   if (!UneImage() || DisableMenu() || !SelVisible()) return;
-  TSelectionControl* S = ActiveImageForm->Sel;
+  TSelectionControl* S = ActiveImageForm()->Sel;
   if (S->Shape() == TMyShape::ssBitmap) {
     // A traced outline: its complement within the image is traced again.
     if (!ShellPart<IToolsPalettePart>().InverserBaguetteMagique()) {
@@ -294,25 +294,25 @@ void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) { TCommandRunner().R
 
 // --- Services of the text and fade dialogs.
 
-bool TMainForm::SelShapeIsRect() const { return ActiveImageForm && ActiveImageForm->SelShape() == TMyShape::ssRect; }
+bool TMainForm::SelShapeIsRect() const { return ActiveImageForm() && ActiveImageForm()->SelShape() == TMyShape::ssRect; }
 
 void TMainForm::SetFlagUndoAttenuer() {
-  if (ActiveImageForm) ActiveImageForm->Document()->FlagUndoAttenuer = true;
+  if (ActiveImageForm()) ActiveImageForm()->Document()->FlagUndoAttenuer = true;
 }
 
 void TMainForm::PrepareTextDataUndo(const QString& Titre) {
-  if (!ActiveImageForm) return;
-  const auto* Step = dynamic_cast<const TUndoTextData*>(ActiveImageForm->ListeUndo().CurrentUndo());
+  if (!ActiveImageForm()) return;
+  const auto* Step = dynamic_cast<const TUndoTextData*>(ActiveImageForm()->ListeUndo().CurrentUndo());
   if (Step && Step->LayerIndex() == Image()->LayerIndex()) {
     // The same layer edited again: one step, which now holds a newer text.
-    ActiveImageForm->Document()->FlagUndoModified = true;
+    ActiveImageForm()->Document()->FlagUndoModified = true;
     return;
   }
   PreparerUndo(TModifInfo::miTextData, Titre);
 }
 
 bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {
-  if (!ActiveImageForm || !Data) return false;
+  if (!ActiveImageForm() || !Data) return false;
   TLayerItem Item;
   auto* Copy = new TTextData();
   Copy->Assign(Data);
@@ -321,25 +321,25 @@ bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {
   RenderTextLayer(&Item);
   const TBitmap* Mask = Item.Mask();
   if (!Mask || Mask->Empty()) return false;
-  TShapeManager* Shapes = ActiveImageForm->Sel->ShapeManager();
+  TShapeManager* Shapes = ActiveImageForm()->Sel->ShapeManager();
   const TRect Traced = Shapes->MaskToPoints(Mask, 128);
   if (Traced.IsEmpty()) return false;
   TPoint At;
   if (Nouveau) {
     const TBitmap* Bkg = LeFond();
     const TRect Whole(0, 0, Bkg->Width(), Bkg->Height());
-    At = NewTextLayerPos(Mask->Width(), Mask->Height(), Whole, ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect()),
+    At = NewTextLayerPos(Mask->Width(), Mask->Height(), Whole, ActiveImageForm()->View->ClientToBmp(ActiveImageForm()->View->ImgVisibleRect()),
                          Bkg->Width(), Bkg->Height());
   } else if (const TLayerItem* L = CurrentLayer()) {
     At = L->Pos;
   }
   TRect R = Traced;
   OffsetRect(R, At.X, At.Y);
-  ActiveImageForm->Sel->SetShape(TMyShape::ssBitmap);
-  ActiveImageForm->Sel->SetInvert(false);
-  ActiveImageForm->Sel->SetBmpSelRect(R);
-  ActiveImageForm->Sel->setVisible(true);
-  ActiveImageForm->UneSelection = true;
+  ActiveImageForm()->Sel->SetShape(TMyShape::ssBitmap);
+  ActiveImageForm()->Sel->SetInvert(false);
+  ActiveImageForm()->Sel->SetBmpSelRect(R);
+  ActiveImageForm()->Sel->setVisible(true);
+  ActiveImageForm()->UneSelection = true;
   ShellPart<IToolsPalettePart>().SelectTool(0);
   AfficherInfos();
   return true;
@@ -366,13 +366,13 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
       if (V->SelectionMode() == TSelMode::smLine) {
         // The line tool's line from the first corner to the second.
         if (ShellPart<IToolsPalettePart>().LineToolSelected()) ShellPart<IToolsPalettePart>().TracerLigne(Doc, R);
-        if (Doc == ActiveImageForm) AfficherInfos();
+        if (Doc == ActiveImageForm()) AfficherInfos();
         break;
       }
       Doc->Sel->AssignImageShape();
       Doc->Sel->SetInvert(false);
       Doc->Sel->SetBmpSelRect(V->ClientToBmp(R));
-      if (Doc == ActiveImageForm && ShellPart<IToolsPalettePart>().FillContourTool()) {
+      if (Doc == ActiveImageForm() && ShellPart<IToolsPalettePart>().FillContourTool()) {
         // The shape is outlined or filled through the selection, which then goes.
         Doc->Sel->SetShowBorder(false);
         Doc->Sel->setVisible(true);
@@ -382,7 +382,7 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
         AfficherInfos();
         break;
       }
-      if (Doc == ActiveImageForm) {
+      if (Doc == ActiveImageForm()) {
         // Shown as every new selection is: resizable again after a traced one.
         ::AfficherSelection(this);
       } else {
@@ -394,7 +394,7 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
     }
     case TSelOption::soNoValid:
       Doc->Sel->setVisible(false);
-      if (Doc == ActiveImageForm) AfficherInfos();
+      if (Doc == ActiveImageForm()) AfficherInfos();
       EnableHint(this, true, true, false);
       break;
     default:
@@ -403,8 +403,8 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
 }
 
 bool TMainForm::MouseOverActiveImage() const {
-  if (!ActiveImageForm || !ActiveImageForm->isVisible()) return false;
-  const QWidget* Port = ActiveImageForm->View->viewport();
+  if (!ActiveImageForm() || !ActiveImageForm()->isVisible()) return false;
+  const QWidget* Port = ActiveImageForm()->View->viewport();
   return Port->rect().contains(Port->mapFromGlobal(QCursor::pos()));
 }
 
@@ -416,7 +416,7 @@ void TMainForm::EnableImageWindowsFor(bool Enabled, bool SpareActive) {
   else if (SpareActive)
     // A dialog works on the active image: the frames of the others are held too, so that
     // no click on their title bar or buttons makes one of them active or closes it.
-    ::DisableImageWindows(ActiveImageForm, true);
+    ::DisableImageWindows(ActiveImageForm(), true);
   else
     ::DisableImageWindows(nullptr, false);
 }
@@ -441,7 +441,7 @@ void TMainForm::DocumentActivated(TNewImgForm* Doc) {
 void TMainForm::KeepDialogDocument() {
   TNewImgForm* Doc = DialogDocument();
   if (!Doc) return;
-  if (ActiveImageForm != Doc) Doc->ActivateImageWindow();
+  if (ActiveImageForm() != Doc) Doc->ActivateImageWindow();
   QMdiSubWindow* Frame = Doc->SubWindow();
   if (Frame && ClientArea->activeSubWindow() != Frame) ClientArea->setActiveSubWindow(Frame);
   CheckWindowMenuItem(Doc);

@@ -12,7 +12,7 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
   if (Form == FDialogueForm) return;
   if (Form && !FDialogueForm) {
     // The dialog works on the image active now, whatever becomes active meanwhile.
-    FDialogDocument = ActiveImageForm;
+    FDialogDocument = ActiveImageForm();
   } else if (!Form) {
     // What the closing dialog still does (its Cancel's restore, its OK's last pass) goes
     // to its own image.

@@ -86,9 +86,9 @@ bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
   Doc->CanCloseFlag = false;
   // The window leaves the list and the Window menu at once; its frame goes now, or once
   // the close event that asked for it has returned.
+  const bool WasActive = Doc == ActiveImageForm();
+  // Out of the list, the window is no longer the active one.
   RemoveWindowMenuItem(Doc);
-  const bool WasActive = Doc == ActiveImageForm;
-  if (WasActive) ActiveImageForm = nullptr;
   QMdiSubWindow* Frame = Doc->SubWindow();
   if (Frame) {
     Frame->removeEventFilter(Doc);
@@ -101,7 +101,7 @@ bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
   else
     delete Doc;
   if (WasActive && !ImageWindowList.empty()) ImageWindowList.back()->ActivateImageWindow();
-  if (!QCoreApplication::closingDown() && !ActiveImageForm) {
+  if (!QCoreApplication::closingDown() && !ActiveImageForm()) {
     MajMenus();
     AfficherInfos();
   }
@@ -109,17 +109,17 @@ bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
 }
 
 void TMainForm::RetablirImage(TMyImageLayered* Img, const QString& FileName) {
-  if (!ActiveImageForm || !Img) return;
-  ActiveImageForm->Sel->setVisible(false);
-  ActiveImageForm->ListeUndo().Clear();
+  if (!ActiveImageForm() || !Img) return;
+  ActiveImageForm()->Sel->setVisible(false);
+  ActiveImageForm()->ListeUndo().Clear();
   const int Count = Img->Layers()->Count();
   if (Count == 0) {
-    ActiveImageForm->Image()->AddBitmapAsBackground(Img->Bitmap(), QStringLiteral("#0"));
+    ActiveImageForm()->Image()->AddBitmapAsBackground(Img->Bitmap(), QStringLiteral("#0"));
   } else {
-    ActiveImageForm->Image()->Assign(Img);
-    ActiveImageForm->Image()->SetLayerIndex(0);
+    ActiveImageForm()->Image()->Assign(Img);
+    ActiveImageForm()->Image()->SetLayerIndex(0);
   }
-  ActiveImageForm->ResetModified();
+  ActiveImageForm()->ResetModified();
   if (FileName != NomFichier()) SetNomFichier(FileName);
   SetNbCouleurs(Img->ColorCount);
   TailleChangee();
@@ -128,21 +128,21 @@ void TMainForm::RetablirImage(TMyImageLayered* Img, const QString& FileName) {
 
 // --- Accessors.
 
-TMyImageLayered* TMainForm::Image() const { return ActiveImageForm ? ActiveImageForm->Image() : nullptr; }
-TLayerItem* TMainForm::CurrentLayer() const { return ActiveImageForm ? ActiveImageForm->Image()->CurrentLayer() : nullptr; }
+TMyImageLayered* TMainForm::Image() const { return ActiveImageForm() ? ActiveImageForm()->Image() : nullptr; }
+TLayerItem* TMainForm::CurrentLayer() const { return ActiveImageForm() ? ActiveImageForm()->Image()->CurrentLayer() : nullptr; }
 TBitmap* TMainForm::LeBitmap() const { return ::LeBitmap(Image()); }
 TBitmap* TMainForm::LeMasque() const { return ::LeMasque(Image()); }
 TBitmap* TMainForm::LeFond() const { return ::LeFond(Image()); }
 
-TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm ? &ActiveImageForm->ListeUndo() : nullptr; }
+TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm() ? &ActiveImageForm()->ListeUndo() : nullptr; }
 
 TSelectionState TMainForm::SelectionState() const {
   TSelectionState S;
-  if (!ActiveImageForm) return S;
-  S.Visible = ActiveImageForm->SelVisible();
-  S.Inverted = ActiveImageForm->SelInvert();
-  S.Shaped = ActiveImageForm->SelShape() != TMyShape::ssRect;
-  S.Rect = ActiveImageForm->SelRect();
+  if (!ActiveImageForm()) return S;
+  S.Visible = ActiveImageForm()->SelVisible();
+  S.Inverted = ActiveImageForm()->SelInvert();
+  S.Shaped = ActiveImageForm()->SelShape() != TMyShape::ssRect;
+  S.Rect = ActiveImageForm()->SelRect();
   return S;
 }
 
@@ -161,9 +161,9 @@ TCommandContext TMainForm::CommandContext() const {
 }
 bool TMainForm::PlainSelection() const { return ::PlainSelection(Image(), SelectionState()); }
 
-bool TMainForm::SelVisible() const { return ActiveImageForm && ActiveImageForm->SelVisible(); }
+bool TMainForm::SelVisible() const { return ActiveImageForm() && ActiveImageForm()->SelVisible(); }
 
-bool TMainForm::SelInvert() const { return ActiveImageForm && ActiveImageForm->SelInvert(); }
+bool TMainForm::SelInvert() const { return ActiveImageForm() && ActiveImageForm()->SelInvert(); }
 
 std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int Flag) const {
   const TLayerItem* L = CurrentLayer();
@@ -180,34 +180,34 @@ IActiveDocument::TSelectionMaskSource TMainForm::LayerSelectionMaskSource(bool I
 
 TRect TMainForm::LaSelection() const { return ::LaSelection(Image(), SelectionState()); }
 
-QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier() : QString(); }
+QString TMainForm::NomFichier() const { return ActiveImageForm() ? ActiveImageForm()->NomFichier() : QString(); }
 
 void TMainForm::SetNomFichier(const QString& Value) {
-  if (!ActiveImageForm) return;
-  ActiveImageForm->SetNomFichier(Value);
+  if (!ActiveImageForm()) return;
+  ActiveImageForm()->SetNomFichier(Value);
   // The title and the Window menu show the new name.
-  ActiveImageForm->SetCaption(QFileInfo(Value).fileName());
-  SetWindowMenuCaption(ActiveImageForm, ActiveImageForm->Caption());
+  ActiveImageForm()->SetCaption(QFileInfo(Value).fileName());
+  SetWindowMenuCaption(ActiveImageForm(), ActiveImageForm()->Caption());
 }
 
-bool TMainForm::UneSelection() const { return ActiveImageForm && ActiveImageForm->UneSelection; }
+bool TMainForm::UneSelection() const { return ActiveImageForm() && ActiveImageForm()->UneSelection; }
 
 void TMainForm::SetUneSelection(bool Value) {
-  if (ActiveImageForm) ActiveImageForm->UneSelection = Value;
+  if (ActiveImageForm()) ActiveImageForm()->UneSelection = Value;
 }
 
-int TMainForm::NbCouleurs() const { return ActiveImageForm ? ActiveImageForm->Image()->ColorCount : 0; }
+int TMainForm::NbCouleurs() const { return ActiveImageForm() ? ActiveImageForm()->Image()->ColorCount : 0; }
 
 void TMainForm::SetNbCouleurs(int Value) {
-  if (ActiveImageForm) ActiveImageForm->Image()->SetColorCount(Value);
+  if (ActiveImageForm()) ActiveImageForm()->Image()->SetColorCount(Value);
 }
 
 // --- Gates.
 
 bool TMainForm::SelectionDrawing() const {
-  if (!ActiveImageForm) return false;
+  if (!ActiveImageForm()) return false;
   // The rubber band is being drawn, or the frame moved or resized with the mouse.
-  if (ActiveImageForm->View->Selecting() || ActiveImageForm->Sel->UpdatingSel()) return true;
+  if (ActiveImageForm()->View->Selecting() || ActiveImageForm()->Sel->UpdatingSel()) return true;
   return ShellPart<IToolsPalettePart>().SelectionDrawing();
 }
 
@@ -316,25 +316,25 @@ TUndoContext TMainForm::UndoContext() const {
 // The undo steps are the document's: the window keeps its frame, the selection button
 // and the menus in step.
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
-  if (!ActiveImageForm || !CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
-  if (TDocument::KindHidesSelection(Info) && ActiveImageForm->SelVisible()) MasquerSelection();
-  ActiveImageForm->Document()->PrepareUndo(Info, Titre, UndoContext());
+  if (!ActiveImageForm() || !CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
+  if (TDocument::KindHidesSelection(Info) && ActiveImageForm()->SelVisible()) MasquerSelection();
+  ActiveImageForm()->Document()->PrepareUndo(Info, Titre, UndoContext());
   MajUndoRedo();
 }
 
 void TMainForm::PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) {
-  if (!ActiveImageForm || !CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
-  if (TDocument::KindHidesSelection(Info) && ActiveImageForm->SelVisible()) MasquerSelection();
-  ActiveImageForm->Document()->PrepareUndoNoCopy(Info, Titre, UndoContext());
+  if (!ActiveImageForm() || !CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
+  if (TDocument::KindHidesSelection(Info) && ActiveImageForm()->SelVisible()) MasquerSelection();
+  ActiveImageForm()->Document()->PrepareUndoNoCopy(Info, Titre, UndoContext());
   MajUndoRedo();
 }
 
 TBitmap* TMainForm::BmpUndo() const {
-  return ActiveImageForm ? ActiveImageForm->Document()->BmpUndo() : FNoSnapshot.get();
+  return ActiveImageForm() ? ActiveImageForm()->Document()->BmpUndo() : FNoSnapshot.get();
 }
 
 TBitmap* TMainForm::MaskUndo() const {
-  return ActiveImageForm ? ActiveImageForm->Document()->MaskUndo() : FNoSnapshot.get();
+  return ActiveImageForm() ? ActiveImageForm()->Document()->MaskUndo() : FNoSnapshot.get();
 }
 
 void TMainForm::ClearSnapshots() {
@@ -343,29 +343,29 @@ void TMainForm::ClearSnapshots() {
 
 void TMainForm::RestaureBitmap() {
   KeepDialogDocument();
-  if (ActiveImageForm) ActiveImageForm->Document()->RestoreStep();
+  if (ActiveImageForm()) ActiveImageForm()->Document()->RestoreStep();
 }
 
 void TMainForm::AnnulerFiltre(bool Restaure) {
   KeepDialogDocument();
-  if (ActiveImageForm && ActiveImageForm->Document()->CancelStep(Restaure)) RefreshBitmap();
+  if (ActiveImageForm() && ActiveImageForm()->Document()->CancelStep(Restaure)) RefreshBitmap();
   MajUndoRedo();
   ResetLastFilter();
 }
 
 void TMainForm::AppliquerMasqueSel(int Flag) {
   // The snapshots are not needed to keep the change inside the selection.
-  if (ActiveImageForm) ApplySelectionMaskToUndo(ActiveSelMaskTarget(this, false), Flag, false);
+  if (ActiveImageForm()) ApplySelectionMaskToUndo(ActiveSelMaskTarget(this, false), Flag, false);
 }
 
 void TMainForm::LayerChanged() {
   ProgressSetPasses(1);
-  if (ActiveImageForm) ActiveImageForm->Image()->NotifyLayerChanged(ActiveImageForm->Image()->LayerIndex());
+  if (ActiveImageForm()) ActiveImageForm()->Image()->NotifyLayerChanged(ActiveImageForm()->Image()->LayerIndex());
   ClearSnapshots();
 }
 
 void TMainForm::RefreshBitmap() {
-  if (ActiveImageForm && ActiveImageForm->Image()->OnRepaint) ActiveImageForm->Image()->OnRepaint();
+  if (ActiveImageForm() && ActiveImageForm()->Image()->OnRepaint) ActiveImageForm()->Image()->OnRepaint();
 }
 
 void TMainForm::UpdateActiveImage() { RefreshBitmap(); }
@@ -412,19 +412,19 @@ void TMainForm::MajUndoRedo() {
 }
 
 void TMainForm::MasquerSelection() {
-  if (!ActiveImageForm || !ActiveImageForm->SelVisible()) return;
-  ActiveImageForm->Sel->setVisible(false);
+  if (!ActiveImageForm() || !ActiveImageForm()->SelVisible()) return;
+  ActiveImageForm()->Sel->setVisible(false);
   SetSelectionButtonHint(this, false);
   FlagBtnSelUndo = false;
   AfficherInfos();
 }
 
 void TMainForm::SetSelVertices(const std::array<TPoint, 4>& Points) {
-  if (!ActiveImageForm) return;
+  if (!ActiveImageForm()) return;
   TRectVertices P = Points;
-  ActiveImageForm->SetSelVertices(P, false);
+  ActiveImageForm()->SetSelVertices(P, false);
   // The frame shows as the Selection menu shows it, the current tool kept.
-  TSelectionControl* S = ActiveImageForm->Sel;
+  TSelectionControl* S = ActiveImageForm()->Sel;
   S->SetTransparent(false);
   S->SetShowBorder(true);
   S->CanResizeSel = true;
@@ -435,12 +435,12 @@ void TMainForm::SetSelVertices(const std::array<TPoint, 4>& Points) {
   MajMenus();
 }
 
-QWidget* TMainForm::ActiveImageView() const { return ActiveImageForm ? ActiveImageForm->View : nullptr; }
+QWidget* TMainForm::ActiveImageView() const { return ActiveImageForm() ? ActiveImageForm()->View : nullptr; }
 
 void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) {
   std::unique_ptr<TTextData> Owned(Data);
-  if (!ActiveImageForm || !Owned) return;
-  TMyImageLayered* Img = ActiveImageForm->Image();
+  if (!ActiveImageForm() || !Owned) return;
+  TMyImageLayered* Img = ActiveImageForm()->Image();
   const int Index = Img->InsertLayerData(Owned.release(), NextLayerName(Img));
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
@@ -448,7 +448,7 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
   // A text for the whole image goes in the middle of the part on screen.
   const TBitmap* Bkg = LeFond();
   const int W = Bkg ? Bkg->Width() : 0, H = Bkg ? Bkg->Height() : 0;
-  TRect Visible = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
+  TRect Visible = ActiveImageForm()->View->ClientToBmp(ActiveImageForm()->View->ImgVisibleRect());
   if (Visible.IsEmpty()) Visible = TRect(0, 0, W, H);
   Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Visible, W, H);
   PreparerUndo(TModifInfo::miCreateLayer, Titre);
@@ -457,16 +457,16 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
 }
 
 void TMainForm::TailleChangee() {
-  if (!ActiveImageForm) return;
-  ActiveImageForm->Sel->setVisible(false);
+  if (!ActiveImageForm()) return;
+  ActiveImageForm()->Sel->setVisible(false);
   ApplyZoomBoxChoice();
   UpdateZoomBox();
   AfficherInfos();
-  ActiveImageForm->UneSelection = false;
-  ActiveImageForm->Sel->SetShape(TMyShape::ssRect);
+  ActiveImageForm()->UneSelection = false;
+  ActiveImageForm()->Sel->SetShape(TMyShape::ssRect);
   InitPosition();
   // The layers panel follows the image's new size and current layer by itself.
-  ActiveImageForm->Image()->SetLayerIndex(0);
+  ActiveImageForm()->Image()->SetLayerIndex(0);
   // The memorised path belongs to the old size.
   FreeMemPath();
 }

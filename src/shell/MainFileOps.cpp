@@ -246,7 +246,7 @@ void TMainForm::MenuGestionImageClick(int Tag) {
       !HasFile(this))
     return;
   const auto Operation = static_cast<TFileOperation>(Tag);
-  if (Operation != TFileOperation::foDelete && !ActiveImageForm->VerifEnregistrement()) return;
+  if (Operation != TFileOperation::foDelete && !ActiveImageForm()->VerifEnregistrement()) return;
   UpdateAllImageWindows();
   QString Title;
   if (Operation != TFileOperation::foOpen && Operation != TFileOperation::foDelete)
@@ -263,7 +263,7 @@ void TMainForm::MenuNaviguerClick(int Tag) {
     if (Tag == 1) F = FolderSiblingFile(Current, 3);
     if (Tag == 2) F = FolderSiblingFile(Current, 0);
   }
-  if (F.isEmpty() || !ActiveImageForm->VerifEnregistrement()) return;
+  if (F.isEmpty() || !ActiveImageForm()->VerifEnregistrement()) return;
   FlagNaviguer = true;
   struct TEnd {
     TMainForm* F;

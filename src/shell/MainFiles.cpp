@@ -114,7 +114,7 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   TNewImgForm* Form = nullptr;
   if (!NewImg) {
     RetablirImage(Loading.get(), FileName);
-    Form = ActiveImageForm;
+    Form = ActiveImageForm();
   } else if (StartupContext.TempFileSwitch) {
     Form = NouvelleImage(Loading.get(), QString(), TImageSourceType::srcImport, NbCol);
   } else {
@@ -177,7 +177,7 @@ bool TMainForm::ConfirmSaveFormat(const QString& FileName) {
 }
 
 bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool TestFic) {
-  TNewImgForm* Doc = ActiveImageForm;
+  TNewImgForm* Doc = ActiveImageForm();
   if (!Doc) return false;
   DebutDialogueEx();
   struct TEnd {
@@ -267,7 +267,7 @@ void TMainForm::MenuFichierOuvrirClick(QObject* Sender) {
 
 void TMainForm::MenuFichierEnregistrerClick() {
   if (!UneImage() || !ActionPossible(nullptr)) return;
-  if (ActiveImageForm->IsFileSource() && IsSavableFile(NomFichier()))
+  if (ActiveImageForm()->IsFileSource() && IsSavableFile(NomFichier()))
     Enregistrer(NomFichier(), QString(), true, true);
   else
     Enregistrer(QString(), QFileInfo(NomFichier()).fileName(), true, true);
@@ -317,12 +317,12 @@ void TMainForm::MenuFichierNClick(int Tag) {
 }
 
 void TMainForm::MenuFichierFermerClick() {
-  if (ActiveImageForm) FermerImage(ActiveImageForm, false);
+  if (ActiveImageForm()) FermerImage(ActiveImageForm(), false);
 }
 
 void TMainForm::MenuFichierFermerToutClick() {
-  while (ActiveImageForm)
-    if (!FermerImage(ActiveImageForm, false)) return;
+  while (ActiveImageForm())
+    if (!FermerImage(ActiveImageForm(), false)) return;
 }
 
 void TMainForm::MenuFichierClick() { UpdateMenuStates(); }

@@ -64,7 +64,7 @@ class TPaletteKeys : public QObject {
   bool eventFilter(QObject* Watched, QEvent* E) override {
     if (E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease) return false;
     auto* W = qobject_cast<QWidget*>(Watched);
-    if (!W || !OutilsForm || !OutilsForm->isVisible() || !ActiveImageForm) return false;
+    if (!W || !OutilsForm || !OutilsForm->isVisible() || !ActiveImageForm()) return false;
     if (W != OutilsForm && !OutilsForm->isAncestorOf(W)) return false;
     if (IsEditingControl(W) || IsEditingControl(QApplication::focusWidget())) return false;
     auto* K = static_cast<QKeyEvent*>(E);
@@ -110,8 +110,8 @@ void TMainForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
       VerticesEditor->KeyDown(Key, Shift);
     return;
   }
-  if (FDialogueForm || !ActiveImageForm) return;
-  TMyImageLayered* Img = ActiveImageForm->Image();
+  if (FDialogueForm || !ActiveImageForm()) return;
+  TMyImageLayered* Img = ActiveImageForm()->Image();
   if ((Key == Qt::Key_F6 || Key == Qt::Key_F7) && Img->Layers()->Count() > 1) {
     if (Key == Qt::Key_F6)
       SelectNextLayer();
@@ -121,19 +121,19 @@ void TMainForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     MajMenus();
     AfficherInfos();
   }
-  TSelectionControl* S = ActiveImageForm->Sel;
+  TSelectionControl* S = ActiveImageForm()->Sel;
   // Esc hides the selection, unless the frame is being moved or resized or an add or
   // subtract rubber band is being drawn (Esc cancels those instead).
   if (Key == Qt::Key_Escape && S->Visible() && !S->UpdatingSel() && CurrentCombineSel == 0) MasquerSelection();
   // The document window may go while a key is handled.
-  QPointer<TNewImgForm> Doc = ActiveImageForm;
+  QPointer<TNewImgForm> Doc = ActiveImageForm();
   Doc->View->KeyDown(Key, Shift);
   if (Doc && Doc->Sel->Visible()) Doc->Sel->KeyDown(Key, Shift);
 }
 
 bool TMainForm::FormKeyPress(QChar Key, Qt::KeyboardModifiers Shift) {
-  if (FVerticesMode != 0 || FDialogueForm || !ActiveImageForm) return false;
-  if (ActiveImageForm->View->Selecting() || ShellPart<IToolsPalettePart>().SelectionDrawing()) return false;
+  if (FVerticesMode != 0 || FDialogueForm || !ActiveImageForm()) return false;
+  if (ActiveImageForm()->View->Selecting() || ShellPart<IToolsPalettePart>().SelectionDrawing()) return false;
   char16_t C = Key.unicode();
   if (C > 255) return false;
   if (C >= u'a' && C <= u'z') C = char16_t(C - u'a' + u'A');
@@ -173,8 +173,8 @@ void TMainForm::FormKeyUp(int& Key, Qt::KeyboardModifiers Shift) {
     if (VerticesEditor) VerticesEditor->KeyUp(Key, Shift);
     return;
   }
-  if (FDialogueForm || !ActiveImageForm) return;
-  QPointer<TNewImgForm> Doc = ActiveImageForm;
+  if (FDialogueForm || !ActiveImageForm()) return;
+  QPointer<TNewImgForm> Doc = ActiveImageForm();
   Doc->View->KeyUp(Key, Shift);
   if (Doc && Doc->Sel->Visible()) Doc->Sel->KeyUp(Key, Shift);
 }
@@ -186,7 +186,7 @@ bool TMainForm::RouteKeyEvent(QObject* Watched, QKeyEvent* Event) {
   if (Watched == this) {
     // Keys that no control of the main window took, the tools palette's among them; a
     // control where a value is being typed or slid keeps them.
-    if (!ActiveImageForm && FVerticesMode == 0) return false;
+    if (!ActiveImageForm() && FVerticesMode == 0) return false;
     if (IsEditingControl(QApplication::focusWidget())) return false;
   } else {
     // A document window, its view or the view's viewport; the other controls of the

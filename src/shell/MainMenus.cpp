@@ -1056,7 +1056,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.ScanProgram = !MainSettings.TwainSoft.isEmpty();
   S.AnyUndoSteps = AnyUndoSteps();
   TMyImageLayered* Img = Image();
-  if (!ActiveImageForm || !Img || Img->Layers()->Count() == 0) return S;
+  if (!ActiveImageForm() || !Img || Img->Layers()->Count() == 0) return S;
   S.Image = true;
   S.TrueColour = Mode16M();
   S.RGBA = ModeRGBA(true);
@@ -1085,11 +1085,11 @@ TMenuState TMainForm::ComputeMenuState() const {
     const TLayerItem* Below = Layers->GetItem(S.LayerIndex - 1);
     S.BelowMergeable = Below && Below->LayerType == TLayerType::ltBitmap && Below->Visible && !Below->Locked;
   }
-  S.SelShown = ActiveImageForm->SelVisible();
-  S.SelInverted = S.SelShown && ActiveImageForm->SelInvert();
-  S.SelShape = S.SelShown ? int(ActiveImageForm->SelShape()) : 0;
-  S.FileSource = ActiveImageForm->SourceType() == TImageSourceType::srcFile;
-  S.Modified = ActiveImageForm->Modified();
+  S.SelShown = ActiveImageForm()->SelVisible();
+  S.SelInverted = S.SelShown && ActiveImageForm()->SelInvert();
+  S.SelShape = S.SelShown ? int(ActiveImageForm()->SelShape()) : 0;
+  S.FileSource = ActiveImageForm()->SourceType() == TImageSourceType::srcFile;
+  S.Modified = ActiveImageForm()->Modified();
   const TUndoList* U = ListeUndo();
   const TUndoItem* Step = U ? U->CurrentUndo() : nullptr;
   S.UndoCurrent = Step != nullptr;

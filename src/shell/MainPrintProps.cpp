@@ -72,7 +72,7 @@ void MenuFichierImprimerClick(TMainForm* F) {
   }
   PrintBitmap(Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
               F->UniteDefautPrn());
-  if (ActiveImageForm && ActiveImageForm->View) ActiveImageForm->View->Invalidate();
+  if (ActiveImageForm() && ActiveImageForm()->View) ActiveImageForm()->View->Invalidate();
 }
 
 void MenuFichierInfosClick(TMainForm* F) {
@@ -82,12 +82,12 @@ void MenuFichierInfosClick(TMainForm* F) {
     CreateFormOnce(PropForm());
     TranslatePropertiesDialog(PropForm(), TMainServices::TitreMenu(F->MenuItem("MenuFichierInfos")));
     PropForm()->OnCommentSaved = [F] {
-      if (TNewImgForm* Doc = ActiveImageForm) Doc->Document()->FlagUndoModified = true;
+      if (TNewImgForm* Doc = ActiveImageForm()) Doc->Document()->FlagUndoModified = true;
       F->MajUndoRedo();
       F->MajMenus();
     };
     PropForm()->ReadData(F->NomFichier(), ImageInfoText(), DocumentMetadata(F->Image()), true);
   }
-  if (ActiveImageForm && ActiveImageForm->View) ActiveImageForm->View->Invalidate();
+  if (ActiveImageForm() && ActiveImageForm()->View) ActiveImageForm()->View->Invalidate();
   PropForm()->show();
 }

@@ -60,8 +60,8 @@ void TMainForm::AfficherInfos() {
     else
       StatusPanels[1]->SetText(
           QStringLiteral("%1x%2x%3").arg(W).arg(H).arg(Mode16M() ? GetTrStaFlagRVB : QString::number(NbCouleurs())));
-    if (ActiveImageForm->SelVisible())
-      AfficherInfosSelection(ActiveImageForm->SelRect());
+    if (ActiveImageForm()->SelVisible())
+      AfficherInfosSelection(ActiveImageForm()->SelRect());
     else if (TransformLibre || (ShellPart<IToolsPalettePart>().LayerToolSelected()))
       AfficherInfosCalque();
     else
@@ -76,7 +76,7 @@ void TMainForm::AfficherInfos() {
 
 void TMainForm::AfficherInfosSelection(const TRect& R) {
   if (!UneImage()) return;
-  if (!ActiveImageForm->SelVisible() && FVerticesMode == 0 && !SelectionDrawing()) return;
+  if (!ActiveImageForm()->SelVisible() && FVerticesMode == 0 && !SelectionDrawing()) return;
   const int W = std::abs(R.Right - R.Left);
   const int H = std::abs(R.Bottom - R.Top);
   const QVariantList Six{R.Left, R.Top, R.Right - 1, R.Bottom - 1, W, H};

@@ -49,7 +49,7 @@ class TMainToolHost : public TToolHost {
   explicit TMainToolHost(TMainForm* Main) : FMain(Main) {}
 
   void LockSelectionAnimation(bool Lock) override {
-    if (ActiveImageForm && ActiveImageForm->Sel) ActiveImageForm->Sel->LockAnimation(Lock);
+    if (ActiveImageForm() && ActiveImageForm()->Sel) ActiveImageForm()->Sel->LockAnimation(Lock);
   }
 
   TMyImageLayeredView* ViewOfImage(const TMyImageLayered* Image) const override {
@@ -81,12 +81,12 @@ class TMainToolHost : public TToolHost {
   void MajSelEtCurseur() override {
     // The view's mouse mode and popups, then the cursor, follow the tool.
     ::VerifierSelModeEtPopup(FMain);
-    if (ActiveImageForm) MajCurseur(FMain, ActiveImageForm);
+    if (ActiveImageForm()) MajCurseur(FMain, ActiveImageForm());
   }
   // The layer tool outlines the current layer when the preferences ask for it.
   void DrawLayerBounds(bool LayerTool) override { SetDrawLayerBoundsAll(LayerTool && MainSettings.LayerBounds); }
   void FocusImage() override {
-    if (ActiveImageForm) ActiveImageForm->View->setFocus();
+    if (ActiveImageForm()) ActiveImageForm()->View->setFocus();
   }
   void PrepareLayerOptionsUndo() override { ::PrepareLayerOptionsUndo(); }
   int CombineSelMode() const override { return ::CombineSelMode; }
@@ -430,7 +430,7 @@ class TPalettePart : public IToolsPalettePart {
   }
   void MoveCloneSource(int DX, int DY) override { Strokes().OffsetTampon(DX, DY, true); }
   void MajCurseurImage() override {
-    if (ActiveImageForm) MajCurseur(Main, ActiveImageForm);
+    if (ActiveImageForm()) MajCurseur(Main, ActiveImageForm());
   }
   void HideBrushCursor() override { ::HideBrushCursor(); }
   void VerifierSelModeEtPopup() override { ::VerifierSelModeEtPopup(Main); }

@@ -12,13 +12,13 @@
 
 void TMainForm::Undo() {
   // The document undoes the step with the values it keeps for the whole image.
-  if (!ActiveImageForm) return;
-  if (TUndoItem* Step = ActiveImageForm->Document()->Undo()) AfterUndoRedo(Step, true);
+  if (!ActiveImageForm()) return;
+  if (TUndoItem* Step = ActiveImageForm()->Document()->Undo()) AfterUndoRedo(Step, true);
 }
 
 void TMainForm::Redo() {
-  if (!ActiveImageForm) return;
-  if (TUndoItem* Step = ActiveImageForm->Document()->Redo()) AfterUndoRedo(Step, false);
+  if (!ActiveImageForm()) return;
+  if (TUndoItem* Step = ActiveImageForm()->Document()->Redo()) AfterUndoRedo(Step, false);
 }
 
 void TMainForm::AfterUndoRedo(TUndoItem* Step, bool Undone) {
@@ -76,9 +76,9 @@ bool TMainForm::RepeatPossible() const {
     case 1:
       return PlainSelection();
     case 2:
-      return !(ActiveImageForm->SelVisible() && ActiveImageForm->SelInvert());
+      return !(ActiveImageForm()->SelVisible() && ActiveImageForm()->SelInvert());
     case 3:
-      return ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert();
+      return ActiveImageForm()->SelVisible() && !ActiveImageForm()->SelInvert();
     case 4:
       return HasAlpha();
     case 5:

@@ -72,7 +72,7 @@ void TMainForm::CreateViewMenus() {
 // --- Drop-down state.
 
 void TMainForm::MenuAffichageClick() {
-  TNewImgForm* Doc = UneImage() ? ActiveImageForm : nullptr;
+  TNewImgForm* Doc = UneImage() ? ActiveImageForm() : nullptr;
   MenuAffichageOutils->setChecked(MainSettings.ToolsPalette);
   MenuCadreOmbre->setChecked(MainSettings.BorderShadow);
   MenuAfficherGrille->setChecked(Doc && Doc->View->ShowGrid());
@@ -108,14 +108,14 @@ void TMainForm::ToolsPaletteClosed() {
 
 void TMainForm::MenuAfficherGrilleClick() {
   if (!UneImage()) return;
-  TMyImageLayeredView* View = ActiveImageForm->View;
+  TMyImageLayeredView* View = ActiveImageForm()->View;
   View->SetShowGrid(!View->ShowGrid());
   MenuAfficherGrille->setChecked(View->ShowGrid());
 }
 
 void TMainForm::MenuAfficherMagnGrilleClick() {
   if (!UneImage()) return;
-  TMyImageLayeredView* View = ActiveImageForm->View;
+  TMyImageLayeredView* View = ActiveImageForm()->View;
   View->GridAlign = !View->GridAlign;
   MenuAfficherMagnGrille->setChecked(View->GridAlign);
 }

@@ -117,15 +117,15 @@ void TMainForm::WatchDocument(TNewImgForm* Doc) {
     O->installEventFilter(FDocumentInput);
   connect(View, &TMyCustomImage::ImageMouseMove, this,
           [this, Doc](Qt::KeyboardModifiers, TPoint, TPoint Image) {
-            if (Doc == ActiveImageForm) ChangerPosition(Image);
+            if (Doc == ActiveImageForm()) ChangerPosition(Image);
           });
 }
 
 // --- The zoom steps.
 
 bool TMainForm::ZoomAvantArriere(int Flag) {
-  if (!ActiveImageForm) return false;
-  const double Z = std::round(ActiveImageForm->View->Zoom() * 1000) / 1000;
+  if (!ActiveImageForm()) return false;
+  const double Z = std::round(ActiveImageForm()->View->Zoom() * 1000) / 1000;
   int i = LastZoomStep;
   while (i > 0 && ZoomSteps[i] > Z + 1e-9) --i;
   bool Possible;
@@ -144,7 +144,7 @@ bool TMainForm::ZoomAvantArriere(int Flag) {
 }
 
 void TMainForm::ApplyZoomBoxChoice() {
-  TNewImgForm* Doc = ActiveImageForm;
+  TNewImgForm* Doc = ActiveImageForm();
   if (!Doc) return;
   const int Index = EdiZoom->currentIndex();
   Doc->FlagAutoZoom = Index <= 0;
@@ -161,7 +161,7 @@ void TMainForm::ApplyZoomBoxChoice() {
 }
 
 void TMainForm::MajZoomImage() {
-  TNewImgForm* Doc = ActiveImageForm;
+  TNewImgForm* Doc = ActiveImageForm();
   if (!Doc) {
     UpdateZoomBox();
     return;
@@ -192,16 +192,16 @@ void TMainForm::MajZoomImage() {
 }
 
 void TMainForm::RestaureZoom() {
-  if (!ActiveImageForm) return;
-  const double Z = ActiveImageForm->View->Zoom();
+  if (!ActiveImageForm()) return;
+  const double Z = ActiveImageForm()->View->Zoom();
   int Index = ZoomIndexOf(Z);
-  if (Index == ZoomIndex100 && ActiveImageForm->FlagAutoZoom) Index = 0;
+  if (Index == ZoomIndex100 && ActiveImageForm()->FlagAutoZoom) Index = 0;
   EdiZoom->setCurrentIndex(Index);
   UpdateZoomBox();
 }
 
 void TMainForm::UpdateZoomBox() {
-  const bool Image = ActiveImageForm != nullptr;
+  const bool Image = ActiveImageForm() != nullptr;
   BtnZoomPlus->setEnabled(Image && ZoomAvantArriere(0));
   BtnZoomMoins->setEnabled(Image && ZoomAvantArriere(2));
   BtnZoom100->setEnabled(Image && EdiZoom->currentIndex() != ZoomIndex100);
@@ -216,7 +216,7 @@ void TMainForm::UpdateZoomBox() {
   if (Index > 0)
     Text = Text.left(Text.indexOf(u'%') + 1);
   else if (Image)
-    Text = QString::number(std::lround(ActiveImageForm->View->Zoom() * 100)) + u'%';
+    Text = QString::number(std::lround(ActiveImageForm()->View->Zoom() * 100)) + u'%';
   if (EdiZoom->lineEdit()) EdiZoom->lineEdit()->setText(Text);
 }
 
@@ -253,8 +253,8 @@ bool TMainForm::PointInClientArea(const QPoint& P) const {
 }
 
 int TMainForm::ScrollBarHitTest(const QPoint& P) const {
-  if (!ActiveImageForm) return 0;
-  const TMyImageLayeredView* View = ActiveImageForm->View;
+  if (!ActiveImageForm()) return 0;
+  const TMyImageLayeredView* View = ActiveImageForm()->View;
   auto Over = [&](const QScrollBar* Bar) {
     return Bar->isVisible() && QRect(Bar->mapToGlobal(QPoint(0, 0)), Bar->size()).contains(P);
   };
@@ -276,9 +276,9 @@ bool TMainForm::WheelEvent(const QPoint& GlobalPos, int Delta) {
 }
 
 void TMainForm::WheelNotchAt(const QPoint& GlobalPos, bool Down) {
-  if (!ActiveImageForm) return;
-  TMyImageLayeredView* View = ActiveImageForm->View;
-  if (View->Selecting() || ActiveImageForm->Sel->UpdatingSel() || EdiZoom->lineEdit()->isReadOnly()) return;
+  if (!ActiveImageForm()) return;
+  TMyImageLayeredView* View = ActiveImageForm()->View;
+  if (View->Selecting() || ActiveImageForm()->Sel->UpdatingSel() || EdiZoom->lineEdit()->isReadOnly()) return;
   switch (ScrollBarHitTest(GlobalPos)) {
     case 1:
       View->ScrollBy(0, Down ? WheelScrollStep : -WheelScrollStep);
@@ -306,11 +306,11 @@ void TMainForm::MenuCadreOmbreClick() {
 }
 
 void TMainForm::MenuAffichageMaximiserClick() {
-  if (!ActiveImageForm || !ActiveImageForm->SubWindow()) return;
+  if (!ActiveImageForm() || !ActiveImageForm()->SubWindow()) return;
   if (MenuAffichageMaximiser->isChecked())
-    ActiveImageForm->SubWindow()->showMaximized();
+    ActiveImageForm()->SubWindow()->showMaximized();
   else
-    ActiveImageForm->SubWindow()->showNormal();
+    ActiveImageForm()->SubWindow()->showNormal();
 }
 
 void TMainForm::ShowFilterBar() {

@@ -94,8 +94,8 @@ QStringList ImageTypesOf(const QMimeData* M) {
 // view or the image starts at the image's edge, never before it.
 TPoint CenterInVisibleArea(TMainForm* Main, int W, int H) {
   TRect V;
-  if (ActiveImageForm && ActiveImageForm->View)
-    V = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
+  if (ActiveImageForm() && ActiveImageForm()->View)
+    V = ActiveImageForm()->View->ClientToBmp(ActiveImageForm()->View->ImgVisibleRect());
   const TBitmap* Bkg = Main->LeFond();
   const int IW = Bkg ? Bkg->Width() : W, IH = Bkg ? Bkg->Height() : H;
   if (V.IsEmpty()) V = TRect(0, 0, IW, IH);
@@ -308,7 +308,7 @@ bool TClipboardData::AssignMerge() {
   const TBitmap* Bkg = Main ? Main->LeFond() : nullptr;
   if (!Img || !Bkg) return false;
   const TRect Whole(0, 0, Bkg->Width(), Bkg->Height());
-  TRect R = Main->SelVisible() && !Main->SelInvert() ? ActiveImageForm->SelRect() : Whole;
+  TRect R = Main->SelVisible() && !Main->SelInvert() ? ActiveImageForm()->SelRect() : Whole;
   IntersectRect(R, R, Whole);
   if (R.IsEmpty()) {
     SystemClipboard()->clear();

@@ -277,9 +277,9 @@ void TMainPathMode::MenuOutilsPathOpenClick() {
 // --- The mode.
 
 void TMainPathMode::StartPathMode(const QString& FileName, int Source) {
-  if (!ActiveImageForm || Path()) return;
+  if (!ActiveImageForm() || Path()) return;
   TMainForm* F = &FMain;
-  TNewImgForm* Doc = ActiveImageForm;
+  TNewImgForm* Doc = ActiveImageForm();
   TMyImageLayeredView* View = Doc->View;
   auto* P = new TPathControl(View);
   F->Path = P;
@@ -344,8 +344,8 @@ void TMainPathMode::FreePath() {
   P->disconnect(F);
   // The control may be the one whose popup runs this.
   P->deleteLater();
-  if (ActiveImageForm) {
-    TMyImageLayeredView* View = ActiveImageForm->View;
+  if (ActiveImageForm()) {
+    TMyImageLayeredView* View = ActiveImageForm()->View;
     if (View == P->View()) {
       View->SetShowGrid(FPathGrid);
       View->GridAlign = FPathGridAlign;
@@ -482,7 +482,7 @@ void TMainPathMode::PopPathTransformFreeClick() {
   CreateFormOnce(RotPathForm());
   const QString Titre = PathTitle(&FMain, "PopPathTransformFree");
   if (!Titre.isEmpty() && LanguageLoaded) RotPathForm()->setWindowTitle(Titre);
-  if (ActiveImageForm) ActiveImageForm->View->repaint();
+  if (ActiveImageForm()) ActiveImageForm()->View->repaint();
   RotPathForm()->Path = FLink.get();
   RotPathForm()->show();
 }
@@ -498,8 +498,8 @@ void TMainPathMode::PopPathContourRemplirClick() {
 }
 
 void TMainPathMode::PopPathToSelClick() {
-  if (!Path() || !ActiveImageForm || !AskSavePath()) return;
-  TSelectionControl* S = ActiveImageForm->Sel;
+  if (!Path() || !ActiveImageForm() || !AskSavePath()) return;
+  TSelectionControl* S = ActiveImageForm()->Sel;
   Path()->ConvertToSelection(S);
   ClosePath();
   AfficherSelection(&FMain);

@@ -190,7 +190,7 @@ TDocFacts Facts(TMainForm* F) {
   D.Blocked = CurrentLayerLockedOrHidden();
   const TBitmap* Bkg = F->LeFond();
   D.Keyed = Bkg && Bkg->Transparent;
-  D.Layers = ActiveImageForm->Image()->Layers()->Count();
+  D.Layers = ActiveImageForm()->Image()->Layers()->Count();
   return D;
 }
 
@@ -239,7 +239,7 @@ void PopImgPopup(TMainForm* F, QMenu* Popup) {
 
 void PopSelPopup(TMainForm* F, QMenu* Popup) {
   const TDocFacts D = Facts(F);
-  const TSelectionControl* S = D.Image ? ActiveImageForm->Sel : nullptr;
+  const TSelectionControl* S = D.Image ? ActiveImageForm()->Sel : nullptr;
   const bool Inverted = S && S->Invert();
   SetItem(Popup, "PopSelMasquer", D.Image);
   SetItem(Popup, "PopSelInvert", D.Image);
@@ -369,7 +369,7 @@ void CreateContextPopups(TMainForm* F) {
 
 void VerifierSelModeEtPopup(TMainForm* F) {
   if (!F->UneImage()) return;
-  TNewImgForm* Doc = ActiveImageForm;
+  TNewImgForm* Doc = ActiveImageForm();
   TMyImageLayeredView* V = Doc->View;
   // Without the palette a drag on the image draws a selection.
   const TOutilsForm* P = OutilsForm;
@@ -406,9 +406,9 @@ void EnableHint(TMainForm* F, bool Value, bool CheckWindows, bool CheckSelMode) 
     if (Value) {
       VerifierSelModeEtPopup(F);
     } else {
-      ActiveImageForm->View->SetSelectionMode(TSelMode::smNone);
-      ActiveImageForm->View->SetPopupMenu(nullptr);
-      ActiveImageForm->Sel->PopupMenu = nullptr;
+      ActiveImageForm()->View->SetSelectionMode(TSelMode::smNone);
+      ActiveImageForm()->View->SetPopupMenu(nullptr);
+      ActiveImageForm()->Sel->PopupMenu = nullptr;
     }
   }
 }

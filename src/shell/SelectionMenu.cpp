@@ -50,7 +50,7 @@ TRect ImageRect(TMainForm* F) {
   return B ? TRect(0, 0, B->Width(), B->Height()) : TRect();
 }
 
-TSelectionControl* Frame(TMainForm* F) { return F->UneImage() ? ActiveImageForm->Sel : nullptr; }
+TSelectionControl* Frame(TMainForm* F) { return F->UneImage() ? ActiveImageForm()->Sel : nullptr; }
 
 // Whether to keep the shown selection's rectangle; without a shown selection, no.
 bool KeepCurrentSize(TMainForm* F) {
@@ -102,11 +102,11 @@ void AfficherSelection(TMainForm* F) {
     ShellPart<IToolsPalettePart>().MajCurseurImage();
   S->SetTransparent(false);
   S->SetShowBorder(true);
-  ActiveImageForm->View->SetSelectionMode(TSelMode::smShape);
+  ActiveImageForm()->View->SetSelectionMode(TSelMode::smShape);
   SetSelectionButtonHint(F, true);
   S->CanResizeSel = S->Shape() != TMyShape::ssBitmap;
   S->setVisible(true);
-  ActiveImageForm->UneSelection = true;
+  ActiveImageForm()->UneSelection = true;
   ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
   F->AfficherInfosSelection(S->BmpSelRect());
   F->FlagBtnSelUndo = false;
@@ -124,7 +124,7 @@ void SetSelectionButtonHint(TMainForm* F, bool Shown) {
 
 TRect SelectionDefaut(TMainForm* F) {
   if (!F->UneImage()) return TRect();
-  TMyImageLayeredView* V = ActiveImageForm->View;
+  TMyImageLayeredView* V = ActiveImageForm()->View;
   TRect C = V->ImgVisibleRect();
   const int D = std::min(C.Width(), C.Height()) / 10;
   InflateRect(C, -D, -D);
@@ -171,8 +171,8 @@ TRect CalcRatioSelRect(double Ratio, TRect R, int W, int H) {
 void ChangerForme(TMainForm* F, TMyShape Shape, bool MultiLine, int Target) {
   if (!F->UneImage()) return;
   if (Target == 0 || Target == 2) {
-    ActiveImageForm->View->SetSelShape(Shape);
-    ActiveImageForm->View->MultiLine = MultiLine;
+    ActiveImageForm()->View->SetSelShape(Shape);
+    ActiveImageForm()->View->MultiLine = MultiLine;
     ShellPart<IToolsPalettePart>().MajCurseurImage();
     if (Target == 2) return;
   }
@@ -292,7 +292,7 @@ void MenuTransformClick(TMainForm* F, int Tag, bool FromPopup, const QString& Ca
 }
 
 void MenuSelModeClick(TMainForm* F) {
-  const bool FromCentre = F->UneImage() && ActiveImageForm->View->OriginCenter;
+  const bool FromCentre = F->UneImage() && ActiveImageForm()->View->OriginCenter;
   for (int Item = 1; Item <= 2; ++Item)
     if (QAction* A = F->MenuItem(QStringLiteral("MenuSelMode%1").arg(Item))) {
       A->setCheckable(true);
@@ -302,7 +302,7 @@ void MenuSelModeClick(TMainForm* F) {
 
 void MenuSelMode1Click(TMainForm* F, bool FromCentre) {
   if (!F->UneImage()) return;
-  ActiveImageForm->View->OriginCenter = FromCentre;
+  ActiveImageForm()->View->OriginCenter = FromCentre;
   MenuSelModeClick(F);
 }
 
@@ -437,7 +437,7 @@ void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup) {
     Reference = S->Shape();
     PolygonAllowed = S->ShapeManager()->PointsCount() > 0 && Reference != TMyShape::ssBitmap;
   } else if (F->UneImage()) {
-    Reference = ActiveImageForm->View->SelShape();
+    Reference = ActiveImageForm()->View->SelShape();
   }
   QAction* Last = nullptr;
   for (QAction* A : Menu->actions()) {
@@ -486,7 +486,7 @@ bool IsCombineKey(int Key) { return Key == Qt::Key_Control || Key == Qt::Key_Alt
 
 void AppKeyDown(TMainForm* F, int Key) {
   if (!F->UneImage()) return;
-  TMyImageLayeredView* V = ActiveImageForm->View;
+  TMyImageLayeredView* V = ActiveImageForm()->View;
   if (V->Selecting()) {
     // While a rubber band is drawn only Space acts: it pauses the band, so that the view
     // can be scrolled with a drag meanwhile.
@@ -509,7 +509,7 @@ void AppKeyDown(TMainForm* F, int Key) {
 
 void AppKeyUp(TMainForm* F, int Key) {
   if (!F->UneImage()) return;
-  TMyImageLayeredView* V = ActiveImageForm->View;
+  TMyImageLayeredView* V = ActiveImageForm()->View;
   if (V->Selecting()) {
     if (Key != Qt::Key_Space) return;
     // The drag that scrolled the paused band ends here; the band follows the mouse again.
@@ -523,7 +523,7 @@ void AppKeyUp(TMainForm* F, int Key) {
 }
 
 bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option) {
-  if (Doc != ActiveImageForm) return false;
+  if (Doc != ActiveImageForm()) return false;
   TMyImageLayeredView* V = Doc->View;
   if (Option == static_cast<int>(TSelOption::soStart)) {
     CurrentCombineSel = V->SelectionMode() == TSelMode::smShape ? CombineSelMode : 0;

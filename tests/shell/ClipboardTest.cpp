@@ -189,8 +189,8 @@ TEST_F(ClipboardTest, ASelectionOfTheLayerIsCopiedWithItsShapeAndCornerPlace) {
   EXPECT_EQ(PixelAt(*CurrentClipboardData->MaskAlpha(), 0, 0) & 0xFF, 255) << "outside the ellipse";
   EXPECT_EQ(PixelAt(*CurrentClipboardData->MaskAlpha(), 20, 20) & 0xFF, 0) << "inside";
   Run("MenuEditionCollerImg");
-  ASSERT_NE(ActiveImageForm, D);
-  EXPECT_EQ(ActiveImageForm->SourceType(), TImageSourceType::srcClipboard);
+  ASSERT_NE(ActiveImageForm(), D);
+  EXPECT_EQ(ActiveImageForm()->SourceType(), TImageSourceType::srcClipboard);
   TBitmap* B = Form->LeBitmap();
   ASSERT_EQ(B->Width(), 40);
   EXPECT_EQ(PixelAt(*B, 20, 20), PixelAt(*Pic, 40, 30));
@@ -336,7 +336,7 @@ TEST_F(ClipboardTest, AnAbsurdSizeIsRefusedWithAMessageAndChangesNothing) {
       const size_t Windows = ImageWindowList.size();
       const int Layers = D->Image()->Layers()->Count();
       const int Steps = D->ListeUndo().Count();
-      ActiveImageForm->ActivateImageWindow();
+      ActiveImageForm()->ActivateImageWindow();
       Form->SetActiveDocument(D);
       Run(Command);
       ASSERT_EQ(Messages.size(), 1) << C.Type << " " << Command;

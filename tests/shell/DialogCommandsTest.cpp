@@ -464,12 +464,12 @@ TEST_F(DialogCommands, ADialogsPassesGoToItsOwnImageWhateverIsActive) {
     auto* Lum = dynamic_cast<TLumForm*>(Form->DialogueForm());
     ASSERT_NE(Lum, nullptr);
     Lum->TBN->setValue(Lum->TBN->value() + 40);
-    ActiveImageForm = B;
+    DocumentWorkspace().SetActive(B->Document());
     Lum->BApercuClick();
     EXPECT_EQ(Form->ActiveDocument(), A);
     EXPECT_FALSE(SameBitmaps(*PicA, *Background(A)));
     EXPECT_TRUE(SameBitmaps(*PicB, *Background(B)));
-    ActiveImageForm = B;
+    DocumentWorkspace().SetActive(B->Document());
     if (Ok)
       Lum->BOkClick();
     else

@@ -156,11 +156,11 @@ TEST_F(ImgFormTest, ActivationHidesAndRestoresTheSelectionFrames) {
   A->Sel->SetBmpSelRect(TRect(2, 2, 12, 12));
   A->Sel->setVisible(true);
   TNewImgForm* B = OpenImage(40, 30);
-  EXPECT_EQ(ActiveImageForm, B);
+  EXPECT_EQ(ActiveImageForm(), B);
   EXPECT_FALSE(A->SelVisible()) << "an inactive window's frame is hidden";
 
   A->BringMDIToFront();
-  EXPECT_EQ(ActiveImageForm, A);
+  EXPECT_EQ(ActiveImageForm(), A);
   EXPECT_TRUE(A->SelVisible()) << "and shown again when it is activated";
   EXPECT_EQ(Tool, 0) << "the layer tool gives way to the selection tool";
 
@@ -175,13 +175,13 @@ TEST_F(ImgFormTest, ActivationHidesAndRestoresTheSelectionFrames) {
   // A disabled window (a modeless dialog is open) is not activated.
   DisableImageWindows(A, true);
   B->BringMDIToFront();
-  EXPECT_EQ(ActiveImageForm, A);
+  EXPECT_EQ(ActiveImageForm(), A);
   EXPECT_FALSE(B->SubWindow()->isEnabled()) << "its frame is held too";
   EXPECT_TRUE(A->SubWindow()->isEnabled());
   EnableImageWindows();
   EXPECT_TRUE(B->SubWindow()->isEnabled());
   B->BringMDIToFront();
-  EXPECT_EQ(ActiveImageForm, B);
+  EXPECT_EQ(ActiveImageForm(), B);
 }
 
 TEST_F(ImgFormTest, FourCornersBecomeThePolygonSelection) {
@@ -252,7 +252,7 @@ TEST_F(ImgFormTest, BuildFailureLeavesNothingBehind) {
   FakeParts.LayerToolSelected = []() -> bool { throw Exception(QStringLiteral("palette")); };
   EXPECT_THROW(OpenImage(10, 10), Exception);
   EXPECT_EQ(ImageWindowList, std::vector<TNewImgForm*>{Kept});
-  EXPECT_EQ(ActiveImageForm, Kept);
+  EXPECT_EQ(ActiveImageForm(), Kept);
   EXPECT_EQ(Form->ClientArea->subWindowList().size(), 1);
 }
 
@@ -279,7 +279,7 @@ TEST_F(ImgFormTest, WindowMenuEntries) {
                                        [](const QAction* I) { return I->data().value<quintptr>() != 0; });
   ASSERT_NE(FirstEntry, Items.end());
   (*FirstEntry)->trigger();
-  EXPECT_EQ(ActiveImageForm, A);
+  EXPECT_EQ(ActiveImageForm(), A);
   EXPECT_EQ(Entries()[0], QStringLiteral("*court.png"));
   SetWindowMenuCaption(A, QStringLiteral("autre.png"));
   EXPECT_TRUE(F->FermerImage(B, true));

@@ -364,7 +364,7 @@ TEST_F(LayerCommandsTest, EditAlphaOpensTheInvertedMaskAsAnImage) {
   const size_t Windows = ImageWindowList.size();
   EditAlphaAsImage();
   ASSERT_EQ(ImageWindowList.size(), Windows + 1);
-  TNewImgForm* A = ActiveImageForm;
+  TNewImgForm* A = ActiveImageForm();
   EXPECT_EQ(A->Caption(), QStringLiteral("Calque 1 (Masque)"));
   EXPECT_EQ(GetBitmapPixel(*A->Image()->Layers()->GetItem(0)->Bitmap(), 0, 0), clBlack) << "transparent shows black";
   EXPECT_EQ(GetBitmapPixel(*A->Image()->Layers()->GetItem(0)->Bitmap(), 1, 0), clWhite);

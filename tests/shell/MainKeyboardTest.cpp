@@ -298,7 +298,7 @@ TEST_F(MainKeyboardTest, TheMainWindowTakesTheKeysNoControlTookOnlyWithAnImage) 
   EXPECT_FALSE(Form->RouteKeyEvent(Form.get(), &Tab));
   Form->FermerImage(Doc, true);
   Doc = nullptr;
-  ASSERT_EQ(ActiveImageForm, nullptr);
+  ASSERT_EQ(ActiveImageForm(), nullptr);
   QKeyEvent Again(QEvent::KeyPress, Qt::Key_K, {}, QStringLiteral("k"));
   EXPECT_FALSE(Form->RouteKeyEvent(Form.get(), &Again)) << "without an image the key goes its usual way";
 }

@@ -283,7 +283,7 @@ TEST_F(PathModeTest, RevertOnlyOnAnImageOfTheSameSize) {
   EXPECT_FALSE(F->MenuItem("MenuOutilsPathRevert")->isEnabled()) << "another size";
 
   TNewImgForm* Same = Open(200, 160);
-  ASSERT_EQ(ActiveImageForm, Same);
+  ASSERT_EQ(ActiveImageForm(), Same);
   OpenPathSubmenu();
   ASSERT_TRUE(F->MenuItem("MenuOutilsPathRevert")->isEnabled());
   F->MenuItem("MenuOutilsPathRevert")->trigger();
@@ -379,7 +379,7 @@ TEST_F(PathModeTest, CommandsAndClosingRefuseWhileTheModeLasts) {
   EXPECT_FALSE(Doc->FormCloseQuery());
   Doc->SubWindow()->close();
   QCoreApplication::processEvents();
-  EXPECT_EQ(ActiveImageForm, Doc);
+  EXPECT_EQ(ActiveImageForm(), Doc);
   EXPECT_TRUE(F->Path);
   Click("PopPathFermer");
   EXPECT_TRUE(F->ActionPossible(&Other));

@@ -151,8 +151,8 @@ TEST_F(PluginShell, AMenuFollowsItsPluginsConditionsAsItOpens) {
   for (bool Shown : {false, true, false}) {
     SCOPED_TRACE(Shown ? "a selection shown" : "no selection");
     if (Shown) {
-      ActiveImageForm->Sel->SetShape(TMyShape::ssRect);
-      ActiveImageForm->Sel->SetBmpSelRect(TRect(4, 4, 20, 12));
+      ActiveImageForm()->Sel->SetShape(TMyShape::ssRect);
+      ActiveImageForm()->Sel->SetBmpSelRect(TRect(4, 4, 20, 12));
       AfficherSelection(Form.get());
     } else {
       Form->MasquerSelection();
@@ -173,7 +173,7 @@ TEST_F(PluginShell, AMenuFollowsItsPluginsConditionsAsItOpens) {
   EXPECT_EQ(Digest(), Before);
   EXPECT_EQ(Steps(), 0);
   // With one it runs, inside the selection's rectangle.
-  ActiveImageForm->Sel->SetBmpSelRect(TRect(4, 4, 20, 12));
+  ActiveImageForm()->Sel->SetBmpSelRect(TRect(4, 4, 20, 12));
   AfficherSelection(Form.get());
   Opened();
   ASSERT_TRUE(NeedsSelection->isEnabled());
@@ -446,7 +446,7 @@ TEST_F(PluginShell, SelectionShapeAndMaskServices) {
   GwPluginHostRecord R{};
   FillHostRecord(&R, 3, PluginHost().Environment());
   EXPECT_EQ(R.GetSelShape(nullptr, 0), 0) << "no selection shown";
-  TSelectionControl* Sel = ActiveImageForm->Sel;
+  TSelectionControl* Sel = ActiveImageForm()->Sel;
   Sel->SetShape(TMyShape::ssEllipse);
   Sel->SetBmpSelRect(TRect(4, 4, 30, 20));
   AfficherSelection(Form.get());
@@ -484,7 +484,7 @@ TEST_F(PluginShell, TheWindowShowsWhatTheDocumentServicesChange) {
   const QString Name = QStringLiteral("/pictures/renamed.png");
   ASSERT_EQ(R.SetImgFileName(reinterpret_cast<const GwChar*>(Name.utf16())), GW_TRUE);
   EXPECT_EQ(Form->Document()->FileName(), Name);
-  EXPECT_EQ(ActiveImageForm->Caption(), QStringLiteral("renamed.png"));
+  EXPECT_EQ(ActiveImageForm()->Caption(), QStringLiteral("renamed.png"));
   // A change leaves the document modified.
   PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"))->trigger();
   ASSERT_TRUE(Form->Document()->Modified());
@@ -503,7 +503,7 @@ TEST_F(PluginShell, ThePluginRecordGivesTheSameLayerOnAPlainBitmapAsInTheWindow)
   ASSERT_NE(Invert, nullptr);
   const TCommandRecord* R = FindCommand(Invert->objectName());
   ASSERT_NE(R, nullptr);
-  TSelectionControl* Sel = ActiveImageForm->Sel;
+  TSelectionControl* Sel = ActiveImageForm()->Sel;
   Sel->SetShape(TMyShape::ssEllipse);
   Sel->SetBmpSelRect(TRect(4, 4, 30, 20));
   AfficherSelection(Form.get());

@@ -15,7 +15,7 @@ class SelectionFrameWriterTest : public ShellTest {
     F = MakeShownForm();
     OpenImage(200, 150);
   }
-  TSelectionControl* Sel() { return ActiveImageForm->Sel; }
+  TSelectionControl* Sel() { return ActiveImageForm()->Sel; }
   void Show(TMyShape Shape, const TRect& R, bool Invert) {
     Sel()->SetShape(Shape);
     Sel()->SetBmpSelRect(R);

@@ -38,7 +38,7 @@ class SelectionMenuTest : public ShellTest {
     ResetSelectionMenuState();
     ShellTest::TearDown();
   }
-  TSelectionControl* Sel() { return ActiveImageForm->Sel; }
+  TSelectionControl* Sel() { return ActiveImageForm()->Sel; }
   void Show(TMyShape Shape, const TRect& R) {
     Sel()->SetShape(Shape);
     Sel()->SetBmpSelRect(R);

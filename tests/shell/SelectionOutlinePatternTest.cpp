@@ -31,7 +31,7 @@ TEST_F(SelectionOutlinePatternTest, APatternFileOutlineTakesThePatternsPixels) {
     SCOPED_TRACE(C.Name);
     CatchMessageBoxes();
     OpenImage(120, 90);
-    TSelectionControl* Sel = ActiveImageForm->Sel;
+    TSelectionControl* Sel = ActiveImageForm()->Sel;
     Sel->SetShape(TMyShape::ssRect);
     Sel->SetBmpSelRect(TRect(20, 20, 100, 70));
     AfficherSelection(F);
