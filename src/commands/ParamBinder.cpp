@@ -99,7 +99,7 @@ bool TParamBinder::Add(int Index, QWidget* Control, std::function<double()> Get,
   if (!P || (!Control && !Held) || !Get || !Set) return false;
   std::erase_if(FBindings, [Index](const TBinding& B) { return B.Index == Index; });
   if (Parts.empty() && Control) Parts.push_back(Control);
-  FBindings.push_back({Index, P->Name ? P->Name : "", Control, std::move(Parts), std::move(Get), std::move(Set), Held});
+  FBindings.push_back({Index, P->Name ? P->Name : "", Control, std::move(Parts), std::move(Get), std::move(Set), Held, std::nullopt, false});
   FBindings.back().Set(P->Default);
   return true;
 }

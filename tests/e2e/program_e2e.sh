@@ -234,10 +234,10 @@ step_undo_redo() {
   wait_picture_pixels redone "$(zoomed_pixels $((2 * PICTURE_W)) $((2 * PICTURE_H)))" "after Ctrl+Shift+Z"
 }
 
-step_save_as() {
-  # Shift+Ctrl+S opens the save dialog (Qt's own, not the desktop's); the full name typed
-  # into its file name edit and Enter save, a question box is answered with Enter.
-  SAVED="$WORK/saved.gwi"
+# Shift+Ctrl+S opens the save dialog (Qt's own, not the desktop's); the full name $1 typed
+# into its file name edit and Enter save, a question box is answered with Enter.
+save_as_name() {
+  local saved=$1
   focus_main
   xdotool key shift+ctrl+s
   local dialog
@@ -247,10 +247,10 @@ step_save_as() {
   log "save dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key ctrl+a
-  xdotool type --delay 10 "$SAVED"
+  xdotool type --delay 10 "$saved"
   xdotool key Return
   local tries=30
-  while ((tries-- > 0)) && [[ ! -s "$SAVED" ]]; do
+  while ((tries-- > 0)) && [[ ! -s "$saved" ]]; do
     answer_save_options
     # Whatever window comes up in front of the main one (a question, the format's
     # options) is answered with Enter.
@@ -263,10 +263,29 @@ step_save_as() {
     fi
     sleep 0.3
   done
-  [[ -s "$SAVED" ]] || fail "no file $SAVED after Save As"
-  poll 10 bash -c "xdotool getwindowname $WID | grep -q 'saved.gwi'" ||
+  [[ -s "$saved" ]] || fail "no file $saved after Save As"
+  # A maximised image window names its file in the main window's title.
+  [[ -n "${2:-}" ]] || return 0
+  local name
+  name=$(basename "$saved")
+  poll 10 bash -c "xdotool getwindowname $WID | grep -qF '$name'" ||
     fail "the title does not name the saved file: $(xdotool getwindowname "$WID")"
+}
+
+step_save_as() {
+  SAVED="$WORK/saved.gwi"
+  save_as_name "$SAVED" titled
   check_saved 320 200
+}
+
+step_save_other_format() {
+  # The format comes from the name typed: saved as .bmp, the file is a Windows bitmap of
+  # the picture, which another program reads.
+  local bmp="$WORK/saved.bmp" got
+  save_as_name "$bmp"
+  got=$(identify -format '%m %wx%h %[hex:p{5,5}]' "$bmp" 2>&1) || fail "identify cannot read $bmp: $got"
+  [[ "${got^^}" == "BMP 320X200 ${PICTURE_COLOUR#\#}"* ]] || fail "saved.bmp reads as '$got'"
+  log "Save As saved.bmp: $got"
 }
 
 # The saved file, read by the separate reader of the format: $1 x $2 and one layer.
@@ -1711,7 +1730,7 @@ step_several_copies() {
   step_close "$dir/Glimmerwork.ini"
 }
 
-STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_close
+STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_save_other_format step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
