@@ -284,7 +284,7 @@ step_save_other_format() {
   local bmp="$WORK/saved.bmp" got
   save_as_name "$bmp"
   got=$(identify -format '%m %wx%h %[hex:p{5,5}]' "$bmp" 2>&1) || fail "identify cannot read $bmp: $got"
-  [[ "${got^^}" == "BMP 320X200 ${PICTURE_COLOUR#\#}"* ]] || fail "saved.bmp reads as '$got'"
+  [[ "${got^^}" == BMP*" 320X200 ${PICTURE_COLOUR#\#}"* ]] || fail "saved.bmp reads as '$got'"
   log "Save As saved.bmp: $got"
 }
 
