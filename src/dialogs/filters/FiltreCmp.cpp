@@ -111,3 +111,14 @@ TCommandValues TAlphaColorForm::RecordValues() const {
   V.Set("Opacity", TBAlpha->value());
   return V;
 }
+
+const std::vector<TCommandDialog>& AlphaMaskDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TAlphaProgContour>(AlphaProgContourRecord.Item).On(TDialogPlace::dpImage),
+      DialogRow<TAlphaDispContour>(AlphaDispContourRecord.Item).On(TDialogPlace::dpImage),
+      DialogRow<TAlphaColorForm>(AlphaColorRecord.Item).On(TDialogPlace::dpImage),
+      DialogRow<TAlphaOpacity>(AlphaOpacityRecord.Item).On(TDialogPlace::dpMask),
+      DialogRow<TAlphaGradientForm>(AlphaGradientRecord.Item).On(TDialogPlace::dpMask),
+  };
+  return List;
+}

@@ -115,3 +115,10 @@ TCommandValues TVarianteForm::RecordValues() const {
 }
 
 void TVarianteForm::ApplyVariation() { TCommandRunner().Run(VarianteRecord, RecordValues(), this, windowTitle()); }
+
+const std::vector<TCommandDialog>& VariationDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TVarianteForm>(VarianteRecord.Item, TDialogStep::dsOwn, true),
+  };
+  return List;
+}

@@ -17,7 +17,6 @@
 using namespace geomui;
 
 TDecalerForm*& DecalerForm() { return CommandDialogForm<TDecalerForm>(); }
-QString DecalerTitle = QStringLiteral("Décaler");
 
 namespace {
 
@@ -35,7 +34,7 @@ TSpinEdit2* MakeAmountEdit(QWidget* Parent, const char* Name, int X, int Y) {
 
 TDecalerForm::TDecalerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DecalerForm"));
-  setWindowTitle(DecalerTitle);
+  setWindowTitle(ShiftCommand.Caption);
   BGHoriz = Named(this, "BGHoriz", new QGroupBox(QStringLiteral(" Axe horizontal ")));
   BGHoriz->setGeometry(8, 8, 200, 80);
   RBGauche = Named(BGHoriz, "RBGauche", new QRadioButton(QStringLiteral("Gauche")));
@@ -128,7 +127,7 @@ void TDecalerForm::BOkClick() {
   }
   CloseOk();
   if (Changed) BApercuClick();
-  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, DecalerTitle);
+  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, QString());
 }
 
 void TDecalerForm::hideEvent(QHideEvent* Event) {
@@ -136,16 +135,10 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
 }
 
-QWidget* OpenDecalerForm(const QString&) {
+QWidget* OpenDecalerForm(const QString& Title) {
   CreateFormOnce(DecalerForm());
-  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm()->FState);
+  TCommandRunner().PrepareDocument(ShiftCommand, Title, DecalerForm()->FState);
   return DecalerForm();
-}
-
-void MenuImageDecalerClick(QObject*) {
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->UneImage()) return;
-  OpenDecalerForm(QString())->show();
 }
 
 const std::vector<TCommandDialog>& ShiftDialogs() {

@@ -62,11 +62,6 @@ class TDecalerForm : public TMainDialogForm {
 
 // The dialog once CreateFormOnce(DecalerForm()) made it, else nullptr.
 TDecalerForm*& DecalerForm();
-// The title of the command and of its undo step.
-extern QString DecalerTitle;
-
-// The Image menu's "Décaler..." command: the undo step first, then the dialog.
-void MenuImageDecalerClick(QObject* Sender);
 
 // The dialog made once, over the undo step its previews work in.
 QWidget* OpenDecalerForm(const QString& Title);
