@@ -157,7 +157,9 @@ TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
       EXPECT_EQ(Differences(ByItem, ByName), "") << "the item does not run its record";
       if (!ByItem.Acted()) continue;
       // The step made as the command opens or runs is titled as the record's road titles it.
-      if (ByItem.Steps > 0) EXPECT_EQ(ByItem.Title, CommandTitle(*R));
+      if (ByItem.Steps > 0) {
+        EXPECT_EQ(ByItem.Title, CommandTitle(*R));
+      }
       Acted = true;
       break;
     }
