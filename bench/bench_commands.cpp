@@ -23,10 +23,12 @@
 #include <memory>
 
 #include "commands/CommandRegistry.h"
+#include "commands/DirectCommands.h"
 #include "commands/RunOnBitmap.h"
 #include "commands/RunOnDocument.h"
 #include "document/MyGraphic.h"
 #include "view/SelectionControl.h"
+#include "shell/CommandOpening.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
 #include "shell/SingleInstance.h"
@@ -61,14 +63,14 @@ void BM_DirectFilterOnSelection(benchmark::State& State) {
   // The command checks its rule before running: make sure it runs, or the figures would
   // time a refusal.
   const int Before = Doc->ListeUndo().Count();
-  Form->MenuFiltreAdoucirClick(Item);
+  OpenCommand(Form.get(), AdoucirCommand(), Item);
   if (Doc->ListeUndo().Count() == Before) {
     State.SkipWithError("the filter did not run");
     Form.reset();
     return;
   }
   for (auto _ : State) {
-    Form->MenuFiltreAdoucirClick(Item);
+    OpenCommand(Form.get(), AdoucirCommand(), Item);
     benchmark::ClobberMemory();
   }
   State.SetItemsProcessed(State.iterations() * 200 * 200);

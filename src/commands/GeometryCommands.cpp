@@ -348,11 +348,35 @@ const TCommandRecord ModeIndexCommand = [] {
   return R;
 }();
 
+const TCommandRecord KeyColourCommand = [] {
+  TCommandRecord R{"MenuImageCouleurTrans", QStringLiteral("Couleur de transparence"), TModifInfo::miBkgAll,
+                   {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),
+                    ColourParam("Color", 0, QStringLiteral("Couleur :")),
+                    FlagParam("Combine", true, QStringLiteral("Combiner avec la transparence actuelle")),
+                    FlagParam("Off", false, QStringLiteral("Désactiver la transparence"))}};
+  R.Parent = "MenuImage";
+  R.MaskKind = -1;
+  R.DocumentRoutine = [](const TDocumentPass& P) {
+    TBitmap* Fond = P.Background();
+    if (!Fond || Fond->Empty()) return;
+    if (P.Flag("Off")) {
+      Fond->Transparent = false;
+      return;
+    }
+    const TColor Color(P.IntValue("Color"));
+    const TColor Key = P.Flag("Combine") && Fond->Transparent ? Fond->TransparentColor() : Color;
+    ReplaceColor(Fond, Color, Key, P.IntValue("Tolerance"), TRect(0, 0, Fond->Width(), Fond->Height()));
+    Fond->SetTransparentColor(Key);
+    Fond->Transparent = true;
+  };
+  return R;
+}();
+
 const std::vector<const TCommandRecord*>& GeometryCommands() {
   static const std::vector<const TCommandRecord*> List = [] {
     std::vector<const TCommandRecord*> L{&ImageSizeCommand, &CanvasSizeCommand, &RotationCommand, &FitCommand,
                                          &ShiftCommand,     &NewBackgroundCommand, &ModeRGBCommand, &ModeRGBACommand,
-                                         &ModeIndexCommand};
+                                         &ModeIndexCommand, &KeyColourCommand};
     for (const TTurnRecords& T : TurnRecords()) {
       L.push_back(&T.Background);
       L.push_back(&T.All);

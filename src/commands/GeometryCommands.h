@@ -51,6 +51,12 @@ extern const TCommandRecord ModeRGBACommand;
 // of the background is dropped, and the image's colour count becomes the palette's even
 // when nothing was reduced. The reductions go through the run's ReduceColours.
 extern const TCommandRecord ModeIndexCommand;
+// "Couleur de transparence" of the Image menu: the background's pixels within Tolerance of
+// Color take the key colour and the background shows it transparent; with Combine, a key
+// colour the background already has stays the key; Off switches the transparency off
+// instead. (The Layer menu's item of the same caption is the alpha mask's command,
+// AlphaColorRecord in commands/LayerMaskCommands.h.)
+extern const TCommandRecord KeyColourCommand;
 // The colour count of the optimised palette's entry Index and of system palette Index
 // (256 for an index out of the lists).
 int IndexOptimisedCount(int Index);

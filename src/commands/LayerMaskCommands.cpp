@@ -22,6 +22,15 @@ TBitmap* PassMask(const TCommandPass& P) { return P.Mask && !P.Mask->Empty() ? P
 
 // Repeat is offered only while the current layer has a mask.
 constexpr int kRepeatWithMask = 4;
+
+// An item of the edge effects' menu: its undo step and Repeat are titled by the menu, as
+// the menu's other effects are.
+TCommandRecord EdgeEffect(TCommandRecord R) {
+  R.Parent = "MenuCalqueEffetBord";
+  R.ParentCaption = QStringLiteral("Effet de bord");
+  R.Title = TCommandTitle::ctParent;
+  return R;
+}
 }  // namespace
 
 int AlphaGradientStyle(int Direction) {
@@ -29,7 +38,7 @@ int AlphaGradientStyle(int Direction) {
   return Direction >= 0 && Direction < 8 ? Styles[Direction] : 2;
 }
 
-const TCommandRecord AlphaProgContourRecord = InMenu("MenuCalqueEffetBord", StoredIn("AlphaProgContour",
+const TCommandRecord AlphaProgContourRecord = EdgeEffect(StoredIn("AlphaProgContour",
     {},
     TCommandRecord{
     "MenuCalqueBordProgressif",
@@ -43,7 +52,7 @@ const TCommandRecord AlphaProgContourRecord = InMenu("MenuCalqueEffetBord", Stor
     -1,
     kRepeatWithMask}));
 
-const TCommandRecord AlphaDispContourRecord = InMenu("MenuCalqueEffetBord", StoredIn("AlphaDispContour",
+const TCommandRecord AlphaDispContourRecord = EdgeEffect(StoredIn("AlphaDispContour",
     {},
     TCommandRecord{
     "MenuCalqueBordDispersion",

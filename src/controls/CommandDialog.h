@@ -1,7 +1,8 @@
 // One row of the table of command dialogs (dialogs/CommandDialogs.h): the record, named by
 // its menu item, and how its dialog opens. The shell's one road (shell/CommandOpening.h)
-// reads the row: the gate, the place the command works on, the undo step of the record's
-// kind titled by its menu item (unless the dialog makes its own), then the dialog shown.
+// reads the row: the gate, what it checks, the place the command works on, the undo step
+// of the record's kind titled by its menu item (unless the dialog makes its own), then the
+// dialog shown; a row with no dialog runs its record once its gate, check and place allow.
 // A dialog that runs no record (the text, the fade) has a row keyed by its item all the
 // same, which declares the kind of its undo step itself.
 // Each dialog file lists the rows of its dialogs beside them, as each record file lists
@@ -30,18 +31,27 @@ enum class TDialogStep { dsPrepare, dsOwn };
 // What the command works on, made so before the dialog opens: the current layer inside the
 // selection; the whole image (the selection hidden); the whole background (the selection
 // hidden, the background made current); the whole current layer (the selection hidden, the
-// layer tool chosen).
-enum class TDialogPlace { dpSelection, dpImage, dpBackground, dpLayer };
+// layer tool chosen); the current layer's mask inside the selection, refused with a
+// warning when the selection holds no pixel of the layer.
+enum class TDialogPlace { dpSelection, dpImage, dpBackground, dpLayer, dpMask };
 
 // What a command drawn along the selection needs: nothing; a selection, the current layer's
 // outline when none is shown; or that, else the whole image on the background.
 enum class TDialogOutline { doNone, doLayer, doLayerOrAll };
+
+// What the shell asks after the gate, before anything is made (it warns and refuses): nothing;
+// a single layer; no text layer; the Image menu's key colour, on the background of an image
+// with no alpha (else the Layer menu's transparency by colour opens instead); a single
+// layer, whose background gives up its key colour once the user agrees.
+enum class TDialogCheck { dcNone, dcSingleLayer, dcNoTextLayer, dcKeyColour, dcIndexable };
 
 struct TCommandDialog {
   // The record's menu item ("MenuFiltreFlouGauss"), which the registry finds it by.
   const char* Item = "";
   // Makes the dialog once, readies it and gives it; nullptr when it does not open now (the
   // histogram of too small a picture, a dialog already shown). Title is the undo step's.
+  // Empty for a command with no dialog: the record runs once the row's gate, check and
+  // place allow.
   std::function<QWidget*(const QString& Title)> Open;
   TDialogStep Step = TDialogStep::dsPrepare;
   TDialogPlace Place = TDialogPlace::dpSelection;
@@ -55,6 +65,7 @@ struct TCommandDialog {
   std::optional<TModifInfo> Kind;
   bool Continues = false;
   const char* Title = nullptr;
+  TDialogCheck Check = TDialogCheck::dcNone;
 
   // The same row working on Value, or drawn along the selection as Value asks.
   TCommandDialog On(TDialogPlace Value) const {
@@ -65,6 +76,11 @@ struct TCommandDialog {
   TCommandDialog Along(TDialogOutline Value) const {
     TCommandDialog D = *this;
     D.Outline = Value;
+    return D;
+  }
+  TCommandDialog Checked(TDialogCheck Value) const {
+    TCommandDialog D = *this;
+    D.Check = Value;
     return D;
   }
 };
@@ -87,6 +103,14 @@ TCommandDialog FormRow(T*& Form, const char* Item, TDialogStep Step = TDialogSte
     return Form;
   };
   D.Step = Step;
+  D.Gated = Gated;
+  return D;
+}
+
+// The row of a command with no dialog, run as its row allows.
+inline TCommandDialog RunRow(const char* Item, bool Gated = false) {
+  TCommandDialog D;
+  D.Item = Item;
   D.Gated = Gated;
   return D;
 }

@@ -5,15 +5,18 @@
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
 #include "dialogs/filters/ColorConv.h"
+#include "dialogs/filters/CoulTrans.h"
 #include "dialogs/filters/Courbes.h"
 #include "dialogs/filters/FiltreArt.h"
 #include "dialogs/filters/FiltreCadre.h"
+#include "dialogs/filters/FiltreCmp.h"
 #include "dialogs/filters/FiltreDegrade.h"
 #include "dialogs/filters/FiltreDiv.h"
 #include "dialogs/filters/FiltreOmbre.h"
 #include "dialogs/filters/FiltreOnde.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/filters/Histog.h"
+#include "dialogs/filters/Index.h"
 #include "dialogs/filters/Lens.h"
 #include "dialogs/filters/Perso.h"
 #include "dialogs/filters/Spir.h"
@@ -22,6 +25,7 @@
 #include "dialogs/filters/Trapez.h"
 #include "dialogs/filters/TubeDlg.h"
 #include "dialogs/filters/VC.h"
+#include "dialogs/filters/Variante.h"
 #include "dialogs/filters/WBalance.h"
 #include "dialogs/geometry/Adapt.h"
 #include "dialogs/geometry/Assembl.h"
@@ -64,6 +68,9 @@ constexpr TFamily BuiltinFamilies[] = {
     &VeilcraftDialogs,
     &TextureDialogs,
     &TubeDialogs,
+    &VariationDialogs,
+    // The Layer menu's alpha mask.
+    &AlphaMaskDialogs,
     // Distortions and the deformation along a curve, from the Filter, Image and Layer menus.
     &TwirlDialogs,
     &TrapezeDialogs,
@@ -74,6 +81,8 @@ constexpr TFamily BuiltinFamilies[] = {
     &CanvasDialogs,
     &FitDialogs,
     &RotationDialogs,
+    &ColourModeDialogs,
+    &KeyColourDialogs,
     &ShiftDialogs,
     &NewBackgroundDialogs,
     &PerspectiveDialogs,

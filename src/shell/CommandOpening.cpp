@@ -8,9 +8,12 @@
 #include "commands/CommandRunner.h"
 #include "commands/DirectCommands.h"
 #include "controls/DesignedText.h"
+#include "controls/MyMsgDlg.h"
 #include "dialogs/CommandDialogs.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "extensions/TextStore.h"
+#include "shell/Commun.h"
 #include "shell/Main.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
@@ -39,8 +42,38 @@ bool DialogGate(TMainForm* F, const TCommandRecord* Record, const TCommandDialog
   return F->UneImage() && !F->DisableMenu();
 }
 
+// What the row asks before anything is made; false refuses (after a warning, or with the
+// Layer menu's command opened instead).
+bool CheckPasses(TMainForm* F, const TCommandRecord& Record, const TCommandDialog& Dialog, QObject* Sender) {
+  switch (Dialog.Check) {
+    case TDialogCheck::dcNone:
+      return true;
+    case TDialogCheck::dcSingleLayer:
+      return RequireSingleLayer();
+    case TDialogCheck::dcNoTextLayer:
+      return !WarnTextLayers();
+    case TDialogCheck::dcIndexable: {
+      if (!RequireSingleLayer()) return false;
+      const TBitmap* Fond = F->LeFond();
+      return !Fond || !Fond->Transparent ||
+             ShowMsgDlg(GetTrDlgMain13, mtConfirmation, mbYes | mbNo, QString()) == mrYes;
+    }
+    case TDialogCheck::dcKeyColour: {
+      // From its item, the command works on the background; on another layer, or on an
+      // image with alpha, the transparency by colour is the layer mask's.
+      TMyImageLayered* Img = F->Image();
+      if (Sender && Sender == ItemOf(F, Record.Item)) Img->SetLayerIndex(0);
+      if (Img->LayerIndex() == 0 && !F->ModeRGBA(false)) return true;
+      F->MajMenus();
+      if (QAction* Layer = F->MenuItem("MenuCalqueCouleurTrans"); Layer && Layer->isEnabled()) Layer->trigger();
+      return false;
+    }
+  }
+  return true;
+}
+
 // Makes ready what the command works on; false when a command drawn along the selection
-// still has none.
+// still has none, or a command on the mask has no pixel of the layer to work on.
 bool MakePlace(TMainForm* F, const TCommandDialog& Dialog) {
   switch (Dialog.Place) {
     case TDialogPlace::dpSelection:
@@ -56,6 +89,9 @@ bool MakePlace(TMainForm* F, const TCommandDialog& Dialog) {
     case TDialogPlace::dpLayer:
       F->MasquerSelection();
       ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
+      break;
+    case TDialogPlace::dpMask:
+      if (WarnEmptySelection()) return false;
       break;
   }
   if (Dialog.Outline == TDialogOutline::doNone || F->SelVisible()) return true;
@@ -133,7 +169,8 @@ bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
                  const std::function<void(QWidget*)>& BeforeShow) {
   const TCommandDialog* Dialog = FindCommandDialog(QString::fromLatin1(Record.Item));
   if (!Dialog) return RunDirect(F, Record, Sender);
-  if (!DialogGate(F, &Record, *Dialog, Sender)) return false;
+  if (!DialogGate(F, &Record, *Dialog, Sender) || !CheckPasses(F, Record, *Dialog, Sender)) return false;
+  if (!Dialog->Open) return MakePlace(F, *Dialog) && TCommandRunner().Run(Record, Sender);
   const QString Title = CommandTitle(Record);
   return ShowDialog(F, *Dialog, Title, [&Record, &Title] { return TCommandRunner().Prepare(Record, Title); }, BeforeShow);
 }

@@ -1,9 +1,11 @@
 // The one road that opens any command from its menu item, toolbar button or a hand-over
 // (the image explorer's): the record found by its item's name in the registry, then
 //   - with a row in the table of command dialogs (dialogs/CommandDialogs.h): the gate,
-//     the place the command works on made ready (the selection hidden, the background or
-//     the layer made current, a selection drawn along), the undo step of the record's
-//     kind titled by its item (unless the dialog makes its own), then the dialog shown;
+//     the row's check (a single layer, no text layer ...), the place the command works on
+//     made ready (the selection hidden, the background or the layer made current, a
+//     selection drawn along, one holding pixels of the layer), the undo step of the
+//     record's kind titled by its item (unless the dialog makes its own), then the dialog
+//     shown; a row with no dialog runs the record then;
 //   - without one: the command run by the runner, a button standing for its item where
 //     the record says so.
 // An item with no record whose row is in the table (a dialog that runs no record: the

@@ -5,6 +5,7 @@
 
 #include "commands/CommandRunner.h"
 #include "commands/GeometryCommands.h"
+#include "commands/LayerMaskCommands.h"
 #include "controls/CommandDialog.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/FiltreCmp.h"
@@ -21,6 +22,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "shell/CommandOpening.h"
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
@@ -34,27 +36,6 @@ namespace {
 TLayerItem* Background(TMainForm* F) {
   TMyImageLayered* Img = F->Image();
   return Img ? Img->Layers()->GetItem(0) : nullptr;
-}
-
-// Flips or turns the background and, with AllLayers, every layer with it: one undo step
-// that keeps the kind so that Undo and Redo carry the layers above along. Flipping every
-// layer asks first when text layers would be flipped.
-void FlipTurnImage(TMainForm* F, TTurnKind Kind, bool AllLayers) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  const bool Flip = Kind == TTurnKind::tkFlipTopBottom || Kind == TTurnKind::tkFlipLeftRight;
-  if (AllLayers && Flip && WarnTextLayers()) return;
-  if (const TCommandRecord* R = FlipTurnCommand(Kind, AllLayers)) TCommandRunner(F).Run(*R);
-}
-
-// "Couleurs indexées...": one layer only; a key colour of the background is dropped once
-// the user agrees; the dialog opens with the command's undo step made.
-void ModeIndex(TMainForm* F, QObject* Sender) {
-  if (!F->UneImage() || !F->ActionPossible(Sender)) return;
-  if (!RequireSingleLayer()) return;
-  const TBitmap* Fond = F->LeFond();
-  if (Fond && Fond->Transparent && ShowMsgDlg(GetTrDlgMain13, mtConfirmation, mbYes | mbNo, QString()) != mrYes)
-    return;
-  ShowIndexForm();
 }
 
 // The selection frame in image pixels: its rectangle cut to the image, and the mask of
@@ -231,33 +212,6 @@ void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
 
 namespace {
 
-// "Contour progressif..." and "Dispersion...": the selection hidden, a mask step titled
-// like the edge effects, then the dialog (made once, modeless).
-template <class TForm>
-void OpenEdgeDialog(TMainForm* F, TForm*& Form, const char* TitleItem = "MenuCalqueEffetBord") {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  F->MasquerSelection();
-  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
-  CreateFormOnce(Form);
-  Form->show();
-}
-TAlphaProgContour*& AlphaProgContour() { return CommandDialogForm<TAlphaProgContour>(); }
-TAlphaDispContour*& AlphaDispContour() { return CommandDialogForm<TAlphaDispContour>(); }
-TAlphaOpacity*& AlphaOpacity() { return CommandDialogForm<TAlphaOpacity>(); }
-TAlphaGradientForm*& AlphaGradientForm() { return CommandDialogForm<TAlphaGradientForm>(); }
-TAlphaColorForm*& AlphaColorForm() { return CommandDialogForm<TAlphaColorForm>(); }
-
-// "Opacité..." and "Direction...": refused on a selection outside the layer; a mask step
-// titled with the item (its submenu for the gradient), then the dialog.
-template <class TForm>
-void OpenMaskDialog(TMainForm* F, TForm*& Form, const char* TitleItem) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  if (WarnEmptySelection()) return;
-  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
-  CreateFormOnce(Form);
-  Form->show();
-}
-
 // The quick-adjust buttons: one adjustment a step down or up. A click right after the
 // opposite click of the same pair on the same layer cancels that click instead of adding
 // a step; any other step, another layer or a change of the selection frame in between
@@ -333,13 +287,7 @@ void Duplicate(TMainForm* F) {
 }  // namespace
 
 void BindImageModeCommands(TMainForm* F) {
-  F->BindCommand("MenuModeRGB", [F](QObject* Sender) { TCommandRunner(F).Run(ModeRGBCommand, Sender); });
-  F->BindCommand("MenuModeRGBA", [F](QObject* Sender) {
-    if (!F->DisableMenu()) TCommandRunner(F).Run(ModeRGBACommand, Sender);
-  });
   F->BindCommand("MenuDupliquer", [F] { Duplicate(F); });
-  F->BindCommand("MenuModeIndex", [F](QObject* Sender) { ModeIndex(F, Sender); });
-  F->BindCommand("BtnIndex", [F](QObject* Sender) { ModeIndex(F, Sender); });
   F->BindCommand("MenuImageRecadrer", [F](QObject* Sender) { MenuImageRecadrerClick(F, Sender); });
   F->BindCommand("MenuCalqueRecadrer", [F](QObject* Sender) { MenuImageRecadrerClick(F, Sender); });
   F->BindCommand("MenuImageRecadrerAuto", [F](QObject* Sender) { MenuImageRecadrerAutoClick(F, Sender); });
@@ -347,17 +295,10 @@ void BindImageModeCommands(TMainForm* F) {
   F->BindCommand("MenuImageTransAutoIn", [F] { MenuTransAutoClick(F, true); });
   for (const char* Edge : {"MenuCalqueBordLisser", "MenuCalqueBordOptimise", "MenuCalqueBordFlou", "MenuCalqueBordDechire"})
     F->BindCommand(Edge, [F](QObject* Sender) { MenuCalqueEffetBordClick(F, Sender); });
-  F->BindCommand("MenuCalqueBordProgressif", [F] { OpenEdgeDialog(F, AlphaProgContour()); });
-  F->BindCommand("MenuCalqueBordDispersion", [F] { OpenEdgeDialog(F, AlphaDispContour()); });
-  F->BindCommand("MenuCalqueCouleurTrans", [F] { OpenEdgeDialog(F, AlphaColorForm(), "MenuCalqueCouleurTrans"); });
-  F->BindCommand("MenuCalqueOpacite", [F] { OpenMaskDialog(F, AlphaOpacity(), "MenuCalqueOpacite"); });
-  F->BindCommand("MenuCalqueDegrade1", [F] { OpenMaskDialog(F, AlphaGradientForm(), "MenuCalqueDegrade"); });
+  // The gradient's direction item opens its submenu's command, as that item.
+  F->BindCommand("MenuCalqueDegrade1", [F] { OpenCommand(F, AlphaGradientRecord, F->MenuItem(AlphaGradientRecord.Item)); });
   F->BindCommand("MenuCalqueDegradeRadial1", [F] { MenuCalqueDegradeRadialClick(F, false); });
   F->BindCommand("MenuCalqueDegradeRadial2", [F] { MenuCalqueDegradeRadialClick(F, true); });
-  for (const TTurnKind Kind : {TTurnKind::tkFlipTopBottom, TTurnKind::tkFlipLeftRight, TTurnKind::tkTurnClockwise,
-                               TTurnKind::tkTurnCounter, TTurnKind::tkHalfTurn})
-    for (const bool All : {false, true})
-      F->BindCommand(FlipTurnCommand(Kind, All)->Item, [F, Kind, All] { FlipTurnImage(F, Kind, All); });
   // The flip and turn buttons act on the background when it is the current layer, else
   // they run the Layer menu's command of the same kind.
   struct TTurnButton {
@@ -375,7 +316,7 @@ void BindImageModeCommands(TMainForm* F) {
     F->BindCommand(B.Button, [F, &B](QObject* Sender) {
       if (!F->UneImage() || !F->ActionPossible(Sender)) return;
       if (F->Image()->LayerIndex() == 0) {
-        FlipTurnImage(F, B.Kind, false);
+        OpenCommand(F, *FlipTurnCommand(B.Kind, false), nullptr);
       } else if (QAction* Item = F->MenuItem(B.LayerItem)) {
         F->MajMenus();
         Item->trigger();

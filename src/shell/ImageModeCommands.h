@@ -1,5 +1,8 @@
-// The Image menu's commands on the whole picture: the colour modes, the flips and turns
-// of the background or of every layer, and the duplicate of the image.
+// The Image and Layer menus' commands that open on no row of the table of command dialogs:
+// the duplicate of the image, the crops, the automatic transparency, the edge effects and
+// radial gradients of the layer's mask, the flip and turn buttons and the quick-adjust
+// buttons. (The colour modes, the flips and turns and the mask's dialogs open through the
+// table, shell/CommandOpening.h.)
 #pragma once
 
 class QObject;

@@ -543,11 +543,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuEditionEffacerClick();
   // Edit > Purge > History.
   void MenuPurgerHistoriqueClick();
-  // The Filter menu's direct commands "Adoucir", "Flou" and "Sépia" (also their toolbar
-  // buttons and Repeat): each runs its record through the command runner.
-  void MenuFiltreAdoucirClick(QObject* Sender);
-  void MenuFiltreFlouClick(QObject* Sender);
-  void MenuFiltreTeinteSepiaClick(QObject* Sender);
   // The rubber band of a document's view: its start, change, end or cancellation, R in
   // the view's client coordinates.
   void ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option);

@@ -20,11 +20,9 @@
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/ChgCoul2.h"
 #include "dialogs/filters/ColorConv.h"
-#include "dialogs/filters/CoulTrans.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/filters/Perso.h"
 #include "dialogs/filters/ToneRange.h"
-#include "dialogs/filters/Variante.h"
 #include "dialogs/filters/WBalance.h"
 #include "dialogs/geometry/Adapt.h"
 #include "dialogs/geometry/Decaler.h"
@@ -76,23 +74,6 @@ void TMainForm::CreateCommandMenus() {
   // Edit > History.
   BindHistoryCommands(this);
 
-  auto OpenKeyColour = [this](QObject* Sender, bool FromMenu) {
-    if (!UneImage() || !ActionPossible(Sender)) return;
-    TMyImageLayered* Img = Image();
-    if (FromMenu) Img->SetLayerIndex(0);
-    // The transparency by colour of a layer's alpha mask is a layer command of its own.
-    if (Img->LayerIndex() != 0 || ModeRGBA(false)) {
-      MajMenus();
-      if (QAction* Layer = MenuItem("MenuCalqueCouleurTrans"); Layer && Layer->isEnabled()) Layer->trigger();
-      return;
-    }
-    PreparerUndo(TModifInfo::miBkgAll, TitreMenu(MenuItem("MenuImageCouleurTrans")));
-    CreateFormOnce(FormOf<TCouleurTransForm>());
-    FormOf<TCouleurTransForm>()->show();
-  };
-  BindCommand("MenuImageCouleurTrans", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, true); });
-  BindCommand("BtnTransparent", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, false); });
-
   // The Layer menu: the layer's options.
   BindCommand("MenuCalqueOptions", [this](QObject* Sender) { MenuCalqueOptionsClick(Sender); });
 
@@ -110,12 +91,6 @@ void TMainForm::CreateCommandMenus() {
   // Tools > image explorer.
   BindExplorerCommands(this);
   BindPreferencesCommands(this);
-  // Tint variation: the dialog makes its own undo step.
-  BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
-    if (!UneImage() || !ActionPossible(Sender)) return;
-    CreateFormOnce(FormOf<TVarianteForm>());
-    FormOf<TVarianteForm>()->show();
-  });
 
   // Selection > Show or hide, Select all, Invert.
   BindCommand("MenuSelSelection", [this] { MenuSelSelectionClick(); });
@@ -279,18 +254,6 @@ void TMainForm::MenuPurgerHistoriqueClick() {
   ClearSnapshots();
   MajMenus();
 }
-
-// The handlers of the menu items run the items' records through the command runner, the
-// one road the menus, the buttons and Repeat share.
-void TMainForm::MenuFiltreAdoucirClick(QObject* Sender) { TCommandRunner().Run(AdoucirCommand(), Sender); }
-
-void TMainForm::MenuFiltreFlouClick(QObject* Sender) {
-  // The button stands for its menu item, for the title and for Repeat.
-  if (Sender && Sender == MenuItem("BtnFlou")) Sender = MenuItem("MenuFiltreFlou");
-  TCommandRunner().Run(FlouCommand(), Sender);
-}
-
-void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) { TCommandRunner().Run(SepiaCommand(), Sender); }
 
 // --- Services of the text and fade dialogs.
 

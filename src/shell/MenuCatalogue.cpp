@@ -291,7 +291,7 @@ const TMenuEntry* MenuRows(int& Count) {
       CommandBox("MenuImageEncadrerExt", TMenuRule::EncadrerExt),
       CommandBox("MenuImageOmbrageExt", TMenuRule::TrueColourNoBkgTransp),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuImageCouleurTrans", "MenuImage", "Couleur de transparence...", "", "", TMenuRule::CouleurTrans, TMenuKind::mkItem},
+      CommandBox("MenuImageCouleurTrans", TMenuRule::CouleurTrans),
       {"MenuImageTransAuto", "MenuImage", "Transparence automatique", "", "", TMenuRule::TransAuto, TMenuKind::mkMenu},
       {"MenuImageTransAutoExt", "MenuImageTransAuto", "Région extérieure à la sélection", "", "", TMenuRule::TransAuto, TMenuKind::mkItem},
       {"MenuImageTransAutoIn", "MenuImageTransAuto", "Région intérieure à la sélection", "", "", TMenuRule::TransAuto, TMenuKind::mkItem},

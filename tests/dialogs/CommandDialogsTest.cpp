@@ -25,7 +25,8 @@ TEST(CommandDialogs, EveryRowNamesARegisteredRecordOrItsOwnStepOnce) {
   int Recordless = 0;
   for (const TCommandDialog* D : Rows) {
     const QString Item = QString::fromLatin1(D->Item);
-    if (FindCommand(Item)) {
+    const TCommandRecord* R = FindCommand(Item);
+    if (R) {
       EXPECT_FALSE(D->Kind.has_value()) << D->Item << " has a record and a kind of its own";
       EXPECT_EQ(D->Title, nullptr) << D->Item;
     } else {
@@ -34,7 +35,8 @@ TEST(CommandDialogs, EveryRowNamesARegisteredRecordOrItsOwnStepOnce) {
     }
     EXPECT_FALSE(D->Continues && !D->Kind) << D->Item;
     EXPECT_FALSE(Seen.contains(Item)) << D->Item << " listed twice";
-    EXPECT_TRUE(bool(D->Open)) << D->Item << " has no way to open";
+    // A row with no dialog runs its record.
+    EXPECT_TRUE(D->Open || (R && (R->Routine || R->DocumentRoutine))) << D->Item << " has no way to open or run";
     EXPECT_EQ(FindCommandDialog(Item), D) << D->Item;
     Seen.insert(Item);
   }
@@ -78,6 +80,37 @@ TEST(CommandDialogs, RowsSayWhereTheCommandWorks) {
   int Outlined = 0;
   for (const TCommandDialog* D : CommandDialogs()) Outlined += D->Outline != TDialogOutline::doNone;
   EXPECT_EQ(Outlined, 2) << "the progressive contour and the 3D border";
+}
+
+// The rows that check before anything is made, or refuse a selection with no pixel of the
+// layer: the mask's opacity and gradient, the flips of every layer, the indexed colours
+// and the Image menu's transparent colour; the other flips, turns and modes run at once.
+TEST(CommandDialogs, RowsSayWhatTheyCheck) {
+  struct TCase {
+    const char* Item;
+    TDialogPlace Place;
+    TDialogCheck Check;
+    bool Dialog;
+  };
+  const TCase Cases[] = {
+      {"MenuCalqueOpacite", TDialogPlace::dpMask, TDialogCheck::dcNone, true},
+      {"MenuCalqueDegrade", TDialogPlace::dpMask, TDialogCheck::dcNone, true},
+      {"MenuCalqueBordProgressif", TDialogPlace::dpImage, TDialogCheck::dcNone, true},
+      {"MenuImageSymHoriz2", TDialogPlace::dpSelection, TDialogCheck::dcNoTextLayer, false},
+      {"MenuImageSymVerti2", TDialogPlace::dpSelection, TDialogCheck::dcNoTextLayer, false},
+      {"MenuImageRot90_2", TDialogPlace::dpSelection, TDialogCheck::dcNone, false},
+      {"MenuImageSymHoriz1", TDialogPlace::dpSelection, TDialogCheck::dcNone, false},
+      {"MenuModeIndex", TDialogPlace::dpSelection, TDialogCheck::dcIndexable, true},
+      {"MenuModeRGB", TDialogPlace::dpSelection, TDialogCheck::dcNone, false},
+      {"MenuImageCouleurTrans", TDialogPlace::dpSelection, TDialogCheck::dcKeyColour, true},
+  };
+  for (const TCase& C : Cases) {
+    const TCommandDialog* D = FindCommandDialog(QString::fromLatin1(C.Item));
+    ASSERT_NE(D, nullptr) << C.Item;
+    EXPECT_EQ(D->Place, C.Place) << C.Item;
+    EXPECT_EQ(D->Check, C.Check) << C.Item;
+    EXPECT_EQ(bool(D->Open), C.Dialog) << C.Item;
+  }
 }
 
 TEST(CommandDialogs, ARowRegisteredAtRunTimeHidesTheBuiltInOneUntilRemoved) {

@@ -1,7 +1,8 @@
 // The one road that opens every command: a new filter is a record and a dialog registered
-// by name, and the real main window gives it its item in the record's menu, opens its
-// dialog over an undo step of the record's kind titled by that item, and its OK, undo,
-// redo and Repeat walk it as any built-in filter's; a record without a dialog runs from
+// by name (docs/architecture.md, "Adding a filter"), and the real main window gives it its
+// item in the record's menu, opens its dialog over an undo step of the record's kind
+// titled by that item, and its OK (which stores the value chosen), undo, redo and Repeat
+// walk it as any built-in filter's; a record without a dialog runs from
 // its item; the explorer's hand-over takes the same road.
 #include <QAction>
 #include <QMenu>
@@ -11,11 +12,14 @@
 #include "commands/Adjust.h"
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
+#include "commands/RecordMenu.h"
+#include "controls/DlgMain.h"
 #include "commands/RunOnBitmap.h"
 #include "dialogs/CommandDialogs.h"
 #include "dialogs/filters/FiltreN.h"
 #include "document/Undo.h"
 #include "pixel/Filtres24.h"
+#include "platform/IniFiles.h"
 #include "shell/CommandOpening.h"
 #include "support/BitmapTest.h"
 
@@ -23,17 +27,15 @@ namespace {
 
 using namespace gwtest;
 
-// The new filter: a record with one value and its menu (the blur submenu) ...
-const TCommandRecord BrightenRecord = [] {
-  TCommandRecord R{"MenuTestEclaircir", QStringLiteral("Eclaircir"), TModifInfo::miFiltre,
+// The new filter: a record with one value stored under its dialog's key, and its menu (the
+// blur submenu) ...
+const TCommandRecord BrightenRecord = InMenu("MenuOptique", StoredIn("BrightenForm", {{"Amount", {"TBN"}}},
+    TCommandRecord{"MenuTestEclaircir", QStringLiteral("Eclaircir"), TModifInfo::miFiltre,
                    {Param("Amount", 1, 100, 30, QStringLiteral("Quantité : %d"))},
                    [](const TCommandPass& P) {
                      const int A = P.IntValue("Amount");
                      BrightnessRGB(P.Bitmap, A, A, A, P.Rect);
-                   }};
-  R.Parent = "MenuOptique";
-  return R;
-}();
+                   }}));
 
 // ... and its dialog, generated from the record.
 class TBrightenForm : public TRecordFilterForm {
@@ -93,13 +95,21 @@ TEST_F(CommandOpening, ANewFilterIsARecordAndADialogAndOpensFromItsOwnItem) {
   // A second command is refused while the dialog is up.
   Form->SubMenu("MenuOptique")->aboutToShow();
   EXPECT_FALSE(A->isEnabled());
+  Dlg->TBN->setValue(55);
   Dlg->BOk->click();
   EXPECT_EQ(Form->DialogueForm(), nullptr);
   ASSERT_EQ(Steps(), 1);
+  TCommandValues Chosen(BrightenRecord.Params);
+  Chosen.Set("Amount", 55);
   auto Want = Copy(*Pic);
-  ASSERT_TRUE(RunOnBitmap(BrightenRecord, TCommandValues(BrightenRecord.Params), Want.get(), nullptr));
+  ASSERT_TRUE(RunOnBitmap(BrightenRecord, Chosen, Want.get(), nullptr));
   EXPECT_FALSE(SameBitmaps(*Pic, *Want));
   EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond())) << "OK ran the record with its values";
+  // The value chosen is stored under the record's key, where a batch step or a plug-in
+  // asking for the record by name finds it.
+  TCommandValues Stored(FindCommand(u"MenuTestEclaircir")->Params);
+  ReadCommandValues(BrightenRecord, TIniFile(DialogsIniFile), Stored);
+  EXPECT_EQ(Stored.GetInt("Amount"), 55);
   Form->MenuEditionUndo->trigger();
   EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
   Form->MenuEditionRedo->trigger();
@@ -107,7 +117,7 @@ TEST_F(CommandOpening, ANewFilterIsARecordAndADialogAndOpensFromItsOwnItem) {
   EXPECT_TRUE(Form->MenuEditionRepeter->text().endsWith(QStringLiteral("Eclaircir")));
   Form->MenuEditionRepeter->trigger();
   EXPECT_EQ(Steps(), 2);
-  ASSERT_TRUE(RunOnBitmap(BrightenRecord, TCommandValues(BrightenRecord.Params), Want.get(), nullptr));
+  ASSERT_TRUE(RunOnBitmap(BrightenRecord, Chosen, Want.get(), nullptr));
   EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond())) << "Repeat runs the record again with the same values";
 }
 

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QSlider>
 
+#include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/FoncUtils.h"
 #include "controls/ActiveDocument.h"
@@ -177,4 +178,11 @@ void TCouleurTransForm::BOkClick() {
   }
   Host->MajMenus();
   Host->LayerChanged();
+}
+
+const std::vector<TCommandDialog>& KeyColourDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TCouleurTransForm>(KeyColourCommand.Item, TDialogStep::dsPrepare, true).Checked(TDialogCheck::dcKeyColour),
+  };
+  return List;
 }

@@ -4,6 +4,9 @@
 // transparency switched off.
 #pragma once
 
+#include <vector>
+
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 #include "platform/Graphics.h"
@@ -55,3 +58,8 @@ class TCouleurTransForm : public TPipetteForm {
   void CBAnnulerTranspClick();
   void LayoutForBackground(bool Transparent);
 };
+
+// The row of the Image menu's "Couleur de transparence..." (commands/GeometryCommands.h:
+// KeyColourCommand): asked from any sender, on the background of an image with no alpha,
+// over an undo step of the whole background.
+const std::vector<TCommandDialog>& KeyColourDialogs();

@@ -98,3 +98,14 @@ TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
       "Opacity", [this] { return double(TBAlpha->value()); }, [this](double V) { TBAlpha->setValue(int(V)); });
   ArrangeButtons();
 }
+
+const std::vector<TCommandDialog>& AlphaMaskDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TAlphaProgContour>(AlphaProgContourRecord.Item).On(TDialogPlace::dpImage),
+      DialogRow<TAlphaDispContour>(AlphaDispContourRecord.Item).On(TDialogPlace::dpImage),
+      DialogRow<TAlphaColorForm>(AlphaColorRecord.Item).On(TDialogPlace::dpImage),
+      DialogRow<TAlphaOpacity>(AlphaOpacityRecord.Item).On(TDialogPlace::dpMask),
+      DialogRow<TAlphaGradientForm>(AlphaGradientRecord.Item).On(TDialogPlace::dpMask),
+  };
+  return List;
+}

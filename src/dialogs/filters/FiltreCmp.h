@@ -4,7 +4,10 @@
 // hidden); all but the colour are repeatable while the layer has a mask.
 #pragma once
 
+#include <vector>
+
 #include "commands/LayerMaskCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -66,3 +69,8 @@ class TAlphaDispContour : public TFilterNForm {
  public:
   explicit TAlphaDispContour(QWidget* Parent = nullptr);
 };
+
+// The rows of the five dialogs, each over a mask step of its record's kind: the edges and
+// the colour with the selection hidden; the opacity and the gradient inside the selection,
+// refused when it holds no pixel of the layer.
+const std::vector<TCommandDialog>& AlphaMaskDialogs();

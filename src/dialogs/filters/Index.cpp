@@ -143,7 +143,7 @@ void TIndexForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
 }
 
-TIndexForm* ShowIndexForm() {
+QWidget* OpenIndexForm(const QString&) {
   IActiveDocument* Doc = ActiveDoc();
   if (!Doc || !Doc->UneImage()) return nullptr;
   CreateFormOnce(IndexForm());
@@ -156,6 +156,15 @@ TIndexForm* ShowIndexForm() {
     if (ICommandHost* Host = CommandHost()) Host->RefreshBitmap();
     UpdateActiveImage();
   }
-  IndexForm()->show();
   return IndexForm();
+}
+
+const std::vector<TCommandDialog>& ColourModeDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog Index = FormRow(IndexForm(), ModeIndexCommand.Item, TDialogStep::dsOwn, true);
+    Index.Open = OpenIndexForm;
+    return std::vector<TCommandDialog>{RunRow(ModeRGBCommand.Item, true), RunRow(ModeRGBACommand.Item),
+                                       Index.Checked(TDialogCheck::dcIndexable)};
+  }();
+  return List;
 }

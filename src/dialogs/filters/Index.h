@@ -6,9 +6,12 @@
 // last one on OK and takes it back on Cancel.
 #pragma once
 
+#include <vector>
+
 #include "commands/CommandRunner.h"
 #include "commands/GeometryCommands.h"
 #include "commands/ParamBinder.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -50,10 +53,11 @@ class TIndexForm : public TMainDialogForm {
   void OptionChanged();
   void CBPreviewClick();
 
-  friend TIndexForm* ShowIndexForm();
+  friend QWidget* OpenIndexForm(const QString&);
 };
 
-// The dialog, made on first use, with the command's undo step made and a key colour of
-// the background dropped, shown (modeless; it registers itself). The caller has asked
-// about the key colour.
-TIndexForm* ShowIndexForm();
+// The rows of the Image menu's colour modes: "Couleurs RVB" and "RVBA (couche Alpha)" run
+// their records; "Couleurs indexées..." opens the dialog (one layer only, the key colour of
+// the background given up once the user agrees) with the command's undo step made and the
+// key colour dropped after it, so that Undo brings it back.
+const std::vector<TCommandDialog>& ColourModeDialogs();

@@ -115,3 +115,10 @@ void TVarianteForm::hideEvent(QHideEvent* Event) {
 TCommandValues TVarianteForm::RecordValues() const { return FBinder.Values(); }
 
 void TVarianteForm::ApplyVariation() { TCommandRunner().Run(VarianteRecord, RecordValues(), this, windowTitle()); }
+
+const std::vector<TCommandDialog>& VariationDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TVarianteForm>(VarianteRecord.Item, TDialogStep::dsOwn, true),
+  };
+  return List;
+}

@@ -4,7 +4,10 @@
 // thumbnail inside the dialog; the image changes only on OK.
 #pragma once
 
+#include <vector>
+
 #include "commands/TintCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 #include "platform/Types.h"
@@ -58,3 +61,7 @@ class TVarianteForm : public TMainDialogForm {
   void TBNChange();
   int Method() const;
 };
+
+// The row of the dialog: it opens after the gate asked from any sender and makes its own
+// undo step on OK.
+const std::vector<TCommandDialog>& VariationDialogs();

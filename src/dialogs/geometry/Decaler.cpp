@@ -135,7 +135,7 @@ void TDecalerForm::BOkClick() {
   }
   CloseOk();
   if (Changed) BApercuClick();
-  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, ShiftCommand.Caption);
+  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, QString());
 }
 
 void TDecalerForm::hideEvent(QHideEvent* Event) {
@@ -143,16 +143,10 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
 }
 
-QWidget* OpenDecalerForm(const QString&) {
+QWidget* OpenDecalerForm(const QString& Title) {
   CreateFormOnce(DecalerForm());
-  TCommandRunner().PrepareDocument(ShiftCommand, ShiftCommand.Caption, DecalerForm()->FState);
+  TCommandRunner().PrepareDocument(ShiftCommand, Title, DecalerForm()->FState);
   return DecalerForm();
-}
-
-void MenuImageDecalerClick(QObject*) {
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->UneImage()) return;
-  OpenDecalerForm(QString())->show();
 }
 
 const std::vector<TCommandDialog>& ShiftDialogs() {

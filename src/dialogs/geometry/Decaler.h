@@ -67,9 +67,6 @@ class TDecalerForm : public TMainDialogForm {
 // The dialog once CreateFormOnce(DecalerForm()) made it, else nullptr.
 TDecalerForm*& DecalerForm();
 
-// The Image menu's "Décaler..." command: the undo step first, then the dialog.
-void MenuImageDecalerClick(QObject* Sender);
-
 // The dialog made once, over the undo step its previews work in.
 QWidget* OpenDecalerForm(const QString& Title);
 

@@ -173,12 +173,6 @@ QWidget* OpenHorizonForm(const QString&) {
 
 }  // namespace
 
-void MenuImageHorizonClick(QObject*) {
-  if (!OpenHorizonForm(QString())) return;
-  ActiveDoc()->MasquerSelection();
-  HorizonForm()->show();
-}
-
 const std::vector<TCommandDialog>& HorizonDialogs() {
   static const std::vector<TCommandDialog> List = [] {
     TCommandDialog D = FormRow(HorizonForm(), HorizonCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);

@@ -54,9 +54,6 @@ class THorizonForm : public TCorrectionForm {
 // The dialog once CreateFormOnce(HorizonForm()) made it, else nullptr.
 THorizonForm*& HorizonForm();
 
-// The Image menu's "Correction de ligne d'horizon..." command: refused with a warning for
-// a background under 100 x 100 pixels.
-void MenuImageHorizonClick(QObject* Sender);
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the horizon correction, on the whole image of at least 100 pixels a side, made on OK.

@@ -46,13 +46,6 @@ void TNewBkgForm::BOkClick() {
   TCommandRunner().RunDocument(NewBackgroundCommand, V, this, {}, windowTitle());
 }
 
-void MenuCalqueFond1Click(QObject*) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(NewBkgForm());
-  NewBkgForm()->show();
-}
-
 const std::vector<TCommandDialog>& NewBackgroundDialogs() {
   static const std::vector<TCommandDialog> List = {
       FormRow(NewBkgForm(), NewBackgroundCommand.Item, TDialogStep::dsOwn),

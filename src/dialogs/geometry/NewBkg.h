@@ -38,8 +38,6 @@ class TNewBkgForm : public TPipetteForm {
 // The dialog once CreateFormOnce(NewBkgForm()) made it, else nullptr.
 TNewBkgForm*& NewBkgForm();
 
-// The Layer menu's "Insérer un nouveau fond" > "Vierge..." command.
-void MenuCalqueFond1Click(QObject* Sender);
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the new background, made on OK.

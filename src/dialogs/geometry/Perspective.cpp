@@ -183,12 +183,6 @@ QWidget* OpenPerspectiveForm(const QString&) {
 
 }  // namespace
 
-void MenuImagePerspectiveClick(QObject*) {
-  if (!OpenPerspectiveForm(QString())) return;
-  ActiveDoc()->MasquerSelection();
-  PerspectiveForm()->show();
-}
-
 const std::vector<TCommandDialog>& PerspectiveDialogs() {
   static const std::vector<TCommandDialog> List = [] {
     TCommandDialog D = FormRow(PerspectiveForm(), PerspectiveCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);

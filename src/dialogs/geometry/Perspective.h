@@ -47,9 +47,6 @@ class TPerspectiveForm : public TCorrectionForm {
 // The dialog once CreateFormOnce(PerspectiveForm()) made it, else nullptr.
 TPerspectiveForm*& PerspectiveForm();
 
-// The Image menu's "Correction de perspective..." command: refused with a warning for a
-// background under 100 x 100 pixels.
-void MenuImagePerspectiveClick(QObject* Sender);
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the perspective correction, on the whole image of at least 100 pixels a side, made on OK.

@@ -225,15 +225,6 @@ void TRedimForm::BOkClick() {
   TCommandRunner().RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
-void MenuImageRedimClick(QObject* Sender) {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->UneImage() || !Host->ActionPossible(Sender)) return;
-  CreateFormOnce(RedimForm());
-  Doc->MasquerSelection();
-  RedimForm()->show();
-}
-
 const std::vector<TCommandDialog>& RedimDialogs() {
   static const std::vector<TCommandDialog> List = {
       FormRow(RedimForm(), ImageSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),

@@ -85,9 +85,6 @@ class TRedimForm : public TMainDialogForm {
 // The dialog once CreateFormOnce(RedimForm()) made it, else nullptr.
 TRedimForm*& RedimForm();
 
-// The Image menu's "Taille de l'image..." command: when an action is possible, creates
-// the dialog once, hides the selection and shows the dialog.
-void MenuImageRedimClick(QObject* Sender);
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the image size, on the whole image, made on OK.

@@ -197,8 +197,17 @@ void TRotForm::BOkClick() {
 }
 
 const std::vector<TCommandDialog>& RotationDialogs() {
-  static const std::vector<TCommandDialog> List = {
-      FormRow(RotForm(), RotationCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),
-  };
+  static const std::vector<TCommandDialog> List = [] {
+    std::vector<TCommandDialog> L{FormRow(RotForm(), RotationCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage)};
+    // The flips and the turns by a quarter or a half run their records; flipping every
+    // layer is refused over a text layer.
+    for (const TTurnKind Kind : {TTurnKind::tkFlipTopBottom, TTurnKind::tkFlipLeftRight, TTurnKind::tkTurnClockwise,
+                                 TTurnKind::tkTurnCounter, TTurnKind::tkHalfTurn}) {
+      const bool Flip = Kind == TTurnKind::tkFlipTopBottom || Kind == TTurnKind::tkFlipLeftRight;
+      L.push_back(RunRow(FlipTurnCommand(Kind, false)->Item));
+      L.push_back(RunRow(FlipTurnCommand(Kind, true)->Item).Checked(Flip ? TDialogCheck::dcNoTextLayer : TDialogCheck::dcNone));
+    }
+    return L;
+  }();
   return List;
 }

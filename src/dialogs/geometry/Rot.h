@@ -72,5 +72,6 @@ class TRotForm : public TPipetteForm {
 TRotForm*& RotForm();
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
-// the free rotation, on the whole image, made on OK.
+// the free rotation, on the whole image, made on OK; the flips and turns of the Image menu,
+// with no dialog.
 const std::vector<TCommandDialog>& RotationDialogs();

@@ -316,6 +316,7 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     ASSERT_NE(D, nullptr);
     EXPECT_EQ(D->CommandRecord(), C.Record);
     const TCommandValues Values = D->RecordValues();
+    const QString DialogTitle = D->windowTitle();
     ASSERT_EQ(Values.Count(), int(C.Values.size()));
     for (int I = 0; I < Values.Count(); ++I) EXPECT_EQ(Values.Get(I), C.Values[size_t(I)]) << "value " << I;
     D->BOk->click();
@@ -352,7 +353,8 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     DestroyOwnedForms();
     Fake->Calls.clear();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record)));
+    // Repeat is titled as the dialog was (the edge effects' steps as they open by their menu).
+    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(DialogTitle));
     EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
   }
 }

@@ -36,11 +36,11 @@ class CorrectionDialogTest : public GeomFixture {
   }
   void SetBackground(const TBitmap& B) { Doc.AddBackground(&B, nullptr, QStringLiteral("#0")); }
   TPerspectiveForm* OpenPerspective() {
-    MenuImagePerspectiveClick(nullptr);
+    OpenRow(PerspectiveDialogs(), PerspectiveCommand.Item);
     return PerspectiveForm();
   }
   THorizonForm* OpenHorizon() {
-    MenuImageHorizonClick(nullptr);
+    OpenRow(HorizonDialogs(), HorizonCommand.Item);
     return HorizonForm();
   }
   static void Release(TMySlider* S) { QTest::mouseRelease(S, Qt::LeftButton, {}, QPoint(1, 1)); }
@@ -80,7 +80,6 @@ TEST_F(CorrectionDialogTest, PerspectiveShowsItsControlsRoundAnExactCopy) {
   for (const char* Name : {"PnlFond", "PnlOptions", "ImgGrille", "SliderTop", "SliderBottom", "SliderLeft", "SliderRight",
                            "ImgApercu", "CBSymetrie", "CBGrille", "LblColor", "ColorEdit", "BOk", "BAnnuler"})
     EXPECT_NE(F->findChild<QWidget*>(QString::fromLatin1(Name)), nullptr) << Name;
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("MasquerSelection")));
   ASSERT_NE(F->Thumb(), nullptr);
   EXPECT_TRUE(SameBitmaps(*Pic, *F->Thumb())) << "a background smaller than the panel is its own copy";
   EXPECT_DOUBLE_EQ(F->Ratio(), 1.0);
@@ -230,8 +229,8 @@ TEST_F(CorrectionDialogTest, ALargeBackgroundIsCorrectedFromItsReducedCopy) {
 TEST_F(CorrectionDialogTest, TooSmallABackgroundIsRefused) {
   auto Pic = TestPicture(120, 99, 2);
   SetBackground(*Pic);
-  MenuImagePerspectiveClick(nullptr);
-  MenuImageHorizonClick(nullptr);
+  OpenRow(PerspectiveDialogs(), PerspectiveCommand.Item);
+  OpenRow(HorizonDialogs(), HorizonCommand.Item);
   EXPECT_EQ(PerspectiveForm(), nullptr);
   EXPECT_EQ(HorizonForm(), nullptr);
   ASSERT_EQ(Messages.size(), 2);

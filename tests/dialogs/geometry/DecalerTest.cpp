@@ -32,7 +32,7 @@ class DecalerTest : public GeomFixture {
     GeomFixture::TearDown();
   }
   TDecalerForm* Open() {
-    MenuImageDecalerClick(nullptr);
+    OpenRow(ShiftDialogs(), ShiftCommand.Item);
     return DecalerForm();
   }
   std::unique_ptr<TBitmap> Shifted(int DX, int DY) {

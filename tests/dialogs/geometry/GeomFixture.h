@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Preferences.h"
@@ -59,6 +61,18 @@ class GeomFixture : public ::testing::Test {
   }
   TLayerItem* Layer(int Index) const { return Doc.Layers()->GetItem(Index); }
   TBitmap* Background() const { return Layer(0)->Bitmap(); }
+  // The dialog of the row of Rows named Item, opened and shown as the shell's one road does
+  // once its gate and place allow (shell/CommandOpening.h); nullptr when the row opens none.
+  static QWidget* OpenRow(const std::vector<TCommandDialog>& Rows, const char* Item) {
+    for (const TCommandDialog& D : Rows)
+      if (qstrcmp(D.Item, Item) == 0) {
+        QWidget* W = D.Open(QString());
+        if (W) W->show();
+        return W;
+      }
+    ADD_FAILURE() << "no row " << Item;
+    return nullptr;
+  }
   bool HasUndoCall() const { return Fake->Calls.filter(QStringLiteral("PreparerUndo")).size() > 0; }
 };
 

@@ -36,7 +36,7 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
   Layer(0)->CheckCreateMask(true);  // a fully transparent background
   Doc.AddLayer(2, 2, clBlack, TPoint(1, 1), 100, QStringLiteral("#3"));
   const auto OldBkg = Copy(*Background());
-  MenuCalqueFond1Click(nullptr);
+  OpenRow(NewBackgroundDialogs(), NewBackgroundCommand.Item);
   ASSERT_NE(NewBkgForm(), nullptr);
   EXPECT_EQ(NewBkgForm()->DialogMode, TMainDialogMode::dmPipette);
   NewBkgForm()->ChangerCouleur(0x00A0FF);
@@ -55,7 +55,7 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
 
 TEST_F(NewBkgTest, CancelChangesNothing) {
   MakeBackground(6, 4);
-  MenuCalqueFond1Click(nullptr);
+  OpenRow(NewBackgroundDialogs(), NewBackgroundCommand.Item);
   NewBkgForm()->BAnnuler->click();
   EXPECT_EQ(Doc.Layers()->Count(), 1);
   EXPECT_FALSE(HasUndoCall());
@@ -63,11 +63,11 @@ TEST_F(NewBkgTest, CancelChangesNothing) {
 
 TEST_F(NewBkgTest, ColourIsRestoredAtTheNextOpening) {
   MakeBackground(6, 4);
-  MenuCalqueFond1Click(nullptr);
+  OpenRow(NewBackgroundDialogs(), NewBackgroundCommand.Item);
   NewBkgForm()->ColorEdit->SetColor(0x445566);
   NewBkgForm()->BOk->click();
   DestroyOwnedForms();
-  MenuCalqueFond1Click(nullptr);
+  OpenRow(NewBackgroundDialogs(), NewBackgroundCommand.Item);
   EXPECT_EQ(NewBkgForm()->ColorEdit->Color(), TColor(0x445566));
   NewBkgForm()->BAnnuler->click();
 }

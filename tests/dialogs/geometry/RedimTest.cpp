@@ -332,20 +332,4 @@ TEST_F(RedimTest, SizeBeyondTheMemoryIsRefusedWithAMessage) {
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
 }
 
-TEST_F(RedimTest, OpenerHidesTheSelectionAndShows) {
-  MakeBackground(40, 20);
-  Fake->SelectionVisible = true;
-  MenuImageRedimClick(nullptr);
-  ASSERT_NE(RedimForm(), nullptr);
-  EXPECT_TRUE(RedimForm()->isVisible());
-  EXPECT_FALSE(Fake->SelectionVisible);
-  RedimForm()->BAnnuler->click();
-  DestroyOwnedForms();
-  EXPECT_EQ(RedimForm(), nullptr);
-
-  Fake->ActionAllowed = false;
-  MenuImageRedimClick(nullptr);
-  EXPECT_EQ(RedimForm(), nullptr) << "refused while an action is not possible";
-}
-
 }  // namespace

@@ -1,0 +1,175 @@
+// A name finds the command its menu runs: every item of the main window's menus that has
+// a record registered under its name, triggered, does what the one road does with that
+// record (shell/CommandOpening.h): the same dialog, the same undo step (title and kind),
+// the same warnings and the same pixels. So batch steps and plug-ins, which find records
+// by the item's name, run what the menu runs. The undo step an item makes as it opens is
+// titled as the record's road titles it.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <cstdlib>
+
+#include "ShellFixture.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandRunner.h"
+#include "controls/DlgEx.h"
+#include "controls/DlgMain.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "shell/CommandOpening.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+using namespace gwtest;
+
+// What a command did to a fresh picture: the dialog it shows, the warnings, the undo step
+// made (title and kind) and every layer's pixels.
+struct TOutcome {
+  QString Dialog;
+  QStringList Messages;
+  int Steps = 0;
+  QString Title;
+  int Kind = -1;
+  int Layers = 0;
+  int Current = -1;
+  std::vector<std::unique_ptr<TBitmap>> Pixels;
+
+  bool Acted() const { return !Dialog.isEmpty() || !Messages.isEmpty() || Steps > 0; }
+};
+
+std::string Differences(const TOutcome& A, const TOutcome& B) {
+  std::string S;
+  if (A.Dialog != B.Dialog) S += " dialog " + A.Dialog.toStdString() + " / " + B.Dialog.toStdString();
+  if (A.Messages != B.Messages) S += " messages " + A.Messages.join('|').toStdString() + " / " + B.Messages.join('|').toStdString();
+  if (A.Steps != B.Steps) S += " steps " + std::to_string(A.Steps) + " / " + std::to_string(B.Steps);
+  if (A.Title != B.Title) S += " title " + A.Title.toStdString() + " / " + B.Title.toStdString();
+  if (A.Kind != B.Kind) S += " kind " + std::to_string(A.Kind) + " / " + std::to_string(B.Kind);
+  if (A.Layers != B.Layers || A.Current != B.Current) S += " layers";
+  bool Same = A.Pixels.size() == B.Pixels.size();
+  for (size_t i = 0; Same && i < A.Pixels.size(); ++i)
+    Same = bool(A.Pixels[i]) == bool(B.Pixels[i]) && (!A.Pixels[i] || SameBitmaps(*A.Pixels[i], *B.Pixels[i]));
+  if (!Same) S += " pixels";
+  return S;
+}
+
+// What the image holds: a background with a masked layer over it, current, or the
+// background alone; a selection is shown over both.
+enum class TSetup { MaskedLayer, Background };
+
+class MenuRecords : public DialogShellTest {
+ protected:
+  // The picture of Setup, alone: the documents of earlier commands are closed first.
+  void MakePicture(TSetup Setup) {
+    while (TNewImgForm* Old = Form->ActiveDocument())
+      if (!Form->FermerImage(Old, true)) break;
+    OpenImage(40, 30);
+    Form->LeFond()->Assign(TestPicture(40, 30, 4).get());
+    if (Setup == TSetup::MaskedLayer) {
+      auto Pic = TestPicture(30, 20, 6);
+      auto Mask = MakeBitmap(30, 20, [](int x, int) { return x < 15 ? clBlack : TColor(RGB(128, 128, 128)); });
+      Form->Image()->AddLayer(Pic.get(), Mask.get(), TPoint(5, 5), 100, QStringLiteral("#1"));
+      Form->Image()->SetLayerIndex(1);
+    }
+    TNewImgForm* D = Form->ActiveDocument();
+    D->Sel->SetBmpSelRect(TRect(8, 8, 20, 20));
+    D->Sel->setVisible(true);
+    D->UneSelection = true;
+    Form->MajMenus();
+  }
+  // Runs Command on a fresh picture of Setup and notes what it did, then closes its dialog.
+  TOutcome Outcome(TSetup Setup, const std::function<void()>& Command) {
+    MakePicture(Setup);
+    Messages.clear();
+    std::srand(7);
+    Command();
+    QCoreApplication::processEvents();
+    TOutcome O;
+    QWidget* Dlg = Form->DialogueForm();
+    if (Dlg) O.Dialog = QString::fromLatin1(Dlg->metaObject()->className());
+    O.Messages = Messages;
+    if (TUndoList* L = Form->ListeUndo()) {
+      O.Steps = L->Count();
+      if (const TUndoItem* Step = L->CurrentUndo(); Step && O.Steps > 0) {
+        O.Title = Step->Caption();
+        O.Kind = Step->ModifKind();
+      }
+    }
+    if (TMyImageLayered* Img = Form->Image()) {
+      O.Layers = Img->Layers()->Count();
+      O.Current = Img->LayerIndex();
+      for (int i = 0; i < O.Layers; ++i) {
+        const TLayerItem* L = Img->Layers()->GetItem(i);
+        O.Pixels.push_back(L->Bitmap() ? Copy(*L->Bitmap()) : nullptr);
+        O.Pixels.push_back(L->Mask() && !L->Mask()->Empty() ? Copy(*L->Mask()) : nullptr);
+      }
+    }
+    if (Dlg) {
+      auto* Main = dynamic_cast<TMainDialogForm*>(Dlg);
+      if (Main && Main->CancelButton) Main->CancelButton->click();
+      else Dlg->close();
+      QCoreApplication::processEvents();
+    }
+    return O;
+  }
+};
+
+// The items of Menu and of its submenus, with the menu each sits in.
+void CollectItems(QMenu* Menu, std::vector<std::pair<QMenu*, QAction*>>& Items) {
+  for (QAction* A : Menu->actions()) {
+    if (A->isSeparator()) continue;
+    if (A->menu()) CollectItems(A->menu(), Items);
+    else Items.emplace_back(Menu, A);
+  }
+}
+
+TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
+  MakeForm();
+  CatchMessageBoxes();
+  // A window that would wait for an answer is answered at once.
+  QTimer Closer;
+  QObject::connect(&Closer, &QTimer::timeout, [] {
+    if (QWidget* M = QApplication::activeModalWidget()) M->close();
+  });
+  Closer.start(50);
+  std::vector<std::pair<QMenu*, QAction*>> Items;
+  for (QAction* A : Form->menuBar()->actions())
+    if (A->menu()) CollectItems(A->menu(), Items);
+  int Walked = 0;
+  QStringList NeverActed;
+  for (const auto& [Menu, A] : Items) {
+    const TCommandRecord* R = FindCommand(A->objectName());
+    if (!R) continue;
+    SCOPED_TRACE(R->Item);
+    bool Acted = false;
+    for (const TSetup Setup : {TSetup::MaskedLayer, TSetup::Background}) {
+      MakePicture(Setup);
+      Menu->aboutToShow();
+      if (!A->isEnabled()) continue;
+      TOutcome ByItem = Outcome(Setup, [&, Menu = Menu, A = A] {
+        Menu->aboutToShow();
+        A->trigger();
+      });
+      TOutcome ByName = Outcome(Setup, [&, A = A] { OpenCommand(Form.get(), *R, A); });
+      EXPECT_EQ(Differences(ByItem, ByName), "") << "the item does not run its record";
+      if (!ByItem.Acted()) continue;
+      // The step made as the command opens or runs is titled as the record's road titles it.
+      if (ByItem.Steps > 0) {
+        EXPECT_EQ(ByItem.Title, CommandTitle(*R));
+      }
+      Acted = true;
+      break;
+    }
+    if (Acted) ++Walked;
+    else NeverActed << QString::fromLatin1(R->Item);
+  }
+  // Every menu with commands holds records: far more than a handful are walked, and the
+  // few that do nothing on both pictures are named.
+  EXPECT_GT(Walked, 150);
+  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "");
+}
+
+}  // namespace
