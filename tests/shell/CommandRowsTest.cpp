@@ -6,6 +6,7 @@
 // the selection holds no pixel of the layer, a flip of every layer over a text layer,
 // the indexed colours on several layers or with a key colour the user keeps.
 #include <QAction>
+#include <QApplication>
 
 #include "ShellFixture.h"
 #include "commands/CommandRegistry.h"
@@ -13,6 +14,7 @@
 #include "commands/LayerMaskCommands.h"
 #include "commands/RunOnDocument.h"
 #include "controls/DlgEx.h"
+#include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
@@ -67,8 +69,11 @@ class CommandRows : public DialogShellTest {
     ASSERT_TRUE(A->isEnabled()) << Name;
     A->trigger();
   }
+  // The dialog shown: the one working on the image, else a modal one.
   QString DialogClass() const {
     QWidget* D = Form->DialogueForm();
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (!D && W->isVisible() && qobject_cast<TMainDialogForm*>(W)) D = W;
     return D ? QString::fromLatin1(D->metaObject()->className()) : QString();
   }
 };
@@ -82,7 +87,8 @@ struct TOpenCase {
   bool Step;
   TModifInfo Kind;
   const char* Title;
-  // A selection shown over the layer stays shown (a dialog inside the selection).
+  // A selection shown over the layer stays shown (a dialog inside the selection; a step
+  // of the whole image hides it).
   bool SelectionKept;
 };
 
@@ -93,8 +99,8 @@ const TOpenCase OpenCases[] = {
     {"MenuCalqueOpacite", TSetup::MaskedLayer, "TAlphaOpacity", true, TModifInfo::miFiltreMask, "Opacité", true},
     {"MenuCalqueDegrade1", TSetup::MaskedLayer, "TAlphaGradientForm", true, TModifInfo::miFiltreMask, "Dégradé transparent", true},
     {"MenuFiltreVariante", TSetup::Background, "TVarianteForm", false, TModifInfo::miFiltre, "", true},
-    {"MenuImageCouleurTrans", TSetup::Background, "TCouleurTransForm", true, TModifInfo::miBkgAll, "Couleur de transparence", true},
-    {"MenuModeIndex", TSetup::Background, "TIndexForm", true, TModifInfo::miBkgAll, "Couleurs indexées", true},
+    {"MenuImageCouleurTrans", TSetup::Background, "TCouleurTransForm", true, TModifInfo::miBkgAll, "Couleur de transparence", false},
+    {"MenuModeIndex", TSetup::Background, "TIndexForm", true, TModifInfo::miBkgAll, "Couleurs indexées", false},
     {"MenuImageRedim", TSetup::Background, "TRedimForm", false, TModifInfo::miBkgAll, "", false},
     {"MenuModeRGBA", TSetup::Background, nullptr, true, TModifInfo::miBkgAll, "RVBA (couche Alpha)", true},
     {"MenuImageSymHoriz1", TSetup::Background, nullptr, true, TModifInfo::miBkgAll, "Symétrie verticale", true},

@@ -310,7 +310,7 @@ TEST_F(DocumentCommands, EveryRecordOfTheFamilyIsRegisteredByItsItem) {
     EXPECT_EQ(FindCommand(QString::fromLatin1(R->Item)), R);
     EXPECT_TRUE(R->DocumentRoutine);
   }
-  EXPECT_EQ(GeometryCommands().size(), 19u);
+  EXPECT_EQ(GeometryCommands().size(), 20u);
 }
 
 TEST_F(DocumentCommands, NothingToDoMakesNoStep) {

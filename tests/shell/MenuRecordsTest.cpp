@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-#include <cstdlib>
 
 #include "ShellFixture.h"
 #include "commands/CommandRegistry.h"
@@ -19,6 +18,7 @@
 #include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "platform/Arith.h"
 #include "shell/CommandOpening.h"
 #include "support/BitmapTest.h"
 
@@ -84,11 +84,17 @@ class MenuRecords : public DialogShellTest {
   TOutcome Outcome(TSetup Setup, const std::function<void()>& Command) {
     MakePicture(Setup);
     Messages.clear();
-    std::srand(7);
+    // A random effect draws the same numbers on both roads.
+    FreezeRandomize(true);
+    Rng::RandSeed = 7;
     Command();
+    FreezeRandomize(false);
     QCoreApplication::processEvents();
     TOutcome O;
+    // The dialog working on the image, else a modal one.
     QWidget* Dlg = Form->DialogueForm();
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (!Dlg && W->isVisible() && qobject_cast<TMainDialogForm*>(W)) Dlg = W;
     if (Dlg) O.Dialog = QString::fromLatin1(Dlg->metaObject()->className());
     O.Messages = Messages;
     if (TUndoList* L = Form->ListeUndo()) {
@@ -167,9 +173,10 @@ TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
     else NeverActed << QString::fromLatin1(R->Item);
   }
   // Every menu with commands holds records: far more than a handful are walked, and the
-  // few that do nothing on both pictures are named.
+  // few that do nothing on both pictures are named: the assembly of a paste (with nothing
+  // pasted) and the RGB mode (of a picture already in it).
   EXPECT_GT(Walked, 150);
-  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "");
+  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuEditionAssembler MenuModeRGB");
 }
 
 }  // namespace
