@@ -66,6 +66,12 @@ struct TCommandDialog {
   bool Continues = false;
   const char* Title = nullptr;
   TDialogCheck Check = TDialogCheck::dcNone;
+  // Asked after the check: false refuses (silently, or after a warning of its own). The
+  // main window's own dialogs say here what they need of it (a selection shown, a layer
+  // that takes pixels ...).
+  std::function<bool()> Allows;
+  // The dialog is shown modal: the road returns once it is closed.
+  bool Modal = false;
 
   // The same row working on Value, or drawn along the selection as Value asks.
   TCommandDialog On(TDialogPlace Value) const {

@@ -18,8 +18,8 @@ std::vector<const TCommandDialog*> CommandDialogs();
 // The row of a menu item ("MenuFiltreFlouGauss"), nullptr when its command has no dialog;
 // a row registered at run time hides a built-in one of the same item.
 const TCommandDialog* FindCommandDialog(QStringView Item);
-// A row made at run time (a plug-in's own dialog, a test); it replaces one registered
-// before for the same item.
+// A row made at run time (a dialog of the main window's own, a plug-in's dialog, a test); it
+// replaces one registered before for the same item.
 void RegisterCommandDialog(std::shared_ptr<const TCommandDialog> Dialog);
 // False when no row of that item was registered at run time.
 bool UnregisterCommandDialog(QStringView Item);

@@ -1,6 +1,7 @@
 #include "shell/CommandOpening.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QSet>
 
@@ -44,7 +45,7 @@ bool DialogGate(TMainForm* F, const TCommandRecord* Record, const TCommandDialog
 
 // What the row asks before anything is made; false refuses (after a warning, or with the
 // Layer menu's command opened instead).
-bool CheckPasses(TMainForm* F, const TCommandRecord& Record, const TCommandDialog& Dialog, QObject* Sender) {
+bool RowCheckPasses(TMainForm* F, const TCommandRecord* Record, const TCommandDialog& Dialog, QObject* Sender) {
   switch (Dialog.Check) {
     case TDialogCheck::dcNone:
       return true;
@@ -62,7 +63,7 @@ bool CheckPasses(TMainForm* F, const TCommandRecord& Record, const TCommandDialo
       // From its item, the command works on the background; on another layer, or on an
       // image with alpha, the transparency by colour is the layer mask's.
       TMyImageLayered* Img = F->Image();
-      if (Sender && Sender == ItemOf(F, Record.Item)) Img->SetLayerIndex(0);
+      if (Record && Sender && Sender == ItemOf(F, Record->Item)) Img->SetLayerIndex(0);
       if (Img->LayerIndex() == 0 && !F->ModeRGBA(false)) return true;
       F->MajMenus();
       if (QAction* Layer = F->MenuItem("MenuCalqueCouleurTrans"); Layer && Layer->isEnabled()) Layer->trigger();
@@ -70,6 +71,12 @@ bool CheckPasses(TMainForm* F, const TCommandRecord& Record, const TCommandDialo
     }
   }
   return true;
+}
+
+// The row's check, then what the row itself asks (Allows).
+bool CheckPasses(TMainForm* F, const TCommandRecord* Record, const TCommandDialog& Dialog, QObject* Sender) {
+  if (!RowCheckPasses(F, Record, Dialog, Sender)) return false;
+  return !Dialog.Allows || Dialog.Allows();
 }
 
 // Makes ready what the command works on; false when a command drawn along the selection
@@ -145,13 +152,17 @@ bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title
   if (!Form || !MakePlace(F, Dialog)) return false;
   if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
   if (BeforeShow) BeforeShow(Form);
+  if (auto* Modal = qobject_cast<QDialog*>(Form); Modal && Dialog.Modal) {
+    F->ShowModalForm(Modal);
+    return true;
+  }
   Form->show();
   return true;
 }
 
 // A row whose item has no record: its step of the row's kind, titled by the row.
 bool OpenRecordless(TMainForm* F, const TCommandDialog& Dialog, QObject* Sender) {
-  if (!DialogGate(F, nullptr, Dialog, Sender)) return false;
+  if (!DialogGate(F, nullptr, Dialog, Sender) || !CheckPasses(F, nullptr, Dialog, Sender)) return false;
   const QString Title = Dialog.Title ? DesignedText(QString::fromUtf8(Dialog.Title))
                                      : TMainForm::TitreMenu(ItemOf(F, Dialog.Item));
   return ShowDialog(F, Dialog, Title, [F, &Dialog, &Title] {
@@ -169,7 +180,7 @@ bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
                  const std::function<void(QWidget*)>& BeforeShow) {
   const TCommandDialog* Dialog = FindCommandDialog(QString::fromLatin1(Record.Item));
   if (!Dialog) return RunDirect(F, Record, Sender);
-  if (!DialogGate(F, &Record, *Dialog, Sender) || !CheckPasses(F, Record, *Dialog, Sender)) return false;
+  if (!DialogGate(F, &Record, *Dialog, Sender) || !CheckPasses(F, &Record, *Dialog, Sender)) return false;
   if (!Dialog->Open) return MakePlace(F, *Dialog) && TCommandRunner().Run(Record, Sender);
   const QString Title = CommandTitle(Record);
   return ShowDialog(F, *Dialog, Title, [&Record, &Title] { return TCommandRunner().Prepare(Record, Title); }, BeforeShow);
@@ -179,6 +190,12 @@ bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender) {
   if (const TCommandRecord* Record = FindCommand(Item)) return OpenCommand(F, *Record, Sender);
   const TCommandDialog* Dialog = FindCommandDialog(Item);
   return Dialog && OpenRecordless(F, *Dialog, Sender);
+}
+
+void AddWindowDialog(TMainForm* F, TCommandDialog Row) {
+  const char* Item = Row.Item;
+  RegisterCommandDialog(std::make_shared<const TCommandDialog>(std::move(Row)));
+  if (QAction* A = F->MenuItem(Item)) Bind(F, A, Item);
 }
 
 void BindRecordCommands(TMainForm* F) {

@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "dialogs/files/ExportLayer.h"
 #include "dialogs/geometry/OpCalque.h"
 #include "document/MyGraphic.h"
+#include "shell/CommandOpening.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/LayerNavigator.h"
@@ -106,11 +108,16 @@ void ShowLayerOptions(TMainForm* F) {
 void BindLayerOptionsCommands(TMainForm* F) {
   F->BindCommand("MenuCalqueCouleur", [F](QObject* Sender) { NewLayer(F, Sender, true); });
   F->BindCommand("MenuCalqueReglage", [F](QObject* Sender) { NewLayer(F, Sender, false); });
-  F->BindCommand("MenuCalqueExporter", [F](QObject* Sender) {
-    if (!F->UneImage() || !F->ActionPossible(Sender) || !F->CurrentLayer()) return;
-    F->MasquerSelection();
+  // The layer's export works on the whole layer, titled by its item.
+  TCommandDialog Export;
+  Export.Item = "MenuCalqueExporter";
+  Export.Step = TDialogStep::dsOwn;
+  Export.Place = TDialogPlace::dpImage;
+  Export.Allows = [F] { return F->CurrentLayer() != nullptr; };
+  Export.Open = [](const QString& Title) -> QWidget* {
     CreateFormOnce(ExportLayerForm());
-    ExportLayerForm()->setWindowTitle(Title(F, "MenuCalqueExporter"));
-    ExportLayerForm()->show();
-  });
+    ExportLayerForm()->setWindowTitle(Title);
+    return ExportLayerForm();
+  };
+  AddWindowDialog(F, Export);
 }

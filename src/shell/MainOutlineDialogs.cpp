@@ -10,6 +10,7 @@
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/Commun.h"
+#include "shell/CommandOpening.h"
 #include "shell/Main.h"
 
 namespace {
@@ -45,15 +46,17 @@ void TranslateOutlineDialog(TCRBaseForm* D, const QString& MenuCaption) {
 
 void CreateOutlineDialogCommands(TMainForm* F) {
   // The catalogue's rule offers the item for a bitmap layer that can be drawn on; the
-  // dialog draws into the undo step made here and keeps it on OK. A shown selection that
-  // holds no pixel of the layer is refused with the warning, before any step.
-  F->BindCommand("MenuEditionContourRempl", [F](QObject* Sender) {
-    auto* A = qobject_cast<QAction*>(Sender);
-    if (!F->UneImage() || !F->LeBitmap() || !F->ActionPossible(A) || WarnEmptySelection()) return;
+  // dialog draws into the undo step the road makes and keeps it on OK. A shown selection
+  // that holds no pixel of the layer is refused with the warning, before any step.
+  TCommandDialog Row;
+  Row.Item = "MenuEditionContourRempl";
+  Row.Kind = TModifInfo::miFiltreBM_D;
+  Row.Place = TDialogPlace::dpMask;
+  Row.Allows = [F] { return F->LeBitmap() != nullptr; };
+  Row.Open = [](const QString& Title) -> QWidget* {
     CreateFormOnce(CRForm());
-    const QString Titre = A ? TMainServices::TitreMenu(A) : CRForm()->windowTitle();
-    TranslateOutlineDialog(CRForm(), Titre);
-    F->PreparerUndo(TModifInfo::miFiltreBM_D, Titre);
-    CRForm()->show();
-  });
+    TranslateOutlineDialog(CRForm(), Title);
+    return CRForm();
+  };
+  AddWindowDialog(F, Row);
 }

@@ -16,6 +16,7 @@
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "files/Pattern.h"
+#include "shell/CommandOpening.h"
 #include "shell/Commun.h"
 #include "shell/DialogLanguage.h"
 #include "shell/LayerCommands.h"
@@ -113,12 +114,18 @@ class TShellSelectionCommands : public TSelectionCommands {
   TMainForm* F;
 };
 
-void ShowSelParams(TMainForm* F, int Flag) {
-  if (!F->UneImage()) return;
-  CreateFormOnce(SelParamsForm());
-  TranslateSelParamsDialog(SelParamsForm());
-  SelParamsForm()->Flag = Flag;
-  SelParamsForm()->show();
+// The row of the manual parameters dialog for Flag (see TSelParamsForm).
+TCommandDialog SelParamsRow(const char* Item, int Flag) {
+  TCommandDialog Row;
+  Row.Item = Item;
+  Row.Step = TDialogStep::dsOwn;
+  Row.Open = [Flag](const QString&) -> QWidget* {
+    CreateFormOnce(SelParamsForm());
+    TranslateSelParamsDialog(SelParamsForm());
+    SelParamsForm()->Flag = Flag;
+    return SelParamsForm();
+  };
+  return Row;
 }
 
 }  // namespace
@@ -135,38 +142,47 @@ void CreateSelectionDialogCommands(TMainForm* F) {
     LayerParams->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
 
   // The catalogue's rules decide when the items are offered (and refuse them while the
-  // menus are locked); the handlers still ask whether an action may start now.
-  const auto Bind = [F](const char* Name, auto Handler) {
-    F->BindCommand(Name, [F, Handler](QObject* Sender) {
-      auto* A = qobject_cast<QAction*>(Sender);
-      if (F->UneImage() && F->ActionPossible(A)) Handler(F, A);
-    });
-  };
-  Bind("MenuSelParams", [](TMainForm* M, QAction*) { ShowSelParams(M, 0); });
-  Bind("MenuCalqueParams", [](TMainForm* M, QAction*) {
-    if (M->CurrentLayer() == (M->Image() ? M->Image()->Layers()->GetItem(0) : nullptr)) return;
-    M->MasquerSelection();
-    ShellPart<IToolsPalettePart>().SelectTool(13);
-    ShowSelParams(M, 1);
-  });
-  Bind("MenuCalqueVierge", [](TMainForm* M, QAction*) { ShowSelParams(M, 2); });
-  Bind("MenuSelFrange", [](TMainForm* M, QAction*) {
-    if (!M->SelVisible()) return;
+  // menus are locked); the road still asks whether an action may start now.
+  AddWindowDialog(F, SelParamsRow("MenuSelParams", 0));
+  TCommandDialog LayerParams = SelParamsRow("MenuCalqueParams", 1).On(TDialogPlace::dpLayer);
+  LayerParams.Allows = [F] { return F->CurrentLayer() != F->Image()->Layers()->GetItem(0); };
+  AddWindowDialog(F, LayerParams);
+  AddWindowDialog(F, SelParamsRow("MenuCalqueVierge", 2));
+
+  TCommandDialog Fringe;
+  Fringe.Item = "MenuSelFrange";
+  Fringe.Step = TDialogStep::dsOwn;
+  Fringe.Allows = [F] { return F->SelVisible(); };
+  Fringe.Open = [](const QString& Title) -> QWidget* {
     CreateFormOnce(FrangeForm());
-    TranslateFringeDialog(FrangeForm(), TMainServices::TitreMenu(M->MenuItem("MenuSelFrange")));
-    FrangeForm()->show();
-  });
-  Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
-    if (!M->Image() || !RequireSingleLayer()) return;
+    TranslateFringeDialog(FrangeForm(), Title);
+    return FrangeForm();
+  };
+  AddWindowDialog(F, Fringe);
+
+  // The mask by colour works on the whole image, in a step of its own kind.
+  TCommandDialog MaskColour;
+  MaskColour.Item = "MenuImageMaskTransp";
+  MaskColour.Kind = TModifInfo::miBkgAll;
+  MaskColour.Check = TDialogCheck::dcSingleLayer;
+  MaskColour.Open = [](const QString& Title) -> QWidget* {
     CreateFormOnce(MaskCoulForm());
-    TranslateMaskColourDialog(MaskCoulForm(), TMainServices::TitreMenu(A));
-    M->PreparerUndo(TModifInfo::miBkgAll, TMainServices::TitreMenu(A));
-    MaskCoulForm()->show();
-  });
-  Bind("MenuEditionDetourage", [](TMainForm* M, QAction*) {
-    if (!M->Mode16M() || !M->SelVisible() || WarnEmptySelection()) return;
+    TranslateMaskColourDialog(MaskCoulForm(), Title);
+    return MaskCoulForm();
+  };
+  AddWindowDialog(F, MaskColour);
+
+  // The cut-out, modal, works in true colour inside a selection holding pixels of the layer.
+  TCommandDialog CutOut;
+  CutOut.Item = "MenuEditionDetourage";
+  CutOut.Step = TDialogStep::dsOwn;
+  CutOut.Place = TDialogPlace::dpMask;
+  CutOut.Modal = true;
+  CutOut.Allows = [F] { return F->Mode16M() && F->SelVisible(); };
+  CutOut.Open = [](const QString& Title) -> QWidget* {
     CreateFormOnce(DetourForm());
-    TranslateCutOutDialog(DetourForm(), TMainServices::TitreMenu(M->MenuItem("MenuEditionDetourage")));
-    M->ShowModalForm(DetourForm());
-  });
+    TranslateCutOutDialog(DetourForm(), Title);
+    return DetourForm();
+  };
+  AddWindowDialog(F, CutOut);
 }

@@ -18,6 +18,7 @@
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
+#include "dialogs/selection/SelParams.h"
 #include "extensions/TextStore.h"
 #include "shell/CommandOpening.h"
 #include "support/BitmapTest.h"
@@ -107,6 +108,14 @@ const TOpenCase OpenCases[] = {
     {"MenuImageSymVerti2", TSetup::MaskedLayer, nullptr, true, TModifInfo::miBkgAll, "Symétrie horizontale", true},
     // Turning every layer keeps text layers as they are turned: no warning.
     {"MenuImageRot90_2", TSetup::TextLayer, nullptr, true, TModifInfo::miBkgAll, "Rotation 90° horaire", true},
+    // The window's own dialogs, which run no record.
+    {"MenuSelParams", TSetup::Background, "TSelParamsForm", false, TModifInfo::miFiltre, "", true},
+    {"MenuCalqueParams", TSetup::MaskedLayer, "TSelParamsForm", false, TModifInfo::miFiltre, "", false},
+    {"MenuCalqueVierge", TSetup::Background, "TSelParamsForm", false, TModifInfo::miFiltre, "", true},
+    {"MenuSelFrange", TSetup::Background, "TFrangeForm", false, TModifInfo::miFiltre, "", true},
+    {"MenuImageMaskTransp", TSetup::Background, "TMaskCoulForm", true, TModifInfo::miBkgAll, "Masque de transparence", false},
+    {"MenuEditionContourRempl", TSetup::MaskedLayer, "TCRForm", true, TModifInfo::miFiltreBM_D, "Contour et remplissage", true},
+    {"MenuCalqueExporter", TSetup::MaskedLayer, "TExportLayerForm", false, TModifInfo::miFiltre, "", false},
 };
 
 class OpenedRows : public CommandRows, public ::testing::WithParamInterface<TOpenCase> {};
@@ -126,6 +135,9 @@ TEST_P(OpenedRows, OpenOverAStepOfTheRecordsKindTitledByTheMenu) {
   if (C.Dialog) {
     EXPECT_EQ(Form->SelVisible(), C.SelectionKept);
   }
+  // The manual parameters dialog serves three items, told apart by its flag.
+  if (auto* Params = qobject_cast<TSelParamsForm*>(Form->DialogueForm()))
+    EXPECT_EQ(Params->Flag, qstrcmp(C.Item, "MenuSelParams") == 0 ? 0 : qstrcmp(C.Item, "MenuCalqueParams") == 0 ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, OpenedRows, ::testing::ValuesIn(OpenCases),
@@ -135,7 +147,7 @@ struct TRefusalCase {
   const char* Item;
   TSetup Setup;
   TRect Selection;
-  // The warning shown.
+  // The warning shown; nullptr for a command refused without one.
   const QString* Warning;
 };
 
@@ -146,6 +158,11 @@ const TRefusalCase RefusalCases[] = {
     {"MenuImageSymHoriz2", TSetup::TextLayer, TRect(), &GetTrDlgLayer2},
     {"MenuImageSymVerti2", TSetup::TextLayer, TRect(), &GetTrDlgLayer2},
     {"MenuModeIndex", TSetup::MaskedLayer, TRect(), &GetTrDlgLayer1},
+    {"MenuImageMaskTransp", TSetup::MaskedLayer, TRect(), &GetTrDlgLayer1},
+    {"MenuEditionContourRempl", TSetup::MaskedLayer, TRect(36, 26, 39, 29), &GetTrDlgGlb5},
+    // The layer's parameters are not the background's; a fringe needs a selection.
+    {"MenuCalqueParams", TSetup::Background, TRect(), nullptr},
+    {"MenuSelFrange", TSetup::Background, TRect(), nullptr},
 };
 
 class RefusedRows : public CommandRows, public ::testing::WithParamInterface<TRefusalCase> {};
@@ -155,9 +172,14 @@ TEST_P(RefusedRows, WarnAndMakeNothing) {
   MakePicture(C.Setup);
   if (!C.Selection.IsEmpty()) ShowSelection(C.Selection);
   const auto Before = Copy(*Form->LeFond());
-  Trigger(C.Item);
-  ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(Messages[0], *C.Warning);
+  const QAction* A = Item(C.Item);
+  ASSERT_NE(A, nullptr);
+  Form->MajMenus();
+  // A command its rule already refuses is refused by its road too.
+  if (A->isEnabled()) Trigger(C.Item);
+  else OpenCommand(Form.get(), QString::fromLatin1(C.Item), nullptr);
+  ASSERT_EQ(Messages.size(), C.Warning ? 1 : 0);
+  if (C.Warning) EXPECT_EQ(Messages[0], *C.Warning);
   EXPECT_EQ(Form->DialogueForm(), nullptr);
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(SameBitmaps(*Before, *Form->LeFond()));
