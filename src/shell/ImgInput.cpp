@@ -10,6 +10,7 @@
 #include "document/Undo.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
+#include "shell/LayerOptionsCommands.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
 #include "view/CurEx.h"
@@ -76,15 +77,15 @@ void TNewImgForm::ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
 void TNewImgForm::ImgDblClick() {
   if (View->SelectionMode() != TSelMode::smMoveLayer) return;
   if (Image()->LayerIndex() == 0 && !FMain->HasAlpha()) return;
-  // The layer's options (a text layer's text), without a sender: the dialog ignores the
-  // click's second press as a colour pick.
-  FMain->MenuCalqueOptionsClick(nullptr);
+  // The layer's options (a text layer's text): the dialog ignores the click's second
+  // press as a colour pick.
+  OpenLayerOptionsByClick(FMain, true);
 }
 
 void TNewImgForm::NavDblClick(int X, int Y) {
   if (FLayerNav->ItemAtPos(X, Y) < 0) return;
   if (Image()->LayerIndex() == 0 && !FMain->ModeRGBA(true)) return;
-  FMain->MenuCalqueOptionsClick(FLayerNav);
+  OpenLayerOptionsByClick(FMain, false);
 }
 
 void TNewImgForm::ImgMovingLayer(int Option) {

@@ -8,7 +8,9 @@
 #include "controls/DlgEx.h"
 #include "dialogs/files/ExportLayer.h"
 #include "dialogs/geometry/OpCalque.h"
+#include "dialogs/text/Text.h"
 #include "document/MyGraphic.h"
+#include "document/TxtData.h"
 #include "shell/CommandOpening.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
@@ -54,12 +56,13 @@ TOpCalqueForm* LayerOptionsForm(TMainForm* F) {
 
 namespace {
 
-void ShowOptions(TMainForm* F, bool Nouveau, const QString& Caption) {
+// The options dialog made ready for a new layer or the current one.
+TOpCalqueForm* ReadyOptions(TMainForm* F, bool Nouveau, const QString& Caption) {
   TOpCalqueForm* D = LayerOptionsForm(F);
   D->Nouveau = Nouveau;
   D->UndoTitle = Title(F, "MenuCalque") + QStringLiteral(" > ") + Title(F, "MenuCalqueOptions");
   D->setWindowTitle(Caption);
-  D->show();
+  return D;
 }
 
 // A new colour or adjustment layer from the remembered options, then its options.
@@ -78,7 +81,7 @@ void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
   }
   F->RefreshBitmap();
   NewLayerTitle = Title(F, "MenuCalqueNouveau") + QStringLiteral(" > ") + Title(F, Item);
-  ShowOptions(F, true, Title(F, "MenuCalqueNouveau"));
+  ReadyOptions(F, true, Title(F, "MenuCalqueNouveau"))->show();
 }
 
 }  // namespace
@@ -99,15 +102,30 @@ bool ApplyRememberedBitmapOptions(TMainForm* F) {
 }
 TExportLayerForm* LayerExportDialog() { return ExportLayerForm(); }
 
-void ShowLayerOptions(TMainForm* F) {
-  const TLayerItem* L = F->CurrentLayer();
-  if (!L || L->Locked || !L->Visible) return;
-  ShowOptions(F, false, Title(F, "MenuCalqueOptions"));
-}
-
 void BindLayerOptionsCommands(TMainForm* F) {
   F->BindCommand("MenuCalqueCouleur", [F](QObject* Sender) { NewLayer(F, Sender, true); });
   F->BindCommand("MenuCalqueReglage", [F](QObject* Sender) { NewLayer(F, Sender, false); });
+  // The current layer's options: a text layer's are its text dialog, the other kinds' the
+  // options dialog. An unlocked, visible layer only.
+  TCommandDialog Options;
+  Options.Item = "MenuCalqueOptions";
+  Options.Step = TDialogStep::dsOwn;
+  Options.Allows = [F] {
+    const TLayerItem* L = F->CurrentLayer();
+    return L && !L->Locked && L->Visible;
+  };
+  Options.Open = [F](const QString&) -> QWidget* {
+    if (!dynamic_cast<const TTextData*>(F->CurrentLayer()->Data()))
+      return ReadyOptions(F, false, Title(F, "MenuCalqueOptions"));
+    F->MasquerSelection();
+    TTextForm*& Text = CommandDialogForm<TTextForm>();
+    CreateFormOnce(Text);
+    Text->Nouveau = false;
+    Text->IgnoreFirstClick = false;
+    return Text;
+  };
+  AddWindowDialog(F, Options);
+
   // The layer's export works on the whole layer, titled by its item.
   TCommandDialog Export;
   Export.Item = "MenuCalqueExporter";
@@ -120,4 +138,12 @@ void BindLayerOptionsCommands(TMainForm* F) {
     return ExportLayerForm();
   };
   AddWindowDialog(F, Export);
+}
+
+void OpenLayerOptionsByClick(TMainForm* F, bool OnImage) {
+  // A double-click must not reopen a dialog over one already open.
+  if (F->DisableMenu() || !OpenCommand(F, QStringLiteral("MenuCalqueOptions"), nullptr)) return;
+  // The second press of the image's double-click is no colour pick of the text dialog.
+  if (TTextForm* Text = CommandDialogForm<TTextForm>(); OnImage && Text && Text->isVisible())
+    Text->IgnoreFirstClick = true;
 }

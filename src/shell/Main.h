@@ -538,7 +538,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuSelInverserClick();
   // Layer > "Options...": the options of the current layer (a text layer's text); Sender
   // is none when a double-click on the image asks.
-  void MenuCalqueOptionsClick(QObject* Sender);
   // Edit > Clear.
   void MenuEditionEffacerClick();
   // Edit > Purge > History.

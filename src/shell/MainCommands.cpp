@@ -74,9 +74,6 @@ void TMainForm::CreateCommandMenus() {
   // Edit > History.
   BindHistoryCommands(this);
 
-  // The Layer menu: the layer's options.
-  BindCommand("MenuCalqueOptions", [this](QObject* Sender) { MenuCalqueOptionsClick(Sender); });
-
   // Every record's command, with or without a dialog, and every dialog of the table: one
   // road (shell/CommandOpening.h).
   BindRecordCommands(this);
@@ -207,26 +204,6 @@ void TMainForm::MenuSelInverserClick() {
     S->SetInvert(!S->Invert());
   }
   AfficherInfos();
-}
-
-void TMainForm::MenuCalqueOptionsClick(QObject* Sender) {
-  // Also reached by a double-click on the image or on a row of the layers panel, which
-  // must not reopen a dialog over one already open.
-  if (!UneImage() || DisableMenu()) return;
-  const TLayerItem* L = CurrentLayer();
-  if (!L || L->Locked || !L->Visible) return;
-  // A text layer's options are its text dialog; the other kinds have the options dialog.
-  if (!dynamic_cast<const TTextData*>(L->Data())) {
-    ShowLayerOptions(this);
-    return;
-  }
-  MasquerSelection();
-  TTextForm*& Text = CommandDialogForm<TTextForm>();
-  CreateFormOnce(Text);
-  Text->Nouveau = false;
-  // From the image's double-click (no sender), the click's second press is no colour pick.
-  Text->IgnoreFirstClick = Sender == nullptr;
-  Text->show();
 }
 
 void TMainForm::MenuEditionEffacerClick() {

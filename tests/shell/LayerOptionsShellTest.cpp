@@ -20,6 +20,7 @@
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
 #include "platform/PngImage.h"
+#include "shell/CommandOpening.h"
 #include "shell/LayerOptionsCommands.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(LayerOptionsShell, OptionsOfALockedLayerDoNotOpen) {
   Options()->BOk->click();
   Form->CurrentLayer()->Locked = true;
   const int Before = Steps();
-  Form->MenuCalqueOptionsClick(nullptr);
+  OpenCommand(Form.get(), QStringLiteral("MenuCalqueOptions"), nullptr);
   EXPECT_FALSE(Options()->isVisible());
   EXPECT_EQ(Steps(), Before);
 }

@@ -18,6 +18,7 @@
 #include "dialogs/text/Text.h"
 #include "files/BmpOE2.h"
 #include "files/Pattern.h"
+#include "shell/CommandOpening.h"
 #include "shell/LayerCommands.h"
 #include "shell/LayerNavigator.h"
 #include "shell/StatusPanel.h"
@@ -163,6 +164,11 @@ TEST_F(UserRoadsTest, DoubleClickOnATextLayerEditsItInPlace) {
   TTextForm* T = TextDialog();
   ASSERT_NE(T, nullptr) << "the double-click opens the text dialog";
   EXPECT_FALSE(T->Nouveau);
+  EXPECT_TRUE(T->IgnoreFirstClick) << "the click's second press is no colour pick";
+  // A second double-click while the dialog is open opens nothing over it.
+  QTest::mouseDClick(Doc->View->viewport(), Qt::LeftButton, {}, Client(Letter.x(), Letter.y()));
+  EXPECT_EQ(TextDialog(), T);
+  EXPECT_TRUE(Messages.isEmpty());
   EXPECT_EQ(T->TextData(), Data);
   EXPECT_EQ(T->Memo->toPlainText(), QStringLiteral("Un"));
   T->Memo->setPlainText(QStringLiteral("Deux mots"));
@@ -228,12 +234,12 @@ TEST_F(UserRoadsTest, DoubleClickOnARowOfTheLayersPanelEditsTheText) {
 TEST_F(UserRoadsTest, ALockedOrBitmapLayerOpensNoTextDialog) {
   MakeTextLayer(QStringLiteral("Un"));
   LayerAt(1)->Locked = true;
-  Form->MenuCalqueOptionsClick(nullptr);
+  OpenCommand(Form.get(), QStringLiteral("MenuCalqueOptions"), nullptr);
   EXPECT_EQ(TextDialog(), nullptr);
   LayerAt(1)->Locked = false;
   AddTwoLayers();
   SelectLayerIndex(2);
-  Form->MenuCalqueOptionsClick(nullptr);
+  OpenCommand(Form.get(), QStringLiteral("MenuCalqueOptions"), nullptr);
   EXPECT_EQ(TextDialog(), nullptr);
   EXPECT_EQ(Doc->Image()->Layers()->Count(), 4);
 }
