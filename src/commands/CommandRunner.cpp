@@ -198,47 +198,6 @@ class TDocumentTarget : public TRunTarget {
   IRunnerHost FNoWindow;
 };
 
-// Services that hand no document of their own (a test's stand-in): each step is one of
-// their calls.
-class TServicesTarget : public TRunTarget {
- public:
-  explicit TServicesTarget(TMainServices* S) : FS(S) {}
-
-  TMyImageLayered* Image() override { return FS->UneImage() ? FS->Image() : nullptr; }
-  TUndoList* Undo() override { return FS->ListeUndo(); }
-  TRect WorkRect() override { return FS->LaSelection(); }
-  std::function<TBitmap*()> SnapshotOf(bool Mask) override {
-    TMainServices* S = FS;
-    if (Mask) return [S] { return S->MaskUndo(); };
-    return [S] { return S->BmpUndo(); };
-  }
-  std::function<TSelMaskTarget()> SelectionOf() override {
-    TMainServices* S = FS;
-    return [S] { return SelectionTargetOf(S); };
-  }
-  void PrepareStep(TModifInfo Kind, const QString& Title) override { FS->PreparerUndo(Kind, Title); }
-  void RestoreStep() override { FS->RestaureBitmap(); }
-  void CancelStep(bool Restore) override { FS->AnnulerFiltre(Restore); }
-  void KeepInside(int Kind) override { FS->AppliquerMasqueSel(Kind); }
-  void LayerChanged() override { FS->LayerChanged(); }
-
-  bool MayRun(QObject* Sender) override { return FS->ActionPossible(Sender); }
-  void BeginBusy() override { FS->DebutAction(); }
-  void EndBusy() override { FS->FinAction(); }
-  void Refresh() override { FS->RefreshBitmap(); }
-  void StepsChanged() override { FS->MajMenus(); }
-  void InfoChanged() override { FS->AfficherInfos(); }
-  void SizeChanged() override { FS->TailleChangee(); }
-  QString Title(const TCommandRecord& Record) override { return CommandTitle(Record); }
-  TCommandContext Context() override { return FS->CommandContext(); }
-  void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) override {
-    FS->DernierFiltre(Title, Sender, std::move(Again), Flag);
-  }
-
- private:
-  TMainServices* FS;
-};
-
 // The busy state for the lifetime of the guard.
 class TBusy {
  public:
@@ -251,11 +210,10 @@ class TBusy {
   TRunTarget* FT;
 };
 
+// The main window hands its workspace's active document and is the host.
 std::shared_ptr<TRunTarget> TargetOf(TMainServices* S) {
-  if (!S) return nullptr;
-  // The main window hands its workspace's active document and is the host.
-  if (IRunnerHost* Host = S->RunnerHost()) return std::make_shared<TDocumentTarget>(nullptr, nullptr, Host);
-  return std::make_shared<TServicesTarget>(S);
+  IRunnerHost* Host = S ? S->RunnerHost() : nullptr;
+  return Host ? std::make_shared<TDocumentTarget>(nullptr, nullptr, Host) : nullptr;
 }
 
 }  // namespace
