@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
+#include "document/SelectionMask.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "platform/Graphics.h"
@@ -108,6 +110,44 @@ class TFakeMainServices : public TMainServices {
         L << QStringLiteral("%1 %2").arg(Step->ModifKind()).arg(Step->Caption());
       }
     return L;
+  }
+  // Changed kept inside the selection the test set, over Before, with the edge of Kind
+  // (0 sharp, 1 and 2 antialiased), as the document keeps a pass: what a command that
+  // changed Before into Changed over the current layer leaves on it.
+  std::unique_ptr<TBitmap> KeptInSelection(const TBitmap& Before, const TBitmap& Changed, int Kind) const {
+    TMyImageLayered Img;
+    Img.AddBackground(&Before, nullptr, QStringLiteral("#0"));
+    TDocument D(Img, 4);
+    D.Selection = TDocumentSelection{SelectionVisible, SelectionInverted,
+                                      SelectionShaped ? TMyShape::ssEllipse : TMyShape::ssRect, Selection};
+    D.PrepareUndo(TModifInfo::miFiltre, QString(), {});
+    TBitmap* Layer = ::LeBitmap(&Img);
+    for (int Y = 0; Y < std::min(Layer->Height(), Changed.Height()); ++Y)
+      std::copy_n(Changed.ScanLine(Y), std::min(Layer->Width(), Changed.Width()) * 3, Layer->ScanLine(Y));
+    ApplySelectionMaskToUndo(D.SelectionTarget(false), Kind, false);
+    auto Out = std::make_unique<TBitmap>();
+    Out->Assign(::LeBitmap(&Img));
+    return Out;
+  }
+  // The document's newest step as Steps gives it (empty: none).
+  QString LastStep() const {
+    const QStringList L = Steps();
+    return L.isEmpty() ? QString() : L.last();
+  }
+  // The steps made since MarkSteps, as Steps gives them.
+  void MarkSteps() { FStepMark = Steps().size(); }
+  QStringList NewSteps() const { return Steps().mid(FStepMark); }
+  // The kind and caption of the document's newest step (nothing and empty: none).
+  std::optional<TModifInfo> LastStepKind() const {
+    const TDocument* D = Document();
+    const int N = D ? D->UndoList().Count() : 0;
+    if (!N) return std::nullopt;
+    return static_cast<TModifInfo>(D->UndoList().GetItem(N - 1)->ModifKind());
+  }
+  QString LastStepTitle() const {
+    const TDocument* D = Document();
+    const int N = D ? D->UndoList().Count() : 0;
+    return N ? D->UndoList().GetItem(N - 1)->Caption() : QString();
   }
   // The selection the test set, as the document facts take it.
   TSelectionState SelectionState() const {
@@ -342,6 +382,7 @@ class TFakeMainServices : public TMainServices {
 
   bool FInstalled;
   THost FHost;
+  qsizetype FStepMark = 0;
 
   TUndoContext UndoOptions() const {
     TUndoContext U;

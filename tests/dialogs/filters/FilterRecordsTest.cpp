@@ -225,8 +225,9 @@ TEST_F(FilterRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithou
     Fake->LeMasque()->Assign(MaskBefore.get());
     DestroyOwnedForms();
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(C.Kind)).arg(CommandTitle(*C.Record)));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(C.Kind)).arg(CommandTitle(*C.Record))});
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
   }
 }
@@ -337,8 +338,9 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     Fake->LeMasque()->Assign(Block.get());
     Rng::RandSeed = 1234;
     Fake->Calls.clear();
+    Fake->MarkSteps();
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
-    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record))));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record))});
     EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 
@@ -352,9 +354,10 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     Rng::RandSeed = 1234;
     DestroyOwnedForms();
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Repeat(nullptr);
     // Repeat is titled as the dialog was (the edge effects' steps as they open by their menu).
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(DialogTitle));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltreMask)).arg(DialogTitle)});
     EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
   }
 }

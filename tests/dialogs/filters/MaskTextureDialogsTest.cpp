@@ -38,7 +38,7 @@ class MaskTextureDialog : public FilterDialogTest {
  protected:
   void OpenVC() { Open(VC, TModifInfo::miFiltreBM); }
   void OpenTexture() { Open(Texture, TModifInfo::miFiltre); }
-  int Steps() const { return int(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size()); }
+  int Steps() const { return int(Fake->Steps().size()); }
 
   // A picture file in the test folder.
   QString Picture(const QString& Name, const TBitmap& B) {
@@ -166,14 +166,17 @@ TEST_F(MaskTextureDialog, MaskPreviewsLiveAndOkInsideTheShapeIsTheRecordWithRepe
   VC = nullptr;
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
+  const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")),
-            QStringList{QStringLiteral("PreparerUndo %1 Veilcraft").arg(int(TModifInfo::miFiltreBM))});
+  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Veilcraft").arg(int(TModifInfo::miFiltreBM)));
+  EXPECT_EQ(Steps(), StepsBefore + 1);
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
   // A file gone since: the user is told, the image and the undo list stay.
   ASSERT_TRUE(QFile::remove(File));
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
   Messages.clear();
   LastFilter.Event(nullptr);
   EXPECT_EQ(Steps(), 0) << Fake->Calls.join(QStringLiteral(" | ")).toStdString();
@@ -228,6 +231,7 @@ TEST_F(MaskTextureDialog, MaskExplorerHandOverIgnoresTheStoredTurnsAndPreviewsOn
   VC->CBPreview->setChecked(true);
   VC->BOk->click();
   Fake->Calls.clear();
+  Fake->MarkSteps();
   Fake->PreparerUndo(TModifInfo::miFiltreBM, VC->windowTitle());
   VC->ExploreMasque(File);
   EXPECT_EQ(Passes(), 0) << "no pass while hidden";
@@ -325,8 +329,10 @@ TEST_F(MaskTextureDialog, TextureBarsPreviewOnReleaseAndOkIsTheRecordWithRepeat)
   Texture = nullptr;
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
+  const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Steps(), 1) << Fake->Calls.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Steps(), StepsBefore + 1) << Fake->Calls.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 }
 

@@ -70,8 +70,8 @@ TEST_F(AdaptTest, OkResamplesSmoothlyOrByNearestPixel) {
     Form->CBOptimiser->setChecked(Smooth);
     Form->BOk->click();
     EXPECT_TRUE(SameBitmaps(*Want, *Background())) << Smooth;
-    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Adapter l'image"));
+    EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Adapter l'image"));
   }
   EXPECT_DOUBLE_EQ(Doc.ResolutionX, 96.0) << "the resolution does not change";
 }

@@ -73,7 +73,7 @@ class GeomFixture : public ::testing::Test {
     ADD_FAILURE() << "no row " << Item;
     return nullptr;
   }
-  bool HasUndoCall() const { return Fake->Calls.filter(QStringLiteral("PreparerUndo")).size() > 0; }
+  bool HasUndoCall() const { return Fake->Steps().size() > 0; }
 };
 
 }  // namespace geomtest

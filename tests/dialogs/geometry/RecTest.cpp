@@ -66,8 +66,8 @@ TEST_F(RecTest, EveryAnchorPlacesTheOldPicture) {
     EXPECT_EQ(Layer(1)->Pos, TPoint(1 + C.At.X, 1 + C.At.Y)) << "anchor " << C.Anchor;
     EXPECT_EQ(Step()->GetFlag(5), C.At.X);
     EXPECT_EQ(Step()->GetFlag(6), C.At.Y);
-    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Taille de la zone de travail"));
+    EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Taille de la zone de travail"));
   }
   // Only one anchor button is down at a time.
   int Down = 0;
@@ -107,8 +107,8 @@ TEST_F(RecTest, PercentUnitAndCommandFlow) {
   Form->BOk->click();
   EXPECT_EQ(Background()->Width(), 12);
   EXPECT_EQ(Background()->Height(), 6);
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de la zone de travail", "MajMenus",
-                                      "TailleChangee", "FinAction"}));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "MajMenus", "MajMenus", "TailleChangee", "FinAction"}));
+  EXPECT_EQ(Fake->Steps(), QStringList{QStringLiteral("1 Taille de la zone de travail")});
 }
 
 TEST_F(RecTest, SameSizeOrCancelChangesNothing) {

@@ -62,8 +62,8 @@ TEST_F(RotTest, TurnsTheBackgroundAsTheRoutineDoes) {
     EXPECT_EQ(Background()->Width(), C.W) << C.Angle;
     EXPECT_EQ(Background()->Height(), C.H) << C.Angle;
     EXPECT_TRUE(SameBitmaps(*Want, *Background())) << C.Angle;
-    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Rotation"));
+    EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Rotation"));
     EXPECT_TRUE(Fake->Calls.endsWith(QStringLiteral("FinAction")));
     EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("TailleChangee")));
   }
