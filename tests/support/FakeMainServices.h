@@ -121,9 +121,14 @@ class TFakeMainServices : public TMainServices {
     D.Selection = TDocumentSelection{SelectionVisible, SelectionInverted,
                                       SelectionShaped ? TMyShape::ssEllipse : TMyShape::ssRect, Selection};
     D.PrepareUndo(TModifInfo::miFiltre, QString(), {});
+    // The pass works within the selection's rectangle.
     TBitmap* Layer = ::LeBitmap(&Img);
-    for (int Y = 0; Y < std::min(Layer->Height(), Changed.Height()); ++Y)
-      std::copy_n(Changed.ScanLine(Y), std::min(Layer->Width(), Changed.Width()) * 3, Layer->ScanLine(Y));
+    TRect R(0, 0, std::min(Layer->Width(), Changed.Width()), std::min(Layer->Height(), Changed.Height()));
+    if (SelectionVisible && !SelectionInverted)
+      R = TRect(std::max(R.Left, Selection.Left), std::max(R.Top, Selection.Top), std::min(R.Right, Selection.Right),
+                std::min(R.Bottom, Selection.Bottom));
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      std::copy_n(Changed.ScanLine(Y) + R.Left * 3, std::max(0, R.Right - R.Left) * 3, Layer->ScanLine(Y) + R.Left * 3);
     ApplySelectionMaskToUndo(D.SelectionTarget(false), Kind, false);
     auto Out = std::make_unique<TBitmap>();
     Out->Assign(::LeBitmap(&Img));

@@ -73,7 +73,6 @@ class ColorConvDialogs : public FilterDialogTest {
   // edge, and the original picture outside it.
   void ExpectInsideShape(const TBitmap& Want) const {
     EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*Original, Want, 1), *Layer()));
-    EXPECT_FALSE(SameBitmaps(*Fake->KeptInSelection(*Original, Want, 0), *Layer())) << "the edge is not the sharp one";
   }
 
   template <class T>

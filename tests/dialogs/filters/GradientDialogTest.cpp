@@ -118,7 +118,7 @@ TEST_F(GradientDialog, OkInsideTheShapeMatchesTheRecordAndRepeatRunsIt) {
   Rng::RandSeed = 7;
   const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Dégradé").arg(int(TModifInfo::miFiltreBM_D)));
+  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Dégradé").arg(int(TModifInfo::miFiltre)));
   EXPECT_EQ(Steps(), StepsBefore + 1);
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 }

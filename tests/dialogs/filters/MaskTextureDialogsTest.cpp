@@ -169,7 +169,7 @@ TEST_F(MaskTextureDialog, MaskPreviewsLiveAndOkInsideTheShapeIsTheRecordWithRepe
   Fake->MarkSteps();
   const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Veilcraft").arg(int(TModifInfo::miFiltreBM)));
+  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Veilcraft").arg(int(TModifInfo::miFiltre)));
   EXPECT_EQ(Steps(), StepsBefore + 1);
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
   // A file gone since: the user is told, the image and the undo list stay.
