@@ -65,7 +65,6 @@ class TFakeMainServices : public TMainServices {
   QString Program = QStringLiteral("/opt/glimmerwork/");
   QString Folder = QStringLiteral("/tmp");
   int SizeUnit = 0;
-  TUndoList* UndoList = nullptr;   // the undo list ListeUndo hands, when a test keeps one
   int PrintUnit = 0;
   TRect Visible;                   // the part of the image on screen (empty: all of it)
   bool TransformNewLayerFlag = false;  // a transform's start made a layer from the selection
@@ -96,11 +95,8 @@ class TFakeMainServices : public TMainServices {
   TBitmap* LeMasque() const override { return ::LeMasque(Image()); }
   TBitmap* LeFond() const override { return ::LeFond(Image()); }
   ILayersPanel* LayerNav() const override { return nullptr; }
-  // The test's own undo list when it keeps one, else the document's.
-  TUndoList* ListeUndo() const override {
-    if (!UneImage()) return nullptr;
-    return UndoList ? UndoList : &Document()->UndoList();
-  }
+  // The document's undo list.
+  TUndoList* ListeUndo() const override { return UneImage() ? &Document()->UndoList() : nullptr; }
   // The document's undo steps, oldest first, each as its kind and caption ("7 Flou").
   QStringList Steps() const {
     QStringList L;
@@ -134,6 +130,9 @@ class TFakeMainServices : public TMainServices {
     Out->Assign(::LeBitmap(&Img));
     return Out;
   }
+  // The document over the active image goes, with its steps (as when the image is
+  // closed): a test that empties the image to build another picture starts over.
+  void CloseDocument() { FDocuments.erase(Doc); }
   // The document's newest step as Steps gives it (empty: none).
   QString LastStep() const {
     const QStringList L = Steps();

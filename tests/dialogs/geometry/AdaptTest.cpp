@@ -45,7 +45,7 @@ TEST_F(AdaptTest, TargetSizeFitsTheLimits) {
       {100, 100, 80, 60, false, 60, 60},
   };
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     Doc.AddBackground(C.W, C.H, clWhite, QStringLiteral("#0"));
     Open();
     SetLimits(C.LimW, C.LimH);
@@ -60,7 +60,7 @@ TEST_F(AdaptTest, TargetSizeFitsTheLimits) {
 
 TEST_F(AdaptTest, OkResamplesSmoothlyOrByNearestPixel) {
   for (const bool Smooth : {true, false}) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(40, 30);
     auto Want = Copy(*Background());
     auto Src = Copy(*Background());

@@ -268,7 +268,7 @@ TEST_F(CorrectionDialogTest, HorizonSlidersTurnTogetherWithinTheirLimits) {
 TEST_F(CorrectionDialogTest, HorizonOkTurnsAndCropsAsTheRecordDoes) {
   for (const bool Crop : {true, false}) {
     SCOPED_TRACE(Crop);
-    Doc.Layers()->Clear();
+    EmptyImage();
     Fake->Calls.clear();
     Fake->MarkSteps();
     auto Pic = TestPicture(300, 200, 2);
@@ -350,7 +350,7 @@ TEST_F(CorrectionDialogTest, AFinalPassThatRaisesLeavesTheImageAndTheUndoListAsT
 TEST_F(CorrectionDialogTest, OkAndTheWindowlessRecordGiveTheSameMask) {
   for (const bool Horizon : {false, true}) {
     SCOPED_TRACE(Horizon);
-    Doc.Layers()->Clear();
+    EmptyImage();
     Fake->Calls.clear();
     Fake->MarkSteps();
     auto Pic = TestPicture(300, 240, 2);

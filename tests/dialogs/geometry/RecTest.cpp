@@ -47,7 +47,7 @@ TEST_F(RecTest, EveryAnchorPlacesTheOldPicture) {
       {5, {4, 1}}, {6, {0, 2}}, {7, {2, 2}}, {8, {4, 2}},
   };
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(6, 4);
     auto Top = TestPicture(2, 2, 3);
     Doc.AddLayer(Top.get(), nullptr, TPoint(1, 1), 100, QStringLiteral("#1"));
@@ -81,7 +81,7 @@ TEST_F(RecTest, SmallerCanvasCutsTheEdges) {
     int Left;
   } Cases[] = {{4, 0}, {5, -1}, {3, 0}};
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(11, 6);
     auto Old = Copy(*Background());
     Open();

@@ -50,7 +50,7 @@ TEST_F(RotTest, TurnsTheBackgroundAsTheRoutineDoes) {
       {-45, false, true, 8, 6},
   };
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(8, 6);
     const auto Want = Turned(C.Angle, C.Enlarge, 0x00FF00, C.Smooth ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest);
     Open();
