@@ -78,8 +78,6 @@ class TFakeMainServices : public TMainServices {
   QString StatusText;       // last SetStatusMessage / DebutAction text
   int Busy = 0;             // DebutAction minus FinAction
   int Dialogs = 0;          // DebutDialogueEx minus FinDialogueEx
-  TModifInfo LastUndoKind = TModifInfo::miBkgNone;
-  QString LastUndoTitle;
   bool TransformLibre = false;           // SetTransformLibre's last value
   std::array<TPoint, 4> SelVertices{};  // the last SetSelVertices corners
 
@@ -415,8 +413,6 @@ class TFakeMainServices : public TMainServices {
   }
   void Prepare(TModifInfo Info, const QString& Titre, bool NoCopy) {
     Calls << QStringLiteral("PreparerUndo %1 %2").arg(int(Info)).arg(Titre);
-    LastUndoKind = Info;
-    LastUndoTitle = Titre;
     TDocument* D = Document();
     if (!D) return;
     if (NoCopy)

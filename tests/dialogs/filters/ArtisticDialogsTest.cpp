@@ -662,7 +662,7 @@ TEST_F(ArtisticDialogs, GridDrawsOnTheAlphaMaskWhenPaintingOnAlpha) {
   GridDlg->TBN->setValue(8);
   GridDlg->CBContour->setChecked(false);
   GridDlg->BOk->click();
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miFiltreBM_D);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miFiltreBM_D);
   auto WantMask = gwtest::Copy(*Alpha);
   CellGrid(WantMask.get(), 8, clBlack, 1, false, true, true, false, TRect(0, 0, W, H));
   EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->CurrentLayer()->Mask()));
