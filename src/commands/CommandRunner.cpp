@@ -63,104 +63,66 @@ QString IRunnerHost::Title(const TCommandRecord& Record) { return RecordTitle(Re
 // snapshots and selection) and the host's (gate, busy state, refreshes, titles, Repeat).
 class TRunTarget {
  public:
-  virtual ~TRunTarget() = default;
+  // Fixed: that document; else Workspace's active one; else the host's.
+  TRunTarget(TDocument* Fixed, TWorkspace* Workspace, IRunnerHost* Host)
+      : FFixed(Fixed), FWorkspace(Workspace), FHost(Host ? Host : &FNoWindow) {}
+  TRunTarget(const TRunTarget&) = delete;
+  TRunTarget& operator=(const TRunTarget&) = delete;
 
   // --- The document.
-  // The image, nullptr when none is open.
-  virtual TMyImageLayered* Image() = 0;
-  virtual TUndoList* Undo() = 0;
-  // The work rectangle in the current layer's pixels.
-  virtual TRect WorkRect() = 0;
-  // The snapshots and the selection, as the routines read them (possibly on a thread of
-  // their own: each function reaches the document the run began on, nothing else).
-  virtual std::function<TBitmap*()> SnapshotOf(bool Mask) = 0;
-  virtual std::function<TSelMaskTarget()> SelectionOf() = 0;
-  virtual void PrepareStep(TModifInfo Kind, const QString& Title) = 0;
-  virtual void RestoreStep() = 0;
-  virtual void CancelStep(bool Restore) = 0;
-  virtual void KeepInside(int Kind) = 0;
-  virtual void LayerChanged() = 0;
-
-  // --- The host.
-  virtual bool MayRun(QObject* Sender) = 0;
-  virtual void BeginBusy() = 0;
-  virtual void EndBusy() = 0;
-  virtual void Refresh() = 0;
-  virtual void StepsChanged() = 0;
-  virtual void InfoChanged() = 0;
-  virtual void SizeChanged() = 0;
-  virtual QString Title(const TCommandRecord& Record) = 0;
-  virtual TCommandContext Context() = 0;
-  // Remembers the command for Repeat; the layer change is announced and the menus follow.
-  virtual void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) = 0;
-
-  TBitmap* Bitmap() { return ::LeBitmap(Image()); }
-  TBitmap* Mask() { return ::LeMasque(Image()); }
-  TBitmap* Background() { return ::LeFond(Image()); }
-  TUndoItem* CurrentStep() {
-    TUndoList* L = Undo();
-    return L ? L->CurrentUndo() : nullptr;
-  }
-};
-
-namespace {
-
-// A document and the host that shows it.
-class TDocumentTarget : public TRunTarget {
- public:
-  // Fixed: that document; else Workspace's active one; else the host's.
-  TDocumentTarget(TDocument* Fixed, TWorkspace* Workspace, IRunnerHost* Host)
-      : FFixed(Fixed), FWorkspace(Workspace), FHost(Host ? Host : &FNoWindow) {}
-
+  // The document worked on now, nullptr when none with a layer is open.
   TDocument* Doc() {
     TDocument* D = FFixed ? FFixed : FWorkspace ? FWorkspace->Active() : FHost->RunDocument();
     return D && D->Image() && D->Image()->Layers()->Count() > 0 ? D : nullptr;
   }
-
-  TMyImageLayered* Image() override {
+  // The image, nullptr when none is open.
+  TMyImageLayered* Image() {
     TDocument* D = Doc();
     return D ? D->Image() : nullptr;
   }
-  TUndoList* Undo() override {
+  TUndoList* Undo() {
     TDocument* D = Doc();
     return D ? &D->UndoList() : nullptr;
   }
-  TRect WorkRect() override {
+  // The work rectangle in the current layer's pixels.
+  TRect WorkRect() {
     TDocument* D = Doc();
     return D ? D->WorkRect() : TRect();
   }
-  std::function<TBitmap*()> SnapshotOf(bool Mask) override {
+  // The snapshots and the selection, as the routines read them (possibly on a thread of
+  // their own: each function reaches the document the run began on, nothing else).
+  std::function<TBitmap*()> SnapshotOf(bool Mask) {
     TDocument* D = Doc();
     if (!D) return nullptr;
     if (Mask) return [D] { return D->MaskUndo(); };
     return [D] { return D->BmpUndo(); };
   }
-  std::function<TSelMaskTarget()> SelectionOf() override {
+  std::function<TSelMaskTarget()> SelectionOf() {
     TDocument* D = Doc();
     if (!D) return nullptr;
     return [D] { return D->SelectionTarget(); };
   }
-  void PrepareStep(TModifInfo Kind, const QString& Title) override {
+  void PrepareStep(TModifInfo Kind, const QString& Title) {
     TDocument* D = Doc();
     if (!D || !D->Image()->CurrentLayer() || static_cast<int>(Kind) >= ModifInfoCount) return;
     if (TDocument::KindHidesSelection(Kind) && D->Selection.Visible) FHost->HideSelection(*D);
     D->PrepareUndo(Kind, Title, FHost->UndoOptions());
     FHost->StepsChanged();
   }
-  void RestoreStep() override {
+  void RestoreStep() {
     if (TDocument* D = Doc()) D->RestoreStep();
   }
-  void CancelStep(bool Restore) override {
+  void CancelStep(bool Restore) {
     TDocument* D = Doc();
     if (D && D->CancelStep(Restore)) FHost->Refresh();
     FHost->Forget();
     FHost->StepsChanged();
   }
-  void KeepInside(int Kind) override {
+  void KeepInside(int Kind) {
     // The snapshots are not needed to keep the change inside the selection.
     if (TDocument* D = Doc()) ApplySelectionMaskToUndo(D->SelectionTarget(false), Kind, false);
   }
-  void LayerChanged() override {
+  void LayerChanged() {
     ProgressSetPasses(1);
     if (TDocument* D = Doc()) {
       D->Image()->NotifyLayerChanged(D->Image()->LayerIndex());
@@ -168,13 +130,14 @@ class TDocumentTarget : public TRunTarget {
     }
   }
 
-  bool MayRun(QObject* Sender) override { return FHost->MayRun(Sender); }
-  void BeginBusy() override { FHost->BeginBusy(); }
-  void EndBusy() override { FHost->EndBusy(); }
-  void Refresh() override { FHost->Refresh(); }
-  void StepsChanged() override { FHost->StepsChanged(); }
-  void InfoChanged() override { FHost->InfoChanged(); }
-  void SizeChanged() override {
+  // --- The host.
+  bool MayRun(QObject* Sender) { return FHost->MayRun(Sender); }
+  void BeginBusy() { FHost->BeginBusy(); }
+  void EndBusy() { FHost->EndBusy(); }
+  void Refresh() { FHost->Refresh(); }
+  void StepsChanged() { FHost->StepsChanged(); }
+  void InfoChanged() { FHost->InfoChanged(); }
+  void SizeChanged() {
     if (TDocument* D = Doc()) {
       // The selection belonged to the old size; the background is current again.
       D->Selection.Visible = false;
@@ -183,12 +146,21 @@ class TDocumentTarget : public TRunTarget {
       D->Image()->SetLayerIndex(0);
     }
   }
-  QString Title(const TCommandRecord& Record) override { return FHost->Title(Record); }
-  TCommandContext Context() override { return FHost->RunContext(); }
-  void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) override {
+  QString Title(const TCommandRecord& Record) { return FHost->Title(Record); }
+  TCommandContext Context() { return FHost->RunContext(); }
+  // Remembers the command for Repeat; the layer change is announced and the menus follow.
+  void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) {
     FHost->Remember(Title, Sender, std::move(Again), Flag);
     LayerChanged();
     FHost->StepsChanged();
+  }
+
+  TBitmap* Bitmap() { return ::LeBitmap(Image()); }
+  TBitmap* Mask() { return ::LeMasque(Image()); }
+  TBitmap* Background() { return ::LeFond(Image()); }
+  TUndoItem* CurrentStep() {
+    TUndoList* L = Undo();
+    return L ? L->CurrentUndo() : nullptr;
   }
 
  private:
@@ -198,46 +170,7 @@ class TDocumentTarget : public TRunTarget {
   IRunnerHost FNoWindow;
 };
 
-// Services that hand no document of their own (a test's stand-in): each step is one of
-// their calls.
-class TServicesTarget : public TRunTarget {
- public:
-  explicit TServicesTarget(TMainServices* S) : FS(S) {}
-
-  TMyImageLayered* Image() override { return FS->UneImage() ? FS->Image() : nullptr; }
-  TUndoList* Undo() override { return FS->ListeUndo(); }
-  TRect WorkRect() override { return FS->LaSelection(); }
-  std::function<TBitmap*()> SnapshotOf(bool Mask) override {
-    TMainServices* S = FS;
-    if (Mask) return [S] { return S->MaskUndo(); };
-    return [S] { return S->BmpUndo(); };
-  }
-  std::function<TSelMaskTarget()> SelectionOf() override {
-    TMainServices* S = FS;
-    return [S] { return SelectionTargetOf(S); };
-  }
-  void PrepareStep(TModifInfo Kind, const QString& Title) override { FS->PreparerUndo(Kind, Title); }
-  void RestoreStep() override { FS->RestaureBitmap(); }
-  void CancelStep(bool Restore) override { FS->AnnulerFiltre(Restore); }
-  void KeepInside(int Kind) override { FS->AppliquerMasqueSel(Kind); }
-  void LayerChanged() override { FS->LayerChanged(); }
-
-  bool MayRun(QObject* Sender) override { return FS->ActionPossible(Sender); }
-  void BeginBusy() override { FS->DebutAction(); }
-  void EndBusy() override { FS->FinAction(); }
-  void Refresh() override { FS->RefreshBitmap(); }
-  void StepsChanged() override { FS->MajMenus(); }
-  void InfoChanged() override { FS->AfficherInfos(); }
-  void SizeChanged() override { FS->TailleChangee(); }
-  QString Title(const TCommandRecord& Record) override { return CommandTitle(Record); }
-  TCommandContext Context() override { return FS->CommandContext(); }
-  void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) override {
-    FS->DernierFiltre(Title, Sender, std::move(Again), Flag);
-  }
-
- private:
-  TMainServices* FS;
-};
+namespace {
 
 // The busy state for the lifetime of the guard.
 class TBusy {
@@ -251,20 +184,19 @@ class TBusy {
   TRunTarget* FT;
 };
 
+// The main window hands its workspace's active document and is the host.
 std::shared_ptr<TRunTarget> TargetOf(TMainServices* S) {
-  if (!S) return nullptr;
-  // The main window hands its workspace's active document and is the host.
-  if (IRunnerHost* Host = S->RunnerHost()) return std::make_shared<TDocumentTarget>(nullptr, nullptr, Host);
-  return std::make_shared<TServicesTarget>(S);
+  IRunnerHost* Host = S ? S->RunnerHost() : nullptr;
+  return Host ? std::make_shared<TRunTarget>(nullptr, nullptr, Host) : nullptr;
 }
 
 }  // namespace
 
 TCommandRunner::TCommandRunner(TDocument& Document, IRunnerHost* Host)
-    : FS(std::make_shared<TDocumentTarget>(&Document, nullptr, Host)) {}
+    : FS(std::make_shared<TRunTarget>(&Document, nullptr, Host)) {}
 
 TCommandRunner::TCommandRunner(TWorkspace& Workspace, IRunnerHost* Host)
-    : FS(std::make_shared<TDocumentTarget>(nullptr, &Workspace, Host)) {}
+    : FS(std::make_shared<TRunTarget>(nullptr, &Workspace, Host)) {}
 
 TCommandRunner::TCommandRunner(TMainServices* S) : FS(TargetOf(S)), FFromServices(true) {}
 

@@ -25,9 +25,9 @@
 // WithdrawDocument, FinishDocument and CancelDocument with the state it keeps.
 //
 // Dialogs and the shell make a runner from the main services (TCommandRunner() or
-// TCommandRunner(Services)): the main window hands the active document of its workspace
-// and is the host. Services that are no host (a test's stand-in with no document) are
-// driven through their own calls, one for one.
+// TCommandRunner(Services)): the services' runner host (the main window, or a test's
+// stand-in over a document of its own) hands the active document and shows it. Services
+// with no runner host give a runner that does nothing.
 #pragma once
 
 #include <QString>
@@ -65,8 +65,8 @@ class TCommandRunner {
   // The active document of Workspace at each call (none active: every call does nothing
   // and answers false).
   explicit TCommandRunner(TWorkspace& Workspace, IRunnerHost* Host = nullptr);
-  // The main window's: the document and host it hands when S has a runner host (the main
-  // window), else S's own calls. Without services (nullptr) every call does nothing and answers false.
+  // The document and host S's runner host hands at each call. Without services (nullptr)
+  // or a runner host every call does nothing and answers false.
   explicit TCommandRunner(TMainServices* S);
   // The services installed for the program.
   TCommandRunner();

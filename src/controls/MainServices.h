@@ -27,8 +27,8 @@ class TMainServices : public IActiveDocument, public ICommandHost, public IChrom
   ~TMainServices() override = default;
 
   // The host through which the command runner edits the documents these services hand
-  // (the main window's: its workspace's active document); nullptr for services that are
-  // driven call by call (a test's stand-in with no document of its own).
+  // (the main window's: its workspace's active document); nullptr: the runner edits
+  // nothing.
   virtual IRunnerHost* RunnerHost() { return nullptr; }
 };
 

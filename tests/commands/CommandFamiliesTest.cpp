@@ -155,11 +155,10 @@ TEST(CommandFamiliesTest, ADialogsOwnUndoStepComesThroughTheRunner) {
   const auto Pic = TestPicture(8, 6);
   TFakeMainServices Empty(&Doc);
   EXPECT_FALSE(TCommandRunner().PrepareStep(TModifInfo::miLayerAll, QStringLiteral("Placer")));
-  EXPECT_TRUE(Empty.Calls.filter(QStringLiteral("PreparerUndo")).isEmpty());
+  EXPECT_TRUE(Empty.Steps().isEmpty());
   Doc.AddBackground(Pic.get(), nullptr, QStringLiteral("#0"));
   EXPECT_TRUE(TCommandRunner().PrepareStep(TModifInfo::miLayerAll, QStringLiteral("Placer")));
-  EXPECT_TRUE(Empty.Calls.contains(
-      QStringLiteral("PreparerUndo %1 Placer").arg(static_cast<int>(TModifInfo::miLayerAll))));
+  EXPECT_EQ(Empty.Steps(), QStringList{QStringLiteral("%1 Placer").arg(static_cast<int>(TModifInfo::miLayerAll))});
   EXPECT_FALSE(TCommandRunner(nullptr).PrepareStep(TModifInfo::miLayerAll, QStringLiteral("Placer")));
 }
 

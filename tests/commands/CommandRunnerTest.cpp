@@ -18,7 +18,9 @@
 #include "commands/CommandRunner.h"
 #include "commands/RunOnBitmap.h"
 #include "commands/DirectCommands.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
+#include "document/SelectionMask.h"
 #include "pixel/Blur24.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Filtres24.h"
@@ -58,8 +60,9 @@ const TCommandRecord& BrightenCommand() {
 
 TEST_F(CommandRunnerTest, ADirectCommandWalksTheRoadInOrder) {
   ASSERT_TRUE(TCommandRunner().Run(AdoucirCommand(), nullptr));
-  EXPECT_EQ(Fake->Calls, (QStringList{"ActionPossible", "DebutAction", "PreparerUndo 7 Adoucir", "AppliquerMasqueSel 1",
-                                      "RefreshBitmap", "DernierFiltre Adoucir 0", "LayerChanged", "FinAction"}));
+  EXPECT_EQ(Fake->Calls, (QStringList{"ActionPossible", "DebutAction", "MajMenus", "RefreshBitmap",
+                                      "DernierFiltre Adoucir 0", "LayerChanged", "MajMenus", "FinAction"}));
+  EXPECT_EQ(Fake->Steps(), QStringList{"7 Adoucir"});
   EXPECT_EQ(Fake->Busy, 0);
 }
 
@@ -97,14 +100,36 @@ TEST_F(CommandRunnerTest, RepeatRunsTheSameRecordWithTheValuesOfTheRun) {
   auto Once = Copy(*Fake->LeBitmap());
   EXPECT_EQ(LastFilter.Caption, QStringLiteral("Eclaircir"));
   EXPECT_EQ(LastFilter.Flag, 3);
-  // The record's own mask kind and title reach the services.
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AppliquerMasqueSel 2")));
   ASSERT_TRUE(LastFilter.Event);
   LastFilter.Event(LastFilter.Sender);
   auto Twice = Copy(*Once);
   Brightness(Twice.get(), 30, TRect(0, 0, 16, 12));
   EXPECT_TRUE(SameBitmaps(*Twice, *Fake->LeBitmap()));
-  EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo 7 Eclaircir")), 2);
+  EXPECT_EQ(Fake->Steps(), (QStringList{"7 Eclaircir", "7 Eclaircir"}));
+}
+
+// The change kept inside an elliptic selection with the record's own edge (Brighten's:
+// antialiased), as the document keeps it.
+TEST_F(CommandRunnerTest, TheRecordsOwnEdgeKeepsTheChangeInsideTheShape) {
+  const TRect Sel(2, 1, 14, 11);
+  auto KeptWith = [&](int Kind) {
+    TMyImageLayered Img;
+    Img.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
+    TDocument D(Img, 4);
+    D.Selection = TDocumentSelection{true, false, TMyShape::ssEllipse, Sel};
+    D.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Eclaircir"), {});
+    Brightness(::LeBitmap(&Img), 30, Sel);
+    ApplySelectionMaskToUndo(D.SelectionTarget(false), Kind, false);
+    return Copy(*::LeBitmap(&Img));
+  };
+  Fake->SelectionVisible = true;
+  Fake->SelectionShaped = true;
+  Fake->Selection = Sel;
+  TCommandValues V(BrightenCommand().Params);
+  ASSERT_TRUE(V.Set(0, 30));
+  ASSERT_TRUE(TCommandRunner().Run(BrightenCommand(), V, nullptr));
+  EXPECT_TRUE(SameBitmaps(*KeptWith(2), *Fake->LeBitmap()));
+  EXPECT_FALSE(SameBitmaps(*KeptWith(0), *Fake->LeBitmap())) << "the edge is not the sharp one";
 }
 
 TEST_F(CommandRunnerTest, ARoutineThatFailsLeavesTheLayerAndNoStep) {
@@ -119,8 +144,10 @@ TEST_F(CommandRunnerTest, ARoutineThatFailsLeavesTheLayerAndNoStep) {
   Fake->Calls.clear();
   EXPECT_FALSE(TCommandRunner().Run(Failing, nullptr));
   EXPECT_TRUE(SameBitmaps(*Before, *Fake->LeBitmap()));
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 7 Echec", "RestaureBitmap", "AnnulerFiltre 1", "FinAction"}))
-      << "neither the selection's shape nor Repeat follow a failed pass";
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "MajMenus", "RefreshBitmap", "MajMenus", "FinAction"}))
+      << "Repeat does not follow a failed pass";
+  EXPECT_EQ(Fake->Steps(), QStringList{"7 Adoucir"}) << "the failed pass's step is gone";
+  EXPECT_EQ(LastFilter.Caption, QString()) << "nothing to repeat";
 }
 
 TEST_F(CommandRunnerTest, TheStepsKindFollowsTheValuesOfTheRun) {
@@ -133,13 +160,14 @@ TEST_F(CommandRunnerTest, TheStepsKindFollowsTheValuesOfTheRun) {
     };
     return R;
   }();
+  // A layer with alpha: the document keeps the bitmap-and-mask kind as asked.
+  Doc.CurrentLayer()->CheckCreateMask(false);
   TCommandValues V(Record.Params);
   ASSERT_TRUE(V.Set("Mask", 1));
   ASSERT_TRUE(TCommandRunner().Run(Record, V, nullptr));
   ASSERT_TRUE(TCommandRunner().Run(Record, nullptr));
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")),
-            (QStringList{QStringLiteral("PreparerUndo %1 Genre").arg(int(TModifInfo::miFiltreBM)),
-                         QStringLiteral("PreparerUndo %1 Genre").arg(int(TModifInfo::miFiltre))}));
+  EXPECT_EQ(Fake->Steps(), (QStringList{QStringLiteral("%1 Genre").arg(int(TModifInfo::miFiltreBM)),
+                                        QStringLiteral("%1 Genre").arg(int(TModifInfo::miFiltre))}));
 }
 
 TEST_F(CommandRunnerTest, AGatedCommandRefusedChangesNothing) {
@@ -287,8 +315,9 @@ TEST_F(BesideWindowTest, ATimerOfTheWindowFiresWhileTheCommandWorks) {
   EXPECT_TRUE(WaitingRoutineSawTicks) << "the window's timer never fired while the command worked";
   EXPECT_NE(WaitingRoutineThread, std::this_thread::get_id());
   // The road is the same, the pixels are those of the routine run inline.
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 7 Attendre", "AppliquerMasqueSel 2",
-                                      "RefreshBitmap", "DernierFiltre Attendre 0", "LayerChanged", "FinAction"}));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "MajMenus", "RefreshBitmap", "DernierFiltre Attendre 0",
+                                      "LayerChanged", "MajMenus", "FinAction"}));
+  EXPECT_EQ(Fake->Steps(), QStringList{"7 Attendre"});
   auto Expected = Copy(*Original);
   Brightness(Expected.get(), 40, BitmapRect(Expected.get()));
   EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));

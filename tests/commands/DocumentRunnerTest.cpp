@@ -197,9 +197,8 @@ TEST(DocumentRunnerTest, AWorkspaceRunnerWorksOnTheActiveDocument) {
   EXPECT_EQ(A->UndoList().Count(), 1);
 }
 
-// Services that hand a runner host (the main window's way) are not driven call by call:
-// the runner asks the host for the document at each run and edits it, and the services'
-// own image and calls stay untouched.
+// The runner asks the services' host for the document at each run and edits it; the
+// services' own image and calls stay untouched.
 TEST(DocumentRunnerTest, ServicesThatHandAHostRunOnTheHostsDocument) {
   class TDocumentHost : public TLogHost {
    public:

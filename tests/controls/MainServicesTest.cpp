@@ -108,7 +108,8 @@ TEST(MainServices, FakeSnapshotsAndRestores) {
   EXPECT_TRUE(SameBitmaps(*Before, *Fake.LeBitmap()));
   EXPECT_FALSE(LastFilter.Event);
   EXPECT_TRUE(Fake.BmpUndo()->Empty());
-  EXPECT_EQ(Fake.Calls, (QStringList{"PreparerUndo 9 Flou", "RestaureBitmap", "RestaureBitmap", "AnnulerFiltre 1"}));
+  EXPECT_TRUE(Fake.Steps().isEmpty()) << "the cancelled step is gone";
+  EXPECT_EQ(Fake.Calls, (QStringList{"PreparerUndo 9 Flou", "RestaureBitmap", "AnnulerFiltre 1"}));
 }
 
 TEST(MainServices, DernierFiltreRemembersTheCommand) {

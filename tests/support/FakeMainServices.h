@@ -1,13 +1,16 @@
 // A stand-in for the main window's services, for tests of commands, tools and dialogs:
-// it serves a layered image that the test owns, logs every call in order, takes real
-// snapshots on PreparerUndo and restores them on RestaureBitmap / AnnulerFiltre.
+// it serves a layered image that the test owns through a document of its own over it
+// (with undo steps and snapshots, one document per image it has served), hands the
+// command runner that document and a host as the main window does, and logs the window's
+// calls in order.
 //
 //   TMyImageLayered Doc; Doc.AddBackground(...);
 //   TFakeMainServices Fake(&Doc);      // installs itself, removes itself when destroyed
 //   ... run the command ...
-//   EXPECT_EQ(Fake.Calls, (QStringList{"DebutAction", "PreparerUndo 7 Flou", ...}));
+//   EXPECT_EQ(Fake.Steps(), (QStringList{"7 Flou"}));
+//   EXPECT_EQ(Fake.Calls, (QStringList{"DebutAction", "FinAction", ...}));
 //
-// Header only: include it from a test program that links gw_document and gw_controls.
+// Header only: include it from a test program that links gw_commands.
 #pragma once
 
 #include <QColor>
@@ -16,21 +19,28 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "commands/CommandRunner.h"
+#include "commands/RunnerHost.h"
 #include "controls/MainServices.h"
+#include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
+#include "document/SelectionMask.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "platform/Graphics.h"
 
 class TFakeMainServices : public TMainServices {
  public:
-  explicit TFakeMainServices(TMyImageLayered* Doc = nullptr, bool Install = true) : Doc(Doc), FInstalled(Install) {
+  explicit TFakeMainServices(TMyImageLayered* Doc = nullptr, bool Install = true)
+      : Doc(Doc), FInstalled(Install), FHost(*this) {
     if (Install) SetMainServices(this);
   }
   ~TFakeMainServices() override {
@@ -55,7 +65,6 @@ class TFakeMainServices : public TMainServices {
   QString Program = QStringLiteral("/opt/glimmerwork/");
   QString Folder = QStringLiteral("/tmp");
   int SizeUnit = 0;
-  TUndoList* UndoList = nullptr;   // the active image's undo list, when a test keeps one
   int PrintUnit = 0;
   TRect Visible;                   // the part of the image on screen (empty: all of it)
   bool TransformNewLayerFlag = false;  // a transform's start made a layer from the selection
@@ -69,14 +78,14 @@ class TFakeMainServices : public TMainServices {
   QString StatusText;       // last SetStatusMessage / DebutAction text
   int Busy = 0;             // DebutAction minus FinAction
   int Dialogs = 0;          // DebutDialogueEx minus FinDialogueEx
-  TModifInfo LastUndoKind = TModifInfo::miBkgNone;
-  QString LastUndoTitle;
   bool TransformLibre = false;           // SetTransformLibre's last value
   std::array<TPoint, 4> SelVertices{};  // the last SetSelVertices corners
 
   // --- The document.
-  // The fake serves a bare layered image, no document.
-  TDocument* Document() const override { return nullptr; }
+  // The fake's document over the active image, its selection the one the test set.
+  TDocument* Document() const override { return DocumentOf(Image()); }
+  // The runner edits the document through the fake's host, as it does the main window's.
+  IRunnerHost* RunnerHost() override { return &FHost; }
   bool UneImage() const override { return Doc && Doc->Layers()->Count() > 0; }
   TMyImageLayered* Image() const override { return UneImage() ? Doc : nullptr; }
   TLayerItem* CurrentLayer() const override { return UneImage() ? Doc->CurrentLayer() : nullptr; }
@@ -84,9 +93,64 @@ class TFakeMainServices : public TMainServices {
   TBitmap* LeMasque() const override { return ::LeMasque(Image()); }
   TBitmap* LeFond() const override { return ::LeFond(Image()); }
   ILayersPanel* LayerNav() const override { return nullptr; }
-  // The test's own undo list when it keeps one, else the fake's, to which each
-  // PreparerUndo adds a plain step (caption and flags only).
-  TUndoList* ListeUndo() const override { return UneImage() ? (UndoList ? UndoList : &FUndo) : nullptr; }
+  // The document's undo list.
+  TUndoList* ListeUndo() const override { return UneImage() ? &Document()->UndoList() : nullptr; }
+  // The document's undo steps, oldest first, each as its kind and caption ("7 Flou").
+  QStringList Steps() const {
+    QStringList L;
+    if (const TDocument* D = Document())
+      for (int I = 0; I < D->UndoList().Count(); ++I) {
+        const TUndoItem* Step = D->UndoList().GetItem(I);
+        L << QStringLiteral("%1 %2").arg(Step->ModifKind()).arg(Step->Caption());
+      }
+    return L;
+  }
+  // Changed kept inside the selection the test set, over Before, with the edge of Kind
+  // (0 sharp, 1 and 2 antialiased), as the document keeps a pass: what a command that
+  // changed Before into Changed over the current layer leaves on it.
+  std::unique_ptr<TBitmap> KeptInSelection(const TBitmap& Before, const TBitmap& Changed, int Kind) const {
+    TMyImageLayered Img;
+    Img.AddBackground(&Before, nullptr, QStringLiteral("#0"));
+    TDocument D(Img, 4);
+    D.Selection = TDocumentSelection{SelectionVisible, SelectionInverted,
+                                      SelectionShaped ? TMyShape::ssEllipse : TMyShape::ssRect, Selection};
+    D.PrepareUndo(TModifInfo::miFiltre, QString(), {});
+    // The pass works within the selection's rectangle.
+    TBitmap* Layer = ::LeBitmap(&Img);
+    TRect R(0, 0, std::min(Layer->Width(), Changed.Width()), std::min(Layer->Height(), Changed.Height()));
+    if (SelectionVisible && !SelectionInverted)
+      R = TRect(std::max(R.Left, Selection.Left), std::max(R.Top, Selection.Top), std::min(R.Right, Selection.Right),
+                std::min(R.Bottom, Selection.Bottom));
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      std::copy_n(Changed.ScanLine(Y) + R.Left * 3, std::max(0, R.Right - R.Left) * 3, Layer->ScanLine(Y) + R.Left * 3);
+    ApplySelectionMaskToUndo(D.SelectionTarget(false), Kind, false);
+    auto Out = std::make_unique<TBitmap>();
+    Out->Assign(::LeBitmap(&Img));
+    return Out;
+  }
+  // The document over the active image goes, with its steps (as when the image is
+  // closed): a test that empties the image to build another picture starts over.
+  void CloseDocument() { FDocuments.erase(Doc); }
+  // The document's newest step as Steps gives it (empty: none).
+  QString LastStep() const {
+    const QStringList L = Steps();
+    return L.isEmpty() ? QString() : L.last();
+  }
+  // The steps made since MarkSteps, as Steps gives them.
+  void MarkSteps() { FStepMark = Steps().size(); }
+  QStringList NewSteps() const { return Steps().mid(FStepMark); }
+  // The kind and caption of the document's newest step (nothing and empty: none).
+  std::optional<TModifInfo> LastStepKind() const {
+    const TDocument* D = Document();
+    const int N = D ? D->UndoList().Count() : 0;
+    if (!N) return std::nullopt;
+    return static_cast<TModifInfo>(D->UndoList().GetItem(N - 1)->ModifKind());
+  }
+  QString LastStepTitle() const {
+    const TDocument* D = Document();
+    const int N = D ? D->UndoList().Count() : 0;
+    return N ? D->UndoList().GetItem(N - 1)->Caption() : QString();
+  }
   // The selection the test set, as the document facts take it.
   TSelectionState SelectionState() const {
     return TSelectionState{SelectionVisible, SelectionInverted, SelectionShaped, Selection};
@@ -128,85 +192,37 @@ class TFakeMainServices : public TMainServices {
     --Busy;
   }
 
-  // --- Undo and Repeat.
-  void PreparerUndo(TModifInfo Info, const QString& Titre) override {
-    Calls << QStringLiteral("PreparerUndo %1 %2").arg(int(Info)).arg(Titre);
-    LastUndoKind = Info;
-    LastUndoTitle = Titre;
-    // The kinds of the whole image work on the background, which becomes current.
-    const bool Background = Info == TModifInfo::miBkgNone || Info == TModifInfo::miBkgAll || Info == TModifInfo::miInsertBkg || Info == TModifInfo::miMergeAll ||
-                            Info == TModifInfo::miShowHideAll;
-    if (UneImage() && Background) Doc->SetLayerIndex(0);
-    if (UneImage() && !UndoList) {
-      auto* Step = new TUndoItem;
-      Step->SetCaption(Titre);
-      Step->SetFlag(1, Doc->ColorCount);
-      Step->SetFlag(2, static_cast<int>(Info));
-      FUndo.Add(Step);
-    }
-    FBmpUndo->SetSize(0, 0);
-    FMaskUndo->SetSize(0, 0);
-    FStepBmp.reset();
-    FStepMask.reset();
-    if (!LeBitmap() || FNoCopy) return;
-    const bool MaskKind = Info == TModifInfo::miLayerMask || Info == TModifInfo::miDrawMask || Info == TModifInfo::miFiltreMask;
-    const bool Both = Info == TModifInfo::miLayerAll || Info == TModifInfo::miDrawBM || Info == TModifInfo::miFiltreBM || Info == TModifInfo::miFiltreBM_D;
-    if (MaskKind) {
-      if (LeMasque()) FBmpUndo->Assign(LeMasque());
-    } else if (Info != TModifInfo::miBkgNone && Info < TModifInfo::miLayerPos) {
-      FBmpUndo->Assign(LeBitmap());
-      if (Both && HasAlpha()) FMaskUndo->Assign(LeMasque());
-    }
-    FStepBmp = std::make_unique<TBitmap>();
-    FStepBmp->Assign(LeBitmap());
-    if (LeMasque()) {
-      FStepMask = std::make_unique<TBitmap>();
-      FStepMask->Assign(LeMasque());
-    }
-  }
+  // --- Undo and Repeat, on the document as the main window does.
+  void PreparerUndo(TModifInfo Info, const QString& Titre) override { Prepare(Info, Titre, false); }
   // The step without any copy (the snapshots stay empty).
-  void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) override {
-    FNoCopy = true;
-    PreparerUndo(Info, Titre);
-    FNoCopy = false;
+  void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) override { Prepare(Info, Titre, true); }
+  TBitmap* BmpUndo() const override {
+    TDocument* D = Document();
+    return D ? D->BmpUndo() : FNoSnapshot.get();
   }
-  TBitmap* BmpUndo() const override { return FBmpUndo.get(); }
-  TBitmap* MaskUndo() const override { return FMaskUndo.get(); }
+  TBitmap* MaskUndo() const override {
+    TDocument* D = Document();
+    return D ? D->MaskUndo() : FNoSnapshot.get();
+  }
   void RestaureBitmap() override {
     Calls << QStringLiteral("RestaureBitmap");
-    if (FStepBmp && LeBitmap()) LeBitmap()->Assign(FStepBmp.get());
-    if (FStepMask && LeMasque()) LeMasque()->Assign(FStepMask.get());
+    if (TDocument* D = Document()) D->RestoreStep();
   }
   void AnnulerFiltre(bool Restaure) override {
-    if (Restaure) RestaureBitmap();
     Calls << QStringLiteral("AnnulerFiltre %1").arg(Restaure ? 1 : 0);
-    if (!UndoList && FUndo.Count() > 0) FUndo.DeleteLast();
-    FStepBmp.reset();
-    FStepMask.reset();
-    FBmpUndo->SetSize(0, 0);
-    FMaskUndo->SetSize(0, 0);
+    if (TDocument* D = Document()) D->CancelStep(Restaure);
     ResetLastFilter();
   }
-  // A sharp stand-in for the selection mask: outside the selection shape (the ellipse
-  // inscribed in Selection when SelectionShaped, else the rectangle; the outside of it
-  // when SelectionInverted) the layer gets back the pixels of the current step.
+  // The change kept inside the document's selection.
   void AppliquerMasqueSel(int Flag) override {
     Calls << QStringLiteral("AppliquerMasqueSel %1").arg(Flag);
-    TBitmap* Bmp = LeBitmap();
-    if (!SelectionVisible || !(SelectionShaped || SelectionInverted) || !FStepBmp || !Bmp) return;
-    if (FStepBmp->Width() != Bmp->Width() || FStepBmp->Height() != Bmp->Height()) return;
-    for (int Y = 0; Y < Bmp->Height(); ++Y) {
-      uint8_t* Row = Bmp->ScanLine(Y);
-      const uint8_t* Old = FStepBmp->ScanLine(Y);
-      for (int X = 0; X < Bmp->Width(); ++X)
-        if (InShape(X, Y) == SelectionInverted)
-          for (int C = 0; C < 3; ++C) Row[X * 3 + C] = Old[X * 3 + C];
-    }
+    if (UneImage()) ApplySelectionMaskToUndo(SelectionTargetOf(this, false), Flag, false);
   }
   bool SelVisible() const override { return UneImage() && SelectionVisible; }
   bool SelInvert() const override { return UneImage() && SelectionInverted; }
   bool SelShapeIsRect() const override { return !SelectionShaped; }
-  // The same shape as AppliquerMasqueSel's, black on white (white on black when Inverted).
+  // The selection's shape (the ellipse inscribed in Selection when SelectionShaped, else
+  // the rectangle), sharp, black on white (white on black when Inverted).
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int) const override {
     const TBitmap* Bmp = LeBitmap();
     if (!Bmp || Bmp->Empty()) return nullptr;
@@ -223,8 +239,7 @@ class TFakeMainServices : public TMainServices {
   }
   void LayerChanged() override {
     Calls << QStringLiteral("LayerChanged");
-    FBmpUndo->SetSize(0, 0);
-    FMaskUndo->SetSize(0, 0);
+    if (TDocument* D = Document()) D->ClearSnapshots();
   }
   void RefreshBitmap() override { Calls << QStringLiteral("RefreshBitmap"); }
   void DernierFiltre(const QString& Titre, QObject* Sender, TNotifyEvent Event, int Flag) override {
@@ -336,7 +351,76 @@ class TFakeMainServices : public TMainServices {
   int UniteDefautPrn() const override { return PrintUnit; }
 
  private:
+  // The main window's runner host, over the fake's calls.
+  class THost : public IRunnerHost {
+   public:
+    explicit THost(TFakeMainServices& F) : F(F) {}
+    TDocument* RunDocument() override { return F.Document(); }
+    bool MayRun(QObject* Sender) override { return F.ActionPossible(Sender); }
+    void BeginBusy() override { static_cast<ICommandHost&>(F).DebutAction(); }
+    void EndBusy() override { F.FinAction(); }
+    void Refresh() override { F.RefreshBitmap(); }
+    void StepsChanged() override { F.MajMenus(); }
+    void InfoChanged() override { F.AfficherInfos(); }
+    void SizeChanged() override {
+      F.TakeSelection();
+      F.TailleChangee();
+    }
+    void HideSelection(TDocument& D) override {
+      F.MasquerSelection();
+      D.Selection.Visible = false;
+    }
+    QString Title(const TCommandRecord& Record) override { return CommandTitle(Record); }
+    TCommandContext RunContext() const override { return F.CommandContext(); }
+    TUndoContext UndoOptions() const override { return F.UndoOptions(); }
+    void Remember(const QString& Titre, QObject* Sender, TNotifyEvent Again, int Flag) override {
+      F.DernierFiltre(Titre, Sender, std::move(Again), Flag);
+    }
+    void Forget() override { ResetLastFilter(); }
+
+   private:
+    TFakeMainServices& F;
+  };
+
   bool FInstalled;
+  THost FHost;
+  qsizetype FStepMark = 0;
+
+  TUndoContext UndoOptions() const {
+    TUndoContext U;
+    U.PaintOnAlpha = AlphaDrawing;
+    return U;
+  }
+  // The document over Image (made at its first use), with the selection the test set.
+  TDocument* DocumentOf(TMyImageLayered* Image) const {
+    if (!Image) return nullptr;
+    std::unique_ptr<TDocument>& D = FDocuments[Image];
+    if (!D) D = std::make_unique<TDocument>(*Image, 64);
+    D->Selection.Visible = SelectionVisible;
+    D->Selection.Inverted = SelectionInverted;
+    D->Selection.Shape = SelectionShaped ? TMyShape::ssEllipse : TMyShape::ssRect;
+    D->Selection.Rect = Selection;
+    return D.get();
+  }
+  // The selection as the document left it.
+  void TakeSelection() {
+    const TDocument* D = Doc ? FDocuments[Doc].get() : nullptr;
+    if (!D) return;
+    SelectionVisible = D->Selection.Visible;
+    SelectionInverted = D->Selection.Inverted;
+    SelectionShaped = D->Selection.Shape != TMyShape::ssRect;
+    Selection = D->Selection.Rect;
+  }
+  void Prepare(TModifInfo Info, const QString& Titre, bool NoCopy) {
+    Calls << QStringLiteral("PreparerUndo %1 %2").arg(int(Info)).arg(Titre);
+    TDocument* D = Document();
+    if (!D) return;
+    if (NoCopy)
+      D->PrepareUndoNoCopy(Info, Titre, UndoOptions());
+    else
+      D->PrepareUndo(Info, Titre, UndoOptions());
+    TakeSelection();
+  }
 
   // Inside the selection shape, in the current layer's coordinates.
   bool InShape(int X, int Y) const {
@@ -347,22 +431,19 @@ class TFakeMainServices : public TMainServices {
     const double DX = (X + 0.5 - S.Left - RX) / RX, DY = (Y + 0.5 - S.Top - RY) / RY;
     return DX * DX + DY * DY <= 1.0;
   }
-  mutable TUndoList FUndo{64};
-  bool FNoCopy = false;
-  std::unique_ptr<TBitmap> FBmpUndo = std::make_unique<TBitmap>();
-  std::unique_ptr<TBitmap> FMaskUndo = std::make_unique<TBitmap>();
-  std::unique_ptr<TBitmap> FStepBmp;
-  std::unique_ptr<TBitmap> FStepMask;
+  // One document per image served; they live as long as the fake.
+  mutable std::map<const TMyImageLayered*, std::unique_ptr<TDocument>> FDocuments;
+  std::unique_ptr<TBitmap> FNoSnapshot = std::make_unique<TBitmap>();
 };
 
-// A host whose step inside the selection raises while Fail is set: a pass that fails
-// half-way, as one that runs out of memory does.
+// A host whose refresh after a pass raises while Fail is set: a pass that fails half-way
+// (the layer changed, the command not finished), as one that runs out of memory does.
 class TFailingMainServices : public TFakeMainServices {
  public:
   using TFakeMainServices::TFakeMainServices;
   bool Fail = false;
-  void AppliquerMasqueSel(int Flag) override {
-    TFakeMainServices::AppliquerMasqueSel(Flag);
+  void RefreshBitmap() override {
+    TFakeMainServices::RefreshBitmap();
     if (Fail) throw std::runtime_error("out of memory");
   }
 };

@@ -91,7 +91,7 @@ class TFakeSelectionCommands : public TSelectionCommands {
   }
   void ApplySelectionMaskToUndo(int Kind, bool Flat) override {
     F.Calls << QStringLiteral("ApplySelectionMaskToUndo %1 %2").arg(Kind).arg(Flat ? 1 : 0);
-    F.AppliquerMasqueSel(0);
+    F.AppliquerMasqueSel(Kind);
     F.Calls.removeLast();
   }
   // Mixes the live layer back toward the step's snapshot: Percent of the change stays.

@@ -296,6 +296,7 @@ TEST_F(ArtisticDialogs, OkGivesTheEnginePixelsInsideTheSelectionAsOneStepAndRepe
     Fake->SelectionShaped = !C.Cells;
     Fake->Selection = Sel;
     Fake->Calls.clear();
+    Fake->MarkSteps();
     TFilterNForm* F = C.Open();
     C.Set();
     Rng::RandSeed = Seed;
@@ -313,22 +314,10 @@ TEST_F(ArtisticDialogs, OkGivesTheEnginePixelsInsideTheSelectionAsOneStepAndRepe
       TRect Band = Sel;
       InflateRect(Band, 4, 4);
       EXPECT_TRUE(SameOutside(*Original, *Layer(), Band));
-      // A sharp edge with the outline, the soft one of every filter without.
-      const TCommandValues Values = F->RecordValues();
-      TCommandPass P;
-      P.Values = &Values;
-      EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel %1").arg(C.Record->MaskKindOf(P))));
     } else {
-      const auto Shape = Fake->WholeLayerSelectionMask(false, 0);
-      int Inside = 0;
-      for (int Y = 0; Y < H; ++Y)
-        for (int X = 0; X < W; ++X) {
-          const bool In = (PixelAt(*Shape, X, Y) & 0xFF) == 0;
-          Inside += In;
-          ASSERT_EQ(PixelAt(*Layer(), X, Y), PixelAt(In ? *Engine : *Original, X, Y)) << X << "," << Y;
-        }
-      EXPECT_GT(Inside, 400);
-      EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel 1")));
+      // The engine's pixels kept inside the shape with the soft edge.
+      EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*Original, *Engine, 1), *Layer()));
+      EXPECT_FALSE(SameBitmaps(*Fake->KeptInSelection(*Original, *Engine, 0), *Layer())) << "the edge is not the sharp one";
     }
     EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 1);
     EXPECT_FALSE(Called(QStringLiteral("AnnulerFiltre 1")));
@@ -339,11 +328,16 @@ TEST_F(ArtisticDialogs, OkGivesTheEnginePixelsInsideTheSelectionAsOneStepAndRepe
     // Repeat: a new step of the record's kind, the same values through the runner.
     auto Once = gwtest::Copy(*Layer());
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Rng::RandSeed = Seed;
     LastFilter.Event(LastFilter.Sender);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2")
-                                        .arg(int(C.Record->UndoKind))
-                                        .arg(CommandTitle(*C.Record)));
+    // On a layer without alpha the step keeps the bitmap alone.
+    const TModifInfo Kept = C.Record->UndoKind == TModifInfo::miFiltreBM || C.Record->UndoKind == TModifInfo::miFiltreBM_D
+                                ? TModifInfo::miFiltre
+                                : C.Record->UndoKind;
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2")
+                                        .arg(int(Kept))
+                                        .arg(CommandTitle(*C.Record))});
     const auto Repeated = gwtest::Copy(*Layer());
     Layer()->Assign(Once.get());
     Fake->PreparerUndo(C.Record->UndoKind, QString());
@@ -361,6 +355,7 @@ TEST_F(ArtisticDialogs, CancelLeavesTheDocumentIdentical) {
   for (const ArtCase& C : Cases()) {
     SCOPED_TRACE(C.Name);
     Fake->Calls.clear();
+    Fake->MarkSteps();
     TFilterNForm* F = C.Open();
     C.Set();
     F->BApercuClick();
@@ -442,6 +437,7 @@ TEST_F(ArtisticDialogs, AFailingLastPassGivesThePictureBackDropsTheStepAndSaysSo
     Layer()->Assign(Original.get());
     Messages.clear();
     Fake->Calls.clear();
+    Fake->MarkSteps();
     TFilterNForm* F = C.Open();
     C.Set();
     Failing->Fail = true;
@@ -554,6 +550,7 @@ TEST_F(ArtisticDialogs, CellsTooLargeForTheSelectionAreRefusedWithAWarning) {
   ASSERT_TRUE(LastFilter.Event);
   Fake->Selection = TRect(0, 0, 12, 40);
   Fake->Calls.clear();
+  Fake->MarkSteps();
   LastFilter.Event(LastFilter.Sender);
   EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 0);
 }
@@ -615,7 +612,6 @@ TEST_F(ArtisticDialogs, MosaicColourServesOnlyWithTheOutlines) {
   auto Want = gwtest::Copy(*Original);
   Pixelate(Want.get(), 4, TRect(0, 0, W, H));
   EXPECT_TRUE(SameBitmaps(*Want, *Layer()));
-  EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel 1")));
 }
 
 TEST_F(ArtisticDialogs, TriangleHidesThePenWidth) {
@@ -666,7 +662,7 @@ TEST_F(ArtisticDialogs, GridDrawsOnTheAlphaMaskWhenPaintingOnAlpha) {
   GridDlg->TBN->setValue(8);
   GridDlg->CBContour->setChecked(false);
   GridDlg->BOk->click();
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miFiltreBM_D);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miFiltreBM_D);
   auto WantMask = gwtest::Copy(*Alpha);
   CellGrid(WantMask.get(), 8, clBlack, 1, false, true, true, false, TRect(0, 0, W, H));
   EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->CurrentLayer()->Mask()));

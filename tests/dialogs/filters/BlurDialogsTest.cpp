@@ -210,7 +210,8 @@ TEST_F(BlurDialogs, ShapedSelectionBlursTheMaskWithoutContracting) {
   BoxBlurDlg->BOk->click();
   auto WantMask = gwtest::Copy(*OriginalMask);
   BoxBlur(WantMask.get(), 2, 2, Fake->Selection);
-  EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->LeMasque()));
+  // The blurred mask kept inside the shape with the soft edge, as the pixels are.
+  EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*OriginalMask, *WantMask, 1), *Fake->LeMasque()));
 }
 
 TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
@@ -223,8 +224,9 @@ TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
   auto Once = gwtest::Copy(*Layer());
   auto OnceMask = gwtest::Copy(*Fake->LeMasque());
   Fake->Calls.clear();
+  Fake->MarkSteps();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Flou gaussien").arg(int(TModifInfo::miFiltreBM)));
+  EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Flou gaussien").arg(int(TModifInfo::miFiltreBM))});
   // The second run blurs the mask again, from the state the first one left.
   auto WantMask = gwtest::Copy(*OnceMask);
   GaussianBlur(WantMask.get(), 3, Whole());

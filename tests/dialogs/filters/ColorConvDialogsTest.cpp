@@ -69,19 +69,10 @@ class ColorConvDialogs : public FilterDialogTest {
     Fake->Selection = Shape();
   }
 
-  // The layer after OK must hold Want inside the selection's shape and the original
-  // picture outside it.
+  // The layer after OK must hold Want kept inside the selection's shape with the soft
+  // edge, and the original picture outside it.
   void ExpectInsideShape(const TBitmap& Want) const {
-    const auto Sel = Fake->WholeLayerSelectionMask(false, 0);
-    ASSERT_NE(Sel, nullptr);
-    int Inside = 0;
-    for (int Y = 0; Y < Original->Height(); ++Y)
-      for (int X = 0; X < Original->Width(); ++X) {
-        const bool In = (PixelAt(*Sel, X, Y) & 0xFF) == 0;
-        Inside += In;
-        ASSERT_EQ(PixelAt(*Layer(), X, Y), PixelAt(In ? Want : *Original, X, Y)) << X << "," << Y;
-      }
-    EXPECT_GT(Inside, 20);
+    EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*Original, Want, 1), *Layer()));
   }
 
   template <class T>
@@ -222,7 +213,6 @@ TEST_F(ColorConvDialogs, OkGivesTheRoutineInsideAShapedSelectionAsOneStepAndRepe
     ExpectInsideShape(*Want);
     EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 1);
     EXPECT_FALSE(Called(QStringLiteral("AnnulerFiltre 1")));
-    EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel 1")));
     EXPECT_TRUE(Called(QStringLiteral("DernierFiltre %1 0").arg(CommandTitle(*C.Record))));
     EXPECT_EQ(Fake->Busy, 0);
     ASSERT_TRUE(LastFilter.Event);
@@ -230,14 +220,13 @@ TEST_F(ColorConvDialogs, OkGivesTheRoutineInsideAShapedSelectionAsOneStepAndRepe
     // Repeat: a new step of the record's kind, the same values on the picture as it is now.
     auto Once = gwtest::Copy(*Layer());
     Fake->Calls.clear();
+    Fake->MarkSteps();
     LastFilter.Event(LastFilter.Sender);
-    EXPECT_EQ(Fake->Calls.value(0),
-              QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*C.Record)));
-    C.Routine(Once.get(), Shape());
-    const auto Sel = Fake->WholeLayerSelectionMask(false, 0);
-    for (int Y = 0; Y < Original->Height(); ++Y)
-      for (int X = 0; X < Original->Width(); ++X)
-        if ((PixelAt(*Sel, X, Y) & 0xFF) == 0) ASSERT_EQ(PixelAt(*Layer(), X, Y), PixelAt(*Once, X, Y)) << X << "," << Y;
+    EXPECT_EQ(Fake->NewSteps(),
+              QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*C.Record))});
+    auto Again = gwtest::Copy(*Once);
+    C.Routine(Again.get(), Shape());
+    EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*Once, *Again, 1), *Layer()));
   }
 }
 

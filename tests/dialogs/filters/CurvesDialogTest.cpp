@@ -39,7 +39,7 @@ TPathVertexData Vertex(int X, int Y) {
 class CurvesDialog : public FilterDialogTest {
  protected:
   void OpenCurves() { Open(Curves); }
-  int Steps() const { return int(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size()); }
+  int Steps() const { return int(Fake->Steps().size()); }
 
   // Mouse events on the path editor at a point of the plot.
   void Mouse(QEvent::Type Type, TPoint Plot, Qt::MouseButtons Held) {
@@ -225,12 +225,10 @@ TEST_F(CurvesDialog, OkInsideTheShapeMatchesTheRecordAndRepeatRunsIt) {
   const auto ByDialog = gwtest::Copy(*Layer());
   EXPECT_EQ(PixelAt(*ByDialog, 1, 1), PixelAt(*Original, 1, 1)) << "outside the selection's shape";
   EXPECT_FALSE(SameBitmaps(*Original, *ByDialog));
-  // The engine routine on the shape: the tables on the rectangle, the rest kept.
+  // The engine routine on the shape: the tables on the rectangle, kept inside the shape
+  // with the soft edge.
   auto Want = ThroughCurves(Fake->Selection);
-  for (int y = 0; y < Want->Height(); ++y)
-    for (int x = 0; x < Want->Width(); ++x)
-      if (PixelAt(*ByDialog, x, y) == PixelAt(*Original, x, y)) continue;
-      else EXPECT_EQ(PixelAt(*ByDialog, x, y), PixelAt(*Want, x, y)) << x << "," << y;
+  EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*Original, *Want, 1), *ByDialog));
   // The record with no window and the same values.
   Layer()->Assign(Original.get());
   ASSERT_TRUE(TCommandRunner(Fake.get()).Run(CurvesRecord, Values, nullptr));
@@ -241,9 +239,11 @@ TEST_F(CurvesDialog, OkInsideTheShapeMatchesTheRecordAndRepeatRunsIt) {
   Curves = nullptr;
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
+  const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")),
-            QStringList{QStringLiteral("PreparerUndo %1 Courbes").arg(int(TModifInfo::miFiltre))});
+  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Courbes").arg(int(TModifInfo::miFiltre)));
+  EXPECT_EQ(Steps(), StepsBefore + 1);
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 }
 
@@ -401,6 +401,7 @@ TEST_F(CurvesDialog, StoredValuesAndTheRememberedFileComeBack) {
   Curves = nullptr;
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
   // Made again: the file is read again, the live preview runs on it.
   OpenCurves();
   EXPECT_EQ(Curves->FichierCourbes(), Name);

@@ -55,13 +55,13 @@ TEST_F(CustomKernel, OkAppliesTheTypedKernelAndRegistersRepeat) {
   const auto K = Kernel(kSharpen, 2, 10);
   EXPECT_TRUE(SameBitmaps(*Expected([&K](TBitmap* B, TRect R) { Convolve(B, K.get(), 100, 0, R); }), *Layer()));
   EXPECT_TRUE(Called(QStringLiteral("DernierFiltre Personnalisé 0")));
-  EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel 1")));
   // Repeat: a new step, the same kernel once more.
   Fake->Calls.clear();
+  Fake->MarkSteps();
   auto Twice = gwtest::Copy(*Layer());
   Convolve(Twice.get(), K.get(), 100, 0, TRect(0, 0, 12, 10));
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Personnalisé").arg(int(TModifInfo::miFiltre)));
+  EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Personnalisé").arg(int(TModifInfo::miFiltre))});
   EXPECT_TRUE(SameBitmaps(*Twice, *Layer()));
 }
 
@@ -169,6 +169,7 @@ TEST_F(ColourRange, OkReplacesTheRangeWithTheChosenHue) {
   for (const auto& C : Cases) {
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Open(ChgCoul);
     const TColor Source = PixelAt(*Original, 4, 4);
     ChgCoul->ColorEdit1->SetColor(Source);
@@ -281,8 +282,9 @@ TEST_F(DesignedRecords, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
     C.ChangeAndCancel();
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*C.Record)));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*C.Record))});
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 
     DestroyOwnedForms();

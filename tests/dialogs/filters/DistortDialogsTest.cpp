@@ -178,9 +178,10 @@ TEST_F(DistortDialogTest, OkGivesTheEnginesPixelsInOneStepAndRepeatRunsItAgain) 
   TwirlForm()->BOk->click();
   EXPECT_FALSE(TwirlForm()->isVisible());
   EXPECT_EQ(Steps(), 1);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miFiltreBM);
+  // The bitmap-and-mask kind keeps the bitmap alone on a layer without alpha.
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miFiltre);
   EXPECT_TRUE(Fake->ListeUndo()->CurrentUndo()->NoFade());
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Spirale"));
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Spirale"));
   auto Expected = Twirled(6, Fake->Selection);
   EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
   EXPECT_TRUE(gwtest::SameOutside(*Original, *Layer(), Fake->Selection));
@@ -327,7 +328,7 @@ TEST_F(DistortDialogTest, FromTheLayerMenuTheTrapezoidWidensTheLayerAndMovesItBa
   const TCommandValues V = TrapezForm()->Values();
   TrapezForm()->BOk->click();
   TLayerItem* Item = Doc.Layers()->GetItem(1);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miLayerAll);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miLayerAll);
   EXPECT_EQ(Item->Bitmap()->Width(), 40);
   EXPECT_EQ(Item->Bitmap()->Height(), 10);
   EXPECT_EQ(Item->Pos, TPoint(0, 8));
@@ -354,7 +355,7 @@ TEST_F(DistortDialogTest, FromTheImageMenuTheTwirlGrowsTheBackgroundAndCarriesTh
   // The preview grows like the layer would.
   EXPECT_GT(TwirlForm()->PreviewPicture().Width(), TwirlForm()->Thumb()->Width());
   TwirlForm()->BOk->click();
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
   TBitmap Expected;
   SpiralTransform(Original.get(), &Expected, 8, clWhite, NoClipRect, TAntialiasMode::amBicubic, true);
   ASSERT_GT(Expected.Width(), 48);

@@ -18,34 +18,28 @@ TAttenuerForm* Att = nullptr;
 
 class Fade : public FilterDialogTest {
  protected:
-  TUndoList Undo{10};
   const TRect Rgn{2, 2, 9, 8};
   std::unique_ptr<TBitmap> After;
 
-  // A brightness command on Rgn as a region step (or a whole-layer step).
+  // A brightness command on Rgn, kept by the document as a filter step over the
+  // selection's rectangle (or as a whole-layer step).
   void RunCommand(bool RegionStep = true) {
-    Fake->UndoList = &Undo;
-    Undo.Add(RegionStep ? new TUndoBmpItem(Layer(), nullptr, Rgn) : new TUndoBmpItem(Layer(), nullptr));
+    Fake->SelectionVisible = RegionStep;
+    Fake->Selection = Rgn;
+    Fake->PreparerUndo(RegionStep ? TModifInfo::miFiltre : TModifInfo::miLayerAll, QStringLiteral("Luminosité"));
     BrightnessRGB(Layer(), 80, 80, 80, Rgn);
     After = gwtest::Copy(*Layer());
   }
-  // The main window's Fade command.
+  // The main window's Fade command: the dialog opened, then a fade step of its own unless
+  // the current step is one (the dialog then edits it again).
   void OpenFade() {
-    TUndoItem* Current = Undo.CurrentUndo();
-    CreateFormOnce(Att);
-    if (Current && Current->GetFlag(2) == static_cast<int>(TModifInfo::miAttenuer)) {
-      Att->Nouveau = false;
-      Att->TBN->setValue(Current->GetFlag(3));
-    } else {
+    Att = static_cast<TAttenuerForm*>(FadeDialogs().front().Open(QString()));
+    const TUndoItem* Current = Undo().CurrentUndo();
+    if (!Current || Current->ModifKind() != int(TModifInfo::miAttenuer))
       Fake->PreparerUndo(TModifInfo::miAttenuer, QStringLiteral("Atténuer"));
-      auto* Step = new TUndoBmpItem(Layer(), nullptr, Rgn);
-      Step->SetFlag(2, static_cast<int>(TModifInfo::miAttenuer));
-      Undo.Add(Step);
-      Att->Nouveau = true;
-      Att->TBN->setValue(100);
-    }
     Att->show();
   }
+  TUndoList& Undo() const { return Fake->Document()->UndoList(); }
   // The command's result faded to Opacity percent, computed on a copy.
   std::unique_ptr<TBitmap> FadedTo(int Opacity) const {
     auto B = gwtest::Copy(*Original);
@@ -53,11 +47,6 @@ class Fade : public FilterDialogTest {
     BrightnessRGB(B.get(), 80, 80, 80, Rgn);
     Before.AlphaBlend(100 - Opacity);
     return B;
-  }
-  void TearDown() override {
-    DestroyOwnedForms();
-    Undo.Clear();
-    FilterDialogTest::TearDown();
   }
 };
 
@@ -91,8 +80,9 @@ TEST_F(Fade, AcceptedAmountComesBackWhenAnEditIsCancelled) {
   Att->TBN->setValue(40);
   Att->BApercuClick();
   Att->BOk->click();
-  EXPECT_EQ(Undo.CurrentUndo()->GetFlag(3), 40);
-  EXPECT_EQ(Undo.Count(), 2);
+  EXPECT_EQ(Fake->Steps(), (QStringList{QStringLiteral("%1 Luminosité").arg(int(TModifInfo::miFiltre)),
+                                        QStringLiteral("%1 Atténuer").arg(int(TModifInfo::miAttenuer))}));
+  EXPECT_EQ(Undo().CurrentUndo()->FadeAmount(), 40);
   OpenFade();
   EXPECT_FALSE(Att->Nouveau);
   EXPECT_EQ(Att->TBN->value(), 40);
@@ -101,7 +91,8 @@ TEST_F(Fade, AcceptedAmountComesBackWhenAnEditIsCancelled) {
   EXPECT_TRUE(SameBitmaps(*FadedTo(70), *Layer()));
   Att->BAnnuler->click();
   EXPECT_TRUE(SameBitmaps(*FadedTo(40), *Layer()));
-  EXPECT_EQ(Undo.Count(), 2);
+  EXPECT_EQ(Undo().Count(), 2);
+  EXPECT_EQ(Undo().CurrentUndo()->FadeAmount(), 40);
   EXPECT_FALSE(Called(QStringLiteral("AnnulerFiltre 1")));
 }
 
@@ -113,6 +104,7 @@ TEST_F(Fade, CancellingANewFadeCancelsItsStep) {
   Att->BAnnuler->click();
   EXPECT_TRUE(Called(QStringLiteral("AnnulerFiltre 1")));
   EXPECT_TRUE(SameBitmaps(*After, *Layer()));
+  EXPECT_EQ(Fake->Steps(), QStringList{QStringLiteral("%1 Luminosité").arg(int(TModifInfo::miFiltre))});
 }
 
 TEST_F(Fade, WholeLayerStepIsNotFaded) {

@@ -174,8 +174,9 @@ TEST_F(FilterBase, RepeatRunsAgainAsANewStepInsideTheSelection) {
   Fake->SelectionVisible = true;
   Fake->Selection = TRect(2, 3, 9, 8);
   Fake->Calls.clear();
+  Fake->MarkSteps();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Luminosité").arg(int(TModifInfo::miFiltre)));
+  EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Luminosité").arg(int(TModifInfo::miFiltre))});
   auto Twice = Expected([](TBitmap* B, TRect R) { BrightnessRGB(B, 20, 20, 20, R); });
   BrightnessRGB(Twice.get(), 20, 20, 20, Fake->Selection);
   EXPECT_TRUE(SameBitmaps(*Twice, *Layer()));
@@ -189,8 +190,9 @@ TEST_F(FilterBase, PassIsKeptInsideTheSelectionShape) {
   Open(Lum);
   Lum->TBN->setValue(60);
   Lum->BApercuClick();
-  EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel 1")));
   const auto All = Expected([](TBitmap* B, TRect R) { BrightnessRGB(B, 60, 60, 60, R); });
+  // The routine's pixels kept inside the shape with the soft edge.
+  EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*Original, *All, 1), *Layer()));
   // Outside the rectangle and in its corners (outside the ellipse) nothing changed; the
   // centre has the routine's pixels.
   EXPECT_TRUE(SameOutside(*Original, *Layer(), Fake->Selection));
@@ -222,6 +224,7 @@ TEST_F(FilterBase, StoredLiveBoxPreviewsAtOnceOnShow) {
   Lum->CBRealTime->setChecked(true);
   Lum->BOk->click();
   Fake->Calls.clear();
+  Fake->MarkSteps();
   auto Before = gwtest::Copy(*Layer());
   Open(Lum);
   EXPECT_TRUE(Lum->CBRealTime->isChecked());

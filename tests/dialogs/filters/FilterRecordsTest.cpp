@@ -52,21 +52,23 @@ struct RecordCase {
   // Opens the dialog as the main window does and moves its controls off their defaults.
   std::function<TFilterNForm*()> OpenAndSet;
   const TCommandRecord* Record;
+  // The kind of the step the document keeps: a kind of bitmap and mask keeps the bitmap
+  // alone on a layer without a mask.
   TModifInfo Kind = TModifInfo::miFiltre;
   bool Alpha = false;
 };
 
 class FilterRecords : public FilterDialogTest {
  protected:
-  // The layer gets a mask: opaque on the left half, a ramp on the right.
+  // The layer gets a mask (grey, as the layers keep theirs): opaque on the left half, a
+  // ramp on the right.
   void GiveLayerAMask() {
-    TBitmap* M = Doc.Layers()->GetItem(0)->Mask();
-    M->SetSize(Original->Width(), Original->Height());
-    M->SetPixelFormat(TPixelFormat::pf8bit);
-    for (int Y = 0; Y < M->Height(); ++Y) {
-      uint8_t* Row = static_cast<uint8_t*>(M->ScanLine(Y));
-      for (int X = 0; X < M->Width(); ++X) Row[X] = X < M->Width() / 2 ? 0 : uint8_t(std::min(255, X * 20 + Y * 3));
-    }
+    const int W = Original->Width();
+    const auto M = gwtest::MakeBitmap(W, Original->Height(), [W](int X, int Y) -> TColor {
+      const int V = X < W / 2 ? 0 : std::min(255, X * 20 + Y * 3);
+      return RGB(V, V, V);
+    });
+    Doc.Layers()->GetItem(0)->Mask()->Assign(M.get());
   }
 
   template <class T>
@@ -124,7 +126,7 @@ class FilterRecords : public FilterDialogTest {
        }, &GammaRecord},
       {"box blur", [this] {
          return OpenWith<TBoxBlurForm>(BoxDlg, TModifInfo::miFiltreBM, [](TBoxBlurForm* D) { D->TBN->setValue(2); });
-       }, &BoxBlurRecord, TModifInfo::miFiltreBM},
+       }, &BoxBlurRecord},
       {"gaussian blur with its mask", [this] {
          return OpenWith<TGaussBlurForm>(GaussDlg, TModifInfo::miFiltreBM, [](TGaussBlurForm* D) {
            D->TBN->setValue(2);
@@ -225,8 +227,9 @@ TEST_F(FilterRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithou
     Fake->LeMasque()->Assign(MaskBefore.get());
     DestroyOwnedForms();
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(C.Kind)).arg(CommandTitle(*C.Record)));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(C.Kind)).arg(CommandTitle(*C.Record))});
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
   }
 }
@@ -337,8 +340,9 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     Fake->LeMasque()->Assign(Block.get());
     Rng::RandSeed = 1234;
     Fake->Calls.clear();
+    Fake->MarkSteps();
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
-    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record))));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record))});
     EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 
@@ -352,9 +356,10 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     Rng::RandSeed = 1234;
     DestroyOwnedForms();
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Repeat(nullptr);
     // Repeat is titled as the dialog was (the edge effects' steps as they open by their menu).
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(DialogTitle));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltreMask)).arg(DialogTitle)});
     EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
   }
 }

@@ -32,7 +32,7 @@ TGradientForm* Gradient = nullptr;
 class GradientDialog : public FilterDialogTest {
  protected:
   void OpenGradient() { Open(Gradient, TModifInfo::miFiltreBM_D); }
-  int Steps() const { return int(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size()); }
+  int Steps() const { return int(Fake->Steps().size()); }
 };
 
 TEST_F(GradientDialog, DesignedControlsShowTheRecordsDefaults) {
@@ -114,10 +114,12 @@ TEST_F(GradientDialog, OkInsideTheShapeMatchesTheRecordAndRepeatRunsIt) {
   Gradient = nullptr;
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
   Rng::RandSeed = 7;
+  const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")),
-            QStringList{QStringLiteral("PreparerUndo %1 Dégradé").arg(int(TModifInfo::miFiltreBM_D))});
+  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Dégradé").arg(int(TModifInfo::miFiltre)));
+  EXPECT_EQ(Steps(), StepsBefore + 1);
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 }
 

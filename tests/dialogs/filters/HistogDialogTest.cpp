@@ -54,7 +54,7 @@ class HistogDialog : public FilterDialogTest {
   std::unique_ptr<TBitmap> Leveled(const TLevelSets& Sets) const {
     return Expected([&Sets](TBitmap* B, TRect R) { ApplyLevels(B, Sets, R); });
   }
-  int Steps() const { return int(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size()); }
+  int Steps() const { return int(Fake->Steps().size()); }
 };
 
 TEST_F(HistogDialog, DesignedControlsAndTheStatisticsOfTheLayer) {
@@ -163,7 +163,6 @@ TEST_F(HistogDialog, OkInsideTheShapeGivesTheRecordsPixelsAndLeavesRepeatEmpty) 
   EXPECT_EQ(Steps(), 1);
   EXPECT_FALSE(LastFilter.Event) << "the levels do not take part in Repeat";
   EXPECT_TRUE(Called(QStringLiteral("LayerChanged")));
-  EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel 1")));
   const auto ByDialog = gwtest::Copy(*Layer());
   EXPECT_EQ(PixelAt(*ByDialog, 0, 0), PixelAt(*Original, 0, 0)) << "outside the selection's shape";
   EXPECT_FALSE(SameBitmaps(*Original, *ByDialog));

@@ -14,6 +14,7 @@
 
 #include "FilterFixture.h"
 #include "commands/CommandRunner.h"
+#include "commands/RunnerHost.h"
 #include "commands/MaskTextureCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/LastFilter.h"
@@ -38,7 +39,7 @@ class MaskTextureDialog : public FilterDialogTest {
  protected:
   void OpenVC() { Open(VC, TModifInfo::miFiltreBM); }
   void OpenTexture() { Open(Texture, TModifInfo::miFiltre); }
-  int Steps() const { return int(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size()); }
+  int Steps() const { return int(Fake->Steps().size()); }
 
   // A picture file in the test folder.
   QString Picture(const QString& Name, const TBitmap& B) {
@@ -63,19 +64,17 @@ class MaskTextureDialog : public FilterDialogTest {
     return Path;
   }
   // What the record with these pictures and values gives on the original picture, run
-  // through the runner with no dialog (the same selection); the layer, the calls seen
-  // and the Repeat record stay as they were.
-  std::unique_ptr<TBitmap> ByRecord(const TCommandRecord& Record, const TCommandValues& Values) {
-    const auto Kept = gwtest::Copy(*Layer());
-    const QStringList Calls = Fake->Calls;
-    const TLastFilter Last = LastFilter;
-    Layer()->Assign(Original.get());
-    EXPECT_TRUE(TCommandRunner(Fake.get()).Run(Record, Values, nullptr));
-    auto Result = gwtest::Copy(*Layer());
-    Layer()->Assign(Kept.get());
-    Fake->Calls = Calls;
-    LastFilter = Last;
-    return Result;
+  // through the runner with no window on a document of its own with the same selection
+  // (and undo, whose step keeps the change inside it); the fake's document, the calls seen
+  // and the Repeat record are left alone.
+  std::unique_ptr<TBitmap> ByRecord(const TCommandRecord& Record, const TCommandValues& Values) const {
+    TMyImageLayered Img;
+    Img.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
+    TDocument D(Img, 4);
+    D.Selection = Fake->Document()->Selection;
+    TContextRunnerHost Host(Fake->CommandContext());
+    EXPECT_TRUE(TCommandRunner(D, &Host).Run(Record, Values, nullptr));
+    return gwtest::Copy(*::LeBitmap(&Img));
   }
 };
 
@@ -166,17 +165,20 @@ TEST_F(MaskTextureDialog, MaskPreviewsLiveAndOkInsideTheShapeIsTheRecordWithRepe
   VC = nullptr;
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
+  const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")),
-            QStringList{QStringLiteral("PreparerUndo %1 Veilcraft").arg(int(TModifInfo::miFiltreBM))});
+  EXPECT_EQ(Fake->LastStep(), QStringLiteral("%1 Veilcraft").arg(int(TModifInfo::miFiltre)));
+  EXPECT_EQ(Steps(), StepsBefore + 1);
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
   // A file gone since: the user is told, the image and the undo list stay.
   ASSERT_TRUE(QFile::remove(File));
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
   Messages.clear();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Steps(), 0) << Fake->Calls.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Fake->NewSteps(), QStringList()) << Fake->Calls.join(QStringLiteral(" | ")).toStdString();
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("mask.png")));
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
@@ -228,6 +230,7 @@ TEST_F(MaskTextureDialog, MaskExplorerHandOverIgnoresTheStoredTurnsAndPreviewsOn
   VC->CBPreview->setChecked(true);
   VC->BOk->click();
   Fake->Calls.clear();
+  Fake->MarkSteps();
   Fake->PreparerUndo(TModifInfo::miFiltreBM, VC->windowTitle());
   VC->ExploreMasque(File);
   EXPECT_EQ(Passes(), 0) << "no pass while hidden";
@@ -325,8 +328,10 @@ TEST_F(MaskTextureDialog, TextureBarsPreviewOnReleaseAndOkIsTheRecordWithRepeat)
   Texture = nullptr;
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
+  const int StepsBefore = Steps();
   LastFilter.Event(nullptr);
-  EXPECT_EQ(Steps(), 1) << Fake->Calls.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Steps(), StepsBefore + 1) << Fake->Calls.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 }
 

@@ -83,7 +83,6 @@ TEST_F(RecordDialog, PreviewAndOkRunTheRoutineThroughTheRunner) {
   FlatGreyDlg->Bar(0)->setValue(10);
   FlatGreyDlg->BApercuClick();
   EXPECT_TRUE(SameBitmaps(*Grey(15, Whole()), *Layer()));
-  EXPECT_TRUE(Called(QStringLiteral("AppliquerMasqueSel 1")));
   // A second pass starts again from the snapshot (visible only where the work rectangle
   // shrank: the first pass's grey must not stay outside it).
   Fake->SelectionVisible = true;
@@ -91,8 +90,8 @@ TEST_F(RecordDialog, PreviewAndOkRunTheRoutineThroughTheRunner) {
   FlatGreyDlg->Bar(0)->setValue(100);
   FlatGreyDlg->Bar(1)->setValue(20);
   Fake->Calls.clear();
+  Fake->MarkSteps();
   FlatGreyDlg->BOk->click();
-  EXPECT_TRUE(Called(QStringLiteral("RestaureBitmap")));
   EXPECT_TRUE(SameBitmaps(*Grey(120, Fake->Selection), *Layer()));
   EXPECT_EQ(LastFilter.Sender, FlatGreyDlg);
   EXPECT_TRUE(LastFilter.Event);
@@ -109,8 +108,9 @@ TEST_F(RecordDialog, RepeatIsANewStepWithTheSameValues) {
   Fake->SelectionVisible = true;
   Fake->Selection = TRect(1, 1, 5, 4);
   Fake->Calls.clear();
+  Fake->MarkSteps();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Gris uni").arg(int(TModifInfo::miFiltre)));
+  EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Gris uni").arg(int(TModifInfo::miFiltre))});
   EXPECT_TRUE(SameBitmaps(*Grey(60, Fake->Selection), *Layer()));
 }
 

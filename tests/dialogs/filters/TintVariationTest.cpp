@@ -48,6 +48,7 @@ TEST_F(TintVariation, OkAppliesTheChosenMethodAsOneStep) {
   for (const auto& C : Cases) {
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
+    Fake->MarkSteps();
     OpenDialog();
     (C.Hue ? Variante->RB2 : Variante->RB1)->setChecked(true);
     Variante->TBN->setValue(C.Degrees);
@@ -58,7 +59,7 @@ TEST_F(TintVariation, OkAppliesTheChosenMethodAsOneStep) {
     EXPECT_TRUE(SameBitmaps(
         *Expected([&](TBitmap* B, TRect R) { TVarianteForm::ApplyMethod(B, C.Hue ? 2 : 1, Color, R); }), *Layer()))
         << C.Degrees;
-    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))), 1);
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Variation de teinte").arg(int(TModifInfo::miFiltre))});
     EXPECT_TRUE(Called(QStringLiteral("DernierFiltre Variation de teinte 0")));
     EXPECT_EQ(Fake->Busy, 0);
   }
@@ -86,7 +87,7 @@ TEST_F(TintVariation, CancelLeavesImageAndUndoAlone) {
   Variante->BAnnuler->click();
   EXPECT_FALSE(Variante->isVisible());
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
-  EXPECT_TRUE(Fake->Calls.filter(QStringLiteral("PreparerUndo")).isEmpty());
+  EXPECT_TRUE(Fake->Steps().isEmpty());
   EXPECT_FALSE(LastFilter.Event);
 }
 
@@ -140,8 +141,9 @@ TEST_F(TintVariation, RepeatAppliesAgainToTheCurrentSelection) {
   Fake->SelectionVisible = true;
   Fake->Selection = TRect(2, 2, 7, 6);
   Fake->Calls.clear();
+  Fake->MarkSteps();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(1), QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre)));
+  EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Variation de teinte").arg(int(TModifInfo::miFiltre))});
   SetHueFromColor(Once.get(), HSVToColor(90, 255, 255), Fake->Selection);
   EXPECT_TRUE(SameBitmaps(*Once, *Layer()));
 }
@@ -188,8 +190,9 @@ TEST_F(TintVariation, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
 
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
+    Fake->MarkSteps();
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(VarianteRecord, Values, nullptr));
-    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Variation de teinte").arg(int(TModifInfo::miFiltre))});
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 
     // Another hue and method tried, then Cancel: Repeat keeps what OK applied.
@@ -201,8 +204,9 @@ TEST_F(TintVariation, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
     EXPECT_TRUE(Variante->ImgApercu->Picture()->Empty());
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))), 1);
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Variation de teinte").arg(int(TModifInfo::miFiltre))});
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 
     DestroyOwnedForms();

@@ -34,18 +34,12 @@ class ToneRangeDialogs : public FilterDialogTest {
  protected:
   int Steps() const { return Fake->ListeUndo() ? Fake->ListeUndo()->Count() : -1; }
 
-  // Routine's result on the original picture, kept inside the selection's shape as the
-  // fake main window keeps it (its sharp ellipse).
+  // Routine's result on the original picture, kept inside the selection's shape with the
+  // soft edge, as the document keeps a pass.
   std::unique_ptr<TBitmap> ExpectedInShape(const std::function<void(TBitmap*, TRect)>& Routine) const {
     auto Done = gwtest::Copy(*Original);
     Routine(Done.get(), Fake->LaSelection());
-    const auto Shape = Fake->WholeLayerSelectionMask(false, 1);
-    auto Out = gwtest::Copy(*Original);
-    for (int Y = 0; Y < Out->Height(); ++Y)
-      for (int X = 0; X < Out->Width(); ++X)
-        if (Shape->ScanLine(Y)[X * 3] == 0)
-          for (int C = 0; C < 3; ++C) Out->ScanLine(Y)[X * 3 + C] = Done->ScanLine(Y)[X * 3 + C];
-    return Out;
+    return Fake->KeptInSelection(*Original, *Done, 1);
   }
   void ShapedSelection() {
     Fake->SelectionVisible = true;
@@ -80,8 +74,9 @@ class ToneRangeDialogs : public FilterDialogTest {
     LevelsExDlg = nullptr;
     WBalanceDlg = nullptr;
     Fake->Calls.clear();
+    Fake->MarkSteps();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*Record)));
+    EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*Record))});
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
   }
   // Cancel after a preview: the picture as it was and no step left.

@@ -45,7 +45,7 @@ TEST_F(AdaptTest, TargetSizeFitsTheLimits) {
       {100, 100, 80, 60, false, 60, 60},
   };
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     Doc.AddBackground(C.W, C.H, clWhite, QStringLiteral("#0"));
     Open();
     SetLimits(C.LimW, C.LimH);
@@ -60,7 +60,7 @@ TEST_F(AdaptTest, TargetSizeFitsTheLimits) {
 
 TEST_F(AdaptTest, OkResamplesSmoothlyOrByNearestPixel) {
   for (const bool Smooth : {true, false}) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(40, 30);
     auto Want = Copy(*Background());
     auto Src = Copy(*Background());
@@ -70,8 +70,8 @@ TEST_F(AdaptTest, OkResamplesSmoothlyOrByNearestPixel) {
     Form->CBOptimiser->setChecked(Smooth);
     Form->BOk->click();
     EXPECT_TRUE(SameBitmaps(*Want, *Background())) << Smooth;
-    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Adapter l'image"));
+    EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Adapter l'image"));
   }
   EXPECT_DOUBLE_EQ(Doc.ResolutionX, 96.0) << "the resolution does not change";
 }

@@ -53,7 +53,7 @@ class CorrectionDialogTest : public GeomFixture {
     EXPECT_TRUE(RunOnDocument(R, V, *Img));
     return Img;
   }
-  int UndoCalls() const { return int(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size()); }
+  int UndoCalls() const { return int(Fake->NewSteps().size()); }
 };
 
 // A sheet whose sides converge upward, on a 300 x 241 picture: the guides through its
@@ -157,8 +157,8 @@ TEST_F(CorrectionDialogTest, PerspectiveOkStraightensAPhotographedRectangleAsThe
   F->BOk->click();
   EXPECT_TRUE(F->isHidden());
   EXPECT_EQ(UndoCalls(), 1);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Correction de perspective"));
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Correction de perspective"));
   EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("TailleChangee")));
   EXPECT_EQ(LayerFactsOf(Doc), LayerFactsOf(*Want)) << "OK and the windowless record give the same layers";
   const TBitmap& Out = *Background();
@@ -268,8 +268,9 @@ TEST_F(CorrectionDialogTest, HorizonSlidersTurnTogetherWithinTheirLimits) {
 TEST_F(CorrectionDialogTest, HorizonOkTurnsAndCropsAsTheRecordDoes) {
   for (const bool Crop : {true, false}) {
     SCOPED_TRACE(Crop);
-    Doc.Layers()->Clear();
+    EmptyImage();
     Fake->Calls.clear();
+    Fake->MarkSteps();
     auto Pic = TestPicture(300, 200, 2);
     SetBackground(*Pic);
     auto Top = TestPicture(10, 10, 4);
@@ -284,7 +285,7 @@ TEST_F(CorrectionDialogTest, HorizonOkTurnsAndCropsAsTheRecordDoes) {
     const auto Want = RecordOnCopy(HorizonCommand, V);
     F->BOk->click();
     EXPECT_EQ(UndoCalls(), 1);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Correction de ligne d'horizon"));
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Correction de ligne d'horizon"));
     EXPECT_EQ(LayerFactsOf(Doc), LayerFactsOf(*Want));
     const TRect Kept = Crop ? HorizonCropRect(300, 200, F->Angle()) : TRect{0, 0, 300, 200};
     EXPECT_EQ(Background()->Width(), Kept.Width());
@@ -349,8 +350,9 @@ TEST_F(CorrectionDialogTest, AFinalPassThatRaisesLeavesTheImageAndTheUndoListAsT
 TEST_F(CorrectionDialogTest, OkAndTheWindowlessRecordGiveTheSameMask) {
   for (const bool Horizon : {false, true}) {
     SCOPED_TRACE(Horizon);
-    Doc.Layers()->Clear();
+    EmptyImage();
     Fake->Calls.clear();
+    Fake->MarkSteps();
     auto Pic = TestPicture(300, 240, 2);
     auto Mask = MakeBitmap(300, 240, [](int x, int y) { return (x / 20 + y / 20) % 2 ? clWhite : clBlack; });
     Doc.AddBackground(Pic.get(), Mask.get(), QStringLiteral("#0"));

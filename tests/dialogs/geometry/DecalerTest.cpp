@@ -45,8 +45,8 @@ class DecalerTest : public GeomFixture {
 
 TEST_F(DecalerTest, OkShiftsTheBackgroundAndMovesTheLayers) {
   TDecalerForm* F = Open();
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Décaler"));
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Décaler"));
   EXPECT_EQ(F->DialogMode, TMainDialogMode::dmDialog);
   F->SEDX->SetValue(10);
   F->RBHaut->click();
@@ -60,7 +60,7 @@ TEST_F(DecalerTest, OkShiftsTheBackgroundAndMovesTheLayers) {
   ASSERT_NE(Step, nullptr);
   EXPECT_EQ(Step->GetFlag(5), 10);
   EXPECT_EQ(Step->GetFlag(6), -3);
-  EXPECT_TRUE(Fake->Calls.endsWith(QStringLiteral("LayerChanged")));
+  EXPECT_TRUE(Fake->BmpUndo()->Empty()) << "the layer changed: the snapshots went";
   EXPECT_EQ(Fake->Busy, 0);
 }
 
@@ -105,7 +105,6 @@ TEST_F(DecalerTest, CancelAfterPreviewGivesEverythingBack) {
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
   EXPECT_EQ(Layer(1)->Pos, TPoint(5, 6));
   EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "the undo step is removed";
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AnnulerFiltre 1")));
 }
 
 TEST_F(DecalerTest, ZeroAmountsCloseLikeCancel) {
@@ -113,7 +112,6 @@ TEST_F(DecalerTest, ZeroAmountsCloseLikeCancel) {
   F->BOk->click();
   EXPECT_TRUE(F->isHidden());
   EXPECT_EQ(Fake->ListeUndo()->Count(), 0);
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AnnulerFiltre 0")));
 }
 
 TEST_F(DecalerTest, MaskShiftsWithTheBitmap) {

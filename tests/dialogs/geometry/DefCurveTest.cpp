@@ -117,8 +117,9 @@ TEST_F(DefCurveTest, DefaultCurveChangesNothingButMakesTheStep) {
   Form->BOk->click();
   EXPECT_TRUE(Form->isHidden());
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miFiltreBM);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Courbe"));
+  // The bitmap-and-mask kind keeps the bitmap alone on a layer without alpha.
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miFiltre);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Courbe"));
 }
 
 TEST_F(DefCurveTest, BentCurveInsideTheSelectionGivesTheWindowlessRunsPixels) {
@@ -143,8 +144,7 @@ TEST_F(DefCurveTest, BentCurveInsideTheSelectionGivesTheWindowlessRunsPixels) {
   // The middle columns moved down: their top strip shows the background colour.
   EXPECT_EQ(PixelAt(*Background(), 120, 12), TColor(clLime));
   EXPECT_NE(PixelAt(*Background(), 120, 80), PixelAt(*Before, 120, 80));
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 1);
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AppliquerMasqueSel 1")));
+  EXPECT_EQ(Fake->Steps().size(), 1);
   // Repeat bends again with the same values.
   ASSERT_TRUE(LastFilter.Event);
   const auto Once = Copy(*Background());
@@ -406,7 +406,7 @@ TEST_F(DefCurveTest, LayerModeGrowsTheLayerAndKeepsItCentred) {
   EXPECT_GT(Form->PreviewPicture().Height(), Form->ImgThumb()->Bitmap()->Height());
   const TCommandValues V = CurveDeformValues(CurveDeformLayerCommand, Form->Curve(), Form->BackgroundColor());
   Form->BOk->click();
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miLayerAll);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miLayerAll);
   const int Grow = Layer(1)->Bitmap()->Height() - 100;
   EXPECT_GT(Grow, 20);
   EXPECT_EQ(Layer(1)->Bitmap()->Width(), 160);
@@ -433,7 +433,7 @@ TEST_F(DefCurveTest, ImageModeGrowsTheBackgroundAndMovesTheOtherLayers) {
   Drag(P[1], {P[1].X + 40, P[1].Y});
   const TCommandValues V = CurveDeformValues(CurveDeformImageCommand, Form->Curve(), Form->BackgroundColor());
   Form->BOk->click();
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
   const int Grow = Background()->Width() - 240;
   EXPECT_GT(Grow, 30);
   EXPECT_EQ(Background()->Height(), 160);

@@ -59,6 +59,12 @@ class GeomFixture : public ::testing::Test {
     Doc.ResolutionX = Resolution;
     Doc.ResolutionY = Resolution;
   }
+  // The image emptied for another picture: the fake's document over it goes first, with
+  // the steps that point into its layers.
+  void EmptyImage() {
+    Fake->CloseDocument();
+    Doc.Layers()->Clear();
+  }
   TLayerItem* Layer(int Index) const { return Doc.Layers()->GetItem(Index); }
   TBitmap* Background() const { return Layer(0)->Bitmap(); }
   // The dialog of the row of Rows named Item, opened and shown as the shell's one road does
@@ -73,7 +79,7 @@ class GeomFixture : public ::testing::Test {
     ADD_FAILURE() << "no row " << Item;
     return nullptr;
   }
-  bool HasUndoCall() const { return Fake->Calls.filter(QStringLiteral("PreparerUndo")).size() > 0; }
+  bool HasUndoCall() const { return Fake->Steps().size() > 0; }
 };
 
 }  // namespace geomtest

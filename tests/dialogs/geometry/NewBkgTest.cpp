@@ -48,8 +48,8 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
   EXPECT_TRUE(Layer(0)->Mask() == nullptr || Layer(0)->Mask()->Empty()) << "the new background is opaque";
   EXPECT_EQ(Layer(1)->Caption, QStringLiteral("#4"));
   EXPECT_TRUE(SameBitmaps(*OldBkg, *Layer(1)->Bitmap()));
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miInsertBkg);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Insérer un nouveau fond"));
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miInsertBkg);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Insérer un nouveau fond"));
   EXPECT_FALSE(Fake->ModeRGBA(true));
 }
 

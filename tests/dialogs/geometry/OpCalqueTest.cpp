@@ -232,8 +232,8 @@ TEST_F(OpCalqueTest, CancelRestoresTheLayerAndDropsItsStep) {
   const TColor Plain = Doc.GetColor(3, 3, true);
   Form->UndoTitle = QStringLiteral("Calque > Options");
   Form->show();
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miLayerOptions);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Calque > Options"));
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miLayerOptions);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Calque > Options"));
   Slide(Form->TBLuminosite, 80);
   EXPECT_NE(Doc.GetColor(3, 3, true), Plain);
   Form->BAnnuler->click();

@@ -86,9 +86,9 @@ TEST_F(OuterDecorationTest, FrameOkIsTheWindowlessRunInOneStep) {
   EXPECT_TRUE(SameBitmaps(*Want->Layers()->GetItem(0)->Bitmap(), *Background()));
   EXPECT_EQ(Layer(1)->Pos, Want->Layers()->GetItem(1)->Pos);
   EXPECT_EQ(Layer(1)->Pos, TPoint(11, 10));
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 1);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Encadrement extérieur"));
+  EXPECT_EQ(Fake->Steps().size(), 1);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Encadrement extérieur"));
   EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("TailleChangee")));
 }
 
@@ -101,13 +101,13 @@ TEST_F(OuterDecorationTest, RepeatFramesAgainOnlyWhileTheBackgroundIsOpaque) {
   EXPECT_EQ(LastFilter.Flag, 6);
   LastFilter.Event(nullptr);
   EXPECT_EQ(Background()->Width(), 22);
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 2);
+  EXPECT_EQ(Fake->Steps().size(), 2);
   // An alpha mask appeared since: the command is no longer offered, and Repeat refuses.
   Layer(0)->CheckCreateMask(false);
   const TNotifyEvent Again = LastFilter.Event;
   Again(nullptr);
   EXPECT_EQ(Background()->Width(), 22);
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 2);
+  EXPECT_EQ(Fake->Steps().size(), 2);
 }
 
 TEST_F(OuterDecorationTest, FramePatternIsLoadedForOkAndForRepeat) {
@@ -179,7 +179,7 @@ TEST_F(OuterDecorationTest, ShadowOkIsTheWindowlessRunAndRepeats) {
   const auto Want = Windowless(OuterShadowCommand, V, 20, 14);
   EXPECT_TRUE(SameBitmaps(*Want->Layers()->GetItem(0)->Bitmap(), *Background()));
   EXPECT_EQ(Layer(1)->Pos, Want->Layers()->GetItem(1)->Pos);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Ombre extérieure"));
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Ombre extérieure"));
   LastFilter.Event(nullptr);
   EXPECT_EQ(Background()->Width(), 20 + 2 * (8 + 4));
   // A paletted image cannot take the shadow: Repeat refuses.

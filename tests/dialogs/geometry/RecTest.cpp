@@ -47,7 +47,7 @@ TEST_F(RecTest, EveryAnchorPlacesTheOldPicture) {
       {5, {4, 1}}, {6, {0, 2}}, {7, {2, 2}}, {8, {4, 2}},
   };
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(6, 4);
     auto Top = TestPicture(2, 2, 3);
     Doc.AddLayer(Top.get(), nullptr, TPoint(1, 1), 100, QStringLiteral("#1"));
@@ -66,8 +66,8 @@ TEST_F(RecTest, EveryAnchorPlacesTheOldPicture) {
     EXPECT_EQ(Layer(1)->Pos, TPoint(1 + C.At.X, 1 + C.At.Y)) << "anchor " << C.Anchor;
     EXPECT_EQ(Step()->GetFlag(5), C.At.X);
     EXPECT_EQ(Step()->GetFlag(6), C.At.Y);
-    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Taille de la zone de travail"));
+    EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Taille de la zone de travail"));
   }
   // Only one anchor button is down at a time.
   int Down = 0;
@@ -81,7 +81,7 @@ TEST_F(RecTest, SmallerCanvasCutsTheEdges) {
     int Left;
   } Cases[] = {{4, 0}, {5, -1}, {3, 0}};
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(11, 6);
     auto Old = Copy(*Background());
     Open();
@@ -107,8 +107,8 @@ TEST_F(RecTest, PercentUnitAndCommandFlow) {
   Form->BOk->click();
   EXPECT_EQ(Background()->Width(), 12);
   EXPECT_EQ(Background()->Height(), 6);
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de la zone de travail", "MajMenus",
-                                      "TailleChangee", "FinAction"}));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "MajMenus", "MajMenus", "TailleChangee", "FinAction"}));
+  EXPECT_EQ(Fake->Steps(), QStringList{QStringLiteral("1 Taille de la zone de travail")});
 }
 
 TEST_F(RecTest, SameSizeOrCancelChangesNothing) {

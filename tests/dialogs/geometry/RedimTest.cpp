@@ -149,10 +149,10 @@ TEST_F(RedimTest, OkResamplesAsTheRoutineDoes) {
   Form->BOk->click();
   EXPECT_TRUE(Form->isHidden());
   EXPECT_TRUE(SameBitmaps(*Want, *Background()));
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Taille de l'image"));
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de l'image", "MajMenus", "TailleChangee",
-                                      "FinAction"}));
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Taille de l'image"));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "MajMenus", "MajMenus", "TailleChangee", "FinAction"}));
+  EXPECT_EQ(Fake->Steps(), QStringList{QStringLiteral("1 Taille de l'image")});
   EXPECT_EQ(Fake->Busy, 0);
   ASSERT_EQ(Fake->ListeUndo()->Count(), 1);
 }
@@ -195,7 +195,7 @@ TEST_F(RedimTest, SameSizeStoresOnlyTheResolution) {
   Form->EdiRes->SetValue(300);
   Form->BOk->click();
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgNone);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgNone);
   EXPECT_DOUBLE_EQ(Doc.ResolutionX, 300.0);
   EXPECT_FALSE(Fake->Calls.contains(QStringLiteral("TailleChangee")));
 }

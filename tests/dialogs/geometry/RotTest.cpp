@@ -50,7 +50,7 @@ TEST_F(RotTest, TurnsTheBackgroundAsTheRoutineDoes) {
       {-45, false, true, 8, 6},
   };
   for (const Case& C : Cases) {
-    Doc.Layers()->Clear();
+    EmptyImage();
     MakeBackground(8, 6);
     const auto Want = Turned(C.Angle, C.Enlarge, 0x00FF00, C.Smooth ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest);
     Open();
@@ -62,8 +62,8 @@ TEST_F(RotTest, TurnsTheBackgroundAsTheRoutineDoes) {
     EXPECT_EQ(Background()->Width(), C.W) << C.Angle;
     EXPECT_EQ(Background()->Height(), C.H) << C.Angle;
     EXPECT_TRUE(SameBitmaps(*Want, *Background())) << C.Angle;
-    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Rotation"));
+    EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Rotation"));
     EXPECT_TRUE(Fake->Calls.endsWith(QStringLiteral("FinAction")));
     EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("TailleChangee")));
   }

@@ -56,9 +56,9 @@ TEST_F(SkewDialogTest, OkIsTheWindowlessRunInOneStep) {
   EXPECT_TRUE(SameBitmaps(*Other.Layers()->GetItem(0)->Bitmap(), *Background()));
   EXPECT_TRUE(SameBitmaps(*Other.Layers()->GetItem(1)->Bitmap(), *Layer(1)->Bitmap()));
   EXPECT_EQ(Layer(1)->Pos, Other.Layers()->GetItem(1)->Pos);
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 1);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Incliner"));
+  EXPECT_EQ(Fake->Steps().size(), 1);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miBkgAll);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Incliner"));
 }
 
 TEST_F(SkewDialogTest, ZeroAmountAndCancelChangeNothing) {
@@ -170,8 +170,8 @@ TEST_F(AssembleDialogTest, OkIsTheWindowlessRunWithTheClipboardImage) {
   EXPECT_EQ(Background()->Width(), 16);
   EXPECT_EQ(Background()->Height(), 9);
   EXPECT_TRUE(SameBitmaps(*Other.Layers()->GetItem(0)->Bitmap(), *Background()));
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Assembler le collage"));
-  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")).size(), 1);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Assembler le collage"));
+  EXPECT_EQ(Fake->Steps().size(), 1);
 }
 
 TEST_F(AssembleDialogTest, NoClipboardImageOrCancelChangesNothing) {

@@ -181,9 +181,10 @@ TEST_F(OutlineFill, FillStaysInsideAnEllipseAndTheOutlineComesAfterIt) {
   ASSERT_GE(Fill, 0);
   ASSERT_GE(Outline, 0);
   EXPECT_LT(Fill, Outline);
-  // Pixel (1, 1) lies outside the ellipse and inside the outline's frame: nothing
-  // draws there; the middle is filled.
-  EXPECT_EQ(PixelAt(*Layer(), 1, 1), PixelAt(*Original, 1, 1));
+  // Pixel (1, 1) lies inside the outline's frame, on the ellipse's edge: it has what the
+  // fill kept inside the ellipse there; the middle is filled.
+  const auto Yellow = gwtest::MakeBitmap(Original->Width(), Original->Height(), [](int, int) -> TColor { return clYellow; });
+  EXPECT_EQ(PixelAt(*Layer(), 1, 1), PixelAt(*Fake->KeptInSelection(*Original, *Yellow, 1), 1, 1));
   EXPECT_EQ(PixelAt(*Layer(), 0, 0), TColor(clBlack));
   EXPECT_EQ(PixelAt(*Layer(), 6, 5), TColor(clYellow));
 }
@@ -474,9 +475,11 @@ TEST_F(OutlineFill, RepeatDrawsAgainWithTheSameSettingsAsANewStep) {
   auto First = gwtest::Copy(*Layer());
   Layer()->Assign(Original.get());
   Fake->Calls.clear();
+  Fake->MarkSteps();
   LastFilter.Event(LastFilter.Sender);
   EXPECT_TRUE(CR->IsExecuteLast);
-  EXPECT_EQ(Fake->Calls.first(), QStringLiteral("PreparerUndo 10 Contour et remplissage"));
+  // A new step of the command's kind, the bitmap alone on a layer without alpha.
+  EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 Contour et remplissage").arg(int(TModifInfo::miFiltre))});
   EXPECT_EQ(Steps(), 2);
   EXPECT_EQ(LastCall(QStringLiteral("DessinerContour")), QStringLiteral("DessinerContour ff0000 3 1 "));
   EXPECT_TRUE(SameBitmaps(*First, *Layer()));

@@ -82,7 +82,6 @@ TCRPathForm* CRPath = nullptr;
 
 class PathOutlineFill : public SelDialogTest {
  protected:
-  TUndoList Steps{16};
   TTestPath Path;
 
   void SetUp() override {
@@ -90,7 +89,6 @@ class PathOutlineFill : public SelDialogTest {
     auto Picture = gwtest::TestPicture(60, 50, 3);
     Original = std::move(Picture);
     Layer()->Assign(Original.get());
-    Fake->UndoList = &Steps;
     Path.Points = {TPoint(15, 12), TPoint(40, 12), TPoint(25, 35)};
   }
   void TearDown() override {
@@ -101,14 +99,12 @@ class PathOutlineFill : public SelDialogTest {
   void OpenDialog() {
     CreateFormOnce(CRPath);
     Fake->PreparerUndo(TModifInfo::miDrawBM, CRPath->windowTitle());
-    TBitmap* Mask = Fake->HasAlpha() ? Fake->LeMasque() : nullptr;
-    Steps.Add(new TUndoBmpItem(Layer(), Mask, TRect()));
     Path.MaskTarget = Fake->LeMasque();
     CRPath->Path = &Path;
     CRPath->show();
   }
   TRect Region() const {
-    const auto* Step = dynamic_cast<const TUndoBmpItem*>(Steps.CurrentUndo());
+    const auto* Step = dynamic_cast<const TUndoBmpItem*>(Fake->ListeUndo()->CurrentUndo());
     return Step ? Step->Region() : TRect(-1, -1, -1, -1);
   }
   // Where the test path's polygon covers the layer.
@@ -178,9 +174,9 @@ TEST_F(PathOutlineFill, TheSolidFillIsThePathFilledAndOkKeepsItWithoutRepeat) {
   EXPECT_TRUE(Called(QStringLiteral("LayerChanged")));
   EXPECT_EQ(Fake->Calls.filter(QStringLiteral("DernierFiltre")).size(), 0);
   EXPECT_FALSE(LastFilter.Event);
-  EXPECT_EQ(Steps.Count(), 1);
+  EXPECT_EQ(Fake->Steps(), QStringList{QStringLiteral("%1 Contour et remplissage").arg(int(TModifInfo::miDrawBmp))});
   // The step gives the layer back.
-  Steps.CurrentUndo()->Undo();
+  Fake->ListeUndo()->CurrentUndo()->Undo();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 }
 

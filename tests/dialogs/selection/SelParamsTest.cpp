@@ -196,7 +196,7 @@ TEST_F(ManualParams, LayerMovesMergeIntoOneStep) {
     EXPECT_EQ(Doc.CurrentLayer()->Pos.Y, 4);
   }
   EXPECT_EQ(Steps(), 1);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miLayerPos);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miLayerPos);
   EXPECT_TRUE(Called(QStringLiteral("PrepareLayerPosUndo continued")));
   EXPECT_EQ(Doc.CurrentLayer()->Bitmap()->Width(), 40);
 }
@@ -212,7 +212,7 @@ TEST_F(ManualParams, LayerResizeScalesItInOneWholeLayerStep) {
   EXPECT_EQ(Doc.CurrentLayer()->Bitmap()->Width(), 80);
   EXPECT_EQ(Doc.CurrentLayer()->Bitmap()->Height(), 60);
   EXPECT_EQ(PixelAt(*Doc.CurrentLayer()->Bitmap(), 70, 50), TColor(clRed));
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miLayerAll);
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miLayerAll);
   EXPECT_EQ(Steps(), 1);
 }
 
@@ -248,8 +248,8 @@ TEST_F(ManualParams, BlankLayerOfColourOrTransparent) {
     EXPECT_EQ(L->Mask() && !L->Mask()->Empty() ? PixelAt(*L->Mask(), 3, 3) : TColor(clBlack),
               C.Transparent ? TColor(clWhite) : TColor(clBlack));
     EXPECT_EQ(Commands->Tool, 13);
-    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miCreateLayer);
-    EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Nouveau > Vierge"));
+    EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miCreateLayer);
+    EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Nouveau > Vierge"));
   }
 }
 

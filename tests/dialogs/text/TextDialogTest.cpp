@@ -308,8 +308,8 @@ TEST_F(TextDialog, OkOnNewTextAddsTheRenderedLayerWithItsUndoStep) {
   // Centred in the image.
   EXPECT_EQ(L->Pos.X, (160 - L->Bitmap()->Width()) / 2);
   EXPECT_EQ(L->Pos.Y, (120 - L->Bitmap()->Height()) / 2);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miCreateLayer);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Nouveau calque > Texte"));
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miCreateLayer);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Nouveau calque > Texte"));
   EXPECT_EQ(Fake->Busy, 0);
   EXPECT_EQ(Fake->Calls.front(), QStringLiteral("DebutAction"));
   EXPECT_EQ(Fake->Calls.mid(Fake->Calls.size() - 2), (QStringList{"MajMenus", "FinAction"}));
@@ -348,8 +348,8 @@ TEST_F(TextDialog, OkOnEditRendersTheLayerAgainAsOneStep) {
   Form->BOk->click();
 
   EXPECT_EQ(Doc.Layers()->Count(), 2);
-  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miTextData);
-  EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Texte > Options du calque"));
+  EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miTextData);
+  EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Texte > Options du calque"));
   EXPECT_EQ(Data->Lines, (QStringList{QStringLiteral("Autre"), QStringLiteral("texte")}));
   EXPECT_FALSE(Data->Shadow);
   EXPECT_EQ(Data->Opacity, 50);
