@@ -118,7 +118,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
 TTextureForm::~TTextureForm() = default;
 
-QString TTextureForm::MenuTitleText() const { return MenuTitle("MenuTexture", QStringLiteral("Texture")); }
+QString TTextureForm::MenuTitleText() const { return RecordTitle(TextureRecord); }
 
 void TTextureForm::ExploreTexture(const QString& FileName) {
   FlagExplorer = true;
