@@ -28,6 +28,8 @@ QString RecordTitle(const TCommandRecord& Record) {
   }
 }
 
+QString DialogTitle(const TCommandRecord& Record) { return CleanMenuCaption(Record.Caption.Shown()); }
+
 TCommandParam Param(const char* Name, double Min, double Max, double Default, const TCaption& Caption,
                     const QString& Key) {
   TCommandParam P;

@@ -386,6 +386,11 @@ struct TCommandRecord {
 // titles the record's dialog, and its undo step and Repeat with no window.
 QString RecordTitle(const TCommandRecord& Record);
 
+// The title of the record's dialog: its item's caption in the language of the pack
+// applied, cleaned like a menu caption (a dialog titled by its menu, as its undo step is,
+// takes RecordTitle).
+QString DialogTitle(const TCommandRecord& Record);
+
 // The record with its section and the keys of its values, each found by its name: one key
 // (the value under it), or one key per item of a choice stored as boxes (see ItemKeys).
 // The keys are those its dialog has always used, so that settings files stay valid:

@@ -350,11 +350,11 @@ const TCommandRecord ModeIndexCommand = [] {
 }();
 
 const TCommandRecord KeyColourCommand = [] {
-  TCommandRecord R{"MenuImageCouleurTrans", QStringLiteral("Couleur de transparence"), TModifInfo::miBkgAll,
-                   {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),
-                    ColourParam("Color", 0, QStringLiteral("Couleur :")),
-                    FlagParam("Combine", true, QStringLiteral("Combiner avec la transparence actuelle")),
-                    FlagParam("Off", false, QStringLiteral("Désactiver la transparence"))}};
+  TCommandRecord R{"MenuImageCouleurTrans", {"GetTrMnuTransparentColor", "Couleur de transparence"}, TModifInfo::miBkgAll,
+                   {Param("Tolerance", 0, 100, 30, {"GetTrFmtTolerance", "Tolérance : %d"}),
+                    ColourParam("Color", 0, {"GetTrLblColor", "Couleur :"}),
+                    FlagParam("Combine", true, {"GetTrLblMergeTransColor", "Combiner avec la transparence actuelle"}),
+                    FlagParam("Off", false, {"GetTrLblDisableTrans", "Désactiver la transparence"})}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = [](const TDocumentPass& P) {

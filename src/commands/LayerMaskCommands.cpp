@@ -27,7 +27,7 @@ constexpr int kRepeatWithMask = 4;
 // the menu's other effects are.
 TCommandRecord EdgeEffect(TCommandRecord R) {
   R.Parent = "MenuCalqueEffetBord";
-  R.ParentCaption = QStringLiteral("Effet de bord");
+  R.ParentCaption = {"GetTrMnuBorderEffect", "Effet de bord"};
   R.Title = TCommandTitle::ctParent;
   return R;
 }

@@ -250,7 +250,6 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuImageRotLibre", &GetTrMnuRotateFree},
     {"MenuImageRecadrer", &GetTrMnuCrop},
     {"MenuImageRecadrerAuto", &GetTrMnuAutoCrop},
-    {"MenuImageCouleurTrans", &GetTrMnuTransparentColor},
     {"MenuImageTransAuto", &GetTrMnuAutoTransparency},
     {"MenuImageTransAutoExt", &GetTrMnuOutsideSelTransp},
     {"MenuImageTransAutoIn", &GetTrMnuInsideSelTransp},

@@ -55,7 +55,7 @@ TColorEdit* TColorConvForm::NewColorEdit(const char* Name, int Spacing) {
 
 TSwapRGBForm::TSwapRGBForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("SwapRGBForm"));
-  setWindowTitle(RecordTitle(SwapRGBRecord));
+  setWindowTitle(DialogTitle(SwapRGBRecord));
   UseRecord(SwapRGBRecord);
   DeleteMainBar();
   RGSwap = NewRadioGroup("Order", 12);
@@ -67,7 +67,7 @@ TSwapRGBForm::TSwapRGBForm(QWidget* Parent) : TColorConvForm(Parent) {
 
 TDuotoneForm::TDuotoneForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("DuotoneForm"));
-  setWindowTitle(RecordTitle(DuotoneRecord));
+  setWindowTitle(DialogTitle(DuotoneRecord));
   UseRecord(DuotoneRecord);
   SetMainBar("Threshold");
   LblColor1 = Named(NewLabel(CaptionOf(Binder(), "Color1"), 8), "LblColor1");
@@ -92,7 +92,7 @@ TPosterizeForm::TPosterizeForm(QWidget* Parent) : TRecordFilterForm(PosterizeRec
 
 TColoredLayerForm::TColoredLayerForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("ColoredLayerForm"));
-  setWindowTitle(RecordTitle(ColoredLayerRecord));
+  setWindowTitle(DialogTitle(ColoredLayerRecord));
   UseRecord(ColoredLayerRecord);
   SetMainBar("Opacity");
   LblColor = Named(NewLabel(CaptionOf(Binder(), "Color"), 8), "LblColor");
@@ -107,7 +107,7 @@ TColoredLayerForm::TColoredLayerForm(QWidget* Parent) : TColorConvForm(Parent) {
 
 TReplaceColorForm::TReplaceColorForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("ReplaceColorForm"));
-  setWindowTitle(RecordTitle(ReplaceColorRecord));
+  setWindowTitle(DialogTitle(ReplaceColorRecord));
   UseRecord(ReplaceColorRecord);
   SetMainBar("Tolerance");
   Color1 = Named(NewLabel(CaptionOf(Binder(), "Color1"), 8), "Color1");
@@ -136,7 +136,7 @@ void TReplaceColorForm::ChangerCouleur(TColor Couleur) {
 
 TGrayForm::TGrayForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("GrayForm"));
-  setWindowTitle(RecordTitle(GrayRecord));
+  setWindowTitle(DialogTitle(GrayRecord));
   UseRecord(GrayRecord);
   DeleteMainBar();
   const QStringList Items = ShownCaptions(Binder().Param("Mode")->Items);
@@ -165,7 +165,7 @@ void TGrayForm::InitDialog() {
 
 TPartialDesat::TPartialDesat(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("PartialDesatForm"));
-  setWindowTitle(RecordTitle(PartialDesatRecord));
+  setWindowTitle(DialogTitle(PartialDesatRecord));
   UseRecord(PartialDesatRecord);
   SetMainBar("Intensity");
   LblColor = Named(NewLabel(CaptionOf(Binder(), "Color"), 8), "LblColor");

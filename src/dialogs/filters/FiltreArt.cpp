@@ -21,7 +21,7 @@ QLabel* Named(QLabel* L, const char* Name) {
 TArtisticForm::TArtisticForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent)
     : TFilterNForm(Parent) {
   setObjectName(QLatin1String(ObjectName));
-  setWindowTitle(RecordTitle(Record));
+  setWindowTitle(DialogTitle(Record));
   UseRecord(Record);
   SetMainBarAt(0);
   CheckFinalPass = true;

@@ -82,7 +82,7 @@ void TFrameFilterForm::NewRadioPair(const char* Name, int Spacing, QRadioButton*
 
 TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("FrameForm"));
-  setWindowTitle(RecordTitle(FrameRecord));
+  setWindowTitle(DialogTitle(FrameRecord));
   UseRecord(FrameRecord);
   SetMainBar("Opacity");
   NewColorAndWidth(4, LblColor, ColorEdit, LblWidth, SEWidth);
@@ -93,7 +93,7 @@ TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TSlideForm::TSlideForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("SlideForm"));
-  setWindowTitle(RecordTitle(SlideRecord));
+  setWindowTitle(DialogTitle(SlideRecord));
   UseRecord(SlideRecord);
   SetMainBar("Opacity");
   NewColorAndWidth(8, LblColor, ColorEdit, LblWidth, SEWidth);
@@ -106,7 +106,7 @@ TSlideForm::TSlideForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("Button3DForm"));
-  setWindowTitle(RecordTitle(Button3DRecord));
+  setWindowTitle(DialogTitle(Button3DRecord));
   UseRecord(Button3DRecord);
   SetMainBar("Opacity");
   LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4);
@@ -119,7 +119,7 @@ TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TFrame3DForm::TFrame3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("Frame3DForm"));
-  setWindowTitle(RecordTitle(Frame3DRecord));
+  setWindowTitle(DialogTitle(Frame3DRecord));
   UseRecord(Frame3DRecord);
   SetMainBar("Width");
   // The bar's label: the width caption of the loaded language and the number.

@@ -13,7 +13,7 @@
 TCellForm::TCellForm(const TCommandRecord& Record, const char* ObjectName, bool CheckSize, QWidget* Parent)
     : TFilterNForm(Parent), FCheckSize(CheckSize) {
   setObjectName(QLatin1String(ObjectName));
-  setWindowTitle(RecordTitle(Record));
+  setWindowTitle(DialogTitle(Record));
   UseRecord(Record);
   SetMainBar("Size");
   CheckFinalPass = true;

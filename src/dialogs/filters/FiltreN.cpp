@@ -923,7 +923,7 @@ QSlider* TFilterNForm::NewLabelledBarCl(const char* Name, QLabel*& Label, const 
 TRecordFilterForm::TRecordFilterForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent)
     : TFilterNForm(Parent) {
   setObjectName(QLatin1String(ObjectName));
-  setWindowTitle(RecordTitle(Record));
+  setWindowTitle(DialogTitle(Record));
   UseRecord(Record);
   FBars.assign(Record.Params.size(), nullptr);
   bool OnlyMainBar = true;

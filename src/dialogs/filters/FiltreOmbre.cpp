@@ -14,7 +14,7 @@
 
 TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("ShadowForm"));
-  setWindowTitle(RecordTitle(ShadowRecord));
+  setWindowTitle(DialogTitle(ShadowRecord));
   UseRecord(ShadowRecord);
   DeleteMainBar();
   const int Column = Rescale(112);
@@ -42,7 +42,7 @@ TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("ProgCtrForm"));
-  setWindowTitle(RecordTitle(ProgContourRecord));
+  setWindowTitle(DialogTitle(ProgContourRecord));
   UseRecord(ProgContourRecord);
   SetMainBar("Opacity");
   const int Column = Rescale(112);
@@ -74,7 +74,7 @@ void TProgCtrForm::InitDialog() {
 
 TBorder3DForm::TBorder3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("Border3DForm"));
-  setWindowTitle(RecordTitle(Border3DRecord));
+  setWindowTitle(DialogTitle(Border3DRecord));
   UseRecord(Border3DRecord);
   DeleteMainBar();
   const int Column = Rescale(144);

@@ -12,7 +12,7 @@
 
 TRippleForm::TRippleForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("RippleForm"));
-  setWindowTitle(RecordTitle(RippleRecord));
+  setWindowTitle(DialogTitle(RippleRecord));
   UseRecord(RippleRecord);
   SetMainBar("Period");
   TB2 = NewLabelledBar("Amplitude", Lbl2, "Lbl2", 12, 4);
@@ -24,7 +24,7 @@ TRippleForm::TRippleForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TRadialMaskForm::TRadialMaskForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("RadialMaskForm"));
-  setWindowTitle(RecordTitle(RadialMaskRecord));
+  setWindowTitle(DialogTitle(RadialMaskRecord));
   UseRecord(RadialMaskRecord);
   SetMainBar("Level");
   LblColor1 = NewNamedLabel("LblColor1", QStringLiteral("Couleur 1 :"), 8);
@@ -59,7 +59,7 @@ QLabel* PercentBeside(QWidget* Parent, const TFloatSpinEdit* Spin, int Gap, cons
 
 TFisheyeForm::TFisheyeForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("TFisheyeForm"));
-  setWindowTitle(RecordTitle(FisheyeRecord));
+  setWindowTitle(DialogTitle(FisheyeRecord));
   UseRecord(FisheyeRecord);
   DeleteMainBar();
   LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 16);

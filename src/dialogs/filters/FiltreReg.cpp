@@ -51,6 +51,7 @@ QString CaptionOf(const TParamBinder& Binder, const char* Name) {
 
 TCustomRegForm::TCustomRegForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("CustomRegForm"));
+  // Titled by its menu, as its undo step is.
   setWindowTitle(RecordTitle(CustomRegRecord));
   UseRecord(CustomRegRecord, true);
   SetMainBar("Brightness");
@@ -69,7 +70,7 @@ TCustomRegForm::TCustomRegForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TRGBForm::TRGBForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("RGBForm"));
-  setWindowTitle(RecordTitle(RGBRecord));
+  setWindowTitle(DialogTitle(RGBRecord));
   UseRecord(RGBRecord, true);
   SetMainBar("Red");
   TBN->setGeometry(TBN->x() + 24, TBN->y(), TBN->width() - 48, TBN->height());
@@ -140,20 +141,20 @@ void TChannelBarsForm::NewMainAndChannelBars(const TCommandRecord& Record, const
 
 TLumForm::TLumForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("TLumForm"));
-  setWindowTitle(RecordTitle(LumRecord));
+  setWindowTitle(DialogTitle(LumRecord));
   NewMainAndChannelBars(LumRecord, "Brightness");
 }
 
 TCtrForm::TCtrForm(QWidget* Parent) : TLumForm(Parent) {
   setObjectName(QStringLiteral("TCtrForm"));
-  setWindowTitle(RecordTitle(CtrRecord));
+  setWindowTitle(DialogTitle(CtrRecord));
   UseRecord(CtrRecord, true);
   SetMainBar("Contrast");
 }
 
 THueSatForm::THueSatForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("HueSatForm"));
-  setWindowTitle(RecordTitle(HueSatRecord));
+  setWindowTitle(DialogTitle(HueSatRecord));
   UseRecord(HueSatRecord, true);
   SetMainBar("Hue");
   TBSat = NewLabelledBar("Saturation", LblSat, "LblSat", 4, 4);
@@ -168,7 +169,7 @@ void THueSatForm::InitDialog() {
 
 TGammaForm::TGammaForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("GammaForm"));
-  setWindowTitle(RecordTitle(GammaRecord));
+  setWindowTitle(DialogTitle(GammaRecord));
   NewMainAndChannelBars(GammaRecord, "Gamma");
 }
 
@@ -176,7 +177,7 @@ TGammaForm::TGammaForm(QWidget* Parent) : TChannelBarsForm(Parent) {
 
 TBoxBlurForm::TBoxBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("BoxBlurForm"));
-  setWindowTitle(RecordTitle(BoxBlurRecord));
+  setWindowTitle(DialogTitle(BoxBlurRecord));
   UseRecord(BoxBlurRecord);
   SetMainBar("Radius");
   CBAlpha = NewCheckBox("Alpha", 8);
@@ -200,7 +201,7 @@ void TBoxBlurForm::InitDialog() {
 
 TGaussBlurForm::TGaussBlurForm(QWidget* Parent) : TBoxBlurForm(Parent) {
   setObjectName(QStringLiteral("GaussBlurForm"));
-  setWindowTitle(RecordTitle(GaussBlurRecord));
+  setWindowTitle(DialogTitle(GaussBlurRecord));
   UseRecord(GaussBlurRecord);
 }
 
@@ -225,7 +226,7 @@ void MainBarBesidePicker(TFilterNForm* F, TDirectionEdit* DirEdit) {
 
 TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("DirectionBlurForm"));
-  setWindowTitle(RecordTitle(DirectionBlurRecord));
+  setWindowTitle(DialogTitle(DirectionBlurRecord));
   UseRecord(DirectionBlurRecord);
   SetMainBar("Level");
   DirEdit = NewDirectionEdit("Angle", 0);
@@ -238,7 +239,7 @@ TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("EstampForm"));
-  setWindowTitle(RecordTitle(EstampRecord));
+  setWindowTitle(DialogTitle(EstampRecord));
   UseRecord(EstampRecord);
   DeleteMainBar();
   DirEdit = NewDirectionEdit("Direction", 16);
@@ -251,7 +252,7 @@ TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("ReliefForm"));
-  setWindowTitle(RecordTitle(ReliefRecord));
+  setWindowTitle(DialogTitle(ReliefRecord));
   UseRecord(ReliefRecord);
   SetMainBar("Opacity");
   DirEdit = NewDirectionEdit("Direction", 0);
@@ -276,7 +277,7 @@ TMaxForm::TMaxForm(QWidget* Parent) : TRecordFilterForm(MaxRecord, "MaxForm", Pa
 
 TSharpMoreForm::TSharpMoreForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("SharpMoreForm"));
-  setWindowTitle(RecordTitle(SharpMoreRecord));
+  setWindowTitle(DialogTitle(SharpMoreRecord));
   UseRecord(SharpMoreRecord);
   SetMainBar("Level");
   TBPct = NewLabelledBar("Gain", LblPct, "LblPct", 8, 4);
@@ -285,7 +286,7 @@ TSharpMoreForm::TSharpMoreForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TUnsharpMaskForm::TUnsharpMaskForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("TUnsharpMaskForm"));
-  setWindowTitle(RecordTitle(UnsharpMaskRecord));
+  setWindowTitle(DialogTitle(UnsharpMaskRecord));
   UseRecord(UnsharpMaskRecord);
   SetMainBar("Gain");
   TBRadius = NewLabelledBar("Radius", LblRadius, "LblRadius", 8, 4);
@@ -297,7 +298,7 @@ TUnsharpMaskForm::TUnsharpMaskForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
   setObjectName(QStringLiteral("TDeNoiseForm"));
-  setWindowTitle(RecordTitle(DeNoiseRecord));
+  setWindowTitle(DialogTitle(DeNoiseRecord));
   // The unsharp mask's bars stay bound; its soften box goes.
   UseRecord(DeNoiseRecord);
   SetMainBar("Gain");
@@ -311,7 +312,7 @@ TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
 
 TMicroContrastForm::TMicroContrastForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("MicroContrastForm"));
-  setWindowTitle(RecordTitle(MicroContrastRecord));
+  setWindowTitle(DialogTitle(MicroContrastRecord));
   UseRecord(MicroContrastRecord);
   SetMainBar("Gain");
   TBRadius = NewLabelledBar("Radius", LblRadius, "LblRadius", 8, 4);

@@ -13,7 +13,7 @@ TTwirlForm*& TwirlForm() { return CommandDialogForm<TTwirlForm>(); }
 
 TTwirlForm::TTwirlForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("TwirlForm"));
-  setWindowTitle(RecordTitle(ActiveRecord()));
+  setWindowTitle(DialogTitle(ActiveRecord()));
   FBinder = TParamBinder(TwirlFilterCommand);
   const int X = 181;
   LblPct = Named(this, "LblPct", new QLabel);

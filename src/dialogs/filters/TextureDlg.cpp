@@ -118,6 +118,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
 TTextureForm::~TTextureForm() = default;
 
+// Titled by its menu, as its undo step is.
 QString TTextureForm::MenuTitleText() const { return RecordTitle(TextureRecord); }
 
 void TTextureForm::ExploreTexture(const QString& FileName) {

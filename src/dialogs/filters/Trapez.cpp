@@ -20,7 +20,7 @@ const QString RightFormat = QStringLiteral("Déformation droite : %d%%");
 
 TTrapezForm::TTrapezForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("TrapezForm"));
-  setWindowTitle(RecordTitle(ActiveRecord()));
+  setWindowTitle(DialogTitle(ActiveRecord()));
   FBinder = TParamBinder(TrapezeFilterCommand);
   const int X = 212;
   Lbl1 = Named(this, "Lbl1", new QLabel);

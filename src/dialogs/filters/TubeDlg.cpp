@@ -192,7 +192,7 @@ TTubeForm::~TTubeForm() {
   if (FPanel && FTube) RegisterTube(nullptr);
 }
 
-QString TTubeForm::MenuTitleText() const { return RecordTitle(TubeRecord); }
+QString TTubeForm::MenuTitleText() const { return DialogTitle(TubeRecord); }
 
 void TTubeForm::ScaleLabel() {
   LblEchelle->setText(FormatBarText(QStringLiteral("Echelle : %d%%"), TBEchelle->value() * 10));

@@ -34,7 +34,7 @@ constexpr int MaxSize = 60000;
 
 TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("RedimForm"));
-  setWindowTitle(RecordTitle(ImageSizeCommand));
+  setWindowTitle(DialogTitle(ImageSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label3", "Label4", "Label1", "Label2"};
   const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GroupBox1", 156, SizeLabels);
