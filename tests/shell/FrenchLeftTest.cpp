@@ -283,7 +283,7 @@ class TFrenchTexts {
     const auto AddCaption = [this](const TCaption& C) {
       if (C.AnyLanguage || C.isEmpty()) return;
       French.Add(C.French);
-      English.Add(C.Shown());
+      English.Add(StoreTextById(C.Id, C.French));
     };
     for (const TCommandRecord* R : RegisteredCommands()) {
       AddCaption(R->Caption);
