@@ -6,16 +6,16 @@
 #include "commands/RecordMenu.h"
 #include "pixel/Filtres24.h"
 
-const QString ChannelRedWord = QStringLiteral("Rouge");
-const QString ChannelGreenWord = QStringLiteral("Vert");
-const QString ChannelBlueWord = QStringLiteral("Bleu");
+const TCaption ChannelRedWord = {"GetTrLblChannelRed", "Rouge"};
+const TCaption ChannelGreenWord = {"GetTrLblChannelGreen", "Vert"};
+const TCaption ChannelBlueWord = {"GetTrLblChannelBlue", "Bleu"};
 
 namespace {
 
-const QString kFmtBrightness = QStringLiteral("Luminosité : %d%%");
-const QString kFmtContrast = QStringLiteral("Contraste : %d%%");
-const QString kFmtSaturation = QStringLiteral("Saturation : %d%%");
-const QString kFmtHue = QStringLiteral("Teinte : %d°");
+const TCaption kFmtBrightness = {"GetTrFmtBrightness", "Luminosité : %d%%"};
+const TCaption kFmtContrast = {"GetTrFmtContrast", "Contraste : %d%%"};
+const TCaption kFmtSaturation = {"GetTrFmtSaturation", "Saturation : %d%%"};
+const TCaption kFmtHue = {"GetTrFmtHue", "Teinte : %d°"};
 
 // Whether the channel choice takes red, green and blue.
 struct TChannelMask {
@@ -31,10 +31,14 @@ TChannelMask ChannelMask(int Channel) {
   return kChannels[Channel];
 }
 
+// A channel's word followed by the format of its read-out ("Rouge : %d%%"): a pack gives
+// the word, the format stays.
+TCaption Followed(const TCaption& Word, const QString& Format) { return {Word.Id, Word.French + Format}; }
+
 // The bar of a channel's shift (-100..100 %), its label the channel's word; Format is
 // what follows the word.
-TCommandParam ChannelShift(const char* Name, const QString& Word, const QString& Format = QStringLiteral(" : %d%%")) {
-  return Param(Name, -100, 100, 0, Word + Format).Ticks(10, 5);
+TCommandParam ChannelShift(const char* Name, const TCaption& Word, const QString& Format = QStringLiteral(" : %d%%")) {
+  return Param(Name, -100, 100, 0, Followed(Word, Format)).Ticks(10, 5);
 }
 
 // The red, green and blue shifts of the brightness, contrast and hue dialogs.
@@ -47,7 +51,7 @@ std::vector<TCommandParam> WithChannelShifts(std::vector<TCommandParam> Params,
 }
 
 // A gamma bar: 0.10 .. 3.00, kept x 100.
-TCommandParam GammaBar(const char* Name, const QString& Caption) {
+TCommandParam GammaBar(const char* Name, const TCaption& Caption) {
   return Param(Name, 10, 300, 100, Caption).Ticks(10, 10).Shown(100);
 }
 
@@ -71,16 +75,16 @@ void SplitChannelFactor(double& R, double& G, double& B, double Value, int Chann
 const TCommandRecord CustomRegRecord = [] {
   TCommandRecord R{
       "MenuReglagePerso",
-      QStringLiteral("Personnalisé"),
+      {"GetTrMnuCustom", "Personnalisé"},
       TModifInfo::miFiltre,
       {Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5),
        Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(10, 5),
        Param("Saturation", -100, 100, 0, kFmtSaturation).Ticks(10, 5),
-       Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 10), GammaBar("Gamma", QStringLiteral("Correction gamma : %.2f")),
+       Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 10), GammaBar("Gamma", {"GetTrFmtGamma", "Correction gamma : %.2f"}),
        ChoiceParam("Channel",
-                   {QStringLiteral("<Toutes>"), ChannelRedWord, ChannelGreenWord, ChannelBlueWord,
-                    QStringLiteral("Cyan"), QStringLiteral("Magenta"), QStringLiteral("Jaune")},
-                   0, QStringLiteral("Couche :"))
+                   {{"GetTrLblChannelAlls", "<Toutes>"}, ChannelRedWord, ChannelGreenWord, ChannelBlueWord,
+                    {"GetTrLblChannelCyan", "Cyan"}, {"GetTrLblChannelMagenta", "Magenta"}, {"GetTrLblChannelYellow", "Jaune"}},
+                   0, {"GetTrLblChannel", "Couche :"})
            .AsModifier()},
       [](const TCommandPass& P) {
         TBitmap* Bmp = P.Bitmap;
@@ -99,7 +103,7 @@ const TCommandRecord CustomRegRecord = [] {
         GammaRGB(Bmp, GR, GG, GB, R);
       }};
   R.Parent = "MenuReglage";
-  R.ParentCaption = QStringLiteral("Réglage");
+  R.ParentCaption = {"GetTrMnuAdjust", "Réglage"};
   R.Title = TCommandTitle::ctParent;
   return StoredIn("CustomRegForm",
                   {{"Brightness", {"TBN"}}, {"Contrast", {"TrackBar1"}}, {"Saturation", {"TrackBar2"}},
@@ -112,14 +116,14 @@ const TCommandRecord RGBRecord = InMenu("MenuReglage", StoredIn("RGBForm",
      {"Tones", {"RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6"}}},
     TCommandRecord{
     "MenuReglageRGB",
-    QStringLiteral("Balance des couleurs"),
+    {"GetTrMnuRGB", "Balance des couleurs"},
     TModifInfo::miFiltre,
     {ChannelShift("Red", ChannelRedWord), ChannelShift("Green", ChannelGreenWord),
      ChannelShift("Blue", ChannelBlueWord),
      ChoiceParam("Tones",
-                 {QStringLiteral("Luminosité"), QStringLiteral("Tons sombres"), QStringLiteral("Tons moyens"),
-                  QStringLiteral("Tons clairs")},
-                 0, QStringLiteral("Tons"))
+                 {{"GetTrFmtBrightness", "Luminosité"}, {"GetTrLblShadows", "Tons sombres"}, {"GetTrLblMidtones", "Tons moyens"},
+                  {"GetTrLblHighlights", "Tons clairs"}},
+                 0)
          .AsModifier()},
     [](const TCommandPass& P) {
       static constexpr int Low[4] = {0, 0, 85, 170};
@@ -131,7 +135,7 @@ const TCommandRecord RGBRecord = InMenu("MenuReglage", StoredIn("RGBForm",
 const TCommandRecord LumRecord = InMenu("MenuReglage", StoredIn("TLumForm",
     {{"Brightness", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
     TCommandRecord{
-    "MenuReglageLum", QStringLiteral("Luminosité"), TModifInfo::miFiltre,
+    "MenuReglageLum", {"GetTrFmtBrightness", "Luminosité"}, TModifInfo::miFiltre,
     WithChannelShifts({Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5)}),
     [](const TCommandPass& P) {
       const int L = P.IntValue("Brightness");
@@ -141,7 +145,7 @@ const TCommandRecord LumRecord = InMenu("MenuReglage", StoredIn("TLumForm",
 const TCommandRecord CtrRecord = InMenu("MenuReglage", StoredIn("TCtrForm",
     {{"Contrast", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
     TCommandRecord{
-    "MenuReglageCtr", QStringLiteral("Contraste"), TModifInfo::miFiltre,
+    "MenuReglageCtr", {"GetTrFmtContrast", "Contraste"}, TModifInfo::miFiltre,
     WithChannelShifts({Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(5, 10)}),
     [](const TCommandPass& P) {
       Contrast(P.Bitmap, P.IntValue("Contrast"), P.Rect);
@@ -152,7 +156,7 @@ const TCommandRecord HueSatRecord = InMenu("MenuReglage", StoredIn("HueSatForm",
     {{"Hue", {"TBN"}}, {"Saturation", {"TrackBar1"}}, {"Red", {"TrackBar2"}}, {"Green", {"TrackBar3"}},
      {"Blue", {"TrackBar4"}}},
     TCommandRecord{
-    "MenuReglageTS", QStringLiteral("Teinte / Saturation"), TModifInfo::miFiltre,
+    "MenuReglageTS", {"GetTrMnuHS", "Teinte / Saturation"}, TModifInfo::miFiltre,
     WithChannelShifts({Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 20),
                        Param("Saturation", -100, 100, 0, kFmtSaturation).Ticks(10, 5)},
                       QStringLiteral(" : %.d%%")),
@@ -166,11 +170,10 @@ const TCommandRecord GammaRecord = InMenu("MenuReglage", StoredIn("GammaForm",
     {{"Gamma", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
     TCommandRecord{
     "MenuReglageGamma",
-    QStringLiteral("Correction gamma"),
+    {"GetTrMnuGamma", "Correction gamma"},
     TModifInfo::miFiltre,
-    {GammaBar("Gamma", QStringLiteral("Niveau : %.2f")), GammaBar("Red", ChannelRedWord + QStringLiteral(" : %.2f")),
-     GammaBar("Green", ChannelGreenWord + QStringLiteral(" : %.2f")),
-     GammaBar("Blue", ChannelBlueWord + QStringLiteral(" : %.2f"))},
+    {GammaBar("Gamma", {"GetTrFmtLevel", "Niveau : %.2f"}), GammaBar("Red", Followed(ChannelRedWord, " : %.2f")),
+     GammaBar("Green", Followed(ChannelGreenWord, " : %.2f")), GammaBar("Blue", Followed(ChannelBlueWord, " : %.2f"))},
     [](const TCommandPass& P) {
       const double Main = P.IntValue("Gamma") / 100.0;
       GammaRGB(P.Bitmap, Main + P.IntValue("Red") / 100.0 - 1, Main + P.IntValue("Green") / 100.0 - 1,

@@ -13,9 +13,9 @@ void SplitChannelValue(int& R, int& G, int& B, int Value, int Channel);
 void SplitChannelFactor(double& R, double& G, double& B, double Value, int Channel);
 
 // Label words of the three channels.
-extern const QString ChannelRedWord;
-extern const QString ChannelGreenWord;
-extern const QString ChannelBlueWord;
+extern const TCaption ChannelRedWord;
+extern const TCaption ChannelGreenWord;
+extern const TCaption ChannelBlueWord;
 
 // "Brightness", "Contrast", "Saturation", "Hue", "Gamma" (x 100) and the "Channel" choice.
 extern const TCommandRecord CustomRegRecord;

@@ -20,20 +20,20 @@
 
 namespace {
 
-QString Level() { return QStringLiteral("Niveau : %d"); }
+TCaption Level() { return {"GetTrFmtLevel2", "Niveau : %d"}; }
 
 bool Flag(const TCommandPass& P, const char* Name) { return P.IntValue(Name) != 0; }
 
 TColor ColorOf(const TCommandPass& P) { return TColor(P.IntValue("Color")); }
 
-TCommandParam Colour(TColor Default, const QString& Caption) {
+TCommandParam Colour(TColor Default, const TCaption& Caption) {
   return ColourParam("Color", Default, Caption);
 }
 
 // A record of a plain filter: a soft edge, Repeat always offered.
-TCommandRecord Artistic(const char* Item, const char* Caption, std::vector<TCommandParam> Params,
+TCommandRecord Artistic(const char* Item, const TCaption& Caption, std::vector<TCommandParam> Params,
                         TCommandRoutine Routine) {
-  return TCommandRecord{Item, QString::fromUtf8(Caption), TModifInfo::miFiltre, std::move(Params), std::move(Routine)};
+  return TCommandRecord{Item, Caption, TModifInfo::miFiltre, std::move(Params), std::move(Routine)};
 }
 
 // The selection's outline stroked into the layer (its border without a shown selection),
@@ -73,9 +73,9 @@ void PuzzleLines(TBitmap* Bitmap, const TRect& R, int Size, int Width, TColor Co
   GiveBackCanvas(std::move(Mask));
 }
 
-TCommandRecord MakeCellRecord(const char* Item, const char* Caption, TModifInfo Kind, std::vector<TCommandParam> Params,
+TCommandRecord MakeCellRecord(const char* Item, const TCaption& Caption, TModifInfo Kind, std::vector<TCommandParam> Params,
                               TCommandRoutine Routine, TCommandRoutine After) {
-  TCommandRecord R{Item, QString::fromUtf8(Caption), Kind, std::move(Params), std::move(Routine)};
+  TCommandRecord R{Item, Caption, Kind, std::move(Params), std::move(Routine)};
   R.MaskKind = 0;
   R.AfterShape = std::move(After);
   return R;
@@ -87,50 +87,50 @@ TCommandRecord MakeCellRecord(const char* Item, const char* Caption, TModifInfo 
 
 const TCommandRecord AeroRecord = InMenu("MenuDessin", StoredIn("AeroForm",
     {{"Radius", {"TBN"}}},
-    Artistic("MenuFiltreArographe", "Aérographe", {Param("Radius", 1, 30, 7, QStringLiteral("Rayon : %d pixels"))},
+    Artistic("MenuFiltreArographe", {"GetTrMnuSpray", "Aérographe"}, {Param("Radius", 1, 30, 7, {"GetTrFmtRadius", "Rayon : %d pixels"})},
              [](const TCommandPass& P) { Diffuse(P.Bitmap, P.IntValue("Radius"), 0, P.Rect); })));
 
 const TCommandRecord CrystalRecord = InMenu("MenuDessin", StoredIn("CrystalForm",
     {{"Level", {"TBN"}}},
-    Artistic("MenuFiltreCristalliser", "Cristallisation",
+    Artistic("MenuFiltreCristalliser", {"GetTrMnyCrystallize", "Cristallisation"},
                                               {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
                                                 Crystallize(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
                                               })));
 
 const TCommandRecord AquaRecord = InMenu("MenuDessin", StoredIn("AquaForm",
     {{"Level", {"TBN"}}, {"Shadows", {"CheckBox1"}}, {"Contour", {"CheckBox2"}}},
-    Artistic("MenuFiltreAquarelle", "Aquarelle",
-             {Param("Level", 1, 12, 1, Level()), FlagParam("Shadows", true, QStringLiteral("Tons sombres")),
-              FlagParam("Contour", false, QStringLiteral("Contours"))},
+    Artistic("MenuFiltreAquarelle", {"GetTrMnuWatercolor", "Aquarelle"},
+             {Param("Level", 1, 12, 1, Level()), FlagParam("Shadows", true, {"GetTrLblShadows", "Tons sombres"}),
+              FlagParam("Contour", false, {"GetTrMnuEdges", "Contours"})},
              [](const TCommandPass& P) {
                Watercolor(P.Bitmap, P.IntValue("Level"), Flag(P, "Shadows"), Flag(P, "Contour"), P.Rect);
              })));
 
 const TCommandRecord OilRecord = InMenu("MenuDessin", StoredIn("OilForm",
     {{"Level", {"TBN"}}},
-    Artistic("MenuFiltreHuile", "Peinture à l'huile", {Param("Level", 1, 12, 1, Level())},
+    Artistic("MenuFiltreHuile", {"GetTrMnuOilBase", "Peinture à l'huile"}, {Param("Level", 1, 12, 1, Level())},
                                           [](const TCommandPass& P) {
                                             OilPaint(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
                                           })));
 
 const TCommandRecord KnifRecord = InMenu("MenuDessin", StoredIn("KnifForm",
     {{"Level", {"TBN"}}},
-    Artistic("MenuFiltreSpatule", "Couteau à palette",
+    Artistic("MenuFiltreSpatule", {"GetTrMnuPaletteKnife", "Couteau à palette"},
                                            {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
                                              PaletteKnife(P.Bitmap, P.IntValue("Level") + 3, P.Rect);
                                            })));
 
 const TCommandRecord SmudgeRecord = InMenu("MenuDessin", StoredIn("SmudgeForm",
     {{"Level", {"TBN"}}},
-    Artistic("MenuFiltreEtaler", "Etalement", {Param("Level", 1, 20, 3, Level())},
+    Artistic("MenuFiltreEtaler", {"GetTrMnuSmudgeStick", "Etalement"}, {Param("Level", 1, 20, 3, Level())},
                                              [](const TCommandPass& P) {
                                                Smudge(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
                                              })));
 
 const TCommandRecord IndiaInkRecord = InMenu("MenuDessin", StoredIn("IndiaInkForm",
     {{"Level", {"TBN"}}, {"Threshold", {"TrackBar1"}}},
-    Artistic("MenuFiltreEncre", "Encre de Chine",
-             {Param("Level", 1, 9, 7, Level()), Param("Threshold", 0, 255, 70, QStringLiteral("Seuil : %d")).Ticks(10, 10)},
+    Artistic("MenuFiltreEncre", {"GetTrMnuIndianInk", "Encre de Chine"},
+             {Param("Level", 1, 9, 7, Level()), Param("Threshold", 0, 255, 70, {"GetTrFmtThreshold", "Seuil : %d"}).Ticks(10, 10)},
              [](const TCommandPass& P) {
                IndiaInk(P.Bitmap, P.IntValue("Level"), P.IntValue("Threshold"), P.Rect);
              })));
@@ -144,8 +144,8 @@ int PointStep(int Level, bool Spacing) {
 
 const TCommandRecord PointRecord = InMenu("MenuDessin", StoredIn("PointForm",
     {{"Level", {"TBN"}}, {"Spacing", {"CheckBox1"}}},
-    Artistic("MenuFiltrePointillisme", "Pointillisme",
-             {Param("Level", 1, 30, 7, Level()), FlagParam("Spacing", false, QStringLiteral("Fond"))},
+    Artistic("MenuFiltrePointillisme", {"GetTrMnuPointillize", "Pointillisme"},
+             {Param("Level", 1, 30, 7, Level()), FlagParam("Spacing", false, {"GetTrLblBkg", "Fond"})},
              [](const TCommandPass& P) {
                const int L = P.IntValue("Level");
                const bool Spacing = Flag(P, "Spacing");
@@ -155,11 +155,11 @@ const TCommandRecord PointRecord = InMenu("MenuDessin", StoredIn("PointForm",
 const TCommandRecord CharcoalRecord = InMenu("MenuDessin", StoredIn("CharcoalForm",
     {{"Shadows", {"TBN"}}, {"Highlights", {"TrackBar1"}}, {"Blood", {"RadioButton2", "RadioButton3"}},
      {"Chalk", {"CheckBox4"}}},
-    Artistic("MenuFiltreFusain", "Fusain / Sanguine",
-             {Param("Shadows", 0, 100, 30, QStringLiteral("Tons sombres : %d")).Ticks(5, 5),
-              Param("Highlights", 100, 200, 170, QStringLiteral("Tons clairs : %d")).Ticks(5, 5),
-              FlagParam("Blood", false, QStringLiteral("Sanguine")),
-              FlagParam("Chalk", true, QStringLiteral("Craie blanche"))},
+    Artistic("MenuFiltreFusain", {"GetTrMnuCharcoal / GetTrMnuBlood", "Fusain / Sanguine"},
+             {Param("Shadows", 0, 100, 30, {"GetTrLblShadows", "Tons sombres : %d"}).Ticks(5, 5),
+              Param("Highlights", 100, 200, 170, {"GetTrLblHighlights", "Tons clairs : %d"}).Ticks(5, 5),
+              FlagParam("Blood", false, {"GetTrMnuBlood", "Sanguine"}),
+              FlagParam("Chalk", true, {"GetTrMnuWhiteChalk", "Craie blanche"})},
              [](const TCommandPass& P) {
                Charcoal(P.Bitmap, P.IntValue("Shadows"), P.IntValue("Highlights"), Flag(P, "Blood"), Flag(P, "Chalk"),
                         P.Rect);
@@ -169,8 +169,8 @@ int BlackPencilStroke(int Height, int Level) { return std::max(std::max(Height /
 
 const TCommandRecord BlackPencilRecord = InMenu("MenuTrace", StoredIn("BlackPencilForm",
     {{"Level", {"TBN"}}, {"Contour", {"CheckBox1"}}},
-    Artistic("MenuFiltreCrayonNoir", "Crayon noir",
-             {Param("Level", 1, 9, 1, Level()), FlagParam("Contour", true, QStringLiteral("Contours"))},
+    Artistic("MenuFiltreCrayonNoir", {"GetTrMnuBlackPencil", "Crayon noir"},
+             {Param("Level", 1, 9, 1, Level()), FlagParam("Contour", true, {"GetTrMnuEdges", "Contours"})},
              [](const TCommandPass& P) {
                const int L = P.IntValue("Level");
                BlackPencil(P.Bitmap, P.Source(), BlackPencilStroke(P.Bitmap->Height(), L), L, Flag(P, "Contour"),
@@ -179,19 +179,19 @@ const TCommandRecord BlackPencilRecord = InMenu("MenuTrace", StoredIn("BlackPenc
 
 const TCommandRecord PastelsRecord = InMenu("MenuDessin", StoredIn("PastelsForm",
     {{"Level", {"TBN"}}, {"Texture", {"CheckBox1"}}, {"Reinforce", {"CheckBox2"}}},
-    Artistic("MenuFiltrePastel", "Pastels",
-             {Param("Level", 1, 12, 1, Level()), FlagParam("Texture", false, QStringLiteral("Papier à grain")),
-              FlagParam("Reinforce", true, QStringLiteral("Renforcement"))},
+    Artistic("MenuFiltrePastel", {"GetTrMnuPastels", "Pastels"},
+             {Param("Level", 1, 12, 1, Level()), FlagParam("Texture", false, {"GetTrMnuTxtGrainedPaper", "Papier à grain"}),
+              FlagParam("Reinforce", true, {"GetTrMnuReinforce", "Renforcement"})},
              [](const TCommandPass& P) {
                Pastels(P.Bitmap, P.IntValue("Level") + 7, Flag(P, "Reinforce"), Flag(P, "Texture"), P.Rect);
              })));
 
 const TCommandRecord ComicsRecord = InMenu("MenuDessin", StoredIn("ComicsForm",
     {{"Threshold", {"TBN"}}, {"Poster", {"CheckBox1"}}, {"Pencil", {"CheckBox2"}}},
-    Artistic("MenuFiltreBD", "Bande dessinée",
-             {Param("Threshold", 0, 255, 128, QStringLiteral("Seuil : %d")).Ticks(10, 10),
-              FlagParam("Poster", true, QStringLiteral("Postériser")),
-              FlagParam("Pencil", true, QStringLiteral("Crayon noir"))},
+    Artistic("MenuFiltreBD", {"GetTrMnuComics", "Bande dessinée"},
+             {Param("Threshold", 0, 255, 128, {"GetTrFmtThreshold", "Seuil : %d"}).Ticks(10, 10),
+              FlagParam("Poster", true, {"GetTrMnuPosterize", "Postériser"}),
+              FlagParam("Pencil", true, {"GetTrMnuBlackPencil", "Crayon noir"})},
              [](const TCommandPass& P) {
                const int T = P.IntValue("Threshold");
                Comics(P.Bitmap, std::min(T, 33), T, Flag(P, "Poster"), Flag(P, "Pencil"), P.Rect);
@@ -199,7 +199,7 @@ const TCommandRecord ComicsRecord = InMenu("MenuDessin", StoredIn("ComicsForm",
 
 const TCommandRecord ColorPencilRecord = InMenu("MenuDessin", StoredIn("ColorPencilForm",
     {{"Level", {"TBN"}}},
-    Artistic("MenuFiltreCrayons", "Crayons de couleur",
+    Artistic("MenuFiltreCrayons", {"GetTrMnuColoredPencil", "Crayons de couleur"},
                                                   {Param("Level", 1, 20, 7, Level())}, [](const TCommandPass& P) {
                                                     ColorPencils(P.Bitmap, P.Source(), P.IntValue("Level"), P.Rect);
                                                   })));
@@ -213,9 +213,9 @@ bool CellsFit(const TRect& Rect, int Size) { return Rect.Width() / 2 >= Size && 
 const TCommandRecord TilesRecord = InMenu("MenuEsthetique", StoredIn("TilesForm",
     {{"Size", {"TBN"}}, {"Color", {"ColorEdit1"}}},
     MakeCellRecord(
-    "MenuFiltreCarreaux", "Carreaux", TModifInfo::miFiltre,
-    {Param("Size", 10, 200, 50, QStringLiteral("Taille des pièces : %d pixels")).Ticks(10, 10),
-     Colour(clBlack, QStringLiteral("Couleur :"))},
+    "MenuFiltreCarreaux", {"GetTrMnuTiles", "Carreaux"}, TModifInfo::miFiltre,
+    {Param("Size", 10, 200, 50, {"GetTrFmtPiecesSize", "Taille des pièces : %d pixels"}).Ticks(10, 10),
+     Colour(clBlack, {"GetTrLblColor", "Couleur :"})},
     [](const TCommandPass& P) {
       const int Size = P.IntValue("Size");
       Tiles(P.Source(), P.Bitmap, Size, TilesGap(Size), ColorOf(P), true, P.Rect);
@@ -226,9 +226,9 @@ namespace {
 
 TCommandRecord MakeMosaicRecord() {
   TCommandRecord R = InMenu("MenuEsthetique", MakeCellRecord(
-      "MenuFiltreMosaique", "Mosaïque", TModifInfo::miFiltre,
-      {Param("Size", 2, 50, 10, QStringLiteral("Taille des cellules : %d pixels")).Ticks(2, 2),
-       FlagParam("Contour", true, QStringLiteral("Contours")), Colour(clBlack, QString())},
+      "MenuFiltreMosaique", {"GetTrMnuMosaic", "Mosaïque"}, TModifInfo::miFiltre,
+      {Param("Size", 2, 50, 10, {"GetTrFmtCellSize", "Taille des cellules : %d pixels"}).Ticks(2, 2),
+       FlagParam("Contour", true, {"GetTrLblContour", "Contours"}), Colour(clBlack, QString())},
       [](const TCommandPass& P) {
         const int Size = P.IntValue("Size");
         Pixelate(P.Bitmap, Size, P.Rect);
@@ -247,10 +247,10 @@ TCommandRecord MakeMosaicRecord() {
 
 TCommandRecord MakePuzzleRecord() {
   TCommandRecord R = InMenu("MenuEsthetique", MakeCellRecord(
-      "MenuFiltrePuzzle", "Puzzle", TModifInfo::miFiltre,
-      {Param("Size", 10, 300, 100, QStringLiteral("Taille des pièces : %d pixels")).Ticks(10, 10),
-       Param("Opacity", 10, 100, 70, QStringLiteral("Opacité :")), Param("Width", 1, 7, 2, QStringLiteral("Epaisseur :")),
-       Colour(clBlack, QStringLiteral("Couleur :")), FlagParam("Relief", true, QStringLiteral("Relief"))},
+      "MenuFiltrePuzzle", {"GetTrMnuPuzzle", "Puzzle"}, TModifInfo::miFiltre,
+      {Param("Size", 10, 300, 100, {"GetTrFmtPiecesSize", "Taille des pièces : %d pixels"}).Ticks(10, 10),
+       Param("Opacity", 10, 100, 70, {"GetTrLblOpacity", "Opacité :"}), Param("Width", 1, 7, 2, {"GetTrLblWidth", "Epaisseur :"}),
+       Colour(clBlack, {"GetTrLblColor", "Couleur :"}), FlagParam("Relief", true, {"GetTrMnuRelief", "Relief"})},
       [](const TCommandPass& P) {
         const int Size = P.IntValue("Size"), W = P.IntValue("Width");
         if (!Flag(P, "Relief")) {
@@ -291,13 +291,13 @@ TCommandRecord MakePuzzleRecord() {
 
 TCommandRecord MakeGridRecord() {
   TCommandRecord R = InMenu("MenuAutre", MakeCellRecord(
-      "MenuFiltreQuadrillage", "Quadrillage", TModifInfo::miFiltreBM_D,
-      {Param("Size", 2, 300, 50, QStringLiteral("Taille des cellules : %d pixels")).Ticks(10, 10),
-       Colour(clBlack, QStringLiteral("Couleur :")), Param("Width", 1, 9, 1, QStringLiteral("Epaisseur :")),
-       FlagParam("Contour", true, QStringLiteral("Contours")),
-       FlagParam("Vertical", true, QStringLiteral("Lignes verticales")),
-       FlagParam("Horizontal", true, QStringLiteral("Lignes horizontales")),
-       FlagParam("Adjust", false, QStringLiteral("Ajuster")), FlagParam("Relief", false, QStringLiteral("Relief"))},
+      "MenuFiltreQuadrillage", {"GetTrMnuGridGenerator", "Quadrillage"}, TModifInfo::miFiltreBM_D,
+      {Param("Size", 2, 300, 50, {"GetTrFmtCellSize", "Taille des cellules : %d pixels"}).Ticks(10, 10),
+       Colour(clBlack, {"GetTrLblColor", "Couleur :"}), Param("Width", 1, 9, 1, {"GetTrLblWidth", "Epaisseur :"}),
+       FlagParam("Contour", true, {"GetTrLblContour", "Contours"}),
+       FlagParam("Vertical", true, {"GetTrLblVertLines", "Lignes verticales"}),
+       FlagParam("Horizontal", true, {"GetTrLblHorzLines", "Lignes horizontales"}),
+       FlagParam("Adjust", false, {"GetTrLblAdjust", "Ajuster"}), FlagParam("Relief", false, {"GetTrMnuRelief", "Relief"})},
       [](const TCommandPass& P) {
         const int Size = P.IntValue("Size"), W = P.IntValue("Width");
         const bool V = Flag(P, "Vertical"), H = Flag(P, "Horizontal"), A = Flag(P, "Adjust");
@@ -319,14 +319,14 @@ TCommandRecord MakeGridRecord() {
 
 TCommandRecord MakeCrossPointRecord() {
   TCommandRecord R = InMenu("MenuEsthetique", MakeCellRecord(
-      "MenuFiltreCroix", "Point de croix", TModifInfo::miFiltre,
-      {Param("Size", 4, 20, 11, QStringLiteral("Longueur du point : %d pixels")),
-       Colour(clWhite, QStringLiteral("Fond :")),
+      "MenuFiltreCroix", {"GetTrMnuCrossPoint", "Point de croix"}, TModifInfo::miFiltre,
+      {Param("Size", 4, 20, 11, {"GetTrFmtPointLength", "Longueur du point : %d pixels"}),
+       Colour(clWhite, {"GetTrLblBkg", "Fond :"}),
        ChoiceParam("Style",
-                   {QStringLiteral("Croix"), QStringLiteral("Trait oblique 1"), QStringLiteral("Trait oblique 2"),
-                    QStringLiteral("Triangle")},
-                   0, QStringLiteral("Style :")),
-       Param("Width", 1, 5, 2, QStringLiteral("Epaisseur :")), FlagParam("Grid", true, QStringLiteral("Grille"))},
+                   {{"GetTrLblCrossPoint1", "Croix"}, {"GetTrLblCrossPoint2", "Trait oblique 1"}, {"GetTrLblCrossPoint3", "Trait oblique 2"},
+                    {"GetTrLblCrossPoint4", "Triangle"}},
+                   0, {"GetTrLblStyle", "Style :"}),
+       Param("Width", 1, 5, 2, {"GetTrLblWidth", "Epaisseur :"}), FlagParam("Grid", true, {"GetTrMnuTxtGrid", "Grille"})},
       [](const TCommandPass& P) {
         const int Size = P.IntValue("Size"), W = P.IntValue("Width");
         TBitmap* Source = P.Source();

@@ -32,7 +32,7 @@ bool PlainBackground(const TDocumentPass& P) {
   return B && !B->Empty() && !P.RGBA();
 }
 
-TCommandRecord DocumentRecord(const char* Item, const QString& Caption, std::vector<TCommandParam> Params,
+TCommandRecord DocumentRecord(const char* Item, const TCaption& Caption, std::vector<TCommandParam> Params,
                               TDocumentRoutine Routine, std::function<bool(const TDocumentPass&)> Ready) {
   TCommandRecord R{Item, Caption, TModifInfo::miBkgAll, std::move(Params)};
   R.MaskKind = -1;
@@ -74,14 +74,14 @@ void ContrastOn(TBitmap* B, const TRect& R) {
   StretchToneRange(B, (PMid - PLight) / 2, 128, 255, 128, R);
 }
 
-QStringList ChannelItems() {
-  return {QStringLiteral("<Toutes>"), ChannelRedWord,          ChannelGreenWord,        ChannelBlueWord,
-          QStringLiteral("Cyan"),     QStringLiteral("Magenta"), QStringLiteral("Jaune")};
+std::vector<TCaption> ChannelItems() {
+  return {{"GetTrLblChannelAlls", "<Toutes>"}, ChannelRedWord,          ChannelGreenWord,        ChannelBlueWord,
+          {"GetTrLblChannelCyan", "Cyan"},     {"GetTrLblChannelMagenta", "Magenta"}, {"GetTrLblChannelYellow", "Jaune"}};
 }
 
-TCommandParam Channel(const char* Name) { return ChoiceParam(Name, ChannelItems(), 0, QStringLiteral("Couche :")).AsModifier(); }
+TCommandParam Channel(const char* Name) { return ChoiceParam(Name, ChannelItems(), 0, {"GetTrLblChannel", "Couche :"}).AsModifier(); }
 
-TCommandParam ToneBar(const char* Name, const QString& Caption) {
+TCommandParam ToneBar(const char* Name, const TCaption& Caption) {
   return Param(Name, -100, 100, 0, Caption).Ticks(10, 10);
 }
 
@@ -114,12 +114,12 @@ void AutoCanvasTarget(const TCommandValues& V, int W, int H, int& NewW, int& New
 }
 
 const TCommandRecord AutoSizeCommand = DocumentRecord(
-    AutoSizeItem, QStringLiteral("Taille de l'image"),
-    {Param("Width", FitSideMin, FitSideMax, FitWidth, QStringLiteral("Largeur :")),
-     Param("Height", FitSideMin, FitSideMax, FitHeight, QStringLiteral("Hauteur :")),
-     ChoiceParam("Unit", {QStringLiteral("pixels"), QStringLiteral("%")}, 0, QStringLiteral("Unité :")),
-     FlagParam("Proportions", true, QStringLiteral("Conserver les proportions")),
-     FlagParam("Optimise", true, QStringLiteral("Optimiser"))},
+    AutoSizeItem, {"GetTrMnuImageSize", "Taille de l'image"},
+    {Param("Width", FitSideMin, FitSideMax, FitWidth, {"GetTrLblWidth", "Largeur :"}),
+     Param("Height", FitSideMin, FitSideMax, FitHeight, {"GetTrLblHeight", "Hauteur :"}),
+     ChoiceParam("Unit", {{"GetTrLblPixels", "pixels"}, TCaption::Name(QStringLiteral("%"))}, 0, {"GetTrLblUnit", "Unité :"}),
+     FlagParam("Proportions", true, {"GetTrLblAspectRation", "Conserver les proportions"}),
+     FlagParam("Optimise", true, {"GetTrLblOptimize", "Optimiser"})},
     [](const TDocumentPass& P) {
       TBitmap* B = P.Background();
       int W, H;
@@ -143,11 +143,11 @@ const TCommandRecord AutoSizeCommand = DocumentRecord(
 
 const TCommandRecord AutoTonesCommand{
     AutoTonesItem,
-    QStringLiteral("Réglage"),
+    {"GetTrMnuAdjust", "Réglage"},
     TModifInfo::miFiltre,
-    {ToneBar("Brightness", QStringLiteral("Luminosité : %d%%")), ToneBar("Contrast", QStringLiteral("Contraste : %d%%")),
-     ToneBar("Saturation", QStringLiteral("Saturation : %d%%")),
-     Param("Gamma", 1, 30, 10, QStringLiteral("Correction gamma : %.2f")).Ticks(10, 10).Shown(10),
+    {ToneBar("Brightness", {"GetTrFmtBrightness", "Luminosité : %d%%"}), ToneBar("Contrast", {"GetTrFmtContrast", "Contraste : %d%%"}),
+     ToneBar("Saturation", {"GetTrFmtSaturation", "Saturation : %d%%"}),
+     Param("Gamma", 1, 30, 10, {"GetTrFmtGamma", "Correction gamma : %.2f"}).Ticks(10, 10).Shown(10),
      Channel("BrightnessChannel"), Channel("ContrastChannel"), Channel("SaturationChannel"), Channel("GammaChannel")},
     [](const TCommandPass& P) {
       if (const int G = P.IntValue("Gamma"); G != 10) {
@@ -180,7 +180,7 @@ const TCommandRecord& AutoColourFilterCommand() {
 }
 
 const TCommandRecord AutoLevelsCommand = [] {
-  TCommandRecord R{AutoLevelsItem, QStringLiteral("Niveaux automatiques"), TModifInfo::miFiltre, {},
+  TCommandRecord R{AutoLevelsItem, {"GetTrMnuAutoLevels", "Niveaux automatiques"}, TModifInfo::miFiltre, {},
                    [](const TCommandPass& P) { LevelsOn(P.Bitmap, P.Rect); }};
   R.Ready = [](const TCommandPass& P) {
     uint8_t MR, MG, MB;
@@ -190,7 +190,7 @@ const TCommandRecord AutoLevelsCommand = [] {
 }();
 
 const TCommandRecord AutoContrastCommand = [] {
-  TCommandRecord R{AutoContrastItem, QStringLiteral("Contraste automatique"), TModifInfo::miFiltre, {},
+  TCommandRecord R{AutoContrastItem, {"GetTrMnuAutoCtr", "Contraste automatique"}, TModifInfo::miFiltre, {},
                    [](const TCommandPass& P) { ContrastOn(P.Bitmap, P.Rect); }};
   R.Ready = [](const TCommandPass& P) {
     int Dark, Mid, Light;
@@ -200,19 +200,19 @@ const TCommandRecord AutoContrastCommand = [] {
 }();
 
 const TCommandRecord AutoFrameCommand = DocumentRecord(
-    AutoFrameItem, QStringLiteral("Encadrement"),
-    {Param("Width", 1, 500, 15, QStringLiteral("Largeur :")),
-     Param("Colour", MinColour, MaxColour, clWhite, QStringLiteral("Couleur :")),
-     FlagParam("Outside", false, QStringLiteral("Extérieur"))},
+    AutoFrameItem, {"GetTrMnuFrame", "Encadrement"},
+    {Param("Width", 1, 500, 15, {"GetTrLblWidth", "Largeur :"}),
+     Param("Colour", MinColour, MaxColour, clWhite, {"GetTrLblColor", "Couleur :"}),
+     FlagParam("Outside", false, {"GetTrLblOutside", "Extérieur"})},
     [](const TDocumentPass& P) { AddBorder(P.Background(), P.IntValue("Width"), ColourOf(P, "Colour"), P.Flag("Outside")); },
     PlainBackground);
 
 const TCommandRecord AutoCanvasCommand = DocumentRecord(
-    AutoCanvasItem, QStringLiteral("Taille de la zone de travail"),
-    {Param("Width", 0, 10000, 0, QStringLiteral("Largeur :")), Param("Height", 0, 10000, 0, QStringLiteral("Hauteur :")),
-     Param("Colour", MinColour, MaxColour, clWhite, QStringLiteral("Fond :")), Param("Position", 0, 8, 4),
-     TextParam("Pattern", QString(), QStringLiteral("Motif de fond :")),
-     FlagParam("Shadow", false, QStringLiteral("Ombre portée")), Param("ShadowWidth", 5, 50, 7)},
+    AutoCanvasItem, {"GetTrMnuCanvasSize", "Taille de la zone de travail"},
+    {Param("Width", 0, 10000, 0, {"GetTrLblWidth", "Largeur :"}), Param("Height", 0, 10000, 0, {"GetTrLblHeight", "Hauteur :"}),
+     Param("Colour", MinColour, MaxColour, clWhite, {"GetTrLblBkg", "Fond :"}), Param("Position", 0, 8, 4),
+     TextParam("Pattern", QString(), {"GetTrLblBkgPattern", "Motif de fond :"}),
+     FlagParam("Shadow", false, {"GetTrMnuDropShadow", "Ombre portée"}), Param("ShadowWidth", 5, 50, 7)},
     [](const TDocumentPass& P) {
       TBitmap* B = P.Background();
       int W, H;
@@ -245,7 +245,7 @@ const TCommandRecord AutoCanvasCommand = DocumentRecord(
     });
 
 const TCommandRecord AutoResolutionCommand = DocumentRecord(
-    AutoResolutionItem, QStringLiteral("Forcer DPI"), {Param("Resolution", 10, 20000, 96)},
+    AutoResolutionItem, {"GetTrLblForceDPI", "Forcer DPI"}, {Param("Resolution", 10, 20000, 96)},
     [](const TDocumentPass& P) {
       P.Image->ResolutionX = P.Value("Resolution");
       P.Image->ResolutionY = P.Value("Resolution");

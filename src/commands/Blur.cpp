@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kFmtLevel = QStringLiteral("Niveau : %d");
+const TCaption kFmtLevel = {"GetTrFmtLevel2", "Niveau : %d"};
 
 // Pixels of Rect that the mask leaves fully transparent get back the colours of the
 // command's source, which the passes never touch.
@@ -53,11 +53,11 @@ void GaussBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { Gaussian
 // The values of the box and Gaussian blurs.
 std::vector<TCommandParam> AlphaBlurParams() {
   return {RadiusParam(50, 3).Ticks(2, 1),
-          FlagParam("Alpha", false, QStringLiteral("Appliquer à la couche Alpha")),
+          FlagParam("Alpha", false, {"GetTrLblApplyToAlpha", "Appliquer à la couche Alpha"}),
           ChoiceParam("Inflate",
-                      {QStringLiteral("Aucun"), QStringLiteral("Léger"), QStringLiteral("Moyen"),
-                       QStringLiteral("Elevé")},
-                      0, QStringLiteral("Contracter"))};
+                      {{"GetTrLblNone", "Aucun"}, {"GetTrLblLow", "Léger"}, {"GetTrLblMedium", "Moyen"},
+                       {"GetTrLblHigh", "Elevé"}},
+                      0, {"GetTrMnuSelContract", "Contracter"})};
 }
 
 }  // namespace
@@ -77,20 +77,20 @@ int InflateAmount(int Item, int Radius) {
 
 const TCommandRecord BoxBlurRecord = InMenu("MenuAttenuation", StoredIn("BoxBlurForm",
     {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}},
-    TCommandRecord{"MenuFiltreFlouPlus", QStringLiteral("Plus flou"), TModifInfo::miFiltreBM,
+    TCommandRecord{"MenuFiltreFlouPlus", {"GetTrMnuBlurMore", "Plus flou"}, TModifInfo::miFiltreBM,
                                    AlphaBlurParams(),
                                    [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }}));
 
 const TCommandRecord GaussBlurRecord = InMenu("MenuOptique", StoredIn("GaussBlurForm",
     {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}},
-    TCommandRecord{"MenuFiltreFlouGauss", QStringLiteral("Flou gaussien"), TModifInfo::miFiltreBM,
+    TCommandRecord{"MenuFiltreFlouGauss", {"GetTrMnuGaussianBlur", "Flou gaussien"}, TModifInfo::miFiltreBM,
                                      AlphaBlurParams(),
                                      [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }}));
 
 const TCommandRecord RadialBlurRecord = InMenu("MenuOptique", StoredIn("RadialBlurForm",
     {{"Level", {"TBN"}}},
     TCommandRecord{
-    "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), TModifInfo::miFiltre, {Param("Level", 1, 12, 3, kFmtLevel)},
+    "MenuFiltreFlouRadial", {"GetTrMnuRadialBlur", "Flou radial"}, TModifInfo::miFiltre, {Param("Level", 1, 12, 3, kFmtLevel)},
     [](const TCommandPass& P) {
       // The blur and the soften pass share one progress bar.
       TProgressPasses Passes(2);
@@ -101,7 +101,7 @@ const TCommandRecord RadialBlurRecord = InMenu("MenuOptique", StoredIn("RadialBl
 const TCommandRecord CircularBlurRecord = InMenu("MenuOptique", StoredIn("CircularBlurForm",
     {{"Level", {"TBN"}}},
     TCommandRecord{
-    "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), TModifInfo::miFiltre,
+    "MenuFiltreFlouCirculaire", {"GetTrMnuCircularBlur", "Flou circulaire"}, TModifInfo::miFiltre,
     {Param("Level", 1, 12, 3, kFmtLevel)},
     [](const TCommandPass& P) {
       TProgressPasses Passes(2);
@@ -113,9 +113,9 @@ const TCommandRecord DirectionBlurRecord = InMenu("MenuOptique", StoredIn("Direc
     {{"Level", {"TBN"}}, {"Angle", {"DirectionEdit1"}}},
     TCommandRecord{
     "MenuFiltreMouvement",
-    QStringLiteral("Flou de mouvement"),
+    {"GetTrMnuMotionBlur", "Flou de mouvement"},
     TModifInfo::miFiltre,
-    {Param("Level", 1, 12, 3, kFmtLevel), AngleParam("Angle", 135, QStringLiteral("Direction"))},
+    {Param("Level", 1, 12, 3, kFmtLevel), AngleParam("Angle", 135, {"GetTrLblDirection", "Direction"})},
     [](const TCommandPass& P) {
       TProgressPasses Passes(2);
       MotionBlur(P.Source(), P.Bitmap, P.IntValue("Level") * 4 + 12, P.Value("Angle"), P.Rect);

@@ -6,7 +6,7 @@
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
 
-TCommandParam ColorParam(const char* Name, TColor Default, const QString& Caption) {
+TCommandParam ColorParam(const char* Name, TColor Default, const TCaption& Caption) {
   return ColourParam(Name, Default, Caption);
 }
 
@@ -20,23 +20,23 @@ const TCommandRecord SwapRGBRecord = InMenu("MenuReglage", StoredIn("SwapRGBForm
     {{"Order", {"RadioGroup1"}}},
     TCommandRecord{
     "MenuReglageInversionRVB",
-    QStringLiteral("Inversion RVB"),
+    {"GetTrMnuSwapChannel", "Inversion RVB"},
     TModifInfo::miFiltre,
     {ChoiceParam("Order",
-                 {QStringLiteral("RVB ==> RBV"), QStringLiteral("RVB ==> VRB"), QStringLiteral("RVB ==> VBR"),
-                  QStringLiteral("RVB ==> BRV"), QStringLiteral("RVB ==> BVR")},
-                 0, QStringLiteral("Options"))},
+                 {{"GetTrLblRGB_RBG", "RVB ==> RBV"}, {"GetTrLblRGB_GRB", "RVB ==> VRB"}, {"GetTrLblRGB_GBR", "RVB ==> VBR"},
+                  {"GetTrLblRGB_BRG", "RVB ==> BRV"}, {"GetTrLblRGB_BGR", "RVB ==> BVR"}},
+                 0, {"GetTrMnuOptions", "Options"})},
     [](const TCommandPass& P) { SwapRGB(P.Bitmap, P.IntValue("Order"), P.Rect); }}));
 
 const TCommandRecord DuotoneRecord = InMenu("MenuReglage", StoredIn("DuotoneForm",
     {{"Threshold", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}},
     TCommandRecord{
     "MenuReglageBichromie",
-    QStringLiteral("Bichromie"),
+    {"GetTrMnuDuotone", "Bichromie"},
     TModifInfo::miFiltre,
-    {Param("Threshold", 0, 255, 128, QStringLiteral("Seuil : %d")).Ticks(8, 8),
-     ColorParam("Color1", clBlack, QStringLiteral("Couleur 1 :")),
-     ColorParam("Color2", clWhite, QStringLiteral("Couleur 2 :"))},
+    {Param("Threshold", 0, 255, 128, {"GetTrFmtThreshold", "Seuil : %d"}).Ticks(8, 8),
+     ColorParam("Color1", clBlack, {"GetTrLblColor1", "Couleur 1 :"}),
+     ColorParam("Color2", clWhite, {"GetTrLblColor2", "Couleur 2 :"})},
     [](const TCommandPass& P) {
       Duotone(P.Bitmap, P.IntValue("Threshold"), ColorValue(P, "Color1"), ColorValue(P, "Color2"), P.Rect);
     }}));
@@ -44,19 +44,19 @@ const TCommandRecord DuotoneRecord = InMenu("MenuReglage", StoredIn("DuotoneForm
 const TCommandRecord PosterizeRecord = InMenu("MenuReglage", StoredIn("PosterizeForm",
     {{"Level", {"TBN"}}},
     TCommandRecord{"MenuReglagePosteriser",
-                                     QStringLiteral("Postériser"),
+                                     {"GetTrMnuPosterize", "Postériser"},
                                      TModifInfo::miFiltre,
-                                     {Param("Level", 2, 120, 50, QStringLiteral("Niveau : %d")).Ticks(8, 8)},
+                                     {Param("Level", 2, 120, 50, {"GetTrFmtLevel2", "Niveau : %d"}).Ticks(8, 8)},
                                      [](const TCommandPass& P) { Posterize(P.Bitmap, P.IntValue("Level"), P.Rect); }}));
 
 const TCommandRecord ColoredLayerRecord = InMenu("MenuCouleur", StoredIn("ColoredLayerForm",
     {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Invert", {"CheckBox2"}}},
     TCommandRecord{
     "MenuFiltreFiltre",
-    QStringLiteral("Filtre coloré"),
+    {"GetTrMnuColoredLayer", "Filtre coloré"},
     TModifInfo::miFiltre,
-    {Param("Opacity", 10, 100, 30, QStringLiteral("Opacité : %d%%")).Ticks(5, 5),
-     ColorParam("Color", clMaroon, QStringLiteral("Couleur :")), FlagParam("Invert", false, QStringLiteral("Inverser"))},
+    {Param("Opacity", 10, 100, 30, {"GetTrFmtOpacity", "Opacité : %d%%"}).Ticks(5, 5),
+     ColorParam("Color", clMaroon, {"GetTrLblColor", "Couleur :"}), FlagParam("Invert", false, {"GetTrMnuSelInvert", "Inverser"})},
     [](const TCommandPass& P) {
       const int Percent = P.IntValue("Opacity");
       MixColor(P.Bitmap, ColorValue(P, "Color"), P.IntValue("Invert") ? -Percent : Percent, P.Rect);
@@ -66,11 +66,11 @@ const TCommandRecord ReplaceColorRecord = InMenu("MenuReglage", StoredIn("Replac
     {{"Tolerance", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}},
     TCommandRecord{
     "MenuReglageRemplacer",
-    QStringLiteral("Remplacer une couleur"),
+    {"GetTrMnuReplaceColor", "Remplacer une couleur"},
     TModifInfo::miFiltre,
-    {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")).Ticks(5, 5),
-     ColorParam("Color1", clWhite, QStringLiteral("Couleur 1 :")),
-     ColorParam("Color2", clBlack, QStringLiteral("Couleur 2 :"))},
+    {Param("Tolerance", 0, 100, 30, {"GetTrFmtTolerance", "Tolérance : %d"}).Ticks(5, 5),
+     ColorParam("Color1", clWhite, {"GetTrLblColor1", "Couleur 1 :"}),
+     ColorParam("Color2", clBlack, {"GetTrLblColor2", "Couleur 2 :"})},
     [](const TCommandPass& P) {
       ReplaceColor(P.Bitmap, ColorValue(P, "Color1"), ColorValue(P, "Color2"), P.IntValue("Tolerance"), P.Rect);
     }}));
@@ -79,12 +79,12 @@ namespace {
 
 TCommandRecord MakeGrayRecord() {
   TCommandRecord R{"MenuReglageGris",
-                   QStringLiteral("Niveaux de gris"),
+                   {"GetTrMnuGrayscale", "Niveaux de gris"},
                    TModifInfo::miFiltre,
                    {ChoiceParam("Mode",
-                                {QStringLiteral("Luminosité"), QStringLiteral("Moyenne"), QStringLiteral("Rouge"),
-                                 QStringLiteral("Vert"), QStringLiteral("Bleu"), QStringLiteral("Maximum"),
-                                 QStringLiteral("Minimum"), QStringLiteral("Teinte"), QStringLiteral("Saturation")},
+                                {{"GetTrFmtBrightness", "Luminosité"}, {"GetTrLblAverage", "Moyenne"}, {"GetTrMnuClRed", "Rouge"},
+                                 {"GetTrMnuGreen", "Vert"}, {"GetTrMnuBlue", "Bleu"}, {"GetTrMnuMaximum", "Maximum"},
+                                 {"GetTrMnuMinimum", "Minimum"}, {"DerivedHueLabel", "Teinte"}, {"DerivedSaturationLabel", "Saturation"}},
                                 0)},
                    [](const TCommandPass& P) { GrayScaleMode(P.Bitmap, P.IntValue("Mode"), P.Rect); }};
   R.Parent = "MenuReglage";
@@ -114,15 +114,16 @@ const TCommandRecord PartialDesatRecord = InMenu("MenuCouleur", StoredIn("Partia
     {{"Intensity", {"TBN"}}, {"Color", {"ComboBox1"}}, {"Invert", {"CheckBox2"}}, {"Tolerance", {"TrackBar3"}}},
     TCommandRecord{
     "MenuFiltreDesaturation",
-    QStringLiteral("Désaturation partielle"),
+    {"GetTrMnuPartialDesaturate", "Désaturation partielle"},
     TModifInfo::miFiltre,
-    {Param("Intensity", -100, 100, 0, QStringLiteral("Intensité : %d%%")).Ticks(10, 10),
+    {Param("Intensity", -100, 100, 0, {"GetTrFmtIntensity", "Intensité : %d%%"}).Ticks(10, 10),
      ChoiceParam("Color",
-                 {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Yellow"),
-                  QStringLiteral("Fuchsia"), QStringLiteral("Aqua")},
-                 0, QStringLiteral("Couleur :")),
-     FlagParam("Invert", false, QStringLiteral("Inverser")),
-     Param("Tolerance", 0, 10, 5, QStringLiteral("Tolérance : %d"))},
+                 {TCaption::Name(QStringLiteral("Red")), TCaption::Name(QStringLiteral("Green")),
+                  TCaption::Name(QStringLiteral("Blue")), TCaption::Name(QStringLiteral("Yellow")),
+                  TCaption::Name(QStringLiteral("Fuchsia")), TCaption::Name(QStringLiteral("Aqua"))},
+                 0, {"GetTrLblColor", "Couleur :"}),
+     FlagParam("Invert", false, {"GetTrMnuSelInvert", "Inverser"}),
+     Param("Tolerance", 0, 10, 5, {"GetTrFmtTolerance", "Tolérance : %d"})},
     [](const TCommandPass& P) {
       const std::vector<TColor>& Colors = PartialDesatColors();
       const int Index = P.IntValue("Color");

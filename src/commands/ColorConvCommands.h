@@ -11,7 +11,7 @@
 #include "commands/CommandRecord.h"
 
 // A colour value (0x00BBGGRR) of a record: a number from black to white.
-TCommandParam ColorParam(const char* Name, TColor Default, const QString& Caption = QString());
+TCommandParam ColorParam(const char* Name, TColor Default, const TCaption& Caption = {});
 
 // The "Order" of the channels: 0 RBG, 1 GRB, 2 GBR, 3 BRG, 4 BGR.
 extern const TCommandRecord SwapRGBRecord;

@@ -6,11 +6,11 @@
 
 const TCommandRecord ChgCouleur2Record = InMenu("MenuReglage", TCommandRecord{
     "MenuReglageRemplacer2",
-    QStringLiteral("Remplacer une gamme"),
+    {"GetTrMnuReplaceColorRange", "Remplacer une gamme"},
     TModifInfo::miFiltre,
-    {ColourParam("Color1", clAqua, QStringLiteral("Couleur 1 :")),
-     ColourParam("Color2", clRed, QStringLiteral("Couleur 2 :")),
-     Param("Tolerance", 0, 200, 50, QStringLiteral("Tolérance : %d")).Ticks(8, 8)},
+    {ColourParam("Color1", clAqua, {"GetTrLblColor1", "Couleur 1 :"}),
+     ColourParam("Color2", clRed, {"GetTrLblColor2", "Couleur 2 :"}),
+     Param("Tolerance", 0, 200, 50, {"GetTrFmtTolerance", "Tolérance : %d"}).Ticks(8, 8)},
     [](const TCommandPass& P) {
       ReplaceColorRange(P.Bitmap, TColor(P.IntValue("Color1")), TColor(P.IntValue("Color2")), P.IntValue("Tolerance"),
                         P.Rect);

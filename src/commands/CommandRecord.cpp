@@ -4,11 +4,33 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/DesignedText.h"
 #include "controls/FoncUtils.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 
-TCommandParam Param(const char* Name, double Min, double Max, double Default, const QString& Caption,
+QString TCaption::Shown() const { return StoreText(Id, French); }
+
+QStringList ShownCaptions(const std::vector<TCaption>& Captions) {
+  QStringList L;
+  for (const TCaption& C : Captions) L << C.Shown();
+  return L;
+}
+
+QString RecordTitle(const TCommandRecord& Record) {
+  switch (Record.Title) {
+    case TCommandTitle::ctParent:
+      return CleanMenuCaption(Record.ParentCaption.Shown());
+    case TCommandTitle::ctParentItem:
+      return CleanMenuCaption(Record.ParentCaption.Shown()) + u' ' + CleanMenuCaption(Record.Caption.Shown());
+    default:
+      return CleanMenuCaption(Record.Caption.Shown());
+  }
+}
+
+QString DialogTitle(const TCommandRecord& Record) { return CleanMenuCaption(Record.Caption.Shown()); }
+
+TCommandParam Param(const char* Name, double Min, double Max, double Default, const TCaption& Caption,
                     const QString& Key) {
   TCommandParam P;
   P.Caption = Caption;
@@ -20,39 +42,39 @@ TCommandParam Param(const char* Name, double Min, double Max, double Default, co
   return P;
 }
 
-TCommandParam FlagParam(const char* Name, bool Default, const QString& Caption, const QString& Key) {
+TCommandParam FlagParam(const char* Name, bool Default, const TCaption& Caption, const QString& Key) {
   TCommandParam P = Param(Name, 0, 1, Default ? 1.0 : 0.0, Caption, Key);
   P.Kind = TParamKind::Flag;
   return P;
 }
 
-TCommandParam ChoiceParam(const char* Name, const QStringList& Items, int Default, const QString& Caption,
+TCommandParam ChoiceParam(const char* Name, const std::vector<TCaption>& Items, int Default, const TCaption& Caption,
                           const QString& Key) {
-  TCommandParam P = Param(Name, 0, double(std::max<qsizetype>(Items.size() - 1, 0)), Default, Caption, Key);
+  TCommandParam P = Param(Name, 0, double(std::max<size_t>(Items.size(), 1) - 1), Default, Caption, Key);
   P.Kind = TParamKind::Choice;
   P.Items = Items;
   return P;
 }
 
-TCommandParam DirectionParam(const char* Name, int Default, const QString& Caption, const QString& Key) {
+TCommandParam DirectionParam(const char* Name, int Default, const TCaption& Caption, const QString& Key) {
   TCommandParam P = Param(Name, 0, 7, Default, Caption, Key);
   P.Kind = TParamKind::Direction;
   return P;
 }
 
-TCommandParam AngleParam(const char* Name, double Default, const QString& Caption, const QString& Key) {
+TCommandParam AngleParam(const char* Name, double Default, const TCaption& Caption, const QString& Key) {
   TCommandParam P = Param(Name, 0, 360, Default, Caption, Key);
   P.Kind = TParamKind::Angle;
   return P;
 }
 
-TCommandParam ColourParam(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
+TCommandParam ColourParam(const char* Name, TColor Default, const TCaption& Caption, const QString& Key) {
   TCommandParam P = Param(Name, 0, 0xFFFFFF, double(Default), Caption, Key);
   P.Colour = true;
   return P;
 }
 
-TCommandParam TextParam(const char* Name, const QString& Default, const QString& Caption, const QString& Key) {
+TCommandParam TextParam(const char* Name, const QString& Default, const TCaption& Caption, const QString& Key) {
   TCommandParam P = Param(Name, 0, 0, 0, Caption, Key);
   P.Kind = TParamKind::Text;
   P.DefaultText = Default;

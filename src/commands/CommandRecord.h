@@ -8,16 +8,21 @@
 //
 // A new filter is a record plus its routine:
 //
-//   const TCommandRecord Sepia{"MenuFiltreTeinteSepia", "Sépia", TModifInfo::miFiltre, {}, [](const TCommandPass& P) {
+//   const TCommandRecord Sepia{"MenuFiltreTeinteSepia", {"GetTrMnuSepia", "Sépia"}, TModifInfo::miFiltre, {}, [](const TCommandPass& P) {
 //     GrayScale(P.Bitmap, P.Rect);
 //     GammaRGB(P.Bitmap, 1.2, 1.0, 0.5, P.Rect);
 //   }};
 //
 // and one with a value, read by its name:
 //
-//   const TCommandRecord Noise{"MenuFiltreBruit", "Ajouter du bruit", TModifInfo::miFiltre,
-//                              {Param("Amount", 1, 150, 30, "Quantité : %d")},
+//   const TCommandRecord Noise{"MenuFiltreBruit", {"GetTrMnuAddNoise", "Ajouter du bruit"}, TModifInfo::miFiltre,
+//                              {Param("Amount", 1, 150, 30, {"GetTrFmtAmount", "Quantité : %d"})},
 //                              [](const TCommandPass& P) { AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect); }};
+//
+// Every caption a user sees (the command's, its values' and their items) names the text of
+// the program's text store that a language pack gives it ("GetTrMnuAddNoise": the pack's
+// getter) beside its French: menus, titles and dialogs find the pack's words by that name
+// (TCaption).
 #pragma once
 
 #include <QString>
@@ -38,6 +43,42 @@ class TBitmap;
 class TIniFile;
 class TMyImageLayered;
 
+// A caption a user sees: its French, and the name of its text in the program's text store
+// (extensions/TextList.h), which a language pack fills: the pack's getter ("GetTrFmtRadius").
+// The store's words are found by that name, never by the French wording, so a caption
+// reworded here keeps its translation. The name may also put several texts of the store
+// together with fixed text between them ("GetTrLblShadows / GetTrLblHighlights") and may
+// name a text derived from the pack's ("DerivedHueLabel", extensions/DerivedTexts.h).
+// Shown() gives the words of the pack applied (controls/DesignedText.h StoreText), framed as
+// the French is (its closing " :" or "...", "<...>" around it); the French without a pack.
+// A caption without a name is shown as it is in every language.
+struct TCaption {
+  const char* Id = nullptr;
+  QString French;
+
+  TCaption() = default;
+  TCaption(const char* TextId, const char* FrenchText) : Id(TextId), French(QString::fromUtf8(FrenchText)) {}
+  TCaption(const char* TextId, QString FrenchText) : Id(TextId), French(std::move(FrenchText)) {}
+  // A caption that names no text of the store.
+  TCaption(QString FrenchText) : French(std::move(FrenchText)) {}  // NOLINT: a plain text is a caption
+  // A name written alike in every language ("Lanczos"), which no pack translates.
+  static TCaption Name(QString Text) {
+    TCaption C(std::move(Text));
+    C.AnyLanguage = true;
+    return C;
+  }
+  bool AnyLanguage = false;
+
+  // The French, where code reads the caption as a text.
+  operator const QString&() const { return French; }  // NOLINT
+  bool isEmpty() const { return French.isEmpty(); }
+  // The caption in the language of the pack applied.
+  QString Shown() const;
+};
+
+// The captions shown of Captions, in their order.
+QStringList ShownCaptions(const std::vector<TCaption>& Captions);
+
 // What kind of control edits a value: a bar or a spin (Number), a box (Flag, 0 or 1), a
 // choice among Items (their index), the eight directions of a direction picker (0..7),
 // the angle of that picker's direction in degrees, or a line of text (a text written on
@@ -47,7 +88,7 @@ enum class TParamKind { Number, Flag, Choice, Direction, Angle, Text };
 // One value of a command.
 struct TCommandParam {
   // The caption of its control ("Rayon : %d pixels").
-  QString Caption;
+  TCaption Caption;
   double Min = 0;
   double Max = 0;
   double Default = 0;
@@ -58,7 +99,7 @@ struct TCommandParam {
   const char* Name = "";
   TParamKind Kind = TParamKind::Number;
   // The items of a choice, in the order of their values.
-  QStringList Items = {};
+  std::vector<TCaption> Items = {};
   // A bar's tick interval and page step.
   int Tick = 1;
   int Page = 1;
@@ -88,24 +129,24 @@ struct TCommandParam {
 };
 
 // A value of a record: one of a bar, spin or choice (Min..Max), or of a box (0 or 1).
-TCommandParam Param(const char* Name, double Min, double Max, double Default, const QString& Caption = QString(),
+TCommandParam Param(const char* Name, double Min, double Max, double Default, const TCaption& Caption = {},
                     const QString& Key = QString());
-TCommandParam FlagParam(const char* Name, bool Default, const QString& Caption = QString(),
+TCommandParam FlagParam(const char* Name, bool Default, const TCaption& Caption = {},
                         const QString& Key = QString());
 // A choice among Items, worth the index of the chosen one; Caption titles the group.
-TCommandParam ChoiceParam(const char* Name, const QStringList& Items, int Default, const QString& Caption = QString(),
+TCommandParam ChoiceParam(const char* Name, const std::vector<TCaption>& Items, int Default, const TCaption& Caption = {},
                           const QString& Key = QString());
 // One of the eight directions of a direction picker (0..7).
-TCommandParam DirectionParam(const char* Name, int Default, const QString& Caption = QString(),
+TCommandParam DirectionParam(const char* Name, int Default, const TCaption& Caption = {},
                              const QString& Key = QString());
 // The angle in degrees (0..360) of a direction picker's direction.
-TCommandParam AngleParam(const char* Name, double Default, const QString& Caption = QString(),
+TCommandParam AngleParam(const char* Name, double Default, const TCaption& Caption = {},
                          const QString& Key = QString());
 // A colour (0x00BBGGRR), stored as "#RRGGBB".
-TCommandParam ColourParam(const char* Name, TColor Default, const QString& Caption = QString(),
+TCommandParam ColourParam(const char* Name, TColor Default, const TCaption& Caption = {},
                           const QString& Key = QString());
 // A line of text (its number is always 0).
-TCommandParam TextParam(const char* Name, const QString& Default, const QString& Caption = QString(),
+TCommandParam TextParam(const char* Name, const QString& Default, const TCaption& Caption = {},
                         const QString& Key = QString());
 
 // The values of one run of a command, each kept within its range.
@@ -281,8 +322,9 @@ struct TCommandRecord {
   // The object name of its menu item ("MenuFiltreAdoucir"): the item whose caption titles
   // the undo step and Repeat. Also the name the registry finds the record by.
   const char* Item = "";
-  // The built-in caption, used when no such menu item exists (a run without a window).
-  QString Caption{};
+  // The caption of its menu item, which titles its dialog too; the built-in one is used
+  // when no such menu item exists (a run without a window).
+  TCaption Caption{};
   // The kind of undo step the command makes.
   TModifInfo UndoKind = TModifInfo::miFiltre;
   std::vector<TCommandParam> Params{};
@@ -297,7 +339,7 @@ struct TCommandRecord {
   // The menu the item sits in and that menu's built-in caption (titles of the kinds
   // ctParent and ctParentItem), and the toolbar button bound to the same command.
   const char* Parent = nullptr;
-  QString ParentCaption{};
+  TCaption ParentCaption{};
   TCommandTitle Title = TCommandTitle::ctItem;
   const char* Button = nullptr;
   // Measures before anything is made (the pass is complete but nothing is changed yet):
@@ -338,6 +380,16 @@ struct TCommandRecord {
   int MaskKindOf(const TCommandPass& P) const { return MaskKindFor ? MaskKindFor(P) : MaskKind; }
   TModifInfo UndoKindOf(const TDocumentPass& P) const { return DocumentKindFor ? DocumentKindFor(P) : UndoKind; }
 };
+
+// The title a record gives itself: its item's caption, its parent menu's or both, as
+// Title asks, in the language of the pack applied and cleaned like a menu caption. It
+// titles the record's dialog, and its undo step and Repeat with no window.
+QString RecordTitle(const TCommandRecord& Record);
+
+// The title of the record's dialog: its item's caption in the language of the pack
+// applied, cleaned like a menu caption (a dialog titled by its menu, as its undo step is,
+// takes RecordTitle).
+QString DialogTitle(const TCommandRecord& Record);
 
 // The record with its section and the keys of its values, each found by its name: one key
 // (the value under it), or one key per item of a choice stored as boxes (see ItemKeys).

@@ -19,7 +19,7 @@
 namespace {
 
 // The cleaned caption of the main window's item or menu Name, else of BuiltIn.
-QString CaptionOf(const char* Name, const QString& BuiltIn) {
+QString CaptionOf(const char* Name, const TCaption& BuiltIn) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
   const QAction* A = nullptr;
   if (Main && Name && *Name) {
@@ -27,7 +27,7 @@ QString CaptionOf(const char* Name, const QString& BuiltIn) {
     if (!A)
       if (const QMenu* M = Main->findChild<QMenu*>(QLatin1String(Name))) A = M->menuAction();
   }
-  return A ? TMainServices::TitreMenu(A) : CleanMenuCaption(BuiltIn);
+  return A ? TMainServices::TitreMenu(A) : CleanMenuCaption(BuiltIn.Shown());
 }
 
 }  // namespace
@@ -40,18 +40,6 @@ QString CommandTitle(const TCommandRecord& Record) {
       return CaptionOf(Record.Parent, Record.ParentCaption) + u' ' + CaptionOf(Record.Item, Record.Caption);
     default:
       return CaptionOf(Record.Item, Record.Caption);
-  }
-}
-
-
-QString RecordTitle(const TCommandRecord& Record) {
-  switch (Record.Title) {
-    case TCommandTitle::ctParent:
-      return CleanMenuCaption(Record.ParentCaption);
-    case TCommandTitle::ctParentItem:
-      return CleanMenuCaption(Record.ParentCaption) + u' ' + CleanMenuCaption(Record.Caption);
-    default:
-      return CleanMenuCaption(Record.Caption);
   }
 }
 

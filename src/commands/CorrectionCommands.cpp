@@ -148,7 +148,7 @@ TRect HorizonCropRect(int W, int H, double Angle) {
 const TCommandRecord PerspectiveCommand = [] {
   std::vector<TCommandParam> Params;
   for (const char* Name : CornerNames) Params.push_back(Param(Name, 0, MaxSide, 0));
-  TCommandRecord R{"MenuImagePerspective", QStringLiteral("Correction de perspective"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImagePerspective", {"GetTrMnuPerspectiveCorrection", "Correction de perspective"}, TModifInfo::miBkgAll,
                    std::move(Params)};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
@@ -158,7 +158,7 @@ const TCommandRecord PerspectiveCommand = [] {
 }();
 
 const TCommandRecord HorizonCommand = [] {
-  TCommandRecord R{"MenuImageHorizon", QStringLiteral("Correction de ligne d'horizon"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageHorizon", {"GetTrMnuHorizonCorrection", "Correction de ligne d'horizon"}, TModifInfo::miBkgAll,
                    {Param("Angle", -90, 90, 0), FlagParam("Crop", true)}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;

@@ -142,7 +142,7 @@ void LayerRoutine(const TDocumentPass& P, bool Background) {
 // Background: the Image menu's command, which always bends the background; else the
 // Layer menu's, which bends the current layer.
 TCommandRecord LayerRecord(const char* Item, bool Background) {
-  TCommandRecord R{Item, QStringLiteral("Courbe..."), TModifInfo::miBkgAll, CurveParams()};
+  TCommandRecord R{Item, {"GetTrMnuCurve", "Courbe..."}, TModifInfo::miBkgAll, CurveParams()};
   R.MaskKind = -1;
   R.DocumentRoutine = [Background](const TDocumentPass& P) { LayerRoutine(P, Background); };
   R.DocumentReady = [Background](const TDocumentPass& P) { return LayerReady(P, Background); };
@@ -155,7 +155,7 @@ TCommandRecord LayerRecord(const char* Item, bool Background) {
 }  // namespace
 
 const TCommandRecord CurveDeformFilterCommand = [] {
-  TCommandRecord R{"MenuFiltreCourbe", QStringLiteral("Courbe..."), TModifInfo::miFiltreBM, CurveParams()};
+  TCommandRecord R{"MenuFiltreCourbe", {"GetTrMnuCurve", "Courbe..."}, TModifInfo::miFiltreBM, CurveParams()};
   R.Parent = "MenuDeformation";
   R.Routine = FilterRoutine;
   R.Ready = FilterReady;

@@ -161,7 +161,7 @@ TCurveTables CurveTablesOf(const TCommandValues& Values) {
 
 const TCommandRecord CurvesRecord = InMenu("MenuReglage", TCommandRecord{
     "MenuReglageCourbes",
-    QStringLiteral("Courbes"),
+    {"GetTrMnuCurves", "Courbes"},
     TModifInfo::miFiltre,
     TableParams(),
     [](const TCommandPass& P) {

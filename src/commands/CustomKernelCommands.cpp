@@ -15,10 +15,9 @@ constexpr const char* kCellNames[25] = {
 std::vector<TCommandParam> PersoParams() {
   std::vector<TCommandParam> Params;
   for (int I = 0; I < 25; ++I)
-    Params.push_back(Param(kCellNames[I], -999, 999, I == kCentre ? 1.0 : 0.0,
-                           QStringLiteral("SE%1").arg(I, 2, 10, QLatin1Char('0'))));
-  Params.push_back(Param("Divisor", -999, 999, 1, QStringLiteral("Diviseur :")));
-  Params.push_back(Param("Offset", -999, 999, 0, QStringLiteral("Décaler :")));
+    Params.push_back(Param(kCellNames[I], -999, 999, I == kCentre ? 1.0 : 0.0));
+  Params.push_back(Param("Divisor", -999, 999, 1, {"GetTrLblDivisor", "Diviseur :"}));
+  Params.push_back(Param("Offset", -999, 999, 0, {"GetTrMnuOffset", "Décaler :"}));
   return Params;
 }
 
@@ -35,7 +34,7 @@ std::unique_ptr<TFilterMatrix> CustomKernelOf(const TCommandValues& Values) {
   return K;
 }
 
-const TCommandRecord PersoRecord = InMenu("MenuAutre", TCommandRecord{"MenuFiltrePerso", QStringLiteral("Personnalisé"), TModifInfo::miFiltre, PersoParams(),
+const TCommandRecord PersoRecord = InMenu("MenuAutre", TCommandRecord{"MenuFiltrePerso", {"GetTrMnuCustom", "Personnalisé"}, TModifInfo::miFiltre, PersoParams(),
                                  [](const TCommandPass& P) {
                                    if (!P.Bitmap || !P.Values) return;
                                    const auto K = CustomKernelOf(*P.Values);

@@ -26,7 +26,7 @@ using TKindFor = std::function<TModifInfo(const TCommandPass&)>;
 QString U(const char* S) { return QString::fromUtf8(S); }
 
 // One row: a record with no values, kept inside the selection's shape with a soft edge.
-TCommandRecord Row(const char* Item, const QString& Caption, const char* Parent, const QString& ParentCaption,
+TCommandRecord Row(const char* Item, const TCaption& Caption, const char* Parent, const TCaption& ParentCaption,
                    const char* Button, TModifInfo Kind, TCommandTitle Title, bool Gated, TCommandRoutine Routine,
                    TReady Ready, bool NoFade = false, TKindFor KindFor = {}) {
   TCommandRecord R;
@@ -136,163 +136,163 @@ void Tiled(P p, int Number, int Opacity) {
 void Emboss(P p, int Percent) { ApplyMatrix3x3(p.Bitmap, MatrixRelief, Percent, p.Rect); }
 
 std::vector<TCommandRecord> MakeTable() {
-  const QString Coloriser = QStringLiteral("Coloriser"), Brume = QStringLiteral("Brume"),
-                Vieillir = QStringLiteral("Vieillir"), Lignes = QStringLiteral("Lignes de balayage");
+  const TCaption Coloriser{"GetTrMnuColorize", "Coloriser"}, Brume{"GetTrMnuFog", "Brume"},
+      Vieillir{"GetTrMnuAged", "Vieillir"}, Lignes{"GetTrMnuScanlines", "Lignes de balayage"};
   auto Matrix = [](TConstMatrix3x3 K) { return [K](P p) { ApplyMatrix3x3(p.Bitmap, K, 100, p.Rect); }; };
   return {
-      Row("MenuFiltreAdoucir", U("Adoucir"), "MenuAttenuation", U("Atténuation"), "BtnAdoucir", TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreAdoucir", {"GetTrMnuSoften", "Adoucir"}, "MenuAttenuation", {"GetTrMnuSoften", "Atténuation"}, "BtnAdoucir", TModifInfo::miFiltre, TCommandTitle::ctItem,
        true, [](P p) { ApplyMatrix3x3(p.Bitmap, MatrixSoften, 100, p.Rect); }, {}),
-      Row("MenuFiltreFlou", U("Flou"), "MenuAttenuation", U("Atténuation"), "BtnFlou", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
+      Row("MenuFiltreFlou", {"GetTrMnuBlur", "Flou"}, "MenuAttenuation", {"GetTrMnuSoften", "Atténuation"}, "BtnFlou", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
        [](P p) { BoxBlur3x3(p.Bitmap, p.Rect); }, {}),
-      Row("MenuFiltreLisser", U("Lisser"), "MenuAttenuation", U("Atténuation"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltreLisser", {"GetTrMnuAntialias", "Lisser"}, "MenuAttenuation", {"GetTrMnuSoften", "Atténuation"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Smooth(p.Bitmap, 100, p.Rect); }, {}),
-      Row("MenuFiltreContoursNet", U("Contours plus nets"), "MenuRenforcement", U("Netteté"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreContoursNet", {"GetTrMnuSharpenEdges", "Contours plus nets"}, "MenuRenforcement", {"GetTrMnuSharpen", "Netteté"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false, [](P p) { SharpenContours(p.Bitmap, p.Source(), p.Rect); }, {}),
-      Row("MenuFiltreDurcir", U("Plus net"), "MenuRenforcement", U("Netteté"), "BtnDurcir", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
+      Row("MenuFiltreDurcir", {"GetTrMnuSharpen", "Plus net"}, "MenuRenforcement", {"GetTrMnuSharpen", "Netteté"}, "BtnDurcir", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
        Matrix(MatrixSharpen), {}),
-      Row("MenuFiltreFlouInt", U("Flou intérieur"), "MenuBruit", U("Bruit"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltreFlouInt", {"GetTrMnuEdgePreservBlur", "Flou intérieur"}, "MenuBruit", {"GetTrMnuNoise", "Bruit"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { InnerBlur(p.Bitmap, p.Source(), p.Rect); }, {}),
-      Row("MenuFiltreRelief1", U("Relief adouci"), "MenuRelief", U("Relief"), "BtnRelief", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
+      Row("MenuFiltreRelief1", {"GetTrMnuSoftenedRelief", "Relief adouci"}, "MenuRelief", {"GetTrMnuRelief", "Relief"}, "BtnRelief", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
        Matrix(MatrixReliefSoft), {}),
-      Row("MenuFiltreRelief2", U("Relief"), "MenuRelief", U("Relief"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltreRelief2", {"GetTrMnuRelief", "Relief"}, "MenuRelief", {"GetTrMnuRelief", "Relief"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        Matrix(MatrixRelief), {}),
-      Row("MenuFiltreTeinteSepia", U("Sépia"), "MenuCouleur", U("Couleur"), "BtnSepia", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
+      Row("MenuFiltreTeinteSepia", {"GetTrMnuSepia", "Sépia"}, "MenuCouleur", {"GetTrMnuColor", "Couleur"}, "BtnSepia", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
        [](P p) {
          GrayScale(p.Bitmap, p.Rect);
          GammaRGB(p.Bitmap, 1.2, 1.0, 0.5, p.Rect);
        },
        {}),
-      Row("MenuFiltreSaturer", U("Raviver les couleurs"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreSaturer", {"GetTrMnuRevive", "Raviver les couleurs"}, "MenuCouleur", {"GetTrMnuColor", "Couleur"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false, [](P p) { Saturation(p.Bitmap, 50, p.Rect); }, {}),
-      Row("MenuFiltreDesaturer", U("Ternir les couleurs"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreDesaturer", {"GetTrMnuTarnish", "Ternir les couleurs"}, "MenuCouleur", {"GetTrMnuColor", "Couleur"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false, [](P p) { Saturation(p.Bitmap, -70, p.Rect); }, {}),
-      Row("MenuFiltreNuit", U("Effet nuit"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltreNuit", {"GetTrMnuNightEffect", "Effet nuit"}, "MenuCouleur", {"GetTrMnuColor", "Couleur"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) {
          Gamma(p.Bitmap, 0.5, p.Rect);
          GammaRGB(p.Bitmap, 0.6, 0.6, 1.1, p.Rect);
        },
        {}),
-      Row("MenuFiltreSoleil", U("Effet coucher de soleil"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreSoleil", {"GetTrMnuSunsetEffect", "Effet coucher de soleil"}, "MenuCouleur", {"GetTrMnuColor", "Couleur"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false,
        [](P p) {
          Gamma(p.Bitmap, 0.5, p.Rect);
          GammaRGB(p.Bitmap, 3.0, 0.9, 0.9, p.Rect);
        },
        {}),
-      Row("MenuFiltreTeinteBleu", U("Bleu"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
+      Row("MenuFiltreTeinteBleu", {"GetTrMnuBlue", "Bleu"}, "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
        [](P p) { Tinted(p, -5, -5, 30); }, {}),
-      Row("MenuFiltreTeinteVert", U("Vert"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
+      Row("MenuFiltreTeinteVert", {"GetTrMnuGreen", "Vert"}, "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
        [](P p) { Tinted(p, -5, 20, -5); }, {}),
-      Row("MenuFiltreTeinteRouge", U("Rouge"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
+      Row("MenuFiltreTeinteRouge", {"GetTrMnuClRed", "Rouge"}, "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
        [](P p) { Tinted(p, 30, -5, -5); }, {}),
-      Row("MenuFiltreTeinteViolet", U("Violet"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem,
+      Row("MenuFiltreTeinteViolet", {"GetTrMnuClPurple", "Violet"}, "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem,
        false, [](P p) { Tinted(p, 20, -5, 20); }, {}),
-      Row("MenuFiltreTeinteJaune", U("Jaune"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
+      Row("MenuFiltreTeinteJaune", {"GetTrMnuYellow", "Jaune"}, "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
        [](P p) { Tinted(p, 10, 10, -88); }, {}),
-      Row("MenuFiltreBrume2", U("Blanche"), "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, TCommandTitle::ctParent, false,
+      Row("MenuFiltreBrume2", {"GetTrMnuFogWhite", "Blanche"}, "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, TCommandTitle::ctParent, false,
        [](P p) { MistOf(p, clWhite); }, {}, false, MistKind),
-      Row("MenuFiltreBrume1", U("Noire"), "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, TCommandTitle::ctParent, false,
+      Row("MenuFiltreBrume1", {"GetTrMnuFogBlack", "Noire"}, "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, TCommandTitle::ctParent, false,
        [](P p) { MistOf(p, clBlack); }, {}, false, MistKind),
-      Row("MenuFiltreFlouArt", U("Flou artistique"), "MenuOptique", U("Effet d'optique"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreFlouArt", {"GetTrMnuArtisticBlur", "Flou artistique"}, "MenuOptique", {"GetTrMnuVisualEffect", "Effet d'optique"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false,
        [](P p) {
          GaussianBlur(p.Bitmap, 12, p.Rect);
          CopyRect24Opacity(p.Source(), NoClipRect, p.Bitmap, 0, 0, p.Rect, 33);
        },
        {}),
-      Row("MenuFiltreFragmenter", U("Fragmentation"), "MenuOptique", U("Effet d'optique"), nullptr, TModifInfo::miFiltre,
+      Row("MenuFiltreFragmenter", {"GetTrMnuFragment", "Fragmentation"}, "MenuOptique", {"GetTrMnuVisualEffect", "Effet d'optique"}, nullptr, TModifInfo::miFiltre,
        TCommandTitle::ctItem, false, [](P p) { Fragment(p.Bitmap, p.Source(), p.Rect); }, {}),
-      Row("MenuFiltreEllipse", U("Ellipse"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltreBM, TCommandTitle::ctItem,
+      Row("MenuFiltreEllipse", {"GetTrMnuSelEllipse", "Ellipse"}, "MenuDeformation", {"GetTrMnuDeform", "Déformation"}, nullptr, TModifInfo::miFiltreBM, TCommandTitle::ctItem,
        false, EllipseOf, {}, true),
-      Row("MenuFiltreVerre", U("Verre"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltreVerre", {"GetTrMnuGlass", "Verre"}, "MenuDeformation", {"GetTrMnuDeform", "Déformation"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Glass(p.Bitmap, p.Source(), 7, p.Rect); }, {}),
-      Row("MenuFiltreReflet", U("Reflet dans l'eau"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltre,
+      Row("MenuFiltreReflet", {"GetTrMnuReflect", "Reflet dans l'eau"}, "MenuDeformation", {"GetTrMnuDeform", "Déformation"}, nullptr, TModifInfo::miFiltre,
        TCommandTitle::ctItem, false, [](P p) { WaterReflection(p.Source(), p.Bitmap, 6, 10, clWhite, p.Rect); }, {}),
-      Row("MenuFiltreDiffusion", U("Diffusion"), "MenuEsthetique", U("Esthétique"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreDiffusion", {"GetTrMnuDiffuse", "Diffusion"}, "MenuEsthetique", {"GetTrMnuStylize", "Esthétique"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false, [](P p) { Diffuse(p.Bitmap, 1, 0, p.Rect); }, {}),
-      Row("MenuFiltreContoursEncres", U("Contours encrés"), "MenuDessin", U("Artistique"), nullptr, TModifInfo::miFiltre,
+      Row("MenuFiltreContoursEncres", {"GetTrMnuInkOutlines", "Contours encrés"}, "MenuDessin", {"GetTrMnuArtistic", "Artistique"}, nullptr, TModifInfo::miFiltre,
        TCommandTitle::ctItem, false, [](P p) { InkedContours(p.Bitmap, p.Rect); }, {}),
-      Row("MenuFiltreVieillir1", U("Noir et blanc"), "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem,
+      Row("MenuFiltreVieillir1", {"GetTrMnuAncientBW", "Noir et blanc"}, "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem,
        false, [](P p) { Aged(p, false); }, {}),
-      Row("MenuFiltreVieillir2", U("Sépia"), "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
+      Row("MenuFiltreVieillir2", {"GetTrMnuSepia", "Sépia"}, "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParentItem, false,
        [](P p) { Aged(p, true); }, {}),
-      Row("MenuFiltreVieillir3", U("Photo ancienne"), "MenuFiltreVieillir", Vieillir, "BtnPhotoAncienne", TModifInfo::miFiltre,
+      Row("MenuFiltreVieillir3", {"GetTrMnuOldPhoto", "Photo ancienne"}, "MenuFiltreVieillir", Vieillir, "BtnPhotoAncienne", TModifInfo::miFiltre,
        TCommandTitle::ctItem, true, [](P p) { OldPhoto(p.Bitmap, p.Rect); }, {}),
-      Row("MenuFiltrePapier", U("Papier gaufré"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltrePapier", {"GetTrMnuNotePaper", "Papier gaufré"}, "MenuAplatir", {"GetTrMnuFlatten", "Aplatir"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { EmbossedPaper(p.Bitmap, p.Rect); }, {}),
-      Row("MenuFiltrePhotocopie", U("Photocopie"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltrePhotocopie", {"GetTrMnuPhotocopoy", "Photocopie"}, "MenuAplatir", {"GetTrMnuFlatten", "Aplatir"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Photocopy(p.Bitmap, p.Rect); }, {}),
-      Row("MenuFiltrePlatre", U("Plâtre"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltrePlatre", {"GetTrMnuPlaster", "Plâtre"}, "MenuAplatir", {"GetTrMnuFlatten", "Aplatir"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) {
          ApplyMatrix3x3(p.Bitmap, MatrixPlaster, 100, p.Rect);
          Negative(p.Bitmap, p.Rect);
          GrayScale(p.Bitmap, p.Rect);
        },
        {}),
-      Row("MenuFiltreContoursCouleurs", U("Contours en couleur"), "MenuTrace", U("Contours"), nullptr,
+      Row("MenuFiltreContoursCouleurs", {"GetTrMnuColoredEdges", "Contours en couleur"}, "MenuTrace", {"GetTrMnuEdges", "Contours"}, nullptr,
        TModifInfo::miFiltre, TCommandTitle::ctItem, false, [](P p) { ColorContours(p.Bitmap, p.Source(), p.Rect); }, {}),
-      Row("MenuFiltreContours", U("Contours noirs"), "MenuTrace", U("Contours"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreContours", {"GetTrMnuMonoEdges", "Contours noirs"}, "MenuTrace", {"GetTrMnuEdges", "Contours"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false, [](P p) { BlackContours(p.Bitmap, 7, p.Rect, true); }, {}),
-      Row("MenuFiltreCraie", U("Craie blanche"), "MenuTrace", U("Contours"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuFiltreCraie", {"GetTrMnuWhiteChalk", "Craie blanche"}, "MenuTrace", {"GetTrMnuEdges", "Contours"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false, [](P p) { WhiteChalk(p.Bitmap, p.Rect); }, {}),
-      Row("MenuReglageTramage", U("Tramage"), "MenuReglage", U("Divers"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuReglageTramage", {"GetTrMnuDithering", "Tramage"}, "MenuReglage", {"GetTrMnuAdjust", "Divers"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { DitherBW(p.Bitmap, p.Rect); }, {}),
-      Row("MenuReglageNegatif", U("Négatif"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuReglageNegatif", {"GetTrMnuNegative", "Négatif"}, "MenuReglage", {"GetTrMnuAdjust", "Réglage"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Negative(p.Bitmap, p.Rect); }, {}),
-      Row("MenuReglageTonsSombres", U("Renforcer les tons sombres"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre,
+      Row("MenuReglageTonsSombres", {"GetTrMnuMoreShadows", "Renforcer les tons sombres"}, "MenuReglage", {"GetTrMnuAdjust", "Réglage"}, nullptr, TModifInfo::miFiltre,
        TCommandTitle::ctItem, false, [](P p) { StretchToneRange(p.Bitmap, 33, 0, 100, 100, p.Rect); }, {}),
-      Row("MenuReglageTonsClairs", U("Renforcer les tons clairs"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuReglageTonsClairs", {"GetTrMnuMoreHighlights", "Renforcer les tons clairs"}, "MenuReglage", {"GetTrMnuAdjust", "Réglage"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        false, [](P p) { StretchToneRange(p.Bitmap, 33, 150, 255, 150, p.Rect); }, {}),
-      Row("MenuReglageEgalisation", U("Egalisation automatique"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuReglageEgalisation", {"GetTrMnuAutoEqualize", "Egalisation automatique"}, "MenuReglage", {"GetTrMnuAdjust", "Réglage"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        true, Equalise, EqualiseReady),
       // The levels make their step before they measure: a picture they cannot adjust
       // keeps it.
-      StepFirst(Row("MenuReglageNivAuto", U("Niveaux automatiques"), "MenuReglage", U("Réglage"), "BtnAutoNiv",
+      StepFirst(Row("MenuReglageNivAuto", {"GetTrMnuAutoLevels", "Niveaux automatiques"}, "MenuReglage", {"GetTrMnuAdjust", "Réglage"}, "BtnAutoNiv",
                     TModifInfo::miFiltre, TCommandTitle::ctItem, true, AutoLevels, LevelsReady)),
-      Row("MenuReglageCtrAuto", U("Contraste automatique"), "MenuReglage", U("Réglage"), "BtnAutoCtr", TModifInfo::miFiltre, TCommandTitle::ctItem,
+      Row("MenuReglageCtrAuto", {"GetTrMnuAutoCtr", "Contraste automatique"}, "MenuReglage", {"GetTrMnuAdjust", "Réglage"}, "BtnAutoCtr", TModifInfo::miFiltre, TCommandTitle::ctItem,
        true, AutoContrast, ContrastReady),
       // Textures and scan lines.
-      Row("MenuTextureToile", U("Vieille toile"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureToile", {"GetTrMnuTxtOldCanvas", "Vieille toile"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) {
          Tiled(p, 5, 17);
          Relief(p, 8, 15);
          Emboss(p, 77);
        },
        {}),
-      Row("MenuTextureMaillageFin", U("Maillage fin"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureMaillageFin", {"GetTrMnuTxtFineMesh", "Maillage fin"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Tiled(p, 5, 22); }, {}),
-      Row("MenuTextureMailleLarge", U("Maillage large"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureMailleLarge", {"GetTrMnuTxtLargeMesh", "Maillage large"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Tiled(p, 6, 22); }, {}),
-      Row("MenuTextureCraquelure", U("Craquelure"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureCraquelure", {"GetTrMnuTxtFissured", "Craquelure"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) {
          Relief(p, 3, 12);
          Emboss(p, 77);
        },
        {}),
-      Row("MenuTextureGres", U("Grès"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureGres", {"GetTrMnuTxtSandstone", "Grès"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) {
          Relief(p, 1, 10);
          Emboss(p, 100);
        },
        {}),
-      Row("MenuTexturePapier", U("Papier à grain"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTexturePapier", {"GetTrMnuTxtGrainedPaper", "Papier à grain"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) {
          Relief(p, 1, 10);
          Emboss(p, 100);
          CopyRect24Opacity(p.Source(), p.Rect, p.Bitmap, p.Rect.Left, p.Rect.Top, p.Rect, 77);
        },
        {}),
-      Row("MenuTextureZebre", U("Peau de zèbre"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureZebre", {"GetTrMnuTxtZebraSkin", "Peau de zèbre"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Relief(p, 2, 12); }, {}),
-      Row("MenuTextureGrille", U("Grille"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureGrille", {"GetTrMnuTxtGrid", "Grille"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Relief(p, 7, 33); }, {}),
-      Row("MenuTextureZigzag", U("Zigzag"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTextureZigzag", {"GetTrMnuTxtZigzag", "Zigzag"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Relief(p, 4, 33); }, {}),
-      Row("MenuTexture12", U("1 pixel sur 2"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTexture12", {"GetTrMnuTxt1Pixel2", "1 pixel sur 2"}, "MenuTexture", {"GetTrMnuTexture", "Texture"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { DarkenCheckerboard(p.Bitmap, p.Rect); }, {}),
-      Row("MenuLignes1", U("Lignes noires"), "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParent, false,
+      Row("MenuLignes1", {"GetTrMnuScanlines1", "Lignes noires"}, "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParent, false,
        [](P p) { DrawScanLines(p.Bitmap, 1, 1, clBlack, 40, p.Rect); }, {}),
-      Row("MenuLignes2", U("Lignes blanches"), "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParent, false,
+      Row("MenuLignes2", {"GetTrMnuScanlines2", "Lignes blanches"}, "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, TCommandTitle::ctParent, false,
        [](P p) { DrawScanLines(p.Bitmap, 1, 1, clWhite, 40, p.Rect); }, {}),
   };
 }

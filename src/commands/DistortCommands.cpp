@@ -89,8 +89,8 @@ void FilterRoutine(TKind Kind, const TCommandPass& P) {
   }
 }
 
-TCommandRecord FilterRecord(TKind Kind, const char* Item, const char* Caption, std::vector<TCommandParam> Params) {
-  TCommandRecord R{Item, QString::fromUtf8(Caption), TModifInfo::miFiltreBM, std::move(Params)};
+TCommandRecord FilterRecord(TKind Kind, const char* Item, const TCaption& Caption, std::vector<TCommandParam> Params) {
+  TCommandRecord R{Item, Caption, TModifInfo::miFiltreBM, std::move(Params)};
   R.Routine = [Kind](const TCommandPass& P) { FilterRoutine(Kind, P); };
   R.MaskKind = 1;
   R.NoFade = true;
@@ -130,9 +130,9 @@ void LayerRoutine(TKind Kind, bool Background, const TDocumentPass& P) {
   }
 }
 
-TCommandRecord LayerRecord(TKind Kind, bool Background, const char* Item, const char* Caption,
+TCommandRecord LayerRecord(TKind Kind, bool Background, const char* Item, const TCaption& Caption,
                            std::vector<TCommandParam> Params, bool Repeat) {
-  TCommandRecord R{Item, QString::fromUtf8(Caption), TModifInfo::miBkgAll, std::move(Params)};
+  TCommandRecord R{Item, Caption, TModifInfo::miBkgAll, std::move(Params)};
   R.MaskKind = -1;
   R.DocumentRoutine = [Kind, Background](const TDocumentPass& P) { LayerRoutine(Kind, Background, P); };
   if (!Background)
@@ -144,8 +144,8 @@ TCommandRecord LayerRecord(TKind Kind, bool Background, const char* Item, const 
 }
 
 std::vector<TCommandParam> TwirlParams() {
-  return {Param("Amount", 1, 49, 8, QStringLiteral("Quantité : %d")).Ticks(2, 1),
-          ChoiceParam("Direction", {QStringLiteral("Sens horaire"), QStringLiteral("Sens anti-horaire")}, 0),
+  return {Param("Amount", 1, 49, 8, {"GetTrFmtAmount", "Quantité : %d"}).Ticks(2, 1),
+          ChoiceParam("Direction", {{"GetTrLblClockwise", "Sens horaire"}, {"GetTrLblCounterClockwise", "Sens anti-horaire"}}, 0),
           ColourValue()};
 }
 
@@ -157,9 +157,9 @@ TCommandRecord TwirlStored(TCommandRecord R) {
 }
 
 std::vector<TCommandParam> TrapezeParams() {
-  return {Param("First", 10, 200, 100, QStringLiteral("Déformation haut : %d%%")).Ticks(10, 3),
-          Param("Second", 10, 200, 100, QStringLiteral("Déformation bas : %d%%")).Ticks(10, 3),
-          ChoiceParam("Axis", {QStringLiteral("Axe horizontal"), QStringLiteral("Axe vertical")}, 0),
+  return {Param("First", 10, 200, 100, {"GetTrFmtTopDistort", "Déformation haut : %d%%"}).Ticks(10, 3),
+          Param("Second", 10, 200, 100, {"GetTrFmtBottomDistort", "Déformation bas : %d%%"}).Ticks(10, 3),
+          ChoiceParam("Axis", {{"GetTrLblHorzAxis", "Axe horizontal"}, {"GetTrLblVertAxis", "Axe vertical"}}, 0),
           ColourValue()};
 }
 
@@ -203,21 +203,21 @@ void TrapezeFactors(const TCommandValues& V, double& Left, double& Top, double& 
 double LensFactor(const TCommandValues& V) { return 1.33 - (V.GetInt("Amount") + 3) / 20.0; }
 
 const TCommandRecord TwirlFilterCommand =
-    InMenu("MenuDeformation", TwirlStored(FilterRecord(TKind::Twirl, "MenuFiltreSpirale", "Spirale", TwirlParams())));
+    InMenu("MenuDeformation", TwirlStored(FilterRecord(TKind::Twirl, "MenuFiltreSpirale", {"GetTrMnuTwirl", "Spirale"}, TwirlParams())));
 const TCommandRecord TwirlImageCommand = InMenu(
-    "MenuImageTransform", TwirlStored(LayerRecord(TKind::Twirl, true, "MenuImageSpirale", "Spirale", TwirlParams(), true)));
+    "MenuImageTransform", TwirlStored(LayerRecord(TKind::Twirl, true, "MenuImageSpirale", {"GetTrMnuTwirl", "Spirale"}, TwirlParams(), true)));
 const TCommandRecord TwirlLayerCommand = InMenu("MenuCalqueTransform",
-    TwirlStored(LayerRecord(TKind::Twirl, false, "MenuCalqueTransformSpirale", "Spirale", TwirlParams(), true)));
+    TwirlStored(LayerRecord(TKind::Twirl, false, "MenuCalqueTransformSpirale", {"GetTrMnuTwirl", "Spirale"}, TwirlParams(), true)));
 const TCommandRecord TrapezeFilterCommand =
-    InMenu("MenuDeformation", TrapezeStored(FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", "Trapèze", TrapezeParams())));
+    InMenu("MenuDeformation", TrapezeStored(FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", {"GetTrMnuTapezoid", "Trapèze"}, TrapezeParams())));
 const TCommandRecord TrapezeImageCommand = InMenu("MenuImageTransform", TrapezeStored(WithTrapezeReady(
-    LayerRecord(TKind::Trapeze, true, "MenuImageTrapeze", "Trapèze / Perspective", TrapezeParams(), false))));
+    LayerRecord(TKind::Trapeze, true, "MenuImageTrapeze", {"GetTrMnuTapezoid", "Trapèze / Perspective"}, TrapezeParams(), false))));
 const TCommandRecord TrapezeLayerCommand = InMenu("MenuCalqueTransform", TrapezeStored(WithTrapezeReady(
-    LayerRecord(TKind::Trapeze, false, "MenuCalqueTransformTrapeze", "Trapèze / Perspective", TrapezeParams(), false))));
+    LayerRecord(TKind::Trapeze, false, "MenuCalqueTransformTrapeze", {"GetTrMnuTapezoid", "Trapèze / Perspective"}, TrapezeParams(), false))));
 const TCommandRecord LensFilterCommand = InMenu("MenuDeformation",
     StoredIn("LensForm", {{"Amount", {"TBN"}}, {"Colour", {"ColorEdit"}}},
-             FilterRecord(TKind::Lens, "MenuFiltreSphere", "Sphérisation / Lentille",
-                          {Param("Amount", 1, 20, 5, QStringLiteral("Quantité : %d")), ColourValue()})));
+             FilterRecord(TKind::Lens, "MenuFiltreSphere", {"GetTrMnuSpherize", "Sphérisation / Lentille"},
+                          {Param("Amount", 1, 20, 5, {"GetTrFmtAmount", "Quantité : %d"}), ColourValue()})));
 
 bool RunDistortion(const TCommandRecord& Record, const TCommandValues& V, TBitmap* Src, TBitmap* Dest, TColor Back,
                    const TRect& R, TAntialiasMode Mode, bool Enlarge) {

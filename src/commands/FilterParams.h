@@ -9,15 +9,15 @@
 
 // "Radius", 1..Max pixels.
 inline TCommandParam RadiusParam(double Max, double Default) {
-  return Param("Radius", 1, Max, Default, QStringLiteral("Rayon : %d pixels"));
+  return Param("Radius", 1, Max, Default, {"GetTrFmtRadius", "Rayon : %d pixels"});
 }
 
 // "Gain", 0..Max per cent.
 inline TCommandParam GainParam(double Max, double Default) {
-  return Param("Gain", 0, Max, Default, QStringLiteral("Gain : %d%%"));
+  return Param("Gain", 0, Max, Default, {"DerivedAmountFormat", "Gain : %d%%"});
 }
 
 // Gain, a "Radius" of 1..12 pixels (3), a "Threshold" of 0..255 (0), then Last.
 inline std::vector<TCommandParam> UnsharpParams(const TCommandParam& Gain, const TCommandParam& Last) {
-  return {Gain, RadiusParam(12, 3), Param("Threshold", 0, 255, 0, QStringLiteral("Seuil : %d")).Ticks(8, 8), Last};
+  return {Gain, RadiusParam(12, 3), Param("Threshold", 0, 255, 0, {"GetTrFmtThreshold", "Seuil : %d"}).Ticks(8, 8), Last};
 }

@@ -731,10 +731,10 @@ void DrawBorder3D(const TCommandPass& P) {
 }
 
 TCommandParam OpacityBar(double Min, double Default, const QString& Key, int Tick = 5) {
-  return Param("Opacity", Min, 100, Default, QStringLiteral("Opacité : %d%%"), Key).Ticks(Tick, Tick);
+  return Param("Opacity", Min, 100, Default, {"GetTrFmtOpacity", "Opacité : %d%%"}, Key).Ticks(Tick, Tick);
 }
 
-TCommandParam ColorParam(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
+TCommandParam ColorParam(const char* Name, TColor Default, const TCaption& Caption, const QString& Key) {
   return ColourParam(Name, Default, Caption, Key);
 }
 
@@ -761,11 +761,11 @@ namespace {
 
 // A frame of the Framing menu laid inside the work rectangle, kept whole (no selection
 // edge), refused when the rectangle is not 2 x "Width" + 1 wide and high.
-TCommandRecord BandFrameRecord(const char* Item, const QString& Caption, std::vector<TCommandParam> Params,
+TCommandRecord BandFrameRecord(const char* Item, const TCaption& Caption, std::vector<TCommandParam> Params,
                                TCommandRoutine Routine) {
   TCommandRecord R{Item, Caption, TModifInfo::miFiltreBM_D, std::move(Params), std::move(Routine), -1, 1};
   R.Parent = "MenuEncadrement";
-  R.ParentCaption = QStringLiteral("Encadrement");
+  R.ParentCaption = {"GetTrMnuFrame", "Encadrement"};
   R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 2 * P.IntValue("Width") + 1); };
   return R;
 }
@@ -774,40 +774,40 @@ TCommandRecord BandFrameRecord(const char* Item, const QString& Caption, std::ve
 
 const TCommandRecord FrameRecord = StoredIn("FrameForm",
     {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}}},
-    BandFrameRecord("MenuEncadrementEncadrer", QStringLiteral("Cadre simple..."),
+    BandFrameRecord("MenuEncadrementEncadrer", {"GetTrMnuSimpleFrame", "Cadre simple..."},
                     {OpacityBar(10, 60, QStringLiteral("TBN")),
-                     ColorParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
-                     Param("Width", 1, 500, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2"))},
+                     ColorParam("Color", clWhite, {"GetTrLblColor", "Couleur :"}, QStringLiteral("ColorEdit1")),
+                     Param("Width", 1, 500, 20, {"GetTrLblWidth", "Epaisseur :"}, QStringLiteral("SpinEdit2"))},
                     DrawFrame));
 
 const TCommandRecord SlideRecord = StoredIn("SlideForm",
     {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}}, {"Blur", {"RadioGroup3"}},
      {"Round", {"RadioGroup4"}}},
-    BandFrameRecord("MenuEncadrementDiapositive", QStringLiteral("Diapositive..."),
+    BandFrameRecord("MenuEncadrementDiapositive", {"GetTrMnuSlideFrame", "Diapositive..."},
                     {OpacityBar(10, 100, QStringLiteral("TBN")),
-                     ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
-                     Param("Width", 3, 500, 10, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2")),
-                     ChoiceParam("Blur", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0, QStringLiteral("Flou"),
+                     ColorParam("Color", clBlack, {"GetTrLblColor", "Couleur :"}, QStringLiteral("ColorEdit1")),
+                     Param("Width", 3, 500, 10, {"GetTrLblWidth", "Epaisseur :"}, QStringLiteral("SpinEdit2")),
+                     ChoiceParam("Blur", {{"GetTrLblLow", "Léger"}, {"GetTrLblHigh", "Elevé"}}, 0, {"GetTrMnuBlur", "Flou"},
                                  QStringLiteral("RadioGroup3")),
-                     ChoiceParam("Round", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0,
-                                 QStringLiteral("Arrondi"), QStringLiteral("RadioGroup4"))},
+                     ChoiceParam("Round", {{"GetTrLblLow", "Léger"}, {"GetTrLblHigh", "Elevé"}}, 0,
+                                 {"GetTrLblRounded", "Arrondi"}, QStringLiteral("RadioGroup4"))},
                     DrawSlide));
 
 const TCommandRecord Button3DRecord = StoredIn("Button3DForm",
     {{"Opacity", {"TBN"}}, {"Width", {"SpinEdit1"}}, {"Relief", {"RadioButton2", "RadioButton3"}}},
     [] {
   TCommandRecord R{"MenuEncadrementBouton3D",
-                   QStringLiteral("Bouton 3D..."),
+                   {"GetTrMnuButton3D", "Bouton 3D..."},
                    TModifInfo::miFiltre,
                    {OpacityBar(10, 70, QStringLiteral("TBN")),
-                    Param("Width", 4, 50, 10, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit1")),
-                    ChoiceParam("Relief", {QStringLiteral("Relief simple"), QStringLiteral("Relief double")}, 0,
+                    Param("Width", 4, 50, 10, {"GetTrLblWidth", "Epaisseur :"}, QStringLiteral("SpinEdit1")),
+                    ChoiceParam("Relief", {{"GetTrMnuSingleBevel", "Relief simple"}, {"GetTrMnuDoubleBevel", "Relief double"}}, 0,
                                 QString(), QStringLiteral("RadioButton3"))},
                    DrawButton3D,
                    -1,
                    1};
   R.Parent = "MenuEncadrement";
-  R.ParentCaption = QStringLiteral("Encadrement");
+  R.ParentCaption = {"GetTrMnuFrame", "Encadrement"};
   R.Ready = [](const TCommandPass& P) {
     const int V = (2 * P.IntValue("Width") + 1) * (P.IntValue("Relief") == 1 ? 2 : 1);
     return FitsFrame(P, V);
@@ -819,15 +819,15 @@ const TCommandRecord Frame3DRecord = StoredIn("Frame3DForm",
     {{"Width", {"TBN"}}, {"Blur", {"CheckBox1"}}},
     [] {
   TCommandRecord R{"MenuEncadrementRelief",
-                   QStringLiteral("Bords en relief..."),
+                   {"GetTrMnuFrame3D", "Bords en relief..."},
                    TModifInfo::miFiltre,
-                   {Param("Width", 1, 30, 4, QStringLiteral("Epaisseur : %d"), QStringLiteral("TBN")),
-                    FlagParam("Blur", true, QStringLiteral("Lisser"), QStringLiteral("CheckBox1"))},
+                   {Param("Width", 1, 30, 4, {"GetTrLblWidth", "Epaisseur : %d"}, QStringLiteral("TBN")),
+                    FlagParam("Blur", true, {"GetTrMnuAntialias", "Lisser"}, QStringLiteral("CheckBox1"))},
                    DrawFrame3D,
                    -1,
                    1};
   R.Parent = "MenuEncadrement";
-  R.ParentCaption = QStringLiteral("Encadrement");
+  R.ParentCaption = {"GetTrMnuFrame", "Encadrement"};
   R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 3 * P.IntValue("Width") + 1); };
   return R;
 }());
@@ -837,14 +837,14 @@ const TCommandRecord ShadowRecord = InMenu("MenuFiltre", StoredIn("ShadowForm",
      {"Style", {"RadioGroup5"}}},
     TCommandRecord{
     "MenuFiltreOmbre",
-    QStringLiteral("Ombre portée..."),
+    {"GetTrMnuDropShadow", "Ombre portée..."},
     TModifInfo::miFiltreBM_D,
-    {ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
-     Param("Opacity", 10, 100, 80, QStringLiteral("Opacité :"), QStringLiteral("SpinEdit2")),
-     Param("DX", -100, 100, 7, QStringLiteral("Delta X :"), QStringLiteral("SpinEdit3")),
-     Param("DY", -100, 100, 7, QStringLiteral("Delta Y :"), QStringLiteral("SpinEdit4")),
-     ChoiceParam("Style", {QStringLiteral("Plat"), QStringLiteral("Contour progressif")}, 1,
-                 QStringLiteral("Style :"), QStringLiteral("RadioGroup5"))},
+    {ColorParam("Color", clBlack, {"GetTrLblColor", "Couleur :"}, QStringLiteral("ColorEdit1")),
+     Param("Opacity", 10, 100, 80, {"GetTrLblOpacity", "Opacité :"}, QStringLiteral("SpinEdit2")),
+     Param("DX", -100, 100, 7, {"GetTrLblDeltaX", "Delta X :"}, QStringLiteral("SpinEdit3")),
+     Param("DY", -100, 100, 7, {"GetTrLblDeltaY", "Delta Y :"}, QStringLiteral("SpinEdit4")),
+     ChoiceParam("Style", {{"GetTrLblFlat", "Plat"}, {"GetTrMnuProgressiveContour", "Contour progressif"}}, 1,
+                 {"GetTrLblStyle", "Style :"}, QStringLiteral("RadioGroup5"))},
     DrawShadow,
     -1,
     3}));
@@ -855,14 +855,14 @@ const TCommandRecord ProgContourRecord = StoredIn("ProgCtrForm",
     [] {
   TCommandRecord R{
       "MenuFiltreProgressif",
-      QStringLiteral("Contour progressif..."),
+      {"GetTrMnuProgressiveContour", "Contour progressif..."},
       TModifInfo::miFiltreBM_D,
       {OpacityBar(50, 100, QStringLiteral("TBN"), 2),
-       ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
-       Param("Width", 3, 100, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2")),
-       FlagParam("Outside", false, QStringLiteral("Extérieur"), QStringLiteral("CheckBox3")),
-       ChoiceParam("Effect", {QStringLiteral("Aucun"), QStringLiteral("Flou"), QStringLiteral("Diffusion")}, 1,
-                   QStringLiteral("Style :"), QStringLiteral("RadioGroup4"))},
+       ColorParam("Color", clBlack, {"GetTrLblColor", "Couleur :"}, QStringLiteral("ColorEdit1")),
+       Param("Width", 3, 100, 20, {"GetTrLblWidth", "Epaisseur :"}, QStringLiteral("SpinEdit2")),
+       FlagParam("Outside", false, {"GetTrLblOutside", "Extérieur"}, QStringLiteral("CheckBox3")),
+       ChoiceParam("Effect", {{"GetTrLblNone", "Aucun"}, {"GetTrMnuBlur", "Flou"}, {"GetTrMnuDiffuse", "Diffusion"}}, 1,
+                   {"GetTrLblStyle", "Style :"}, QStringLiteral("RadioGroup4"))},
       [](const TCommandPass& P) { ProgressiveContourPass(P, false); },
       -1,
       2};
@@ -877,20 +877,20 @@ const TCommandRecord Border3DRecord = InMenu("MenuFiltre", StoredIn("Border3DFor
      {"Soft", {"CheckBox8"}}, {"Gradient", {"CheckBox9"}}},
     TCommandRecord{
     "MenuFiltreCtr3D",
-    QStringLiteral("Contour 3D..."),
+    {"GetTrLblContour 3D", "Contour 3D..."},
     TModifInfo::miFiltre,
-    {FlagParam("UseColor1", true, QStringLiteral("Couleur 1 :"), QStringLiteral("CheckBox1")),
-     ColorParam("Color1", clWhite, QStringLiteral("Couleur 1 :"), QStringLiteral("ColorEdit2")),
-     FlagParam("UseColor2", true, QStringLiteral("Couleur 2 :"), QStringLiteral("CheckBox3")),
-     ColorParam("Color2", clBlack, QStringLiteral("Couleur 2 :"), QStringLiteral("ColorEdit4")),
-     Param("Width", 1, 100, 7, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit5")),
-     Param("Opacity", 10, 100, 80, QStringLiteral("Opacité :"), QStringLiteral("SpinEdit6")),
+    {FlagParam("UseColor1", true, {"GetTrLblColor1", "Couleur 1 :"}, QStringLiteral("CheckBox1")),
+     ColorParam("Color1", clWhite, {"GetTrLblColor1", "Couleur 1 :"}, QStringLiteral("ColorEdit2")),
+     FlagParam("UseColor2", true, {"GetTrLblColor2", "Couleur 2 :"}, QStringLiteral("CheckBox3")),
+     ColorParam("Color2", clBlack, {"GetTrLblColor2", "Couleur 2 :"}, QStringLiteral("ColorEdit4")),
+     Param("Width", 1, 100, 7, {"GetTrLblWidth", "Epaisseur :"}, QStringLiteral("SpinEdit5")),
+     Param("Opacity", 10, 100, 80, {"GetTrLblOpacity", "Opacité :"}, QStringLiteral("SpinEdit6")),
      ChoiceParam("Position",
-                 {QStringLiteral("Haut / Gauche"), QStringLiteral("Bas / Gauche"), QStringLiteral("Haut / Droite"),
-                  QStringLiteral("Bas / Droite")},
-                 0, QStringLiteral("Position"), QStringLiteral("RadioGroup7")),
-     FlagParam("Soft", true, QStringLiteral("Adoucir"), QStringLiteral("CheckBox8")),
-     FlagParam("Gradient", false, QStringLiteral("Dégradé"), QStringLiteral("CheckBox9"))},
+                 {{"GetTrLblTopLeft", "Haut / Gauche"}, {"GetTrLblBottomLeft", "Bas / Gauche"}, {"GetTrLblTopRight", "Haut / Droite"},
+                  {"GetTrLblBottomRight", "Bas / Droite"}},
+                 0, {"GetTrLblPosition", "Position"}, QStringLiteral("RadioGroup7")),
+     FlagParam("Soft", true, {"GetTrMnuSoften", "Adoucir"}, QStringLiteral("CheckBox8")),
+     FlagParam("Gradient", false, {"GetTrMnuGradient", "Dégradé"}, QStringLiteral("CheckBox9"))},
     DrawBorder3D,
     -1,
     2}));

@@ -253,12 +253,13 @@ bool HasTextLayer(const TMyImageLayered* Image) {
   return false;
 }
 
-TCommandRecord FlipTurnRecord(const char* Item, const char* Parent, const char* ParentCaption, TTurnKind Kind,
+TCommandRecord FlipTurnRecord(const char* Item, const char* Parent, const TCaption& ParentCaption, TTurnKind Kind,
                               bool AllLayers) {
-  TCommandRecord R{Item, AllLayers ? QStringLiteral("Tous les calques") : QStringLiteral("Fond"), TModifInfo::miBkgAll};
+  TCommandRecord R{Item, AllLayers ? TCaption{"GetTrLblAllLayers", "Tous les calques"} : TCaption{"GetTrLblLayerBkg", "Fond"},
+                   TModifInfo::miBkgAll};
   R.MaskKind = -1;
   R.Parent = Parent;
-  R.ParentCaption = QString::fromUtf8(ParentCaption);
+  R.ParentCaption = ParentCaption;
   R.Title = TCommandTitle::ctParent;
   R.DocumentRoutine = [Kind, AllLayers](const TDocumentPass& P) {
     TurnBackground(P.Image->Layers()->GetItem(0), Kind);
@@ -287,14 +288,14 @@ const std::vector<TTurnRecords>& TurnRecords() {
       const char* Background;
       const char* All;
       const char* Parent;
-      const char* Caption;
+      TCaption Caption;
     };
     static const TRow Rows[] = {
-        {TTurnKind::tkFlipTopBottom, "MenuImageSymHoriz1", "MenuImageSymHoriz2", "MenuImageSymHoriz", "Symétrie verticale"},
-        {TTurnKind::tkFlipLeftRight, "MenuImageSymVerti1", "MenuImageSymVerti2", "MenuImageSymVerti", "Symétrie horizontale"},
-        {TTurnKind::tkTurnClockwise, "MenuImageRot90_1", "MenuImageRot90_2", "MenuImageRot90", "Rotation 90° horaire"},
-        {TTurnKind::tkTurnCounter, "MenuImageRot270_1", "MenuImageRot270_2", "MenuImageRot270", "Rotation 90° antihoraire"},
-        {TTurnKind::tkHalfTurn, "MenuImageRot180_1", "MenuImageRot180_2", "MenuImageRot180", "Rotation 180°"},
+        {TTurnKind::tkFlipTopBottom, "MenuImageSymHoriz1", "MenuImageSymHoriz2", "MenuImageSymHoriz", {"GetTrMnuSymVert", "Symétrie verticale"}},
+        {TTurnKind::tkFlipLeftRight, "MenuImageSymVerti1", "MenuImageSymVerti2", "MenuImageSymVerti", {"GetTrMnuSymHorz", "Symétrie horizontale"}},
+        {TTurnKind::tkTurnClockwise, "MenuImageRot90_1", "MenuImageRot90_2", "MenuImageRot90", {"GetTrMnuRotate90cw", "Rotation 90° horaire"}},
+        {TTurnKind::tkTurnCounter, "MenuImageRot270_1", "MenuImageRot270_2", "MenuImageRot270", {"GetTrMnuRotate90ccw", "Rotation 90° antihoraire"}},
+        {TTurnKind::tkHalfTurn, "MenuImageRot180_1", "MenuImageRot180_2", "MenuImageRot180", {"GetTrMnuRotate180", "Rotation 180°"}},
     };
     std::vector<TTurnRecords> L;
     for (const TRow& Row : Rows)
@@ -314,7 +315,7 @@ const TCommandRecord* FlipTurnCommand(TTurnKind Kind, bool AllLayers) {
 }
 
 const TCommandRecord ModeRGBCommand = [] {
-  TCommandRecord R{"MenuModeRGB", QStringLiteral("Couleurs RVB"), TModifInfo::miBkgAll};
+  TCommandRecord R{"MenuModeRGB", {"GetTrMnuModeRVB", "Couleurs RVB"}, TModifInfo::miBkgAll};
   R.Parent = "MenuImageMode";
   R.MaskKind = -1;
   R.Gated = true;
@@ -323,7 +324,7 @@ const TCommandRecord ModeRGBCommand = [] {
 }();
 
 const TCommandRecord ModeRGBACommand = [] {
-  TCommandRecord R{"MenuModeRGBA", QStringLiteral("RVBA (couche Alpha)"), TModifInfo::miBkgAll};
+  TCommandRecord R{"MenuModeRGBA", {"GetTrMnuModeRGBA", "RVBA (couche Alpha)"}, TModifInfo::miBkgAll};
   R.Parent = "MenuImageMode";
   R.MaskKind = -1;
   R.DocumentRoutine = ModeRGBARoutine;
@@ -339,7 +340,7 @@ int IndexSystemCount(int Index) {
 }
 
 const TCommandRecord ModeIndexCommand = [] {
-  TCommandRecord R{"MenuModeIndex", QStringLiteral("Couleurs indexées"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuModeIndex", {"GetTrMnuModeIndexed", "Couleurs indexées"}, TModifInfo::miBkgAll,
                    {Param("Palette", 0, 1, 0), Param("Colours", 0, 5, 5), FlagParam("Diffusion", true),
                     Param("System", 0, 6, 6)}};
   R.Parent = "MenuImageMode";
@@ -349,11 +350,11 @@ const TCommandRecord ModeIndexCommand = [] {
 }();
 
 const TCommandRecord KeyColourCommand = [] {
-  TCommandRecord R{"MenuImageCouleurTrans", QStringLiteral("Couleur de transparence"), TModifInfo::miBkgAll,
-                   {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),
-                    ColourParam("Color", 0, QStringLiteral("Couleur :")),
-                    FlagParam("Combine", true, QStringLiteral("Combiner avec la transparence actuelle")),
-                    FlagParam("Off", false, QStringLiteral("Désactiver la transparence"))}};
+  TCommandRecord R{"MenuImageCouleurTrans", {"GetTrMnuTransparentColor", "Couleur de transparence"}, TModifInfo::miBkgAll,
+                   {Param("Tolerance", 0, 100, 30, {"GetTrFmtTolerance", "Tolérance : %d"}),
+                    ColourParam("Color", 0, {"GetTrLblColor", "Couleur :"}),
+                    FlagParam("Combine", true, {"GetTrLblMergeTransColor", "Combiner avec la transparence actuelle"}),
+                    FlagParam("Off", false, {"GetTrLblDisableTrans", "Désactiver la transparence"})}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = [](const TDocumentPass& P) {
@@ -393,13 +394,13 @@ uint8_t AutoResampleFilter(int W, int H, int NewW, int NewH) {
 }
 
 const TCommandRecord ImageSizeCommand = [] {
-  TCommandRecord R{"MenuImageRedim", QStringLiteral("Taille de l'image"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageRedim", {"GetTrMnuImageSize", "Taille de l'image"}, TModifInfo::miBkgAll,
                    {Param("Width", 0, MaxSide, 0), Param("Height", 0, MaxSide, 0),
                     ChoiceParam("Resample",
-                                {QStringLiteral("<Automatique>"), QStringLiteral("Au plus proche"),
-                                 QStringLiteral("Bilinéaire"), QStringLiteral("Hermite"), QStringLiteral("Bell"),
-                                 QStringLiteral("B-Spline"), QStringLiteral("Lanczos"), QStringLiteral("Mitchell")},
-                                0, QStringLiteral("Rééchantillonnage :")),
+                                {{"GetTrLblAuto", "<Automatique>"}, {"GetTrLblNearest", "Au plus proche"},
+                                 {"GetTrLblBilinear", "Bilinéaire"}, TCaption::Name(QStringLiteral("Hermite")), TCaption::Name(QStringLiteral("Bell")),
+                                 TCaption::Name(QStringLiteral("B-Spline")), TCaption::Name(QStringLiteral("Lanczos")), TCaption::Name(QStringLiteral("Mitchell"))},
+                                0, {"GetTrLblResampling", "Rééchantillonnage :"}),
                     Param("Resolution", 0, 60000, 0), FlagParam("AllLayers", true)}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
@@ -414,7 +415,7 @@ const TCommandRecord ImageSizeCommand = [] {
 }();
 
 const TCommandRecord CanvasSizeCommand = [] {
-  TCommandRecord R{"MenuImageZone", QStringLiteral("Taille de la zone de travail"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageZone", {"GetTrMnuCanvasSize", "Taille de la zone de travail"}, TModifInfo::miBkgAll,
                    {Param("Width", 0, MaxSide, 0), Param("Height", 0, MaxSide, 0),
                     Param("Colour", MinColour, MaxColour, clWhite), Param("Position", 0, 8, 4)}};
   R.Parent = "MenuImage";
@@ -425,7 +426,7 @@ const TCommandRecord CanvasSizeCommand = [] {
 }();
 
 const TCommandRecord RotationCommand = [] {
-  TCommandRecord R{"MenuImageRotLibre", QStringLiteral("Rotation"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageRotLibre", {"GetTrMnuRotate", "Rotation"}, TModifInfo::miBkgAll,
                    {Param("Angle", -359.99, 359.99, 0), Param("Colour", MinColour, MaxColour, clWhite).AsColour(),
                     FlagParam("Enlarge", true), FlagParam("Smooth", true), FlagParam("AllLayers", true)}};
   R.Parent = "MenuImageTransform";
@@ -439,7 +440,7 @@ const TCommandRecord RotationCommand = [] {
 }();
 
 const TCommandRecord FitCommand = [] {
-  TCommandRecord R{"MenuImageAdapter", QStringLiteral("Adapter l'image"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageAdapter", {"GetTrMnuFitImage", "Adapter l'image"}, TModifInfo::miBkgAll,
                    {Param("MaxWidth", FitSideMin, FitSideMax, FitWidth), Param("MaxHeight", FitSideMin, FitSideMax, FitHeight),
                     FlagParam("Optimise", true),
                     FlagParam("Deform", false), FlagParam("AllLayers", true)}};
@@ -454,7 +455,7 @@ const TCommandRecord FitCommand = [] {
 }();
 
 const TCommandRecord ShiftCommand = [] {
-  TCommandRecord R{"MenuImageDecaler", QStringLiteral("Décaler"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageDecaler", {"GetTrMnuOffset", "Décaler"}, TModifInfo::miBkgAll,
                    {Param("DX", -1000, 1000, 0), Param("DY", -1000, 1000, 0)}};
   R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
@@ -464,7 +465,7 @@ const TCommandRecord ShiftCommand = [] {
 }();
 
 const TCommandRecord NewBackgroundCommand = [] {
-  TCommandRecord R{"MenuCalqueFond1", QStringLiteral("Insérer un nouveau fond"), TModifInfo::miInsertBkg,
+  TCommandRecord R{"MenuCalqueFond1", {"GetTrMnuInsertBkg", "Insérer un nouveau fond"}, TModifInfo::miInsertBkg,
                    {Param("Colour", MinColour, MaxColour, clWhite).AsColour()}};
   R.Parent = "MenuCalqueFond";
   R.MaskKind = -1;

@@ -14,8 +14,8 @@
 #include "platform/Graphics.h"
 
 namespace {
-const QString kFmtEdgeRadius = QStringLiteral("Rayon : %d pixels");
-const QString kFmtOpacity = QStringLiteral("Opacité : %d%%");
+const TCaption kFmtEdgeRadius = {"GetTrFmtRadius", "Rayon : %d pixels"};
+const TCaption kFmtOpacity = {"GetTrFmtOpacity", "Opacité : %d%%"};
 
 // The layer's alpha mask in a pass, nullptr when it has none.
 TBitmap* PassMask(const TCommandPass& P) { return P.Mask && !P.Mask->Empty() ? P.Mask : nullptr; }
@@ -27,7 +27,7 @@ constexpr int kRepeatWithMask = 4;
 // the menu's other effects are.
 TCommandRecord EdgeEffect(TCommandRecord R) {
   R.Parent = "MenuCalqueEffetBord";
-  R.ParentCaption = QStringLiteral("Effet de bord");
+  R.ParentCaption = {"GetTrMnuBorderEffect", "Effet de bord"};
   R.Title = TCommandTitle::ctParent;
   return R;
 }
@@ -42,9 +42,9 @@ const TCommandRecord AlphaProgContourRecord = EdgeEffect(StoredIn("AlphaProgCont
     {},
     TCommandRecord{
     "MenuCalqueBordProgressif",
-    QStringLiteral("Contour progressif"),
+    {"GetTrMnuProgressiveContour", "Contour progressif"},
     TModifInfo::miFiltreMask,
-    {Param("Radius", 1, 100, 10, kFmtEdgeRadius), Param("Contract", 0, 3, 2, QStringLiteral("Contracter"))},
+    {Param("Radius", 1, 100, 10, kFmtEdgeRadius), Param("Contract", 0, 3, 2, {"GetTrMnuSelContract", "Contracter"})},
     [](const TCommandPass& P) {
       const int Radius = P.IntValue("Radius");
       if (TBitmap* M = PassMask(P)) FeatherLayerAlpha(M, Radius, InflateAmount(P.IntValue("Contract"), Radius));
@@ -56,7 +56,7 @@ const TCommandRecord AlphaDispContourRecord = EdgeEffect(StoredIn("AlphaDispCont
     {},
     TCommandRecord{
     "MenuCalqueBordDispersion",
-    QStringLiteral("Dispersion"),
+    {"GetTrLblDispersion", "Dispersion"},
     TModifInfo::miFiltreMask,
     {Param("Radius", 1, 100, 10, kFmtEdgeRadius)},
     [](const TCommandPass& P) {
@@ -69,9 +69,9 @@ const TCommandRecord AlphaOpacityRecord = InMenu("MenuCalqueTransp", StoredIn("A
     {},
     TCommandRecord{
     "MenuCalqueOpacite",
-    QStringLiteral("Opacité"),
+    {"GetTrLblOpacity", "Opacité"},
     TModifInfo::miFiltreMask,
-    {Param("Opacity", 0, 100, 100, kFmtOpacity), FlagParam("Reset", false, QStringLiteral("Réinitialiser"))},
+    {Param("Opacity", 0, 100, 100, kFmtOpacity), FlagParam("Reset", false, {"GetTrBtnReset", "Réinitialiser"})},
     [](const TCommandPass& P) {
       TBitmap* M = PassMask(P);
       if (!M) return;
@@ -89,9 +89,9 @@ const TCommandRecord AlphaGradientRecord = InMenu("MenuCalqueTransp", StoredIn("
     {},
     TCommandRecord{
     "MenuCalqueDegrade",
-    QStringLiteral("Dégradé transparent"),
+    {"GetTrMnuGradientTransp", "Dégradé transparent"},
     TModifInfo::miFiltreMask,
-    {Param("Level", 1, 20, 20, QStringLiteral("Niveau : %d")), Param("Direction", 0, 7, 6, QStringLiteral("Direction"))},
+    {Param("Level", 1, 20, 20, {"GetTrFmtLevel2", "Niveau : %d"}), Param("Direction", 0, 7, 6, {"GetTrLblDirection", "Direction"})},
     [](const TCommandPass& P) {
       TBitmap* M = PassMask(P);
       if (!M) return;
@@ -109,10 +109,10 @@ const TCommandRecord AlphaColorRecord = InMenu("MenuCalqueTransp", StoredIn("Alp
     {},
     TCommandRecord{
     "MenuCalqueCouleurTrans",
-    QStringLiteral("Couleur de transparence"),
+    {"GetTrMnuTransparentColor", "Couleur de transparence"},
     TModifInfo::miFiltreMask,
-    {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),
-     ColourParam("Color", 0xFFFFFF, QStringLiteral("Couleur :")), Param("Opacity", 0, 100, 0, kFmtOpacity).Ticks(5, 5)},
+    {Param("Tolerance", 0, 100, 30, {"GetTrFmtTolerance", "Tolérance : %d"}),
+     ColourParam("Color", 0xFFFFFF, {"GetTrLblColor", "Couleur :"}), Param("Opacity", 0, 100, 0, kFmtOpacity).Ticks(5, 5)},
     [](const TCommandPass& P) {
       // The whole layer, whatever the selection.
       TBitmap* M = PassMask(P);

@@ -81,7 +81,7 @@ void SetLevelValues(TCommandValues& Values, const TLevelSets& Sets) {
 
 const TCommandRecord HistogLevelsRecord = InMenu("MenuReglage", TCommandRecord{
     "MenuReglageHistog",
-    QStringLiteral("Histogramme"),
+    {"GetTrLblHistogramm", "Histogramme"},
     TModifInfo::miFiltre,
     LevelParams(),
     [](const TCommandPass& P) { ApplyLevels(P.Bitmap, LevelSetsOf(*P.Values), P.Rect); },

@@ -357,17 +357,17 @@ TCommandRecord MakeVeilcraft(std::shared_ptr<const TVeilcraftPictures> Pictures)
   TCommandRecord R;
   R.Item = "MenuVeilcraft";
   R.Parent = "MenuFiltre";
-  R.Caption = QStringLiteral("Veilcraft...");
+  R.Caption = {"GetTrMnuVeilcraft", "Veilcraft..."};
   R.UndoKind = TModifInfo::miFiltreBM;
   R.Params = {ChoiceParam("Mode",
-                          {QStringLiteral("Couleur"), QStringLiteral("Niveau de gris"), QStringLiteral("Flou gaussien"),
-                           QStringLiteral("Motif"), QStringLiteral("Transparence")},
-                          vmColor, QStringLiteral("Mode"), QStringLiteral("LstFormat")),
-              Param("Opacity", 10, 100, 100, QStringLiteral("Opacité :"), QStringLiteral("SEOpacite")),
-              ColourParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit")),
-              FlagParam("Blur", false, QStringLiteral("Flou"), QStringLiteral("CBFlou")),
-              FlagParam("Duotone", false, QStringLiteral("Bichromie"), QStringLiteral("CBBichromie")),
-              Param("Tile", 0, 1, 0, QStringLiteral("Répéter le masque"), QStringLiteral("RBRepeter"))};
+                          {{"GetTrLblColor", "Couleur"}, {"GetTrMnuGrayscale", "Niveau de gris"}, {"GetTrMnuGaussianBlur", "Flou gaussien"},
+                           {"GetTrLblPattern", "Motif"}, {"GetTrLblModeTransparent", "Transparence"}},
+                          vmColor, {"GetTrMnuMode", "Mode"}, QStringLiteral("LstFormat")),
+              Param("Opacity", 10, 100, 100, {"GetTrLblOpacity", "Opacité :"}, QStringLiteral("SEOpacite")),
+              ColourParam("Color", clWhite, {"GetTrLblColor", "Couleur :"}, QStringLiteral("ColorEdit")),
+              FlagParam("Blur", false, {"GetTrMnuBlur", "Flou"}, QStringLiteral("CBFlou")),
+              FlagParam("Duotone", false, {"GetTrMnuDuotone", "Bichromie"}, QStringLiteral("CBBichromie")),
+              Param("Tile", 0, 1, 0, {"GetTrLblTileMask", "Répéter le masque"}, QStringLiteral("RBRepeter"))};
   R.Routine = [Pictures = std::move(Pictures)](const TCommandPass& P) {
     if (Pictures) ApplyVeilcraft(P, *Pictures);
   };
@@ -381,15 +381,15 @@ TCommandRecord MakeVeilcraft(std::shared_ptr<const TVeilcraftPictures> Pictures)
 TCommandRecord MakeTexture(std::shared_ptr<const TBitmap> Texture) {
   TCommandRecord R;
   R.Item = "MenuTextureAutre";
-  R.Caption = QStringLiteral("Autre...");
+  R.Caption = {"GetTrMnuOther", "Autre..."};
   R.UndoKind = TModifInfo::miFiltre;
-  R.Params = {Param("Strength", 10, 100, 50, QStringLiteral("Opacité : %d%%"), QStringLiteral("TBOpacite")).Ticks(5, 5),
-              Param("Scale", 30, 300, 100, QStringLiteral("Echelle : %d%%"), QStringLiteral("TBEchelle")).Ticks(10, 10),
-              Param("Relief", 0, 100, 0, QStringLiteral("Relief : %d%%"), QStringLiteral("TBRelief")).Ticks(5, 5)};
+  R.Params = {Param("Strength", 10, 100, 50, {"GetTrFmtOpacity", "Opacité : %d%%"}, QStringLiteral("TBOpacite")).Ticks(5, 5),
+              Param("Scale", 30, 300, 100, {"GetTrFmtScale", "Echelle : %d%%"}, QStringLiteral("TBEchelle")).Ticks(10, 10),
+              Param("Relief", 0, 100, 0, {"GetTrMnuRelief", "Relief : %d%%"}, QStringLiteral("TBRelief")).Ticks(5, 5)};
   R.Routine = [Texture = std::move(Texture)](const TCommandPass& P) { ApplyTexture(P, Texture.get()); };
   R.MaskKind = 1;
   R.Parent = "MenuTexture";
-  R.ParentCaption = QStringLiteral("Texture");
+  R.ParentCaption = {"GetTrMnuTexture", "Texture"};
   R.Title = TCommandTitle::ctParent;
   R.Section = "TextureForm";
   return R;

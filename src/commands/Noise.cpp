@@ -9,10 +9,10 @@ const TCommandRecord NoizeRecord = InMenu("MenuBruit", StoredIn("NoizeForm",
     {{"Amount", {"TBN"}}, {"Uniform", {"CheckBox1"}}},
     TCommandRecord{
     "MenuFiltreBruit",
-    QStringLiteral("Ajouter du bruit"),
+    {"GetTrMnuAddNoise", "Ajouter du bruit"},
     TModifInfo::miFiltre,
-    {Param("Amount", 1, 150, 30, QStringLiteral("Quantité : %d")).Ticks(5, 5),
-     FlagParam("Uniform", false, QStringLiteral("Uniforme"))},
+    {Param("Amount", 1, 150, 30, {"GetTrFmtAmount", "Quantité : %d"}).Ticks(5, 5),
+     FlagParam("Uniform", false, {"GetTrLblUniform", "Uniforme"})},
     [](const TCommandPass& P) {
       if (P.IntValue("Uniform") != 0) AddNoiseUniform(P.Bitmap, P.IntValue("Amount"), P.Rect);
       else AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect);
@@ -20,13 +20,13 @@ const TCommandRecord NoizeRecord = InMenu("MenuBruit", StoredIn("NoizeForm",
 
 const TCommandRecord MinRecord = InMenu("MenuAutre", StoredIn("MinForm",
     {{"Radius", {"TBN"}}},
-    TCommandRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), TModifInfo::miFiltre,
+    TCommandRecord{"MenuFiltreMinimum", {"GetTrMnuMinimum", "Minimum"}, TModifInfo::miFiltre,
                                {RadiusParam(12, 1)},
                                [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }}));
 
 const TCommandRecord MaxRecord = InMenu("MenuAutre", StoredIn("MaxForm",
     {{"Radius", {"TBN"}}},
-    TCommandRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), TModifInfo::miFiltre,
+    TCommandRecord{"MenuFiltreMaximum", {"GetTrMnuMaximum", "Maximum"}, TModifInfo::miFiltre,
                                {RadiusParam(12, 1)},
                                [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }}));
 
@@ -35,9 +35,9 @@ const TCommandRecord DeNoiseRecord = InMenu("MenuBruit", StoredIn("TDeNoiseForm"
      {"Color", {"RadioButton4", "RadioButton5"}}},
     TCommandRecord{
     "MenuFiltreAntipoussiere",
-    QStringLiteral("Antipoussière"),
+    {"GetTrMnuDustReduction", "Antipoussière"},
     TModifInfo::miFiltre,
-    UnsharpParams(GainParam(100, 50).Ticks(5, 5), FlagParam("Color", false, QStringLiteral("Couleur"))),
+    UnsharpParams(GainParam(100, 50).Ticks(5, 5), FlagParam("Color", false, {"GetTrLblColor", "Couleur"})),
     [](const TCommandPass& P) {
       const int Radius = P.IntValue("Radius"), Gain = P.IntValue("Gain"), Threshold = P.IntValue("Threshold");
       if (P.IntValue("Color") == 0) DeNoiseLuminosity(P.Bitmap, Radius, Gain, Threshold, P.Rect);

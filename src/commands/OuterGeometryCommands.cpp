@@ -213,7 +213,7 @@ bool HasTextLayers(const TMyImageLayered* Image) {
 }
 
 const TCommandRecord OuterFrameCommand = [] {
-  TCommandRecord R{"MenuImageEncadrerExt", QStringLiteral("Encadrement extérieur"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageEncadrerExt", {"GetTrMnuOutsideFrame", "Encadrement extérieur"}, TModifInfo::miBkgAll,
                    {Param("Width", 1, 500, 20), Param("Colour", MinColour, MaxColour, clWhite).AsColour()}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
@@ -223,7 +223,7 @@ const TCommandRecord OuterFrameCommand = [] {
 }();
 
 const TCommandRecord OuterShadowCommand = [] {
-  TCommandRecord R{"MenuImageOmbrageExt", QStringLiteral("Ombre extérieure"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageOmbrageExt", {"GetTrMnuOutsideShadow", "Ombre extérieure"}, TModifInfo::miBkgAll,
                    {Param("ShadowColour", MinColour, MaxColour, clBlack).AsColour(), Param("Opacity", 10, 100, 80),
                     Param("Width", 1, 500, 12), Param("Margin", 0, 500, 0), Param("Position", 0, 3, 3),
                     FlagParam("Soft", true), Param("Radius", 1, 50, 6),
@@ -241,7 +241,7 @@ const TCommandRecord OuterShadowCommand = [] {
 }();
 
 const TCommandRecord AssembleCommand = [] {
-  TCommandRecord R{"MenuEditionAssembler", QStringLiteral("Assembler le collage"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuEditionAssembler", {"GetTrMnuAssemblePaste", "Assembler le collage"}, TModifInfo::miBkgAll,
                    {Param("Side", 0, 3, 0)}};
   R.Parent = "MenuEditionCollageSpecial";
   R.MaskKind = -1;
@@ -251,7 +251,7 @@ const TCommandRecord AssembleCommand = [] {
 }();
 
 const TCommandRecord SkewCommand = [] {
-  TCommandRecord R{"MenuImageIncliner", QStringLiteral("Incliner"), TModifInfo::miBkgAll,
+  TCommandRecord R{"MenuImageIncliner", {"GetTrMnuSkew", "Incliner"}, TModifInfo::miBkgAll,
                    {Param("Amount", -50, 50, 0), FlagParam("Vertical", false),
                     Param("Colour", MinColour, MaxColour, clWhite).AsColour(), FlagParam("Smooth", true),
                     FlagParam("AllLayers", true)}};

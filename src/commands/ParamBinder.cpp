@@ -33,9 +33,9 @@ int Whole(double V) { return int(std::lround(V)); }
 
 }  // namespace
 
-QString FormatBarText(const QString& DesignedFormat, double Value) {
-  // The designed format in the loaded language (the same placeholders, or the designed one).
-  const QString Format = DesignedText(DesignedFormat);
+namespace {
+
+QString FilledFormat(const QString& Format, double Value) {
   QString Out;
   for (qsizetype I = 0; I < Format.size(); ++I) {
     const QChar C = Format[I];
@@ -71,6 +71,17 @@ QString FormatBarText(const QString& DesignedFormat, double Value) {
     I = J;
   }
   return Out;
+}
+
+}  // namespace
+
+// The designed format in the loaded language (the same placeholders, or the designed one).
+QString FormatBarText(const QString& DesignedFormat, double Value) {
+  return FilledFormat(DesignedText(DesignedFormat), Value);
+}
+
+QString FormatBarText(const TCaption& Format, double Value) {
+  return Format.Id ? FilledFormat(Format.Shown(), Value) : FormatBarText(Format.French, Value);
 }
 
 void TParamBinder::SetRecord(const TCommandRecord& Record) {
@@ -119,7 +130,7 @@ bool TParamBinder::BindAt(int Index, QSlider* Bar, QLabel* Label) {
   Bar->setTickInterval(P->Tick);
   Bar->setPageStep(P->Page);
   if (Label) {
-    const QString Format = P->Caption;
+    const TCaption Format = P->Caption;
     const double Scale = P->Scale != 0 ? P->Scale : 1;
     const auto Write = [Bar, Label, Format, Scale] {
       Label->setText(FormatBarText(Format, Bar->value() / Scale));
@@ -154,7 +165,7 @@ bool TParamBinder::BindAt(int Index, QCheckBox* Box) {
 bool TParamBinder::BindAt(int Index, TRadioGroup* Group) {
   const TCommandParam* P = ParamAt(Index);
   if (!P || !Group) return false;
-  if (Group->Items().isEmpty() && !P->Items.isEmpty()) Group->SetItems(P->Items);
+  if (Group->Items().isEmpty() && !P->Items.empty()) Group->SetItems(ShownCaptions(P->Items));
   return Add(Index, Group, [Group] { return double(Group->ItemIndex()); },
              [Group](double V) { Group->SetItemIndex(Whole(V)); });
 }
@@ -162,7 +173,7 @@ bool TParamBinder::BindAt(int Index, TRadioGroup* Group) {
 bool TParamBinder::BindAt(int Index, QComboBox* Combo) {
   const TCommandParam* P = ParamAt(Index);
   if (!P || !Combo) return false;
-  if (Combo->count() == 0) Combo->addItems(P->Items);
+  if (Combo->count() == 0) Combo->addItems(ShownCaptions(P->Items));
   return Add(Index, Combo, [Combo] { return double(Combo->currentIndex()); },
              [Combo](double V) { Combo->setCurrentIndex(Whole(V)); });
 }

@@ -42,8 +42,9 @@ class TSpinEdit2;
 // Fills a label format with a number: "%d" (also "%.Nd", which prints the plain integer),
 // "%.Nf" with N decimals and the locale's decimal separator, "%%". Anything else in the
 // format is copied. The designed (French) format is first put into the loaded language
-// (DesignedText), keeping its placeholders.
+// (DesignedText), keeping its placeholders; a value's caption, by the text it names.
 QString FormatBarText(const QString& DesignedFormat, double Value);
+QString FormatBarText(const TCaption& Format, double Value);
 
 class TParamBinder : public TStoredValues {
  public:

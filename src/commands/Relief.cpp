@@ -13,9 +13,9 @@ const TCommandRecord EstampRecord = InMenu("MenuRelief", StoredIn("EstampForm",
     {{"Direction", {"DirectionEdit1"}}, {"Width", {"SpinEdit2"}}},
     TCommandRecord{
     "MenuFiltreEstampage",
-    QStringLiteral("Estampage"),
+    {"GetTrMnuEmboss", "Estampage"},
     TModifInfo::miFiltre,
-    {DirectionParam("Direction", 7, QStringLiteral("Direction")), Param("Width", 1, 20, 3, QStringLiteral("Epaisseur :"))},
+    {DirectionParam("Direction", 7, {"GetTrLblDirection", "Direction"}), Param("Width", 1, 20, 3, {"GetTrLblWidth", "Epaisseur :"})},
     [](const TCommandPass& P) {
       // The source, never the preview on the layer, is embossed.
       Emboss(P.Source(), P.Bitmap, ReliefDirection(P.IntValue("Direction")), P.IntValue("Width"), 0x808080, P.Rect);
@@ -26,10 +26,10 @@ const TCommandRecord ReliefRecord = InMenu("MenuRelief", StoredIn("ReliefForm",
     {{"Opacity", {"TBN"}}, {"Direction", {"DirectionEdit1"}}, {"Soft", {"RadioButton3", "RadioButton2"}}},
     TCommandRecord{
     "MenuFiltreRelief3",
-    QStringLiteral("Plus de relief"),
+    {"GetTrMnuReliefMore", "Plus de relief"},
     TModifInfo::miFiltre,
-    {Param("Opacity", 10, 100, 100, QStringLiteral("Opacité : %d%%")).Ticks(5, 5),
-     DirectionParam("Direction", 7, QStringLiteral("Direction")), FlagParam("Soft", true, QStringLiteral("Léger"))},
+    {Param("Opacity", 10, 100, 100, {"GetTrFmtOpacity", "Opacité : %d%%"}).Ticks(5, 5),
+     DirectionParam("Direction", 7, {"GetTrLblDirection", "Direction"}), FlagParam("Soft", true, {"GetTrLblLow", "Léger"})},
     [](const TCommandPass& P) {
       ReliefEffect(P.Bitmap, ReliefDirection(P.IntValue("Direction")), P.IntValue("Soft") != 0, P.IntValue("Opacity"),
                    P.Rect);

@@ -10,7 +10,7 @@
 
 namespace {
 
-TCommandParam ColourValue(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
+TCommandParam ColourValue(const char* Name, TColor Default, const TCaption& Caption, const QString& Key) {
   return ColourParam(Name, Default, Caption, Key);
 }
 
@@ -42,12 +42,12 @@ const TCommandRecord RippleRecord = StoredIn("RippleForm",
     {{"Period", {"TBN"}}, {"Amplitude", {"TrackBar1"}}, {"Axis", {"RadioButton2", "RadioButton3"}}},
     [] {
   TCommandRecord R{"MenuFiltreOnde",
-                   QStringLiteral("Ondulation..."),
+                   {"GetTrMnuRipple", "Ondulation..."},
                    TModifInfo::miFiltre,
-                   {Param("Period", 3, 60, 20, QStringLiteral("Période : %d"), QStringLiteral("TBN")).Ticks(3, 3),
-                    Param("Amplitude", 3, 60, 20, QStringLiteral("Amplitude : %d"), QStringLiteral("TrackBar1"))
+                   {Param("Period", 3, 60, 20, {"GetTrFmtPeriod", "Période : %d"}, QStringLiteral("TBN")).Ticks(3, 3),
+                    Param("Amplitude", 3, 60, 20, {"GetTrFmtAmplitude", "Amplitude : %d"}, QStringLiteral("TrackBar1"))
                         .Ticks(3, 3),
-                    ChoiceParam("Axis", {QStringLiteral("Axe horizontal"), QStringLiteral("Axe vertical")}, 0,
+                    ChoiceParam("Axis", {{"GetTrLblHorzAxis", "Axe horizontal"}, {"GetTrLblVertAxis", "Axe vertical"}}, 0,
                                 QString(), QStringLiteral("RadioButton3"))},
                    DrawRipple};
   R.Parent = "MenuDeformation";
@@ -58,12 +58,12 @@ const TCommandRecord RadialMaskRecord = StoredIn("RadialMaskForm",
     {{"Level", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}, {"Max", {"CheckBox3"}}},
     [] {
   TCommandRecord R{"MenuFiltreMasqueRadial",
-                   QStringLiteral("Masque radial..."),
+                   {"GetTrMnuRadialMask", "Masque radial..."},
                    TModifInfo::miFiltre,
-                   {Param("Level", 0, 80, 30, QStringLiteral("Niveau : %d"), QStringLiteral("TBN")).Ticks(5, 5),
-                    ColourValue("Color1", clBlack, QStringLiteral("Couleur 1 :"), QStringLiteral("ColorEdit1")),
-                    ColourValue("Color2", clWhite, QStringLiteral("Couleur 2 :"), QStringLiteral("ColorEdit2")),
-                    FlagParam("Max", false, QStringLiteral("Maximum"), QStringLiteral("CheckBox3"))},
+                   {Param("Level", 0, 80, 30, {"GetTrFmtLevel2", "Niveau : %d"}, QStringLiteral("TBN")).Ticks(5, 5),
+                    ColourValue("Color1", clBlack, {"GetTrLblColor1", "Couleur 1 :"}, QStringLiteral("ColorEdit1")),
+                    ColourValue("Color2", clWhite, {"GetTrLblColor2", "Couleur 2 :"}, QStringLiteral("ColorEdit2")),
+                    FlagParam("Max", false, {"GetTrMnuMaximum", "Maximum"}, QStringLiteral("CheckBox3"))},
                    DrawRadialMask};
   R.Parent = "MenuAutre";
   return R;
@@ -73,10 +73,10 @@ const TCommandRecord FisheyeRecord = StoredIn("TFisheyeForm",
     {{"Horizontal", {"SpinEdit1"}}, {"Vertical", {"SpinEdit2"}}},
     [] {
   TCommandRecord R{"MenuImageFisheye",
-                   QStringLiteral("Correction de l'effet grand angle..."),
+                   {"GetTrMnuFisheyeCorrection", "Correction de l'effet grand angle..."},
                    TModifInfo::miBkgAll,
-                   {Param("Horizontal", -50, 50, 2.5, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit1")),
-                    Param("Vertical", -50, 50, 2.5, QStringLiteral("Hauteur"), QStringLiteral("SpinEdit2"))},
+                   {Param("Horizontal", -50, 50, 2.5, {"GetTrLblWidth", "Epaisseur :"}, QStringLiteral("SpinEdit1")),
+                    Param("Vertical", -50, 50, 2.5, {"GetTrLblHeight", "Hauteur"}, QStringLiteral("SpinEdit2"))},
                    DrawFisheye,
                    -1};
   R.Parent = "MenuImage";

@@ -88,6 +88,3 @@ class TContextRunnerHost : public IRunnerHost {
   TCommandContext FContext;
 };
 
-// The title a record gives itself with no window: its item's caption, its parent menu's
-// or both, as Title asks, cleaned like a menu caption.
-QString RecordTitle(const TCommandRecord& Record);

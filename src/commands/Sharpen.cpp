@@ -9,9 +9,9 @@ const TCommandRecord SharpMoreRecord = InMenu("MenuRenforcement", StoredIn("Shar
     {{"Level", {"TBN"}}, {"Gain", {"TrackBar1"}}},
     TCommandRecord{
     "MenuFiltreDurcirPlus",
-    QStringLiteral("Encore plus net"),
+    {"GetTrMnuSharpenMore", "Encore plus net"},
     TModifInfo::miFiltre,
-    {Param("Level", 1, 50, 20, QStringLiteral("Niveau : %d")).Ticks(2, 2),
+    {Param("Level", 1, 50, 20, {"GetTrFmtLevel2", "Niveau : %d"}).Ticks(2, 2),
      GainParam(300, 100).Ticks(10, 10)},
     [](const TCommandPass& P) { SharpenMore(P.Bitmap, P.IntValue("Level"), P.IntValue("Gain"), P.Rect); }}));
 
@@ -19,9 +19,9 @@ const TCommandRecord UnsharpMaskRecord = InMenu("MenuRenforcement", StoredIn("TU
     {{"Gain", {"TBN"}}, {"Radius", {"TrackBar1"}}, {"Threshold", {"TrackBar2"}}, {"Soft", {"CheckBox3"}}},
     TCommandRecord{
     "MenuFiltreRenforcement",
-    QStringLiteral("Renforcement"),
+    {"GetTrMnuReinforce", "Renforcement"},
     TModifInfo::miFiltre,
-    UnsharpParams(GainParam(300, 70).Ticks(10, 10), FlagParam("Soft", true, QStringLiteral("Adoucir"))),
+    UnsharpParams(GainParam(300, 70).Ticks(10, 10), FlagParam("Soft", true, {"GetTrMnuSoften", "Adoucir"})),
     [](const TCommandPass& P) {
       UnsharpMask(P.Bitmap, P.IntValue("Radius"), P.IntValue("Gain"), P.IntValue("Threshold"), P.IntValue("Soft") != 0,
                   P.Rect, true);
@@ -31,14 +31,14 @@ const TCommandRecord MicroContrastRecord = InMenu("MenuRenforcement", StoredIn("
     {{"Gain", {"TBN"}}, {"Radius", {"TrackBar1"}}},
     TCommandRecord{
     "MenuFiltreMicroCtr",
-    QStringLiteral("Micro contraste"),
+    {"GetTrMnuMicroContrast", "Micro contraste"},
     TModifInfo::miFiltre,
     {GainParam(100, 100).Ticks(5, 5), RadiusParam(12, 3)},
     [](const TCommandPass& P) { MicroContrast(P.Bitmap, P.IntValue("Radius"), P.IntValue("Gain"), false, P.Rect); }}));
 
 const TCommandRecord HighPassRecord = InMenu("MenuRenforcement", StoredIn("HighPassForm",
     {{"Radius", {"TBN"}}},
-    TCommandRecord{"MenuFiltrePassHaut", QStringLiteral("Passe-haut"), TModifInfo::miFiltre,
+    TCommandRecord{"MenuFiltrePassHaut", {"GetTrMnuHighPass", "Passe-haut"}, TModifInfo::miFiltre,
                                     {RadiusParam(20, 3)},
                                     [](const TCommandPass& P) { HighPass(P.Bitmap, P.IntValue("Radius"), P.Rect); }}));
 

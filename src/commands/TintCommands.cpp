@@ -18,9 +18,9 @@ void ApplyTintMethod(TBitmap* Bitmap, int Method, TColor Color, TRect R) {
 
 const TCommandRecord VarianteRecord = InMenu("MenuCouleur", TCommandRecord{
     "MenuFiltreVariante",
-    QStringLiteral("Variation de teinte"),
+    {"GetTrMnuVariation", "Variation de teinte"},
     TModifInfo::miFiltre,
-    {Param("Hue", 0, 359, 50, QStringLiteral("%d°")).Ticks(10, 10), Param("Method", 1, 2, 1, QStringLiteral("Méthode"))},
+    {Param("Hue", 0, 359, 50, TCaption::Name(QStringLiteral("%d°"))).Ticks(10, 10), Param("Method", 1, 2, 1)},
     [](const TCommandPass& P) {
       ApplyTintMethod(P.Bitmap, P.IntValue("Method"), HSVToColor(P.IntValue("Hue"), 255, 255), P.Rect);
     },

@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString kFmtIntensity = QStringLiteral("Intensité : %d%%");
-const QString kFmtThreshold = QStringLiteral("Seuil : %d");
+const TCaption kFmtIntensity = {"GetTrFmtIntensity", "Intensité : %d%%"};
+const TCaption kFmtThreshold = {"GetTrFmtThreshold", "Seuil : %d"};
 
 TCommandParam Intensity(const char* Name) { return Param(Name, -100, 100, 0, kFmtIntensity).Ticks(10, 5); }
 
@@ -91,7 +91,7 @@ const TCommandRecord LevelsRecord = InMenu("MenuReglage", StoredIn("LevelsForm",
      {"HighThreshold", {"TrackBar3"}}, {"Highlights", {"TrackBar4"}}},
     TCommandRecord{
     "MenuReglageNiveaux",
-    QStringLiteral("Niveaux"),
+    {"GetTrMnuLevels", "Niveaux"},
     TModifInfo::miFiltre,
     {Param("Threshold", 0, 100, 85, kFmtThreshold).Ticks(5, 5).AsModifier(), Intensity("Shadows"),
      Intensity("Midtones"), Param("HighThreshold", 155, 255, 170, kFmtThreshold).Ticks(5, 5).AsModifier(),
@@ -106,12 +106,12 @@ const TCommandRecord LevelsExRecord = InMenu("MenuReglage", StoredIn("LevelsExFo
     {{"Radius", {"TrackBar1"}}, {"Gamma", {"TrackBar2"}}},
     TCommandRecord{
     "MenuReglageTons",
-    QStringLiteral("Tons sombres / Tons clairs"),
+    {"GetTrLblShadows / GetTrLblHighlights", "Tons sombres / Tons clairs"},
     TModifInfo::miFiltre,
-    {Param("Shadows", 0, 200, 100, QStringLiteral("Tons sombres")),
-     Param("Highlights", 200, 400, 300, QStringLiteral("Tons clairs")),
-     Param("Radius", 1, 20, 3, QStringLiteral("Rayon : %d pixels")).AsModifier(),
-     Param("Gamma", 10, 300, 100, QStringLiteral("Correction gamma : %.2f")).Ticks(10, 10).Shown(100)},
+    {Param("Shadows", 0, 200, 100, {"GetTrLblShadows", "Tons sombres"}),
+     Param("Highlights", 200, 400, 300, {"GetTrLblHighlights", "Tons clairs"}),
+     Param("Radius", 1, 20, 3, {"GetTrFmtRadius", "Rayon : %d pixels"}).AsModifier(),
+     Param("Gamma", 10, 300, 100, {"GetTrFmtGamma", "Correction gamma : %.2f"}).Ticks(10, 10).Shown(100)},
     [](const TCommandPass& P) {
       const int Shadows = P.IntValue("Shadows"), Highlights = P.IntValue("Highlights"), Gamma = P.IntValue("Gamma");
       if (!LevelsExHasEffect(Shadows, Highlights, Gamma)) return;
@@ -143,10 +143,10 @@ const TCommandRecord WBalanceRecord = InMenu("MenuReglage", StoredIn("WBalanceFo
     {{"Dark", {"ColorEdit2"}}, {"Light", {"ColorEdit4"}}},
     TCommandRecord{
     "MenuReglageBlancs",
-    QStringLiteral("Balance des blancs"),
+    {"GetTrMnuWhiteBalance", "Balance des blancs"},
     TModifInfo::miFiltre,
-    {Intensity("Intensity"), FlagParam("UseShadows", true, QStringLiteral("Tons sombres")),
-     ColourParam("Dark", clBlack), FlagParam("UseHighlights", true, QStringLiteral("Tons clairs")),
+    {Intensity("Intensity"), FlagParam("UseShadows", true, {"GetTrLblShadows", "Tons sombres"}),
+     ColourParam("Dark", clBlack), FlagParam("UseHighlights", true, {"GetTrLblHighlights", "Tons clairs"}),
      ColourParam("Light", clWhite)},
     [](const TCommandPass& P) {
       ApplyWhiteBalance(P.Bitmap, P.IntValue("Intensity"), P.IntValue("UseShadows") != 0, TColor(P.IntValue("Dark")),

@@ -36,12 +36,12 @@ bool Drawable(const TCommandPass& P, const TTubePicture* Tube) {
 TCommandRecord MakeTube(std::shared_ptr<const TTubePicture> Tube) {
   TCommandRecord R;
   R.Item = "MenuClearsheet";
-  R.Caption = QStringLiteral("Clearsheet...");
+  R.Caption = {"GetTrMnuClearsheet", "Clearsheet..."};
   R.UndoKind = TModifInfo::miFiltreBM;
-  R.Params = {ChoiceParam("Mode", {QStringLiteral("Encadrement"), QStringLiteral("Motif"), QStringLiteral("Position")},
-                          tmFrame, QStringLiteral("Mode :"), QStringLiteral("CmbMode")),
-              Param("Opacity", 10, 100, 100, QStringLiteral("Opacité : %d%%"), QStringLiteral("TBOpacite")).Ticks(5, 5),
-              Param("Scale", 3, 30, 10, QStringLiteral("Echelle : %d%%"), QStringLiteral("TBEchelle"))
+  R.Params = {ChoiceParam("Mode", {{"GetTrMnuFrame", "Encadrement"}, {"GetTrLblPattern", "Motif"}, {"GetTrLblPosition", "Position"}},
+                          tmFrame, {"GetTrMnuMode", "Mode :"}, QStringLiteral("CmbMode")),
+              Param("Opacity", 10, 100, 100, {"GetTrFmtOpacity", "Opacité : %d%%"}, QStringLiteral("TBOpacite")).Ticks(5, 5),
+              Param("Scale", 3, 30, 10, {"GetTrFmtScale", "Echelle : %d%%"}, QStringLiteral("TBEchelle"))
                   .Ticks(1, 10),
               Param("Angle", 0, 270, 0, QString(), QStringLiteral("$Var0")),
               Param("Position", 0, 8, int(TPosition::poCenter), QString(), QStringLiteral("$Var1"))};

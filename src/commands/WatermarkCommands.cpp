@@ -209,7 +209,7 @@ void SetWatermarkValues(TCommandValues& V, const TWatermarkSettings& S) {
 
 const TCommandRecord WatermarkCommand = [] {
   TCommandRecord R{"MenuImageCopyright",
-                   QStringLiteral("Copyright"),
+                   {"GetTrLblCopyright", "Copyright"},
                    TModifInfo::miBkgAll,
                    {TextParam("Text", QString()), TextParam("Font", QStringLiteral("Arial")), Param("Size", 6, 50, 12),
                     Param("Colour", MinColour, MaxColour, clWhite), FlagParam("Bold", false),

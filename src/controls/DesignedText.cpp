@@ -21,9 +21,17 @@ TCaptionTranslator& Translator() {
   return T;
 }
 
-// The translator belongs to a run of the program: the reset of the program-wide state
-// removes it with the texts it reads.
-void ResetTranslator() { Translator() = nullptr; }
+TStoreTextFinder& Finder() {
+  static TStoreTextFinder F;
+  return F;
+}
+
+// The translator and the finder belong to a run of the program: the reset of the
+// program-wide state removes them with the texts they read.
+void ResetTranslator() {
+  Translator() = nullptr;
+  Finder() = nullptr;
+}
 const bool StateResetRegistered = RegisterStateReset(ResetTranslator);
 
 // Whether a layout places W: it then gives W the room its text needs by itself.
@@ -99,6 +107,15 @@ void WidenToCaption(QAbstractButton* B) {
 }  // namespace
 
 void SetCaptionTranslator(TCaptionTranslator T) { Translator() = std::move(T); }
+
+void SetStoreTextFinder(TStoreTextFinder F) { Finder() = std::move(F); }
+
+QString StoreText(const char* Id, const QString& Designed) {
+  const TStoreTextFinder& F = Finder();
+  if (!F || !Id || !*Id || Designed.isEmpty()) return Designed;
+  const QString Text = F(Id, Designed);
+  return Text.isEmpty() ? Designed : Text;
+}
 
 QString DesignedText(const QString& Designed) {
   const TCaptionTranslator& T = Translator();

@@ -5,6 +5,10 @@
 // of the same meaning; without one (no pack loaded) every text stays as designed.
 // Dialog forms take the translation each time they are shown (TDialogFormEx), and formats
 // filled in while a dialog runs pass through DesignedText before they are filled.
+//
+// A caption that names its text of the store (a command's caption, its values' captions
+// and items: commands/CommandRecord.h TCaption) is found by that name instead
+// (StoreText), whatever its French wording.
 #pragma once
 
 #include <QString>
@@ -17,6 +21,18 @@ using TCaptionTranslator = std::function<QString(const QString& Designed)>;
 
 // Installs the translator (an empty function removes it).
 void SetCaptionTranslator(TCaptionTranslator Translator);
+
+// Answers the text of the store named Id in the pack's language, framed as Designed is,
+// or an empty text to keep the designed one.
+using TStoreTextFinder = std::function<QString(const char* Id, const QString& Designed)>;
+
+// Installs the finder (an empty function removes it).
+void SetStoreTextFinder(TStoreTextFinder Finder);
+
+// The text to show for a caption designed as Designed whose text of the store is named
+// Id: the pack's text when the finder has one, else Designed. A caption without an Id
+// stays as designed.
+QString StoreText(const char* Id, const QString& Designed);
 
 // The text to show for a designed caption or format: its translation, else itself.
 QString DesignedText(const QString& Designed);

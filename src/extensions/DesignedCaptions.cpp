@@ -163,9 +163,6 @@ const QHash<QString, TText>& Captions() {
     Add("Axe horizontal", T(GetTrLblHorzAxis));
     Add("Axe vertical", T(GetTrLblVertAxis));
     Add("Grille", T(GetTrMnuTxtGrid));
-    Add("Rééchantillonnage", T(GetTrLblResampling));
-    Add("Au plus proche", T(GetTrLblNearest));
-    Add("Bilinéaire", T(GetTrLblBilinear));
     Add("Automatique", T(GetTrLblAuto));
     Add("Manuel", T(GetTrLblManual));
     Add("Portrait", T(GetTrLblPortrait));
@@ -205,9 +202,6 @@ const QHash<QString, TText>& Captions() {
     Add("Décaler", T(GetTrMnuOffset));
     Add("Insérer un nouveau fond", T(GetTrMnuInsertBkg));
     // The outer frame and shadow, assemble, skew and selection grow and shrink dialogs.
-    Add("Encadrement extérieur", T(GetTrMnuOutsideFrame));
-    Add("Ombre extérieure", T(GetTrMnuOutsideShadow));
-    Add("Assembler le collage", T(GetTrMnuAssemblePaste));
     Add("Dilater", T(GetTrMnuSelExpand));
     Add("Contracter", T(GetTrMnuSelContract));
     Add("Haut / Gauche", T(GetTrLblTopLeft));
@@ -221,8 +215,6 @@ const QHash<QString, TText>& Captions() {
     Add("Couleurs indexées", T(GetTrMnuModeIndexed));
     Add("Couleur de transparence", T(GetTrMnuTransparentColor));
     Add("Masque de transparence", T(GetTrMnuTransparentMask));
-    Add("Remplacer une gamme", T(GetTrMnuReplaceColorRange));
-    Add("Variation de teinte", T(GetTrMnuVariation));
     // Its two methods, named by the method texts and what each does.
     Add("Méthode 1 / Coloriser", Join(GetTrMnuWatercolor1, " / ", GetTrMnuColorize));
     Add("Méthode 2 / Teinte", Join(GetTrMnuWatercolor2, " / ", DerivedHueLabel));
@@ -236,19 +228,7 @@ const QHash<QString, TText>& Captions() {
     Add("Teinte", T(DerivedHueLabel));
     Add("Correction gamma", T(GetTrMnuGamma));
     Add("Flou gaussien", T(GetTrMnuGaussianBlur));
-    Add("Flou de mouvement", T(GetTrMnuMotionBlur));
-    Add("Flou radial", T(GetTrMnuRadialBlur));
-    Add("Flou circulaire", T(GetTrMnuCircularBlur));
-    Add("Plus flou", T(GetTrMnuBlurMore));
     Add("Ajouter du bruit", T(GetTrMnuAddNoise));
-    Add("Antipoussière", T(GetTrMnuDustReduction));
-    Add("Encore plus net", T(GetTrMnuSharpenMore));
-    Add("Micro contraste", T(GetTrMnuMicroContrast));
-    Add("Passe-haut", T(GetTrMnuHighPass));
-    Add("Plus de relief", T(GetTrMnuReliefMore));
-    Add("Estampage", T(GetTrMnuEmboss));
-    Add("Balance des couleurs", T(GetTrMnuRGB));
-    Add("Teinte / Saturation", T(GetTrMnuHS));
     Add("Contour et remplissage", T(GetTrMnuStrokeFill));
     Add("Détourage optimisé", T(GetTrMnuClipping));
     // The edge treatments and results of the selection and mask dialogs.
@@ -271,7 +251,6 @@ const QHash<QString, TText>& Captions() {
     Add("Contour", T(GetTrLblStroke));
     Add("Remplissage", T(GetTrLblFill));
     Add("Coins arrondis", T(GetTrMnuSelRoundRect));
-    Add("Appliquer à la couche Alpha", T(GetTrLblApplyToAlpha));
     Add("Dégradé transparent", T(GetTrMnuGradientTransp));
     // The key colour and colour range dialogs.
     Add("Désactiver la transparence", T(GetTrLblDisableTrans));
@@ -286,7 +265,6 @@ const QHash<QString, TText>& Captions() {
     Add("Cyan", T(GetTrLblChannelCyan));
     Add("Magenta", T(GetTrLblChannelMagenta));
     Add("Jaune", T(GetTrLblChannelYellow));
-    Add("Uniforme", T(GetTrLblUniform));
     Add("Mode négatif", T(GetTrLblNegativeMode));
     // The indexed colours dialog.
     Add("Palette optimisée", T(GetTrLblOptimizedPalette));
@@ -303,7 +281,6 @@ const QHash<QString, TText>& Captions() {
     Add("Bichrome", T(GetTrMnuDuotone));
     Add("Bruit", T(GetTrMnuNoise));
     Add("Monochrome tramé", T(GetTrLblDithering));
-    Add("Tramage", T(GetTrLblDithering));
     Add("Gris 4 couleurs", T(GetTrLblGray4));
     Add("Gris 16 couleurs", T(GetTrLblGray16));
     Add("Gris 256 couleurs", T(GetTrLblGray256));
@@ -326,7 +303,6 @@ const QHash<QString, TText>& Captions() {
     Add("Lissé", T(GetTrLblAntialiased));
     Add("Léger", T(GetTrLblLow));
     Add("Elevé", T(GetTrLblHigh));
-    Add("Arrondi", T(GetTrLblRounded));
     Add("Moyen", T(GetTrLblMedium));
     Add("Espacement", T(GetTrCharSpacingX));
     Add("Interligne", T(GetTrCharSpacingY));
@@ -385,13 +361,6 @@ const QHash<QString, TText>& Captions() {
     Add("Contours", T(GetTrLblContour));
     Add("Fusain", T(GetTrMnuCharcoal));
     Add("Sanguine", T(GetTrMnuBlood));
-    Add("Lignes verticales", T(GetTrLblVertLines));
-    Add("Lignes horizontales", T(GetTrLblHorzLines));
-    Add("Ajuster", T(GetTrLblAdjust));
-    Add("Croix", T(GetTrLblCrossPoint1));
-    Add("Trait oblique 1", T(GetTrLblCrossPoint2));
-    Add("Trait oblique 2", T(GetTrLblCrossPoint3));
-    Add("Triangle", T(GetTrLblCrossPoint4));
     // The progressive contour's side.
     Add("Extérieur", T(GetTrLblOutside));
     // The full-screen view's popup menu.
@@ -445,14 +414,7 @@ const QHash<QString, TText>& Captions() {
     Add("Symétrie horizontale", T(GetTrMnuSymHorz));
     Add("Enregistrer les paramètres", T(GetTrBtnSaveSettings));
     // The channel swap's orders, the grey level's average, the 3D button's bevels.
-    Add("RVB ==> RBV", T(GetTrLblRGB_RBG));
-    Add("RVB ==> VRB", T(GetTrLblRGB_GRB));
-    Add("RVB ==> VBR", T(GetTrLblRGB_GBR));
-    Add("RVB ==> BRV", T(GetTrLblRGB_BRG));
-    Add("RVB ==> BVR", T(GetTrLblRGB_BGR));
     Add("Moyenne", T(GetTrLblAverage));
-    Add("Relief simple", T(GetTrMnuSingleBevel));
-    Add("Relief double", T(GetTrMnuDoubleBevel));
     // The full-screen view and the selection's fringe.
     Add("Plein écran", T(GetTrMnuFullScreen));
     Add("Frange", T(GetTrMnuSelFringe));
@@ -471,8 +433,6 @@ const QHash<QString, TText>& Formats() {
     const auto Add = [&H](const char* French, TText Text) { H.insert(QString::fromUtf8(French), std::move(Text)); };
     Add("Opacité : %d%%", T(GetTrFmtOpacity));
     Add("Compression : %d", T(GetTrFmtCompress));
-    Add("Intensité : %d%%", T(GetTrFmtIntensity));
-    Add("Seuil : %d", T(GetTrFmtThreshold));
     Add("Tolérance : %d", T(GetTrFmtTolerance));
     Add("Niveau : %.2f", T(GetTrFmtLevel));
     Add("Moyenne : %.2f", T(GetTrFmtAverage));
@@ -483,22 +443,16 @@ const QHash<QString, TText>& Formats() {
     Add("Teinte : %d°", T(GetTrFmtHue));
     Add("Saturation : %d%%", T(GetTrFmtSaturation));
     Add("Contraste : %d%%", T(GetTrFmtContrast));
-    Add("Quantité : %d", T(GetTrFmtAmount));
     Add("Gain : %d%%", T(DerivedAmountFormat));
     Add("Bruit : %d", T(DerivedNoiseFormat));
     Add("Largeur : %d", T(GetTrFmtWidth));
-    Add("Taille des cellules : %d pixels", T(GetTrFmtCellSize));
     Add("Rayon : %d pixels", T(GetTrFmtRadius));
     Add("Echelle : %d%%", T(GetTrFmtScale));
-    Add("Période : %d", T(GetTrFmtPeriod));
-    Add("Amplitude : %d", T(GetTrFmtAmplitude));
     Add("Calque %d", T(GetTrFmtLayerName));
     Add("Déformation haut : %d%%", T(GetTrFmtTopDistort));
     Add("Déformation bas : %d%%", T(GetTrFmtBottomDistort));
     Add("Déformation gauche : %d%%", T(GetTrFmtLeftDistort));
     Add("Déformation droite : %d%%", T(GetTrFmtRightDistort));
-    Add("Taille des pièces : %d pixels", T(GetTrFmtPiecesSize));
-    Add("Longueur du point : %d pixels", T(GetTrFmtPointLength));
     Add("Inclinaison haut/bas : %d%%", T(GetTrFmtSkewTopBootom));
     Add("Inclinaison gauche/droite : %d%%", T(GetTrFmtSkewLeftRight));
     Add("%d:%d => %d:%d (L=%d  H=%d)", T(GetTrFmtInfoSel2));
@@ -544,28 +498,101 @@ QString StoreCaption(const QString& Core) {
   return It == Captions().constEnd() ? QString() : ::Core((*It)());
 }
 
+// A designed caption cut into its frame and its body: outer blanks, a closing " :" or
+// "...", and the body without its accelerator mark.
+struct TFramed {
+  qsizetype Lead = 0, Trail = 0;
+  QString Body, Close;
+
+  explicit TFramed(const QString& Designed) {
+    QString S = Designed;
+    S.remove(u'&');
+    while (Lead < S.size() && S.at(Lead).isSpace()) ++Lead;
+    Body = S.trimmed();
+    Trail = S.size() - Lead - Body.size();
+    if (Body.endsWith(QLatin1String("..."))) {
+      Close = QStringLiteral("...");
+      Body.chop(3);
+    } else if (Body.endsWith(u':')) {
+      Close = Body.endsWith(QLatin1String(" :")) ? QStringLiteral(" :") : QStringLiteral(":");
+      Body.chop(Close.size());
+    }
+    Body = Body.trimmed();
+  }
+
+  // Text in this frame; a designed capital stays a capital ("Pixels :"). Empty for an
+  // empty text.
+  QString Around(QString Text) const {
+    if (Text.isEmpty()) return QString();
+    if (Body.at(0).isUpper() && Text.at(0).isLower() && Text.at(0).unicode() < 128) Text[0] = Text.at(0).toUpper();
+    return QString(Lead, u' ') + Text + Close + QString(Trail, u' ');
+  }
+};
+
+// A text of the store or a derived text, by its name; nullptr for a name of neither.
+const QString* NamedText(const QString& Name) {
+  static const QHash<QString, const QString*> Derived = {
+      {QStringLiteral("DerivedHueLabel"), &DerivedHueLabel},
+      {QStringLiteral("DerivedSaturationLabel"), &DerivedSaturationLabel},
+      {QStringLiteral("DerivedAmountFormat"), &DerivedAmountFormat},
+      {QStringLiteral("DerivedNoiseFormat"), &DerivedNoiseFormat},
+      {QStringLiteral("DerivedWebPaletteLabel"), &DerivedWebPaletteLabel},
+      {QStringLiteral("DerivedDateLabel"), &DerivedDateLabel}};
+  if (const QString* D = Derived.value(Name)) return D;
+  const TStoreText* T = FindStoreText(Name.toUtf8().constData());
+  return T ? T->Text : nullptr;
+}
+
+// The words of a caption's id: the text it names as it is, or the texts of the names it
+// puts together (without their frames) with its fixed text between them. Empty when a
+// name is unknown or its text empty.
+QString IdWords(const QString& Id) {
+  static const QRegularExpression Name(QStringLiteral("\\b(?:Get|Derived)\\w+"));
+  const QRegularExpressionMatch Whole = Name.match(Id);
+  if (Whole.hasMatch() && Whole.capturedLength() == Id.size()) {
+    const QString* T = NamedText(Id);
+    return T ? *T : QString();
+  }
+  QString Words;
+  qsizetype From = 0;
+  for (auto It = Name.globalMatch(Id); It.hasNext();) {
+    const QRegularExpressionMatch M = It.next();
+    const QString* T = NamedText(M.captured(0));
+    const QString Part = T ? Core(*T) : QString();
+    if (Part.isEmpty()) return QString();
+    Words += Id.mid(From, M.capturedStart() - From) + Part;
+    From = M.capturedEnd();
+  }
+  return From == 0 ? QString() : Words + Id.mid(From);
+}
+
 }  // namespace
+
+QString StoreTextById(const char* Id, const QString& Designed) {
+  if (!LanguageLoaded || !Id || !*Id || Designed.trimmed().isEmpty()) return QString();
+  const QString Words = IdWords(QString::fromUtf8(Id));
+  if (Words.isEmpty()) return QString();
+  if (Designed.contains(u'%')) {
+    // A format: the text's own when it has the same placeholders; a name's text before
+    // the designed rest ("Rouge : %d%%").
+    if (Words.contains(u'%')) return Placeholders(Words) == Placeholders(Designed) ? Words : QString();
+    const qsizetype Colon = Designed.indexOf(QLatin1String(" : "));
+    return Colon > 0 ? TFramed(Designed.left(Colon)).Around(Core(Words)) + Designed.mid(Colon) : QString();
+  }
+  // A name taken from a read-out's format ("Brightness : %d%%" names "Brightness").
+  QString Text = Words.contains(u'%') ? TextBeforeColon(Words).trimmed() : Core(Words);
+  const TFramed F(Designed);
+  // "<Personnalisé>", "<Automatique>".
+  if (F.Body.size() > 2 && F.Body.startsWith(u'<') && F.Body.endsWith(u'>') && !Text.startsWith(u'<'))
+    Text = u'<' + Text + u'>';
+  return F.Around(Text);
+}
 
 QString DesignedCaption(const QString& Designed) {
   if (!LanguageLoaded || Designed.trimmed().isEmpty()) return QString();
   if (Designed.contains(u'%')) return StoreFormat(Designed);
-  // The frame: outer blanks, a closing " :" or "...", an accelerator mark.
-  QString S = Designed;
-  S.remove(u'&');
-  qsizetype Lead = 0;
-  while (Lead < S.size() && S.at(Lead).isSpace()) ++Lead;
-  const QString Trimmed = S.trimmed();
-  const qsizetype Trail = S.size() - Lead - Trimmed.size();
-  QString Body = Trimmed;
-  QString Close;
-  if (Body.endsWith(QLatin1String("..."))) {
-    Close = QStringLiteral("...");
-    Body.chop(3);
-  } else if (Body.endsWith(u':')) {
-    Close = Body.endsWith(QLatin1String(" :")) ? QStringLiteral(" :") : QStringLiteral(":");
-    Body.chop(Close.size());
-  }
-  Body = Body.trimmed();
+  const TFramed F(Designed);
+  const QString& Body = F.Body;
   QString Text = StoreCaption(Body);
   if (Text.isEmpty() && Body.size() > 2 && Body.startsWith(u'<') && Body.endsWith(u'>')) {
     // "<Personnalisé>", "<Automatique>".
@@ -581,12 +608,12 @@ QString DesignedCaption(const QString& Designed) {
       if (!Head.isEmpty() && !Tail.isEmpty()) Text = Head + QStringLiteral(" (") + Tail + u')';
     }
   }
-  if (Text.isEmpty()) return QString();
-  // A designed capital stays a capital ("Pixels :").
-  if (Body.at(0).isUpper() && Text.at(0).isLower() && Text.at(0).unicode() < 128) Text[0] = Text.at(0).toUpper();
-  return QString(Lead, u' ') + Text + Close + QString(Trail, u' ');
+  return F.Around(Text);
 }
 
 QStringList DesignedFrenchTexts() { return Captions().keys() + Formats().keys(); }
 
-void InstallDesignedCaptions() { SetCaptionTranslator(DesignedCaption); }
+void InstallDesignedCaptions() {
+  SetCaptionTranslator(DesignedCaption);
+  SetStoreTextFinder(StoreTextById);
+}

@@ -135,7 +135,7 @@ void Bind(TMainForm* F, QAction* A, const char* Item) {
 void AddItem(TMainForm* F, const TCommandRecord& Record, bool Dialog) {
   QMenu* Menu = Record.Parent ? F->SubMenu(Record.Parent) : nullptr;
   if (!Menu) return;
-  auto* A = new QAction(RecordItemCaption(Record, Dialog), F);
+  auto* A = new QAction(ShownRecordItemCaption(Record, Dialog), F);
   A->setObjectName(QString::fromLatin1(Record.Item));
   Menu->addAction(A);
   const TMenuRule Rule = Record.DocumentRoutine ? TMenuRule::ImageBase : TMenuRule::Filterable;

@@ -22,12 +22,15 @@
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "document/Undo.h"
+#include "commands/CommandRecord.h"
 #include "extensions/DerivedTexts.h"
+#include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
 #include "shell/Commun.h"
 #include "shell/MenuCatalogue.h"
+#include "shell/MenuRows.h"
 #include "shell/Past.h"
 #include "files/Pattern.h"
 #include "shell/ShellParts.h"
@@ -138,7 +141,8 @@ QIcon Glyph(const char* Name, const QString& Caption) {
 
 // Items whose caption a language pack gives through the text store: the text replaces the
 // designed caption when the pack has one, and keeps the designed caption's closing "..."
-// (the mark of an item that opens a dialog).
+// (the mark of an item that opens a dialog). The items of command records are not listed:
+// their records name their texts (RecordCaptionedItems).
 // A few captions are put together from several texts of the store (Compose); they are
 // empty while a part is missing.
 struct TStoreCaption {
@@ -157,9 +161,6 @@ QString Pair(const QString& A, const QString& B) {
 
 QString BrightnessCaption() { return ReadOutName(GetTrFmtBrightness); }
 QString ContrastCaption() { return ReadOutName(GetTrFmtContrast); }
-QString ShadowsHighlightsCaption() { return Pair(GetTrLblShadows, GetTrLblHighlights); }
-QString CharcoalCaption() { return Pair(GetTrMnuCharcoal, GetTrMnuBlood); }
-QString Contour3DCaption() { return GetTrLblContour.isEmpty() ? QString() : GetTrLblContour + QStringLiteral(" 3D"); }
 QString FullScreenCaption() { return Pair(GetTrMnuFullScreen, GetTrLblDiaporama); }
 QString Bf8Caption() { return QStringLiteral("8BF"); }
 // A caption named after its subject ("Selection settings", "Image plug-ins") said of
@@ -223,7 +224,6 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuEditionCollerSel", &GetTrMnuPaste},
     {"MenuEditionCollerImg", &GetTrMnuPasteImage},
     {"MenuEditionCollageSpecial", &GetTrMnuPastSpecial},
-    {"MenuEditionAssembler", &GetTrMnuAssemblePaste},
     {"MenuEditionCollerIn", &GetTrMnuPasteInto},
     {"MenuEditionCollerIn1", &GetTrMnuWallpaperCenter},
     {"MenuEditionCollerIn2", &GetTrLblAdjustSize},
@@ -241,47 +241,19 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuImage", &GetTrMnuImage},
     {"MenuDupliquer", &GetTrMnuDuplicate},
     {"MenuImageMode", &GetTrMnuMode},
-    {"MenuModeIndex", &GetTrMnuModeIndexed},
-    {"MenuModeRGB", &GetTrMnuModeRVB},
-    {"MenuModeRGBA", &GetTrMnuModeRGBA},
     {"MenuImageTransform", &GetTrMnuTransform},
     {"MenuImageSymHoriz", &GetTrMnuSymVert},
-    {"MenuImageSymHoriz1", &GetTrLblLayerBkg},
-    {"MenuImageSymHoriz2", &GetTrLblAllLayers},
     {"MenuImageSymVerti", &GetTrMnuSymHorz},
-    {"MenuImageSymVerti1", &GetTrLblLayerBkg},
-    {"MenuImageSymVerti2", &GetTrLblAllLayers},
     {"MenuImageRot90", &GetTrMnuRotate90cw},
-    {"MenuImageRot90_1", &GetTrLblLayerBkg},
-    {"MenuImageRot90_2", &GetTrLblAllLayers},
     {"MenuImageRot270", &GetTrMnuRotate90ccw},
-    {"MenuImageRot270_1", &GetTrLblLayerBkg},
-    {"MenuImageRot270_2", &GetTrLblAllLayers},
     {"MenuImageRot180", &GetTrMnuRotate180},
-    {"MenuImageRot180_1", &GetTrLblLayerBkg},
-    {"MenuImageRot180_2", &GetTrLblAllLayers},
     {"MenuImageRotLibre", &GetTrMnuRotateFree},
-    {"MenuImageIncliner", &GetTrMnuSkew},
-    {"MenuImageTrapeze", &GetTrMnuTapezoid},
-    {"MenuImageSpirale", &GetTrMnuTwirl},
-    {"MenuImageCourbe", &GetTrMnuCurve},
-    {"MenuImageDecaler", &GetTrMnuOffset},
-    {"MenuImageRedim", &GetTrMnuImageSize},
-    {"MenuImageZone", &GetTrMnuCanvasSize},
-    {"MenuImageAdapter", &GetTrMnuFitImage},
     {"MenuImageRecadrer", &GetTrMnuCrop},
     {"MenuImageRecadrerAuto", &GetTrMnuAutoCrop},
-    {"MenuImageEncadrerExt", &GetTrMnuOutsideFrame},
-    {"MenuImageOmbrageExt", &GetTrMnuOutsideShadow},
-    {"MenuImageCouleurTrans", &GetTrMnuTransparentColor},
     {"MenuImageTransAuto", &GetTrMnuAutoTransparency},
     {"MenuImageTransAutoExt", &GetTrMnuOutsideSelTransp},
     {"MenuImageTransAutoIn", &GetTrMnuInsideSelTransp},
     {"MenuImageMaskTransp", &GetTrMnuTransparentMask},
-    {"MenuImagePerspective", &GetTrMnuPerspectiveCorrection},
-    {"MenuImageHorizon", &GetTrMnuHorizonCorrection},
-    {"MenuImageFisheye", &GetTrMnuFisheyeCorrection},
-    {"MenuImageCopyright", &GetTrLblCopyright},
     {"MenuPluginImage", &GetTrMnuImagePlugin},
     {"MenuCalque", &GetTrMnuLayer},
     {"MenuCalqueNouveau", &GetTrMnuNew},
@@ -291,7 +263,6 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuCalqueSupprimer", &GetTrBtnDel},
     {"MenuCalqueOptions", &GetTrMnuOptions},
     {"MenuCalqueParams", nullptr, &LayerSettingsCaption},
-    {"MenuCalqueOpacite", &GetTrLblOpacity},
     {"MenuCalqueTransp", &GetTrLblModeTransparent},
     {"MenuCalqueVierge", &GetTrMnuBlankLayer},
     {"MenuCalqueOuvrir", &GetTrMnuOpenAsLayer},
@@ -307,22 +278,15 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuCalque180", &GetTrMnuRotate180},
     {"MenuCalqueTransformDistort", &GetTrMnuDistort},
     {"MenuCalqueTransformParams", &GetTrMnuTransformFree},
-    {"MenuCalqueTransformTrapeze", &GetTrMnuTapezoid},
-    {"MenuCalqueTransformSpirale", &GetTrMnuTwirl},
-    {"MenuCalqueTransformCourbe", &GetTrMnuCurve},
-    {"MenuCalqueDegrade", &GetTrMnuGradientTransp},
     {"MenuCalqueDegrade1", &GetTrLblDirection},
     {"MenuCalqueDegradeRadial1", &GetTrMnuGradientRadial1},
     {"MenuCalqueDegradeRadial2", &GetTrMnuGradientRadial2},
-    {"MenuCalqueCouleurTrans", &GetTrMnuTransparentColor},
     {"MenuCalqueDelTrans", &GetTrMnuLayerDelTransp},
     {"MenuCalqueCropTrans", &GetTrMnuCropTransp},
     {"MenuCalqueEffetBord", &GetTrMnuBorderEffect},
     {"MenuCalqueBordLisser", &GetTrMnuAntialias},
     {"MenuCalqueBordOptimise", &GetTrLblOptimizedMode},
     {"MenuCalqueBordFlou", &GetTrMnuBlur},
-    {"MenuCalqueBordProgressif", &GetTrMnuProgressiveContour},
-    {"MenuCalqueBordDispersion", &GetTrLblDispersion},
     {"MenuCalqueBordDechire", &GetTrMnuTorn},
     {"MenuCalqueEditAlpha", &GetTrMnuEditAlpha},
     {"MenuEditionCollageAlpha", &GetTrMnuPasteAsAlpha},
@@ -402,153 +366,27 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuSelEnregistrer", &GetTrMnuSelSave},
     {"MenuSelCharger", &GetTrMnuSelLoad},
     {"MenuReglage", &GetTrMnuAdjust},
-    {"MenuReglageNivAuto", &GetTrMnuAutoLevels},
-    {"MenuReglageCtrAuto", &GetTrMnuAutoCtr},
-    {"MenuReglageLum", nullptr, &BrightnessCaption},
-    {"MenuReglageCtr", nullptr, &ContrastCaption},
-    {"MenuReglagePerso", &GetTrMnuCustom},
-    {"MenuReglageTons", nullptr, &ShadowsHighlightsCaption},
-    {"MenuReglageHistog", &GetTrLblHistogramm},
-    {"MenuReglageEgalisation", &GetTrMnuAutoEqualize},
-    {"MenuReglageTS", &GetTrMnuHS},
-    {"MenuReglageRGB", &GetTrMnuRGB},
-    {"MenuReglageGamma", &GetTrMnuGamma},
-    {"MenuReglageTonsSombres", &GetTrMnuMoreShadows},
-    {"MenuReglageTonsClairs", &GetTrMnuMoreHighlights},
-    {"MenuReglageNiveaux", &GetTrMnuLevels},
-    {"MenuReglageCourbes", &GetTrMnuCurves},
-    {"MenuReglageBlancs", &GetTrMnuWhiteBalance},
-    {"MenuReglageInversionRVB", &GetTrMnuSwapChannel},
-    {"MenuReglageRemplacer", &GetTrMnuReplaceColor},
-    {"MenuReglageRemplacer2", &GetTrMnuReplaceColorRange},
-    {"MenuReglageBichromie", &GetTrMnuDuotone},
-    {"MenuReglageGris", &GetTrMnuGrayscale},
-    {"MenuReglagePosteriser", &GetTrMnuPosterize},
-    {"MenuReglageTramage", &GetTrMnuDithering},
-    {"MenuReglageNegatif", &GetTrMnuNegative},
     {"MenuFiltre", &GetTrMnuFilter},
     {"MenuAttenuation", &GetTrMnuSoften},
-    {"MenuFiltreAdoucir", &GetTrMnuSoften},
-    {"MenuFiltreFlouInt", &GetTrMnuEdgePreservBlur},
-    {"MenuFiltreFlou", &GetTrMnuBlur},
-    {"MenuFiltreFlouPlus", &GetTrMnuBlurMore},
-    {"MenuFiltreLisser", &GetTrMnuAntialias},
     {"MenuBruit", &GetTrMnuNoise},
-    {"MenuFiltreBruit", &GetTrMnuAddNoise},
-    {"MenuFiltreAntipoussiere", &GetTrMnuDustReduction},
     {"MenuRenforcement", &GetTrMnuSharpen},
-    {"MenuFiltreDurcir", &GetTrMnuSharpen},
-    {"MenuFiltreContoursNet", &GetTrMnuSharpenEdges},
-    {"MenuFiltreDurcirPlus", &GetTrMnuSharpenMore},
-    {"MenuFiltreRenforcement", &GetTrMnuReinforce},
-    {"MenuFiltreMicroCtr", &GetTrMnuMicroContrast},
-    {"MenuFiltrePassHaut", &GetTrMnuHighPass},
     {"MenuRelief", &GetTrMnuRelief},
-    {"MenuFiltreRelief2", &GetTrMnuRelief},
-    {"MenuFiltreRelief1", &GetTrMnuSoftenedRelief},
-    {"MenuFiltreRelief3", &GetTrMnuReliefMore},
-    {"MenuFiltreEstampage", &GetTrMnuEmboss},
     {"MenuFiltreVieillir", &GetTrMnuAged},
-    {"MenuFiltreVieillir1", &GetTrMnuAncientBW},
-    {"MenuFiltreVieillir2", &GetTrMnuSepia},
-    {"MenuFiltreVieillir3", &GetTrMnuOldPhoto},
     {"MenuAplatir", &GetTrMnuFlatten},
-    {"MenuFiltrePapier", &GetTrMnuNotePaper},
-    {"MenuFiltrePhotocopie", &GetTrMnuPhotocopoy},
-    {"MenuFiltrePlatre", &GetTrMnuPlaster},
     {"MenuTrace", &GetTrMnuEdges},
-    {"MenuFiltreContoursCouleurs", &GetTrMnuColoredEdges},
-    {"MenuFiltreContours", &GetTrMnuMonoEdges},
-    {"MenuFiltreCraie", &GetTrMnuWhiteChalk},
-    {"MenuFiltreCrayonNoir", &GetTrMnuBlackPencil},
     {"MenuTexture", &GetTrMnuTexture},
-    {"MenuTextureCraquelure", &GetTrMnuTxtFissured},
-    {"MenuTextureMaillageFin", &GetTrMnuTxtFineMesh},
-    {"MenuTextureMailleLarge", &GetTrMnuTxtLargeMesh},
-    {"MenuTexturePapier", &GetTrMnuTxtGrainedPaper},
-    {"MenuTextureToile", &GetTrMnuTxtOldCanvas},
-    {"MenuTextureGres", &GetTrMnuTxtSandstone},
-    {"MenuTextureGrille", &GetTrMnuTxtGrid},
-    {"MenuTextureZigzag", &GetTrMnuTxtZigzag},
-    {"MenuTexture12", &GetTrMnuTxt1Pixel2},
-    {"MenuTextureZebre", &GetTrMnuTxtZebraSkin},
-    {"MenuTextureAutre", &GetTrMnuOther},
     {"MenuEncadrement", &GetTrMnuFrame},
-    {"MenuEncadrementEncadrer", &GetTrMnuSimpleFrame},
-    {"MenuEncadrementDiapositive", &GetTrMnuSlideFrame},
-    {"MenuEncadrementBouton3D", &GetTrMnuButton3D},
-    {"MenuEncadrementRelief", &GetTrMnuFrame3D},
     {"MenuOptique", &GetTrMnuVisualEffect},
-    {"MenuFiltreFlouGauss", &GetTrMnuGaussianBlur},
     {"MenuFiltreBrume", &GetTrMnuFog},
-    {"MenuFiltreBrume1", &GetTrMnuFogBlack},
-    {"MenuFiltreBrume2", &GetTrMnuFogWhite},
-    {"MenuFiltreMouvement", &GetTrMnuMotionBlur},
-    {"MenuFiltreFlouRadial", &GetTrMnuRadialBlur},
-    {"MenuFiltreFlouCirculaire", &GetTrMnuCircularBlur},
-    {"MenuFiltreFlouArt", &GetTrMnuArtisticBlur},
-    {"MenuFiltreFragmenter", &GetTrMnuFragment},
     {"MenuDessin", &GetTrMnuArtistic},
-    {"MenuFiltreArographe", &GetTrMnuSpray},
-    {"MenuFiltreAquarelle", &GetTrMnuWatercolor},
-    {"MenuFiltreBD", &GetTrMnuComics},
-    {"MenuFiltreCristalliser", &GetTrMnyCrystallize},
-    {"MenuFiltreContoursEncres", &GetTrMnuInkOutlines},
-    {"MenuFiltreSpatule", &GetTrMnuPaletteKnife},
-    {"MenuFiltreCrayons", &GetTrMnuColoredPencil},
-    {"MenuFiltreEncre", &GetTrMnuIndianInk},
-    {"MenuFiltreEtaler", &GetTrMnuSmudgeStick},
-    {"MenuFiltreFusain", nullptr, &CharcoalCaption},
-    {"MenuFiltrePastel", &GetTrMnuPastels},
-    {"MenuFiltreHuile", &GetTrMnuOilBase},
-    {"MenuFiltrePointillisme", &GetTrMnuPointillize},
     {"MenuCouleur", &GetTrMnuColor},
-    {"MenuFiltreSaturer", &GetTrMnuRevive},
-    {"MenuFiltreDesaturer", &GetTrMnuTarnish},
-    {"MenuFiltreDesaturation", &GetTrMnuPartialDesaturate},
-    {"MenuFiltreVariante", &GetTrMnuVariation},
-    {"MenuFiltreTeinteSepia", &GetTrMnuSepia},
     {"MenuColoriser", &GetTrMnuColorize},
-    {"MenuFiltreTeinteBleu", &GetTrMnuBlue},
-    {"MenuFiltreTeinteVert", &GetTrMnuGreen},
-    {"MenuFiltreTeinteRouge", &GetTrMnuClRed},
-    {"MenuFiltreTeinteViolet", &GetTrMnuClPurple},
-    {"MenuFiltreTeinteJaune", &GetTrMnuYellow},
-    {"MenuFiltreFiltre", &GetTrMnuColoredLayer},
-    {"MenuFiltreDegrade", &GetTrMnuGradient},
-    {"MenuFiltreNuit", &GetTrMnuNightEffect},
-    {"MenuFiltreSoleil", &GetTrMnuSunsetEffect},
     {"MenuDeformation", &GetTrMnuDeform},
-    {"MenuFiltreOnde", &GetTrMnuRipple},
-    {"MenuFiltreVerre", &GetTrMnuGlass},
-    {"MenuFiltreSphere", &GetTrMnuSpherize},
-    {"MenuFiltreSpirale", &GetTrMnuTwirl},
-    {"MenuFiltreReflet", &GetTrMnuReflect},
-    {"MenuFiltreTrapeze", &GetTrMnuTapezoid},
-    {"MenuFiltreCourbe", &GetTrMnuCurve},
-    {"MenuFiltreEllipse", &GetTrMnuSelEllipse},
     {"MenuEsthetique", &GetTrMnuStylize},
-    {"MenuFiltreCarreaux", &GetTrMnuTiles},
-    {"MenuFiltrePuzzle", &GetTrMnuPuzzle},
-    {"MenuFiltreMosaique", &GetTrMnuMosaic},
-    {"MenuFiltreCroix", &GetTrMnuCrossPoint},
-    {"MenuFiltreDiffusion", &GetTrMnuDiffuse},
     {"MenuFiltreLignes", &GetTrMnuScanlines},
-    {"MenuLignes1", &GetTrMnuScanlines1},
-    {"MenuLignes2", &GetTrMnuScanlines2},
     {"MenuAutre", &GetTrMnuOther},
-    {"MenuFiltrePerso", &GetTrMnuCustom},
-    {"MenuFiltreMinimum", &GetTrMnuMinimum},
-    {"MenuFiltreMaximum", &GetTrMnuMaximum},
-    {"MenuFiltreQuadrillage", &GetTrMnuGridGenerator},
-    {"MenuFiltreMasqueRadial", &GetTrMnuRadialMask},
-    {"MenuFiltreProgressif", &GetTrMnuProgressiveContour},
-    {"MenuFiltreCtr3D", nullptr, &Contour3DCaption},
     {"MenuFiltre8bf", nullptr, &Bf8Caption},
     {"MenuPluginFiltre", nullptr, &FilterPluginCaption},
-    {"MenuFiltreOmbre", &GetTrMnuDropShadow},
-    {"MenuVeilcraft", &GetTrMnuVeilcraft},
-    {"MenuClearsheet", &GetTrMnuClearsheet},
     {"MenuTandem", &GetTrMnuTandem},
     {"MenuAffichage", &GetTrMnuView},
     {"MenuAffichageBarreFiltres", &GetTrMnuFiltersBar},
@@ -756,7 +594,19 @@ QString StoreCaption(const QString& Text, const char* Designed) {
   return T;
 }
 
+// The pack's text of a record's caption, by the text of the store it names (empty
+// without one).
+QString RecordStoreText(const TCommandRecord& Record) {
+  return StoreTextById(Record.Caption.Id, CleanMenuCaption(Record.Caption));
+}
+
 }  // namespace
+
+QString ShownRecordItemCaption(const TCommandRecord& Record, bool Dialog) {
+  const QString Designed = RecordItemCaption(Record, Dialog);
+  const QString Text = LanguageLoaded ? StoreCaption(RecordStoreText(Record), Designed.toUtf8().constData()) : QString();
+  return Text.isEmpty() ? Designed : Text;
+}
 
 void TMainForm::CreateCatalogueMenus() {
   QMenuBar* Bar = menuBar();
@@ -842,16 +692,18 @@ void TMainForm::ApplyStoreCaptions() {
                                              QStringLiteral("MenuOuvrirCalqueAvec1")};
   // Without a pack the menus keep their designed captions.
   if (!LanguageLoaded) return;
-  for (const TStoreCaption& T : StoreCaptions) {
-    const QString Name = QString::fromLatin1(T.Item);
+  const auto Apply = [&](const char* Item, const QString& StoreText) {
+    const QString Name = QString::fromLatin1(Item);
     const char* DesignedCaption = Designed.value(Name, "");
-    const QString Text = StoreCaption(T.Compose ? T.Compose() : *T.Text, DesignedCaption);
-    if (Text.isEmpty()) continue;
-    QAction* A = MenuItem(T.Item);
-    if (!A) continue;
-    if (BuiltAtRunTime.contains(Name) && A->text() != QString::fromUtf8(DesignedCaption)) continue;
+    const QString Text = StoreCaption(StoreText, DesignedCaption);
+    if (Text.isEmpty()) return;
+    QAction* A = MenuItem(Item);
+    if (!A) return;
+    if (BuiltAtRunTime.contains(Name) && A->text() != QString::fromUtf8(DesignedCaption)) return;
     A->setText(Text);
-  }
+  };
+  for (const TStoreCaption& T : StoreCaptions) Apply(T.Item, T.Compose ? T.Compose() : *T.Text);
+  for (const TRecordItem& R : RecordCaptionedItems()) Apply(R.Name, RecordStoreText(*R.Record));
   ApplyPopupCaptions();
 }
 

@@ -686,6 +686,20 @@ QString RecordItemCaption(const TCommandRecord& Record, bool Dialog) {
   return Caption;
 }
 
+const std::vector<TRecordItem>& RecordCaptionedItems() {
+  static const std::vector<TRecordItem> Items = [] {
+    std::vector<TRecordItem> L;
+    int N = 0;
+    const TMenuEntry* Rows = MenuRows(N);
+    for (int i = 0; i < N; ++i) {
+      if (Rows[i].Parent || (Rows[i].Caption && Rows[i].Caption != OpensWindow)) continue;
+      if (const TCommandRecord* R = BuiltinRecord(Rows[i].Name)) L.push_back({Rows[i].Name, R});
+    }
+    return L;
+  }();
+  return Items;
+}
+
 const TMenuEntry* MenuCatalogue(int& Count) {
   struct TComplete {
     std::vector<QByteArray> Captions;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "shell/MenuCatalogue.h"
 
@@ -22,3 +23,16 @@ const TMenuEntry* MenuRows(int& Count);
 // The caption of a record's menu item: the record's caption, with "..." when the command
 // opens a dialog.
 QString RecordItemCaption(const TCommandRecord& Record, bool Dialog);
+
+// The same in the language of the pack applied, by the record caption's text of the store
+// (for an item made at run time, which no refresh of the catalogue's captions reaches).
+QString ShownRecordItemCaption(const TCommandRecord& Record, bool Dialog);
+
+// The catalogue's items captioned by their records (rows of a record with no caption of
+// their own), each with its record: a language pack's text for the item is the record's
+// (its caption's text of the store).
+struct TRecordItem {
+  const char* Name;
+  const TCommandRecord* Record;
+};
+const std::vector<TRecordItem>& RecordCaptionedItems();

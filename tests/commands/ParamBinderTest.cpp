@@ -90,7 +90,7 @@ TEST_F(ParamBinderTest, BindingGivesEachControlItsValuesRangeDefaultItemsAndLabe
   EXPECT_EQ(Spin->MaxValue(), 20);
   EXPECT_EQ(Spin->Value(), 3);
   EXPECT_TRUE(Box->isChecked());
-  EXPECT_EQ(Group->Items(), EveryKind().Params[3].Items);
+  EXPECT_EQ(Group->Items(), ShownCaptions(EveryKind().Params[3].Items));
   EXPECT_EQ(Group->ItemIndex(), 0);
   EXPECT_EQ(Combo->count(), 2);
   EXPECT_EQ(Combo->itemText(1), QStringLiteral("Rouge"));

@@ -66,16 +66,9 @@ TEST_F(DesignedCaptions, CaptionsKeepTheirDesignedFrame) {
       {"Luminosité", "Brightness"},
       {"Nouveau calque", "New Layer"},
       {"Dupliquer", "Duplicate"},
-      // The channel swap's orders, the grey level's average, the 3D button's bevels, the
-      // full-screen view, the fringe and the animated GIF's hint.
-      {"RVB ==> RBV", "RGB ==> RBG"},
-      {"RVB ==> VRB", "RGB ==> GRB"},
-      {"RVB ==> VBR", "RGB ==> GBR"},
-      {"RVB ==> BRV", "RGB ==> BRG"},
-      {"RVB ==> BVR", "RGB ==> BGR"},
+      // The grey level's average, the full-screen view, the fringe and the animated GIF's
+      // hint.
       {"Moyenne", "Average"},
-      {"Relief simple", "Single bevel"},
-      {"Relief double", "Double bevel"},
       {"Plein écran", "Full screen"},
       {"Frange", "Fringe"},
       {"<== Entrez 0 pour ignorer ce calque", "<== Enter 0 to skip this layer"},

@@ -3,10 +3,11 @@
 // on a window started afresh each time: without a pack, which gives the designed French
 // text of every place, then with the English pack. A text seen with the pack is French
 // when it is none of the pack's English texts and it is a built-in French text of the
-// store, a designed French caption or format of the dialogs, a menu item's designed
-// caption, or it reads as French, or it is still what the same place shows without a pack
-// and has a word that is neither English (a word of the pack's texts) nor in a short list
-// of words both languages share. Qt's own dialogs and widgets are not ours and are skipped.
+// store, a designed French caption or format of the dialogs, a command's caption (of
+// itself, its values or their items), a menu item's designed caption, or it reads as
+// French, or it is still what the same place shows without a pack and has a word that is
+// neither English (a word of the pack's texts) nor in a short list of words both
+// languages share. Qt's own dialogs and widgets are not ours and are skipped.
 #include <QAbstractButton>
 #include <QAction>
 #include <QColorDialog>
@@ -33,6 +34,8 @@
 #include <map>
 
 #include "PaletteFixture.h"
+#include "commands/CommandRecord.h"
+#include "commands/CommandRegistry.h"
 #include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
 #include "controls/MyMsgDlg.h"
@@ -275,6 +278,19 @@ class TFrenchTexts {
     for (const QString& Designed : DesignedFrenchTexts()) {
       French.Add(Designed);
       English.Add(DesignedCaption(Designed));
+    }
+    // The commands' captions, of their values and of their choices' items.
+    const auto AddCaption = [this](const TCaption& C) {
+      if (C.AnyLanguage || C.isEmpty()) return;
+      French.Add(C.French);
+      English.Add(StoreTextById(C.Id, C.French));
+    };
+    for (const TCommandRecord* R : RegisteredCommands()) {
+      AddCaption(R->Caption);
+      for (const TCommandParam& P : R->Params) {
+        AddCaption(P.Caption);
+        for (const TCaption& Item : P.Items) AddCaption(Item);
+      }
     }
     int Count = 0;
     const TMenuEntry* Entries = MenuCatalogue(Count);

@@ -78,7 +78,7 @@ std::vector<QString> CheckFrenchItems(TMainForm* F, const std::vector<const TCom
       continue;
     }
     // The record's caption, with "..." where the item opens a window.
-    EXPECT_TRUE(A->text().startsWith(R->Caption)) << A->text().toStdString();
+    EXPECT_TRUE(A->text().startsWith(R->Caption.French)) << A->text().toStdString();
     EXPECT_EQ(CleanMenuCaption(A->text()).toStdString(), CleanMenuCaption(R->Caption).toStdString());
     const bool Window = Row ? Row->Caption == OpensWindow : FindCommandDialog(QString::fromLatin1(R->Item)) != nullptr;
     if (Window) {
@@ -153,7 +153,7 @@ TEST(RecordMenuRows, NoRowRestatesARecord) {
       if (!R && qstrcmp(C->Item, E.Name) == 0) R = C;
     ASSERT_NE(R, nullptr);
     EXPECT_TRUE(R->Parent && *R->Parent) << "its record names no menu";
-    EXPECT_FALSE(R->Caption.trimmed().isEmpty()) << "its record has no caption";
+    EXPECT_FALSE(R->Caption.French.trimmed().isEmpty()) << "its record has no caption";
     // A caption of the row's own is another caption than the record's.
     if (OwnCaption(&E)) {
       EXPECT_NE(CleanMenuCaption(QString::fromUtf8(E.Caption)).toStdString(), CleanMenuCaption(R->Caption).toStdString());

@@ -14,7 +14,7 @@
 
 TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("ChgCouleur2Form"));
-  setWindowTitle(ChgCouleur2Record.Caption);
+  setWindowTitle(DialogTitle(ChgCouleur2Record));
   setFixedSize(Rescale(430), Rescale(217));
   const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
     auto* L = new QLabel(Text, this);
@@ -95,9 +95,7 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   DialogMode = TMainDialogMode::dmPipette;
 }
 
-QString TChgCouleur2Form::MenuTitleText() const {
-  return MenuTitle("MenuReglageRemplacer2", QStringLiteral("Remplacer une gamme"));
-}
+QString TChgCouleur2Form::MenuTitleText() const { return DialogTitle(ChgCouleur2Record); }
 
 void TChgCouleur2Form::showEvent(QShowEvent* Event) {
   FLive.Show(Event);

@@ -24,7 +24,7 @@ QLabel* Named(QLabel* L, const char* Name) {
 // The caption of the record's value Name.
 QString CaptionOf(const TParamBinder& Binder, const char* Name) {
   const TCommandParam* P = Binder.Param(Name);
-  return P ? P->Caption : QString();
+  return P ? P->Caption.Shown() : QString();
 }
 
 // A swatch of Color framed in the button-shadow colour, for a list item.
@@ -55,7 +55,7 @@ TColorEdit* TColorConvForm::NewColorEdit(const char* Name, int Spacing) {
 
 TSwapRGBForm::TSwapRGBForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("SwapRGBForm"));
-  setWindowTitle(Title("MenuReglageInversionRVB", SwapRGBRecord.Caption));
+  setWindowTitle(DialogTitle(SwapRGBRecord));
   UseRecord(SwapRGBRecord);
   DeleteMainBar();
   RGSwap = NewRadioGroup("Order", 12);
@@ -67,7 +67,7 @@ TSwapRGBForm::TSwapRGBForm(QWidget* Parent) : TColorConvForm(Parent) {
 
 TDuotoneForm::TDuotoneForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("DuotoneForm"));
-  setWindowTitle(Title("MenuReglageBichromie", DuotoneRecord.Caption));
+  setWindowTitle(DialogTitle(DuotoneRecord));
   UseRecord(DuotoneRecord);
   SetMainBar("Threshold");
   LblColor1 = Named(NewLabel(CaptionOf(Binder(), "Color1"), 8), "LblColor1");
@@ -92,12 +92,12 @@ TPosterizeForm::TPosterizeForm(QWidget* Parent) : TRecordFilterForm(PosterizeRec
 
 TColoredLayerForm::TColoredLayerForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("ColoredLayerForm"));
-  setWindowTitle(Title("MenuFiltreFiltre", ColoredLayerRecord.Caption));
+  setWindowTitle(DialogTitle(ColoredLayerRecord));
   UseRecord(ColoredLayerRecord);
   SetMainBar("Opacity");
   LblColor = Named(NewLabel(CaptionOf(Binder(), "Color"), 8), "LblColor");
   EdiColor = NewColorEdit("Color", 4);
-  CBInvert = NewCheckBox(Title("MenuSelInverser", CaptionOf(Binder(), "Invert")), false, 0);
+  CBInvert = NewCheckBox(CaptionOf(Binder(), "Invert"), false, 0);
   CBInvert->move(EdiColor->x() + EdiColor->width() + Rescale(16), EdiColor->y());
   Binder().Bind("Invert", CBInvert);
   ArrangeButtons();
@@ -107,7 +107,7 @@ TColoredLayerForm::TColoredLayerForm(QWidget* Parent) : TColorConvForm(Parent) {
 
 TReplaceColorForm::TReplaceColorForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("ReplaceColorForm"));
-  setWindowTitle(Title("MenuReglageRemplacer", ReplaceColorRecord.Caption));
+  setWindowTitle(DialogTitle(ReplaceColorRecord));
   UseRecord(ReplaceColorRecord);
   SetMainBar("Tolerance");
   Color1 = Named(NewLabel(CaptionOf(Binder(), "Color1"), 8), "Color1");
@@ -136,17 +136,17 @@ void TReplaceColorForm::ChangerCouleur(TColor Couleur) {
 
 TGrayForm::TGrayForm(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("GrayForm"));
-  setWindowTitle(Title("MenuReglageGris", GrayRecord.Caption));
+  setWindowTitle(DialogTitle(GrayRecord));
   UseRecord(GrayRecord);
   DeleteMainBar();
-  const QStringList Items = Binder().Param("Mode")->Items;
-  RBBright = NewRadioBtn(Title("MenuReglageLum", Items.value(0)), true, 16);
+  const QStringList Items = ShownCaptions(Binder().Param("Mode")->Items);
+  RBBright = NewRadioBtn(Items.value(0), true, 16);
   RBAvg = NewRadioBtn(Items.value(1), false, 4);
-  RBRed = NewRadioBtn(Title("MenuFiltreTeinteRouge", Items.value(2)), false, 12);
-  RBGreen = NewRadioBtn(Title("MenuFiltreTeinteVert", Items.value(3)), false, 4);
-  RBBlue = NewRadioBtn(Title("MenuFiltreTeinteBleu", Items.value(4)), false, 4);
-  RBMax = NewRadioBtn(Title("MenuFiltreMaximum", Items.value(5)), false, 12);
-  RBMin = NewRadioBtn(Title("MenuFiltreMinimum", Items.value(6)), false, 4);
+  RBRed = NewRadioBtn(Items.value(2), false, 12);
+  RBGreen = NewRadioBtn(Items.value(3), false, 4);
+  RBBlue = NewRadioBtn(Items.value(4), false, 4);
+  RBMax = NewRadioBtn(Items.value(5), false, 12);
+  RBMin = NewRadioBtn(Items.value(6), false, 4);
   RBHue = NewRadioBtn(Items.value(7), false, 4);
   RBSat = NewRadioBtn(Items.value(8), false, 4);
   Binder().Bind("Mode", std::vector<QRadioButton*>{RBBright, RBAvg, RBRed, RBGreen, RBBlue, RBMax, RBMin, RBHue, RBSat});
@@ -165,7 +165,7 @@ void TGrayForm::InitDialog() {
 
 TPartialDesat::TPartialDesat(QWidget* Parent) : TColorConvForm(Parent) {
   setObjectName(QStringLiteral("PartialDesatForm"));
-  setWindowTitle(Title("MenuFiltreDesaturation", PartialDesatRecord.Caption));
+  setWindowTitle(DialogTitle(PartialDesatRecord));
   UseRecord(PartialDesatRecord);
   SetMainBar("Intensity");
   LblColor = Named(NewLabel(CaptionOf(Binder(), "Color"), 8), "LblColor");
@@ -178,7 +178,7 @@ TPartialDesat::TPartialDesat(QWidget* Parent) : TColorConvForm(Parent) {
     CmbColor->setItemIcon(I, Swatch(Colors[size_t(I)], Side));
     CmbColor->setItemData(I, int(Colors[size_t(I)]), Qt::UserRole);
   }
-  CBInvert = NewCheckBox(Title("MenuSelInverser", CaptionOf(Binder(), "Invert")), false, 0);
+  CBInvert = NewCheckBox(CaptionOf(Binder(), "Invert"), false, 0);
   CBInvert->move(CmbColor->x() + CmbColor->width() + Rescale(32), CmbColor->y());
   CBInvert->resize(std::min(CBInvert->width(), width() - CBInvert->x() - BApercu->x()), CBInvert->height());
   Binder().Bind("Invert", CBInvert);

@@ -181,7 +181,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
 TCourbesForm::~TCourbesForm() = default;
 
-QString TCourbesForm::MenuTitleText() const { return MenuTitle("MenuReglageCourbes", QStringLiteral("Courbes")); }
+QString TCourbesForm::MenuTitleText() const { return DialogTitle(CurvesRecord); }
 
 QString TCourbesForm::FileDescription() const { return MenuTitleText() + QStringLiteral(" (*.gwc)"); }
 

@@ -70,7 +70,7 @@ void TDistortForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur)
 
 void TDistortForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) {
-    setWindowTitle(MenuTitle(MenuItemFor(Opener), DesignedTitle()));
+    setWindowTitle(DialogTitle(ActiveRecord()));
     const IActiveDocument* S = ActiveDoc();
     const bool Alpha = S && S->HasAlpha();
     ColorEdit->setEnabled(!Alpha);

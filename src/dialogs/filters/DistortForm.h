@@ -62,9 +62,6 @@ class TDistortForm : public TPipetteForm {
 
  protected:
   TParamBinder FBinder;
-  // The menu item whose caption titles the dialog for each opener.
-  virtual const char* MenuItemFor(TDistortOpener Value) const = 0;
-  virtual QString DesignedTitle() const = 0;
   // False when OK has nothing to do (the dialog just closes).
   virtual bool HasEffect() const { return true; }
   // Before the copy is made at every show (the trapezoid writes its labels).

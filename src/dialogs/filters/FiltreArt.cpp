@@ -18,29 +18,13 @@ QLabel* Named(QLabel* L, const char* Name) {
 
 }  // namespace
 
-QString MenuOrItemTitle(const char* Name, const QString& Default) {
-  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
-  if (!Main) return Default;
-  if (const QAction* A = Main->findChild<QAction*>(QLatin1String(Name))) return ICommandHost::TitreMenu(A);
-  if (const QMenu* M = Main->findChild<QMenu*>(QLatin1String(Name))) return ICommandHost::TitreMenu(M->menuAction());
-  return Default;
-}
-
 TArtisticForm::TArtisticForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent)
     : TFilterNForm(Parent) {
   setObjectName(QLatin1String(ObjectName));
-  setWindowTitle(Title(Record.Item, Record.Caption));
+  setWindowTitle(DialogTitle(Record));
   UseRecord(Record);
   SetMainBarAt(0);
   CheckFinalPass = true;
-}
-
-QCheckBox* TArtisticForm::NewMenuCheckBox(const char* Name, const char* MenuName, int Spacing) {
-  const TCommandParam* P = Binder().Param(Name);
-  if (!P) return nullptr;
-  QCheckBox* B = NewCheckBox(MenuOrItemTitle(MenuName, P->Caption), P->Default != 0, Spacing);
-  Binder().Bind(Name, B);
-  return B;
 }
 
 TAeroForm::TAeroForm(QWidget* Parent) : TArtisticForm(AeroRecord, "AeroForm", Parent) {}
@@ -49,7 +33,7 @@ TCrystalForm::TCrystalForm(QWidget* Parent) : TArtisticForm(CrystalRecord, "Crys
 
 TAquaForm::TAquaForm(QWidget* Parent) : TArtisticForm(AquaRecord, "AquaForm", Parent) {
   CBOmbre = NewCheckBox("Shadows", 8);
-  CBContour = NewMenuCheckBox("Contour", "MenuTrace", 2);
+  CBContour = NewCheckBox("Contour", 2);
   ArrangeButtons();
 }
 
@@ -77,7 +61,7 @@ TCharcoalForm::TCharcoalForm(QWidget* Parent) : TArtisticForm(CharcoalRecord, "C
   RBCharcoal = NewRadioBtn(Kinds[0], true, 8);
   RBBlood = NewRadioBtn(Kinds[1], false, 2);
   Binder().Bind("Blood", std::vector<QRadioButton*>{RBCharcoal, RBBlood});
-  CBChalk = NewMenuCheckBox("Chalk", "MenuFiltreCraie", 2);
+  CBChalk = NewCheckBox("Chalk", 2);
   // The bar takes part again before the pass that the click asks for.
   disconnect(CBChalk, &QCheckBox::toggled, this, nullptr);
   connect(CBChalk, &QCheckBox::toggled, this, [this] {
@@ -96,19 +80,19 @@ void TCharcoalForm::EnableHighlights() {
 void TCharcoalForm::InitDialog() { EnableHighlights(); }
 
 TBlackPencilForm::TBlackPencilForm(QWidget* Parent) : TArtisticForm(BlackPencilRecord, "BlackPencilForm", Parent) {
-  CBContour = NewMenuCheckBox("Contour", "MenuTrace", 8);
+  CBContour = NewCheckBox("Contour", 8);
   ArrangeButtons();
 }
 
 TPastelsForm::TPastelsForm(QWidget* Parent) : TArtisticForm(PastelsRecord, "PastelsForm", Parent) {
-  CBTexture = NewMenuCheckBox("Texture", "MenuTexturePapier", 8);
-  CBReinforce = NewMenuCheckBox("Reinforce", "MenuFiltreRenforcement", 2);
+  CBTexture = NewCheckBox("Texture", 8);
+  CBReinforce = NewCheckBox("Reinforce", 2);
   ArrangeButtons();
 }
 
 TComicsForm::TComicsForm(QWidget* Parent) : TArtisticForm(ComicsRecord, "ComicsForm", Parent) {
-  CBPoster = NewMenuCheckBox("Poster", "MenuReglagePosteriser", 8);
-  CBPencil = NewMenuCheckBox("Pencil", "MenuFiltreCrayonNoir", 2);
+  CBPoster = NewCheckBox("Poster", 8);
+  CBPencil = NewCheckBox("Pencil", 2);
   ArrangeButtons();
 }
 

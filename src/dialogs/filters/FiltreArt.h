@@ -17,10 +17,6 @@ class QLabel;
 class QRadioButton;
 class QSlider;
 
-// The cleaned caption of the main window's menu item or submenu named Name, or Default
-// (without a main window or such an item).
-QString MenuOrItemTitle(const char* Name, const QString& Default);
-
 // The base of this family: the dialog of Record named ObjectName, titled after its menu
 // item, with the record's first value on the main bar.
 class TArtisticForm : public TFilterNForm {
@@ -29,10 +25,6 @@ class TArtisticForm : public TFilterNForm {
   TArtisticForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent = nullptr);
 
  protected:
-  // A check box for the flag Name captioned with the cleaned caption of the menu item
-  // MenuName (the flag's own caption without a main window), Spacing design pixels under
-  // the controls above.
-  QCheckBox* NewMenuCheckBox(const char* Name, const char* MenuName, int Spacing);
 };
 
 class TAeroForm : public TArtisticForm {

@@ -76,14 +76,13 @@ void TFrameFilterForm::NewRadioPair(const char* Name, int Spacing, QRadioButton*
   const std::vector<QRadioButton*> Buttons = NewRadioButtons(Name, Spacing, 2);
   First = Buttons.at(0);
   Second = Buttons.at(1);
-  for (QRadioButton* B : Buttons) B->setText(DesignedText(B->text()));
 }
 
 // ---- Simple frame
 
 TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("FrameForm"));
-  setWindowTitle(Title(FrameRecord.Item, FrameRecord.Caption));
+  setWindowTitle(DialogTitle(FrameRecord));
   UseRecord(FrameRecord);
   SetMainBar("Opacity");
   NewColorAndWidth(4, LblColor, ColorEdit, LblWidth, SEWidth);
@@ -94,7 +93,7 @@ TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TSlideForm::TSlideForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("SlideForm"));
-  setWindowTitle(Title(SlideRecord.Item, SlideRecord.Caption));
+  setWindowTitle(DialogTitle(SlideRecord));
   UseRecord(SlideRecord);
   SetMainBar("Opacity");
   NewColorAndWidth(8, LblColor, ColorEdit, LblWidth, SEWidth);
@@ -107,7 +106,7 @@ TSlideForm::TSlideForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("Button3DForm"));
-  setWindowTitle(Title(Button3DRecord.Item, Button3DRecord.Caption));
+  setWindowTitle(DialogTitle(Button3DRecord));
   UseRecord(Button3DRecord);
   SetMainBar("Opacity");
   LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4);
@@ -120,7 +119,7 @@ TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TFrame3DForm::TFrame3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("Frame3DForm"));
-  setWindowTitle(Title(Frame3DRecord.Item, Frame3DRecord.Caption));
+  setWindowTitle(DialogTitle(Frame3DRecord));
   UseRecord(Frame3DRecord);
   SetMainBar("Width");
   // The bar's label: the width caption of the loaded language and the number.
@@ -128,7 +127,6 @@ TFrame3DForm::TFrame3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   SetMainBar(int(W->Min), int(W->Max), W->Tick, W->Page, int(W->Default),
              DesignedText(QStringLiteral("Epaisseur :")) + QStringLiteral(" %d"));
   CBBlur = NewCheckBox("Blur", 8);
-  CBBlur->setText(Title("MenuFiltreLisser", CBBlur->text()));
   ArrangeButtons();
 }
 

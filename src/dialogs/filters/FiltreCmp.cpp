@@ -17,7 +17,7 @@ const QString kFmtOpacity = QStringLiteral("Opacité : %d%%");
 
 TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaProgContour"));
-  setWindowTitle(Title(AlphaProgContourRecord.Item, AlphaProgContourRecord.Caption));
+  setWindowTitle(DialogTitle(AlphaProgContourRecord));
   UseRecord(AlphaProgContourRecord);
   SetMainBar(1, 100, 5, 5, 10, kFmtEdgeRadius);
   RGInflate = NewRadioGroup(Title("MenuSelContracter", QStringLiteral("Contracter")), 8);
@@ -33,7 +33,7 @@ TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
 
 TAlphaDispContour::TAlphaDispContour(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaDispContour"));
-  setWindowTitle(Title(AlphaDispContourRecord.Item, AlphaDispContourRecord.Caption));
+  setWindowTitle(DialogTitle(AlphaDispContourRecord));
   UseRecord(AlphaDispContourRecord);
   SetMainBar(1, 100, 5, 5, 10, kFmtEdgeRadius);
   ArrangeButtons();
@@ -41,7 +41,7 @@ TAlphaDispContour::TAlphaDispContour(QWidget* Parent) : TFilterNForm(Parent) {
 
 TAlphaOpacity::TAlphaOpacity(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaOpacity"));
-  setWindowTitle(Title(AlphaOpacityRecord.Item, AlphaOpacityRecord.Caption));
+  setWindowTitle(DialogTitle(AlphaOpacityRecord));
   UseRecord(AlphaOpacityRecord);
   SetMainBar(0, 100, 5, 5, 100, kFmtOpacity);
   CBReset = NewCheckBox(QStringLiteral("Réinitialiser"), false, 8);
@@ -53,7 +53,7 @@ TAlphaOpacity::TAlphaOpacity(QWidget* Parent) : TFilterNForm(Parent) {
 
 TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaGradientForm"));
-  setWindowTitle(Title(AlphaGradientRecord.Item, AlphaGradientRecord.Caption));
+  setWindowTitle(DialogTitle(AlphaGradientRecord));
   UseRecord(AlphaGradientRecord);
   SetMainBar(1, 20, 1, 1, 20, QStringLiteral("Niveau : %d"));
   DirEdit = NewDirectionEdit(6, 8);
@@ -71,7 +71,7 @@ TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaColorForm"));
-  setWindowTitle(Title(AlphaColorRecord.Item, AlphaColorRecord.Caption));
+  setWindowTitle(DialogTitle(AlphaColorRecord));
   UseRecord(AlphaColorRecord);
   // Never offered for Repeat.
   SetLastFilter = false;

@@ -157,7 +157,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   DialogMode = TMainDialogMode::dmPipette;
 }
 
-QString TGradientForm::MenuTitleText() const { return MenuTitle("MenuFiltreDegrade", QStringLiteral("Dégradé")); }
+QString TGradientForm::MenuTitleText() const { return DialogTitle(GradientRecord); }
 
 void TGradientForm::showEvent(QShowEvent* Event) {
   FLive.Show(Event);

@@ -13,7 +13,7 @@
 TCellForm::TCellForm(const TCommandRecord& Record, const char* ObjectName, bool CheckSize, QWidget* Parent)
     : TFilterNForm(Parent), FCheckSize(CheckSize) {
   setObjectName(QLatin1String(ObjectName));
-  setWindowTitle(Title(Record.Item, Record.Caption));
+  setWindowTitle(DialogTitle(Record));
   UseRecord(Record);
   SetMainBar("Size");
   CheckFinalPass = true;
@@ -39,14 +39,6 @@ TColorEdit* TCellForm::NewColorValue(int Spacing) {
   TColorEdit* E = NewColorEdit(TColor(P->Default), Spacing);
   Binder().Bind("Color", E);
   return E;
-}
-
-QCheckBox* TCellForm::NewMenuCheckBox(const char* Name, const char* MenuName, int Spacing) {
-  const TCommandParam* P = Binder().Param(Name);
-  if (!P) return nullptr;
-  QCheckBox* B = NewCheckBox(MenuOrItemTitle(MenuName, P->Caption), P->Default != 0, Spacing);
-  Binder().Bind(Name, B);
-  return B;
 }
 
 void TCellForm::PlaceRight(QWidget* Control, const QWidget* Beside, int Gap) {
@@ -102,7 +94,7 @@ TPuzzleForm::TPuzzleForm(QWidget* Parent) : TCellForm(PuzzleRecord, "PuzzleForm"
   LblColor = NewLabel(QStringLiteral("Couleur :"), 0);
   LblColor->setObjectName(QStringLiteral("LblColor"));
   LblColor->move(ColorEdit->x(), LblAlpha->y());
-  CBRelief = NewMenuCheckBox("Relief", "MenuRelief", 8);
+  CBRelief = NewCheckBox("Relief", 8);
   OnToggle(CBRelief, [this] { EnableColor(); });
   EnableColor();
   ArrangeButtons();
@@ -131,7 +123,7 @@ TGridForm::TGridForm(QWidget* Parent) : TCellForm(GridRecord, "GridForm", true, 
   CBVert = NewCheckBox("Vertical", 2);
   CBHorz = NewCheckBox("Horizontal", 2);
   CBAjuster = NewCheckBox("Adjust", 8);
-  CBRelief = NewMenuCheckBox("Relief", "MenuRelief", 2);
+  CBRelief = NewCheckBox("Relief", 2);
   ArrangeButtons();
 }
 
@@ -153,7 +145,7 @@ TCrossPointForm::TCrossPointForm(QWidget* Parent) : TCellForm(CrossPointRecord, 
   LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
   LblWidth->setObjectName(QStringLiteral("LblWidth"));
   LblWidth->move(SETrait->x(), LblColor->y());
-  CBGrid = NewMenuCheckBox("Grid", "MenuTextureGrille", 8);
+  CBGrid = NewCheckBox("Grid", 8);
   // The width shows or hides before the pass the change asks for.
   disconnect(CmbStyle, &QComboBox::currentIndexChanged, this, nullptr);
   connect(CmbStyle, &QComboBox::currentIndexChanged, this, [this] {

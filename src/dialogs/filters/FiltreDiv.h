@@ -34,9 +34,6 @@ class TCellForm : public TFilterNForm {
   // A colour editor for the record's "Color", Spacing design pixels under the controls
   // above; colours picked in the image go into it.
   TColorEdit* NewColorValue(int Spacing);
-  // A check box for the flag Name captioned with the cleaned caption of the menu item
-  // MenuName.
-  QCheckBox* NewMenuCheckBox(const char* Name, const char* MenuName, int Spacing);
   // Moves Control into the row of Beside, Gap design pixels to its right.
   void PlaceRight(QWidget* Control, const QWidget* Beside, int Gap);
   // Control reaches the right margin.

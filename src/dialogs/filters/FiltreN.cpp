@@ -300,7 +300,7 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   UpdateTabChain();
 }
 
-void TFilterNForm::SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const QString& BarFormat) {
+void TFilterNForm::SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const TCaption& BarFormat) {
   if (!TBN) return;
   TBN->setMinimum(Min);
   TBN->setMaximum(Max);
@@ -858,7 +858,7 @@ QCheckBox* TFilterNForm::NewCheckBox(const char* Name, int Spacing) {
 
 QCheckBox* TFilterNForm::NewCheckBoxAt(int Index, int Spacing) {
   return BuiltFor(FBinder, Index,
-                  [&](const TCommandParam& P) { return NewCheckBox(P.Caption, P.Default != 0, Spacing); });
+                  [&](const TCommandParam& P) { return NewCheckBox(P.Caption.Shown(), P.Default != 0, Spacing); });
 }
 
 TSpinEdit2* TFilterNForm::NewSpinEdit(const char* Name, int Spacing) {
@@ -884,7 +884,7 @@ TRadioGroup* TFilterNForm::NewRadioGroup(const char* Name, int Spacing) {
 }
 
 TRadioGroup* TFilterNForm::NewRadioGroupAt(int Index, int Spacing) {
-  TRadioGroup* G = BuiltFor(FBinder, Index, [&](const TCommandParam& P) { return NewRadioGroup(P.Caption, Spacing); });
+  TRadioGroup* G = BuiltFor(FBinder, Index, [&](const TCommandParam& P) { return NewRadioGroup(P.Caption.Shown(), Spacing); });
   // Tall enough for the items the record gave it, so the last one is not cut off; the
   // controls placed after it go below.
   if (G) G->resize(G->width(), std::max(G->height(), G->sizeHint().height()));
@@ -896,7 +896,7 @@ std::vector<QRadioButton*> TFilterNForm::NewRadioButtons(const char* Name, int S
   const TCommandParam* P = FBinder.ParamAt(Index);
   if (!P) return {};
   std::vector<QRadioButton*> Buttons;
-  for (const QString& Item : P->Items)
+  for (const QString& Item : ShownCaptions(P->Items))
     Buttons.push_back(NewRadioBtn(Item, Buttons.empty(), Buttons.empty() ? Spacing : Between));
   FBinder.BindAt(Index, Buttons);
   return Buttons;
@@ -923,7 +923,7 @@ QSlider* TFilterNForm::NewLabelledBarCl(const char* Name, QLabel*& Label, const 
 TRecordFilterForm::TRecordFilterForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent)
     : TFilterNForm(Parent) {
   setObjectName(QLatin1String(ObjectName));
-  setWindowTitle(Title(Record.Item, Record.Caption));
+  setWindowTitle(DialogTitle(Record));
   UseRecord(Record);
   FBars.assign(Record.Params.size(), nullptr);
   bool OnlyMainBar = true;

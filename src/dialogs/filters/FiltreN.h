@@ -189,7 +189,7 @@ class TFilterNForm : public TPipetteForm {
 
   // The menu item's cleaned caption (see MenuTitle).
   static QString Title(const char* MenuName, const QString& Default) { return MenuTitle(MenuName, Default); }
-  void SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const QString& BarFormat);
+  void SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const TCaption& BarFormat);
   // The dialog has no main bar afterwards: LblN and TBN are nullptr.
   void DeleteMainBar();
   // Previews at every change: no Preview button, no live box.
@@ -326,7 +326,7 @@ class TFilterNForm : public TPipetteForm {
   TPassCache FPassCache;
   bool FAdjustment = false;
   int CompOrder = 0;
-  QString FormatStr = QStringLiteral("%d");
+  TCaption FormatStr = QStringLiteral("%d");
   // The main bar's label shows its position divided by this.
   double FormatScale = 1;
   // A bar built for a value: its label and the preview on release.

@@ -10,25 +10,11 @@
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
 
-namespace {
-
-// The items of a radio group in the loaded language, the choice kept.
-void TranslateItems(TRadioGroup* G) {
-  QStringList Items = G->Items();
-  for (QString& S : Items) S = DesignedText(S);
-  const int Index = G->ItemIndex();
-  const QSignalBlocker Quiet(G);
-  G->SetItems(Items);
-  G->SetItemIndex(Index);
-}
-
-}  // namespace
-
 // ---- Drop shadow
 
 TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("ShadowForm"));
-  setWindowTitle(Title(ShadowRecord.Item, ShadowRecord.Caption));
+  setWindowTitle(DialogTitle(ShadowRecord));
   UseRecord(ShadowRecord);
   DeleteMainBar();
   const int Column = Rescale(112);
@@ -49,15 +35,6 @@ TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   EdiDY = NewSpinEdit("DY", 0);
   EdiDY->move(Column, EdiDX->y());
   RGStyle = NewRadioGroup("Style", 12);
-  {
-    QStringList Items = RGStyle->Items();
-    Items[0] = DesignedText(Items[0]);
-    Items[1] = Title("MenuFiltreProgressif", Items[1]);
-    const QSignalBlocker Quiet(RGStyle);
-    const int Index = RGStyle->ItemIndex();
-    RGStyle->SetItems(Items);
-    RGStyle->SetItemIndex(Index);
-  }
   ArrangeButtons();
 }
 
@@ -65,7 +42,7 @@ TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("ProgCtrForm"));
-  setWindowTitle(Title(ProgContourRecord.Item, ProgContourRecord.Caption));
+  setWindowTitle(DialogTitle(ProgContourRecord));
   UseRecord(ProgContourRecord);
   SetMainBar("Opacity");
   const int Column = Rescale(112);
@@ -76,19 +53,8 @@ TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   EdiWidth = NewSpinEdit("Width", 0);
   EdiWidth->move(Column, ColorEdit->y());
   CBInvert = NewCheckBox("Outside", 8);
-  CBInvert->setText(DesignedText(CBInvert->text()));
   RGEffect = NewRadioGroup("Effect", 8);
   RGEffect->resize(RGEffect->width(), Rescale(85));
-  {
-    QStringList Items = RGEffect->Items();
-    Items[0] = DesignedText(Items[0]);
-    Items[1] = Title("MenuFiltreFlou", Items[1]);
-    Items[2] = Title("MenuFiltreDiffusion", Items[2]);
-    const QSignalBlocker Quiet(RGEffect);
-    const int Index = RGEffect->ItemIndex();
-    RGEffect->SetItems(Items);
-    RGEffect->SetItemIndex(Index);
-  }
   ArrangeButtons();
 }
 
@@ -108,18 +74,16 @@ void TProgCtrForm::InitDialog() {
 
 TBorder3DForm::TBorder3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("Border3DForm"));
-  setWindowTitle(Title(Border3DRecord.Item, Border3DRecord.Caption));
+  setWindowTitle(DialogTitle(Border3DRecord));
   UseRecord(Border3DRecord);
   DeleteMainBar();
   const int Column = Rescale(144);
   CBColor1 = NewCheckBox("UseColor1", 16);
-  CBColor1->setText(DesignedText(CBColor1->text()));
   CBColor1->resize(Rescale(120), CBColor1->height());
   ColorEdit1 = NewColorEdit("Color1", 4);
   SB1 = NewColorPickerBtn(ColorEdit1, true);
   SB1->setObjectName(QStringLiteral("SB1"));
   CBColor2 = NewCheckBox("UseColor2", 0);
-  CBColor2->setText(DesignedText(CBColor2->text()));
   CBColor2->resize(Rescale(120), CBColor2->height());
   CBColor2->move(Column, CBColor1->y());
   ColorEdit2 = NewColorEdit("Color2", 0);
@@ -139,11 +103,8 @@ TBorder3DForm::TBorder3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   EdiAlpha->move(Column, EdiWidth->y());
   RGPos = NewRadioGroup("Position", 12);
   RGPos->resize(RGPos->width(), Rescale(105));
-  TranslateItems(RGPos);
   CBSoft = NewCheckBox("Soft", 8);
-  CBSoft->setText(Title("MenuFiltreAdoucir", CBSoft->text()));
   CBGradient = NewCheckBox("Gradient", 2);
-  CBGradient->setText(Title("MenuFiltreDegrade", CBGradient->text()));
   for (QCheckBox* B : {CBColor1, CBColor2})
     connect(B, &QCheckBox::clicked, this, [this, B] { ColorBoxClick(B); });
   ArrangeButtons();

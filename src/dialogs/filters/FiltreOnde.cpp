@@ -12,7 +12,7 @@
 
 TRippleForm::TRippleForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("RippleForm"));
-  setWindowTitle(Title(RippleRecord.Item, RippleRecord.Caption));
+  setWindowTitle(DialogTitle(RippleRecord));
   UseRecord(RippleRecord);
   SetMainBar("Period");
   TB2 = NewLabelledBar("Amplitude", Lbl2, "Lbl2", 12, 4);
@@ -24,7 +24,7 @@ TRippleForm::TRippleForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 
 TRadialMaskForm::TRadialMaskForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("RadialMaskForm"));
-  setWindowTitle(Title(RadialMaskRecord.Item, RadialMaskRecord.Caption));
+  setWindowTitle(DialogTitle(RadialMaskRecord));
   UseRecord(RadialMaskRecord);
   SetMainBar("Level");
   LblColor1 = NewNamedLabel("LblColor1", QStringLiteral("Couleur 1 :"), 8);
@@ -36,7 +36,6 @@ TRadialMaskForm::TRadialMaskForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   EdiColor2 = NewColorEdit("Color2", 0);
   EdiColor2->setGeometry(Second, EdiColor1->y(), EdiColor1->width(), EdiColor1->height());
   CBMax = NewCheckBox("Max", 8);
-  CBMax->setText(Title("MenuFiltreMaximum", CBMax->text()));
   // A colour picked in the image belongs to no editor here.
   IsPipetteForm = false;
   ArrangeButtons();
@@ -60,7 +59,7 @@ QLabel* PercentBeside(QWidget* Parent, const TFloatSpinEdit* Spin, int Gap, cons
 
 TFisheyeForm::TFisheyeForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setObjectName(QStringLiteral("TFisheyeForm"));
-  setWindowTitle(Title(FisheyeRecord.Item, FisheyeRecord.Caption));
+  setWindowTitle(DialogTitle(FisheyeRecord));
   UseRecord(FisheyeRecord);
   DeleteMainBar();
   LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 16);

@@ -42,7 +42,7 @@ QLabel* NamedLabel(QLabel* L, const char* LabelName) {
 // The caption of the record's value Name.
 QString CaptionOf(const TParamBinder& Binder, const char* Name) {
   const TCommandParam* P = Binder.Param(Name);
-  return P ? P->Caption : QString();
+  return P ? P->Caption.Shown() : QString();
 }
 
 }  // namespace
@@ -51,7 +51,8 @@ QString CaptionOf(const TParamBinder& Binder, const char* Name) {
 
 TCustomRegForm::TCustomRegForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("CustomRegForm"));
-  setWindowTitle(Title("MenuReglage", QStringLiteral("Réglage")));
+  // Titled by its menu, as its undo step is.
+  setWindowTitle(RecordTitle(CustomRegRecord));
   UseRecord(CustomRegRecord, true);
   SetMainBar("Brightness");
   TBCtr = NewLabelledBar("Contrast", LblCtr, "LblCtr", 8, 2);
@@ -69,7 +70,7 @@ TCustomRegForm::TCustomRegForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TRGBForm::TRGBForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("RGBForm"));
-  setWindowTitle(Title("MenuReglageRGB", QStringLiteral("Balance des couleurs")));
+  setWindowTitle(DialogTitle(RGBRecord));
   UseRecord(RGBRecord, true);
   SetMainBar("Red");
   TBN->setGeometry(TBN->x() + 24, TBN->y(), TBN->width() - 48, TBN->height());
@@ -140,20 +141,20 @@ void TChannelBarsForm::NewMainAndChannelBars(const TCommandRecord& Record, const
 
 TLumForm::TLumForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("TLumForm"));
-  setWindowTitle(Title("MenuReglageLum", QStringLiteral("Luminosité")));
+  setWindowTitle(DialogTitle(LumRecord));
   NewMainAndChannelBars(LumRecord, "Brightness");
 }
 
 TCtrForm::TCtrForm(QWidget* Parent) : TLumForm(Parent) {
   setObjectName(QStringLiteral("TCtrForm"));
-  setWindowTitle(Title("MenuReglageCtr", QStringLiteral("Contraste")));
+  setWindowTitle(DialogTitle(CtrRecord));
   UseRecord(CtrRecord, true);
   SetMainBar("Contrast");
 }
 
 THueSatForm::THueSatForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("HueSatForm"));
-  setWindowTitle(Title("MenuReglageTS", QStringLiteral("Teinte / Saturation")));
+  setWindowTitle(DialogTitle(HueSatRecord));
   UseRecord(HueSatRecord, true);
   SetMainBar("Hue");
   TBSat = NewLabelledBar("Saturation", LblSat, "LblSat", 4, 4);
@@ -168,7 +169,7 @@ void THueSatForm::InitDialog() {
 
 TGammaForm::TGammaForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("GammaForm"));
-  setWindowTitle(Title("MenuReglageGamma", QStringLiteral("Correction gamma")));
+  setWindowTitle(DialogTitle(GammaRecord));
   NewMainAndChannelBars(GammaRecord, "Gamma");
 }
 
@@ -176,12 +177,12 @@ TGammaForm::TGammaForm(QWidget* Parent) : TChannelBarsForm(Parent) {
 
 TBoxBlurForm::TBoxBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("BoxBlurForm"));
-  setWindowTitle(Title("MenuFiltreFlouPlus", QStringLiteral("Plus flou")));
+  setWindowTitle(DialogTitle(BoxBlurRecord));
   UseRecord(BoxBlurRecord);
   SetMainBar("Radius");
   CBAlpha = NewCheckBox("Alpha", 8);
   CBAlpha->resize(200, CBAlpha->height());
-  RGInflate = NewRadioGroup(Title("MenuSelContracter", CaptionOf(Binder(), "Inflate")), 8);
+  RGInflate = NewRadioGroup(CaptionOf(Binder(), "Inflate"), 8);
   Binder().Bind("Inflate", RGInflate);
   // The box's own change handler (a preview at once) comes from the builder; the mask is
   // blurred only when the box is offered and checked, the contraction only when its
@@ -200,7 +201,7 @@ void TBoxBlurForm::InitDialog() {
 
 TGaussBlurForm::TGaussBlurForm(QWidget* Parent) : TBoxBlurForm(Parent) {
   setObjectName(QStringLiteral("GaussBlurForm"));
-  setWindowTitle(Title("MenuFiltreFlouGauss", QStringLiteral("Flou gaussien")));
+  setWindowTitle(DialogTitle(GaussBlurRecord));
   UseRecord(GaussBlurRecord);
 }
 
@@ -225,7 +226,7 @@ void MainBarBesidePicker(TFilterNForm* F, TDirectionEdit* DirEdit) {
 
 TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("DirectionBlurForm"));
-  setWindowTitle(Title("MenuFiltreMouvement", QStringLiteral("Flou de mouvement")));
+  setWindowTitle(DialogTitle(DirectionBlurRecord));
   UseRecord(DirectionBlurRecord);
   SetMainBar("Level");
   DirEdit = NewDirectionEdit("Angle", 0);
@@ -238,7 +239,7 @@ TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("EstampForm"));
-  setWindowTitle(Title("MenuFiltreEstampage", QStringLiteral("Estampage")));
+  setWindowTitle(DialogTitle(EstampRecord));
   UseRecord(EstampRecord);
   DeleteMainBar();
   DirEdit = NewDirectionEdit("Direction", 16);
@@ -251,7 +252,7 @@ TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("ReliefForm"));
-  setWindowTitle(Title("MenuFiltreRelief3", QStringLiteral("Plus de relief")));
+  setWindowTitle(DialogTitle(ReliefRecord));
   UseRecord(ReliefRecord);
   SetMainBar("Opacity");
   DirEdit = NewDirectionEdit("Direction", 0);
@@ -276,7 +277,7 @@ TMaxForm::TMaxForm(QWidget* Parent) : TRecordFilterForm(MaxRecord, "MaxForm", Pa
 
 TSharpMoreForm::TSharpMoreForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("SharpMoreForm"));
-  setWindowTitle(Title("MenuFiltreDurcirPlus", QStringLiteral("Encore plus net")));
+  setWindowTitle(DialogTitle(SharpMoreRecord));
   UseRecord(SharpMoreRecord);
   SetMainBar("Level");
   TBPct = NewLabelledBar("Gain", LblPct, "LblPct", 8, 4);
@@ -285,19 +286,19 @@ TSharpMoreForm::TSharpMoreForm(QWidget* Parent) : TFilterNForm(Parent) {
 
 TUnsharpMaskForm::TUnsharpMaskForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("TUnsharpMaskForm"));
-  setWindowTitle(Title("MenuFiltreRenforcement", QStringLiteral("Renforcement")));
+  setWindowTitle(DialogTitle(UnsharpMaskRecord));
   UseRecord(UnsharpMaskRecord);
   SetMainBar("Gain");
   TBRadius = NewLabelledBar("Radius", LblRadius, "LblRadius", 8, 4);
   TBSeuil = NewLabelledBar("Threshold", LblSeuil, "LblSeuil", 8, 4);
-  CBSoft = NewCheckBox(Title("MenuFiltreAdoucir", CaptionOf(Binder(), "Soft")), true, 8);
+  CBSoft = NewCheckBox(CaptionOf(Binder(), "Soft"), true, 8);
   Binder().Bind("Soft", CBSoft);
   ArrangeButtons();
 }
 
 TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
   setObjectName(QStringLiteral("TDeNoiseForm"));
-  setWindowTitle(Title("MenuFiltreAntipoussiere", QStringLiteral("Antipoussière")));
+  setWindowTitle(DialogTitle(DeNoiseRecord));
   // The unsharp mask's bars stay bound; its soften box goes.
   UseRecord(DeNoiseRecord);
   SetMainBar("Gain");
@@ -311,7 +312,7 @@ TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
 
 TMicroContrastForm::TMicroContrastForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("MicroContrastForm"));
-  setWindowTitle(Title("MenuFiltreMicroCtr", QStringLiteral("Micro contraste")));
+  setWindowTitle(DialogTitle(MicroContrastRecord));
   UseRecord(MicroContrastRecord);
   SetMainBar("Gain");
   TBRadius = NewLabelledBar("Radius", LblRadius, "LblRadius", 8, 4);

@@ -202,7 +202,7 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   DialogMode = TMainDialogMode::dmPipette;
 }
 
-QString THistogForm::MenuTitleText() const { return MenuTitle("MenuReglageHistog", QStringLiteral("Histogramme")); }
+QString THistogForm::MenuTitleText() const { return DialogTitle(HistogLevelsRecord); }
 
 void THistogForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   if (Control == CmbCouche) Accept = false;

@@ -31,7 +31,7 @@ TDocumentRun IndexRun() {
 
 TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("IndexForm"));
-  setWindowTitle(ModeIndexCommand.Caption);
+  setWindowTitle(DialogTitle(ModeIndexCommand));
   setFixedSize(Rescale(320), Rescale(333));
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));

@@ -12,7 +12,7 @@ TLensForm*& LensForm() { return CommandDialogForm<TLensForm>(); }
 
 TLensForm::TLensForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("LensForm"));
-  setWindowTitle(DesignedTitle());
+  setWindowTitle(DialogTitle(ActiveRecord()));
   FBinder = TParamBinder(LensFilterCommand);
   const int X = 181;
   Label2 = Named(this, "Label2", new QLabel);

@@ -16,10 +16,8 @@ class TLensForm : public TDistortForm {
   const TCommandRecord& RecordFor(TDistortOpener) const override;
 
  protected:
-  const char* MenuItemFor(TDistortOpener) const override { return "MenuFiltreSphere"; }
   // The bar's label, also after stored values were loaded without notifications.
   void BeforeInit() override;
-  QString DesignedTitle() const override { return QStringLiteral("Sphérisation / Lentille"); }
 };
 
 // The dialog once CreateFormOnce(LensForm()) made it, else nullptr.

@@ -22,7 +22,7 @@ constexpr int kOffset = 26;
 
 TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("PersoForm"));
-  setWindowTitle(PersoRecord.Caption);
+  setWindowTitle(DialogTitle(PersoRecord));
   setFixedSize(Rescale(342), Rescale(305));
   const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
     auto* L = new QLabel(Text, this);
@@ -93,7 +93,7 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
 TPersoForm::~TPersoForm() = default;
 
-QString TPersoForm::MenuTitleText() const { return MenuTitle("MenuFiltrePerso", QStringLiteral("Personnalisé")); }
+QString TPersoForm::MenuTitleText() const { return DialogTitle(PersoRecord); }
 
 std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const { return CustomKernelOf(RecordValues()); }
 

@@ -13,7 +13,7 @@ TTwirlForm*& TwirlForm() { return CommandDialogForm<TTwirlForm>(); }
 
 TTwirlForm::TTwirlForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("TwirlForm"));
-  setWindowTitle(DesignedTitle());
+  setWindowTitle(DialogTitle(ActiveRecord()));
   FBinder = TParamBinder(TwirlFilterCommand);
   const int X = 181;
   LblPct = Named(this, "LblPct", new QLabel);
@@ -44,14 +44,6 @@ const TCommandRecord& TTwirlForm::RecordFor(TDistortOpener Value) const {
     case TDistortOpener::doImage: return TwirlImageCommand;
     case TDistortOpener::doLayer: return TwirlLayerCommand;
     default: return TwirlFilterCommand;
-  }
-}
-
-const char* TTwirlForm::MenuItemFor(TDistortOpener Value) const {
-  switch (Value) {
-    case TDistortOpener::doImage: return "MenuImageSpirale";
-    case TDistortOpener::doLayer: return "MenuCalqueTransformSpirale";
-    default: return "MenuFiltreSpirale";
   }
 }
 

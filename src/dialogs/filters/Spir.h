@@ -21,10 +21,8 @@ class TTwirlForm : public TDistortForm {
   const TCommandRecord& RecordFor(TDistortOpener Value) const override;
 
  protected:
-  const char* MenuItemFor(TDistortOpener Value) const override;
   // The bar's label, also after stored values were loaded without notifications.
   void BeforeInit() override;
-  QString DesignedTitle() const override { return QStringLiteral("Spirale"); }
 };
 
 // The dialog once CreateFormOnce(TwirlForm()) made it, else nullptr.

@@ -118,7 +118,8 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
 TTextureForm::~TTextureForm() = default;
 
-QString TTextureForm::MenuTitleText() const { return MenuTitle("MenuTexture", QStringLiteral("Texture")); }
+// Titled by its menu, as its undo step is.
+QString TTextureForm::MenuTitleText() const { return RecordTitle(TextureRecord); }
 
 void TTextureForm::ExploreTexture(const QString& FileName) {
   FlagExplorer = true;

@@ -56,7 +56,7 @@ class TReleaseSlider : public TMySlider {
 
 TLevelsForm::TLevelsForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("LevelsForm"));
-  setWindowTitle(Title("MenuReglageNiveaux", QStringLiteral("Niveaux")));
+  setWindowTitle(DialogTitle(LevelsRecord));
   CheckFinalPass = true;
   UseRecord(LevelsRecord, true);
   SetMainBar("Threshold");
@@ -93,7 +93,7 @@ void TLevelsForm::InitDialog() {
 
 TLevelsExForm::TLevelsExForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("LevelsExForm"));
-  setWindowTitle(Title("MenuReglageTons", QStringLiteral("Tons sombres / Tons clairs")));
+  setWindowTitle(DialogTitle(LevelsExRecord));
   CheckFinalPass = true;
   UseRecord(LevelsExRecord);
   // The main bar is not used; it still holds its place at the top.

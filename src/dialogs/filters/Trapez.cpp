@@ -20,7 +20,7 @@ const QString RightFormat = QStringLiteral("Déformation droite : %d%%");
 
 TTrapezForm::TTrapezForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("TrapezForm"));
-  setWindowTitle(DesignedTitle());
+  setWindowTitle(DialogTitle(ActiveRecord()));
   FBinder = TParamBinder(TrapezeFilterCommand);
   const int X = 212;
   Lbl1 = Named(this, "Lbl1", new QLabel);
@@ -75,14 +75,6 @@ const TCommandRecord& TTrapezForm::RecordFor(TDistortOpener Value) const {
     case TDistortOpener::doImage: return TrapezeImageCommand;
     case TDistortOpener::doLayer: return TrapezeLayerCommand;
     default: return TrapezeFilterCommand;
-  }
-}
-
-const char* TTrapezForm::MenuItemFor(TDistortOpener Value) const {
-  switch (Value) {
-    case TDistortOpener::doImage: return "MenuImageTrapeze";
-    case TDistortOpener::doLayer: return "MenuCalqueTransformTrapeze";
-    default: return "MenuFiltreTrapeze";
   }
 }
 

@@ -26,8 +26,6 @@ class TTrapezForm : public TDistortForm {
   void WriteLabels();
 
  protected:
-  const char* MenuItemFor(TDistortOpener Value) const override;
-  QString DesignedTitle() const override { return QStringLiteral("Trapèze / Perspective"); }
   bool HasEffect() const override;
   void BeforeInit() override { WriteLabels(); }
 };

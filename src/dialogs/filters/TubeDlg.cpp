@@ -192,7 +192,7 @@ TTubeForm::~TTubeForm() {
   if (FPanel && FTube) RegisterTube(nullptr);
 }
 
-QString TTubeForm::MenuTitleText() const { return MenuTitle("MenuClearsheet", QStringLiteral("Clearsheet")); }
+QString TTubeForm::MenuTitleText() const { return DialogTitle(TubeRecord); }
 
 void TTubeForm::ScaleLabel() {
   LblEchelle->setText(FormatBarText(QStringLiteral("Echelle : %d%%"), TBEchelle->value() * 10));

@@ -192,7 +192,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
 
 TVCForm::~TVCForm() = default;
 
-QString TVCForm::MenuTitleText() const { return MenuTitle("MenuVeilcraft", QStringLiteral("Veilcraft")); }
+QString TVCForm::MenuTitleText() const { return DialogTitle(VeilcraftRecord); }
 
 void TVCForm::ExploreMasque(const QString& FileName) {
   FlagExplorer = true;

@@ -15,7 +15,7 @@
 
 TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("VarianteForm"));
-  setWindowTitle(MenuTitle("MenuFiltreVariante", QStringLiteral("Variation de teinte")));
+  setWindowTitle(DialogTitle(VarianteRecord));
   setFixedSize(Rescale(430), Rescale(256));
   Label1 = new QLabel(QStringLiteral("Couleur :"), this);
   Label1->setObjectName(QStringLiteral("Label1"));

@@ -20,7 +20,7 @@ constexpr int kMaxSamples = 7;
 
 TWBalanceForm::TWBalanceForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("WBalanceForm"));
-  setWindowTitle(Title("MenuReglageBlancs", QStringLiteral("Balance des blancs")));
+  setWindowTitle(DialogTitle(WBalanceRecord));
   CheckFinalPass = true;
   UseRecord(WBalanceRecord);
   SetMainBar("Intensity");

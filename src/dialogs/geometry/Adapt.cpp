@@ -37,7 +37,7 @@ TSpinEdit2* MakeLimitEdit(QWidget* Parent, const char* Name, int X, int Y, int V
 
 TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AdapterForm"));
-  setWindowTitle(FitCommand.Caption);
+  setWindowTitle(DialogTitle(FitCommand));
   GBNew = Named(this, "GBNew", new QGroupBox(QStringLiteral(" Limites (pixels) ")));
   GBNew->setGeometry(8, 8, 250, 136);
   Label3 = MakeLabel(GBNew, "Label3", QStringLiteral("Largeur :"), 12, 24);

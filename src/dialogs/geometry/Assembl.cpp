@@ -18,7 +18,7 @@ TClipboardImageReader AssembleClipboardReader;
 
 TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AssemblerForm"));
-  setWindowTitle(AssembleCommand.Caption);
+  setWindowTitle(DialogTitle(AssembleCommand));
   RGPos = Named(this, "RGPos", new TRadioGroup);
   RGPos->setTitle(QStringLiteral(" Coller le contenu du presse-papiers à "));
   RGPos->setGeometry(8, 8, 280, 84);

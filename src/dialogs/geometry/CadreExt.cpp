@@ -89,7 +89,7 @@ bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Valu
 
 TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("CadreExtForm"));
-  setWindowTitle(OuterFrameCommand.Caption);
+  setWindowTitle(DialogTitle(OuterFrameCommand));
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16);
   SELargeur = Named(this, "SELargeur", new TSpinEdit2);
   SELargeur->SetMinValue(1);

@@ -54,7 +54,7 @@ void SetPanelColor(QWidget* Panel, TColor Color) {
 TCorrectionForm::TCorrectionForm(const char* Name, const TCommandRecord& Record, QWidget* Parent)
     : TMainDialogForm(Parent), FRecord(Record) {
   setObjectName(QString::fromLatin1(Name));
-  setWindowTitle(Record.Caption);
+  setWindowTitle(DialogTitle(Record));
   PnlFond = Named(this, "PnlFond", new QWidget);
   PnlFond->setAutoFillBackground(true);
   PnlOptions = Named(this, "PnlOptions", new QWidget);
@@ -116,7 +116,7 @@ void TCorrectionForm::showEvent(QShowEvent* Event) {
 }
 
 void TCorrectionForm::FormShow() {
-  setWindowTitle(Title());
+  setWindowTitle(DialogTitle(FRecord));
   SetPanelColor(PnlFond, UIWindowColor);
   SetPanelColor(PnlOptions, UIPanelColor);
   Bevel->SetDrawColor(UILineColor);

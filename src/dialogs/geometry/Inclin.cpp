@@ -39,7 +39,7 @@ const char* const TextLayersWarning =
 
 TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("InclinerForm"));
-  setWindowTitle(SkewCommand.Caption);
+  setWindowTitle(DialogTitle(SkewCommand));
   Label2 = MakeLabel(this, "Label2", QStringLiteral("Fond :"), 12, 16);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(70, 12, 110, 22);

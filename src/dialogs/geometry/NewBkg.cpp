@@ -15,7 +15,7 @@ TNewBkgForm*& NewBkgForm() { return CommandDialogForm<TNewBkgForm>(); }
 
 TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("NewBkgForm"));
-  setWindowTitle(NewBackgroundCommand.Caption);
+  setWindowTitle(DialogTitle(NewBackgroundCommand));
   LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Couleur :"), 12, 18);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(80, 14, 120, 22);

@@ -52,7 +52,7 @@ QToolButton* MakePicker(QWidget* Parent, const char* Name, int X, int Y) {
 
 TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("OmbreExtForm"));
-  setWindowTitle(OuterShadowCommand.Caption);
+  setWindowTitle(DialogTitle(OuterShadowCommand));
   Label3 = MakeLabel(this, "Label3", QStringLiteral("Couleur :"), 12, 16);
   ColorEdit2 = Named(this, "ColorEdit2", new TColorEdit);
   ColorEdit2->setGeometry(100, 12, 110, 22);

@@ -39,7 +39,7 @@ const char* const ButtonArrows[9] = {"↖", "↑", "↗", "←", "•", "→", "
 
 TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("RecadrerForm"));
-  setWindowTitle(CanvasSizeCommand.Caption);
+  setWindowTitle(DialogTitle(CanvasSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
   const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GBNew", 80, SizeLabels);

@@ -34,7 +34,7 @@ constexpr int MaxSize = 60000;
 
 TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("RedimForm"));
-  setWindowTitle(ImageSizeCommand.Caption);
+  setWindowTitle(DialogTitle(ImageSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label3", "Label4", "Label1", "Label2"};
   const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GroupBox1", 156, SizeLabels);
@@ -65,7 +65,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
   CmbRes->setGeometry(194, 98, 88, 22);
-  LblResample = MakeLabel(GroupBox1, "LblResample", FBinder.Param("Resample")->Caption, 12, 128);
+  LblResample = MakeLabel(GroupBox1, "LblResample", FBinder.Param("Resample")->Caption.Shown(), 12, 128);
   CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);
   CmbFiltres->setGeometry(140, 124, 142, 22);
 

@@ -31,7 +31,7 @@ constexpr int PreviewSize = 169;
 
 TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("RotForm"));
-  setWindowTitle(RotationCommand.Caption);
+  setWindowTitle(DialogTitle(RotationCommand));
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Angle :"), 12, 16);
   SEAngle = Named(this, "SEAngle", new TFloatSpinEdit);
   SEAngle->SetFormat(QStringLiteral("0.00"));

@@ -69,7 +69,7 @@ TEST_F(GeneratedDialog, EachValueGetsAControlOfItsKindBoundByName) {
   EXPECT_EQ(Step->value(), 4);
   EXPECT_EQ(Bright->text(), QStringLiteral("Clair"));
   EXPECT_FALSE(Bright->isChecked());
-  EXPECT_EQ(Tone->Items(), EveryKindRecord().Params[3].Items);
+  EXPECT_EQ(Tone->Items(), ShownCaptions(EveryKindRecord().Params[3].Items));
   EXPECT_EQ(Tone->ItemIndex(), 1);
   EXPECT_EQ(Direction->Direction(), 5);
   // The builders' names, which the stored settings use.
