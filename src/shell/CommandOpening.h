@@ -22,10 +22,12 @@
 #include <QString>
 #include <functional>
 
+#include "controls/CommandDialog.h"
+#include "controls/DlgEx.h"
+
 class QObject;
 class QWidget;
 class TMainForm;
-struct TCommandDialog;
 struct TCommandRecord;
 
 // Opens Record's command as its item would with Sender: BeforeShow, when given, gets the
@@ -46,3 +48,16 @@ void BindRecordCommands(TMainForm* F);
 // window: its selection, its layer tool, its language), which runs no record, and binds
 // its item to the one road. The row lasts until the state of the program is reset.
 void AddWindowDialog(TMainForm* F, TCommandDialog Row);
+
+// The row of a window dialog held in Form, made once and readied by Ready with the title
+// of its opening (its language, its caption) each time it opens.
+template <class T, class TReady>
+TCommandDialog ReadiedRow(T*& Form, const char* Item, TReady Ready, TDialogStep Step) {
+  TCommandDialog Row = FormRow(Form, Item, Step);
+  Row.Open = [&Form, Ready](const QString& Title) -> QWidget* {
+    CreateFormOnce(Form);
+    Ready(Form, Title);
+    return Form;
+  };
+  return Row;
+}

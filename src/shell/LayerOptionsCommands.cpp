@@ -127,16 +127,10 @@ void BindLayerOptionsCommands(TMainForm* F) {
   AddWindowDialog(F, Options);
 
   // The layer's export works on the whole layer, titled by its item.
-  TCommandDialog Export;
-  Export.Item = "MenuCalqueExporter";
-  Export.Step = TDialogStep::dsOwn;
-  Export.Place = TDialogPlace::dpImage;
+  TCommandDialog Export = ReadiedRow(
+      ExportLayerForm(), "MenuCalqueExporter", [](TExportLayerForm* D, const QString& T) { D->setWindowTitle(T); },
+      TDialogStep::dsOwn).On(TDialogPlace::dpImage);
   Export.Allows = [F] { return F->CurrentLayer() != nullptr; };
-  Export.Open = [](const QString& Title) -> QWidget* {
-    CreateFormOnce(ExportLayerForm());
-    ExportLayerForm()->setWindowTitle(Title);
-    return ExportLayerForm();
-  };
   AddWindowDialog(F, Export);
 }
 

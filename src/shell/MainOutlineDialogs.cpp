@@ -48,15 +48,9 @@ void CreateOutlineDialogCommands(TMainForm* F) {
   // The catalogue's rule offers the item for a bitmap layer that can be drawn on; the
   // dialog draws into the undo step the road makes and keeps it on OK. A shown selection
   // that holds no pixel of the layer is refused with the warning, before any step.
-  TCommandDialog Row;
-  Row.Item = "MenuEditionContourRempl";
+  TCommandDialog Row = ReadiedRow(CRForm(), "MenuEditionContourRempl", TranslateOutlineDialog, TDialogStep::dsPrepare)
+                           .On(TDialogPlace::dpMask);
   Row.Kind = TModifInfo::miFiltreBM_D;
-  Row.Place = TDialogPlace::dpMask;
   Row.Allows = [F] { return F->LeBitmap() != nullptr; };
-  Row.Open = [](const QString& Title) -> QWidget* {
-    CreateFormOnce(CRForm());
-    TranslateOutlineDialog(CRForm(), Title);
-    return CRForm();
-  };
   AddWindowDialog(F, Row);
 }

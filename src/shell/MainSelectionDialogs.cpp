@@ -149,40 +149,21 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   AddWindowDialog(F, LayerParams);
   AddWindowDialog(F, SelParamsRow("MenuCalqueVierge", 2));
 
-  TCommandDialog Fringe;
-  Fringe.Item = "MenuSelFrange";
-  Fringe.Step = TDialogStep::dsOwn;
+  TCommandDialog Fringe = ReadiedRow(FrangeForm(), "MenuSelFrange", TranslateFringeDialog, TDialogStep::dsOwn);
   Fringe.Allows = [F] { return F->SelVisible(); };
-  Fringe.Open = [](const QString& Title) -> QWidget* {
-    CreateFormOnce(FrangeForm());
-    TranslateFringeDialog(FrangeForm(), Title);
-    return FrangeForm();
-  };
   AddWindowDialog(F, Fringe);
 
   // The mask by colour works on the whole image, in a step of its own kind.
-  TCommandDialog MaskColour;
-  MaskColour.Item = "MenuImageMaskTransp";
+  TCommandDialog MaskColour =
+      ReadiedRow(MaskCoulForm(), "MenuImageMaskTransp", TranslateMaskColourDialog, TDialogStep::dsPrepare);
   MaskColour.Kind = TModifInfo::miBkgAll;
   MaskColour.Check = TDialogCheck::dcSingleLayer;
-  MaskColour.Open = [](const QString& Title) -> QWidget* {
-    CreateFormOnce(MaskCoulForm());
-    TranslateMaskColourDialog(MaskCoulForm(), Title);
-    return MaskCoulForm();
-  };
   AddWindowDialog(F, MaskColour);
 
   // The cut-out, modal, works in true colour inside a selection holding pixels of the layer.
-  TCommandDialog CutOut;
-  CutOut.Item = "MenuEditionDetourage";
-  CutOut.Step = TDialogStep::dsOwn;
-  CutOut.Place = TDialogPlace::dpMask;
+  TCommandDialog CutOut =
+      ReadiedRow(DetourForm(), "MenuEditionDetourage", TranslateCutOutDialog, TDialogStep::dsOwn).On(TDialogPlace::dpMask);
   CutOut.Modal = true;
   CutOut.Allows = [F] { return F->Mode16M() && F->SelVisible(); };
-  CutOut.Open = [](const QString& Title) -> QWidget* {
-    CreateFormOnce(DetourForm());
-    TranslateCutOutDialog(DetourForm(), Title);
-    return DetourForm();
-  };
   AddWindowDialog(F, CutOut);
 }
