@@ -173,7 +173,7 @@ class TBusy {
 };
 
 // The main window hands its workspace's active document and is the host.
-std::shared_ptr<TRunTarget> TargetOf(TMainServices* S) {
+std::shared_ptr<TRunTarget> TargetOf(ICommandHost* S) {
   IRunnerHost* Host = S ? S->RunnerHost() : nullptr;
   return Host ? std::make_shared<TRunTarget>(nullptr, nullptr, Host) : nullptr;
 }
@@ -186,7 +186,12 @@ TCommandRunner::TCommandRunner(TDocument& Document, IRunnerHost* Host)
 TCommandRunner::TCommandRunner(TWorkspace& Workspace, IRunnerHost* Host)
     : FS(std::make_shared<TRunTarget>(nullptr, &Workspace, Host)) {}
 
-TCommandRunner::TCommandRunner(TMainServices* S) : FS(TargetOf(S)), FFromServices(true) {}
+TDocument* RunDocumentOf(ICommandHost* Host) {
+  IRunnerHost* Runs = Host ? Host->RunnerHost() : nullptr;
+  return Runs ? Runs->RunDocument() : nullptr;
+}
+
+TCommandRunner::TCommandRunner(ICommandHost* S) : FS(TargetOf(S)), FFromServices(true) {}
 
 TCommandRunner::TCommandRunner() : TCommandRunner(MainServices()) {}
 

@@ -24,10 +24,11 @@
 // themselves). A dialog that previews one uses PrepareDocument, PreviewDocument,
 // WithdrawDocument, FinishDocument and CancelDocument with the state it keeps.
 //
-// Dialogs and the shell make a runner from the main services (TCommandRunner() or
-// TCommandRunner(Services)): the services' runner host (the main window, or a test's
-// stand-in over a document of its own) hands the active document and shows it. Services
-// with no runner host give a runner that does nothing.
+// A dialog makes a runner from the host it was handed (TCommandRunner(Host())), the shell
+// from the main services (TCommandRunner()): the host's runner host (the main window, or a
+// test's stand-in over a document of its own) hands the active document (a dialog's own
+// while one is open) and shows it. A host with no runner host gives a runner that does
+// nothing.
 #pragma once
 
 #include <QString>
@@ -38,7 +39,7 @@
 #include "controls/Events.h"
 
 class QObject;
-class TMainServices;
+class ICommandHost;
 class TDocument;
 class TWorkspace;
 class IRunnerHost;
@@ -58,6 +59,10 @@ struct TDocumentPreview {
 // captions.
 QString CommandTitle(const TCommandRecord& Record);
 
+// The document a run through Host works on now (the main window's active one); nullptr
+// without a host, a runner host or an open document. A dialog's Repeat goes on with it.
+TDocument* RunDocumentOf(ICommandHost* Host);
+
 class TCommandRunner {
  public:
   // Document, shown by Host (nullptr: no window, the host's defaults).
@@ -65,9 +70,9 @@ class TCommandRunner {
   // The active document of Workspace at each call (none active: every call does nothing
   // and answers false).
   explicit TCommandRunner(TWorkspace& Workspace, IRunnerHost* Host = nullptr);
-  // The document and host S's runner host hands at each call. Without services (nullptr)
+  // The document and host S's runner host hands at each call. Without a host (nullptr)
   // or a runner host every call does nothing and answers false.
-  explicit TCommandRunner(TMainServices* S);
+  explicit TCommandRunner(ICommandHost* S);
   // The services installed for the program.
   TCommandRunner();
   ~TCommandRunner();

@@ -5,6 +5,11 @@
 // dialog shown; a row with no dialog runs its record once its gate, check and place allow.
 // A dialog that runs no record (the text, the fade) has a row keyed by its item all the
 // same, which declares the kind of its undo step itself.
+// The row's Open hands the dialog what it works on (TDialogContext, controls/DlgEx.h): the
+// undo step's title, the document active when it opens (its own whichever becomes active
+// meanwhile) and the host it runs through; the dialog keeps them (TDialogFormEx::Context)
+// and reads the facts of its document and runs through its host from then on. A test
+// opens a dialog the same way, handing its stand-in's document and host.
 // Each dialog file lists the rows of its dialogs beside them, as each record file lists
 // its records:
 //
@@ -48,11 +53,11 @@ enum class TDialogCheck { dcNone, dcSingleLayer, dcNoTextLayer, dcKeyColour, dcI
 struct TCommandDialog {
   // The record's menu item ("MenuFiltreFlouGauss"), which the registry finds it by.
   const char* Item = "";
-  // Makes the dialog once, readies it and gives it; nullptr when it does not open now (the
-  // histogram of too small a picture, a dialog already shown). Title is the undo step's.
+  // Makes the dialog once, hands it Context, readies it and gives it; nullptr when it does
+  // not open now (the histogram of too small a picture, a dialog already shown).
   // Empty for a command with no dialog: the record runs once the row's gate, check and
   // place allow.
-  std::function<QWidget*(const QString& Title)> Open;
+  std::function<QWidget*(const TDialogContext& Context)> Open;
   TDialogStep Step = TDialogStep::dsPrepare;
   TDialogPlace Place = TDialogPlace::dpSelection;
   TDialogOutline Outline = TDialogOutline::doNone;
@@ -98,16 +103,21 @@ T*& CommandDialogForm() {
   return Form;
 }
 
+// The dialog held in Form (a variable that outlives it), made once and handed Context.
+template <class T>
+T* OpenForm(T*& Form, const TDialogContext& Context) {
+  CreateFormOnce(Form);
+  Form->SetContext(Context);
+  return Form;
+}
+
 // The row of the dialog held in Form (a variable that outlives it), made once and shown as
 // it is.
 template <class T>
 TCommandDialog FormRow(T*& Form, const char* Item, TDialogStep Step = TDialogStep::dsPrepare, bool Gated = false) {
   TCommandDialog D;
   D.Item = Item;
-  D.Open = [&Form](const QString&) -> QWidget* {
-    CreateFormOnce(Form);
-    return Form;
-  };
+  D.Open = [&Form](const TDialogContext& Context) -> QWidget* { return OpenForm(Form, Context); };
   D.Step = Step;
   D.Gated = Gated;
   return D;

@@ -12,10 +12,18 @@
 class QAction;
 class QObject;
 class TBitmap;
+// The command runner's host (commands/RunnerHost.h), named only: the controls know nothing
+// of the runner.
+class IRunnerHost;
 
 class ICommandHost {
  public:
   virtual ~ICommandHost() = default;
+
+  // The host through which the command runner edits the documents this host shows (the
+  // main window's: its workspace's active document, a dialog's own while one is open);
+  // nullptr: the runner edits nothing.
+  virtual IRunnerHost* RunnerHost() { return nullptr; }
 
   // --- Gates and the busy state.
   // Whether a command started by Sender (menu item or button) may run now; a refusal

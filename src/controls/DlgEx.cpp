@@ -85,6 +85,25 @@ TDialogFormEx::TDialogFormEx(QWidget* Parent) : QDialog(Parent) {
   setFont(F);
 }
 
+TDialogFormEx::~TDialogFormEx() { SetDocument(nullptr); }
+
+void TDialogFormEx::SetContext(const TDialogContext& Context) {
+  SetDocument(Context.Document);
+  FContext.Title = Context.Title;
+  FContext.Host = Context.Host;
+}
+
+void TDialogFormEx::SetDocument(TDocument* Document) {
+  if (Document == FContext.Document) return;
+  if (FContext.Document) FContext.Document->RemoveStateListener(this);
+  FContext.Document = Document;
+  if (Document) Document->AddStateListener(this);
+}
+
+void TDialogFormEx::DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) {
+  if (Change == TDocumentStateChange::Closed && Document == FContext.Document) SetDocument(nullptr);
+}
+
 bool TDialogFormEx::event(QEvent* Event) {
   // Before the form's own show handling, so that it lays out the texts shown; and after
   // it, for the texts it set meanwhile.

@@ -1,5 +1,6 @@
 // What every dialog window shares: the base form, the dialog font, the label correction
-// for high resolutions and CreateFormOnce, the one way dialog forms are made.
+// for high resolutions, what a command dialog works on and CreateFormOnce, the one way
+// dialog forms are made.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,19 @@
 
 #include "controls/DialogHost.h"
 #include "controls/UtilsDPI.h"
+#include "document/Document.h"
+
+class ICommandHost;
+
+// What a command dialog works on, handed by whoever opens it (the shell's road, a test):
+// the title of the undo step it works in, its document (the one active when it opened,
+// whichever becomes active meanwhile; nullptr when no image is open) and the host it runs
+// through (busy state, undo step and snapshots, refreshes, Repeat; nullptr: none).
+struct TDialogContext {
+  QString Title;
+  TDocument* Document = nullptr;
+  ICommandHost* Host = nullptr;
+};
 
 // The dialog font; UIFontName is filled on first use (or by InitUIFont) and can be
 // replaced by SetUIFontName.
@@ -32,13 +46,30 @@ QWidget* GetDialogOwnerWindow(QWidget* Form);
 // Base of the dialog windows: the program's window and font colours and the dialog font.
 // Each time it is shown (before its own show handling and again after it) its designed
 // captions take the loaded language's texts (controls/DesignedText.h).
-class TDialogFormEx : public QDialog {
+// A command dialog keeps the context it was opened with: it reads the facts of its own
+// document and runs through the host it was handed. The document is forgotten when it
+// closes.
+class TDialogFormEx : public QDialog, private IDocumentStateListener {
   Q_OBJECT
  public:
   explicit TDialogFormEx(QWidget* Parent = nullptr);
+  ~TDialogFormEx() override;
+
+  // Set when the dialog opens, before it is shown.
+  void SetContext(const TDialogContext& Context);
+  const TDialogContext& Context() const { return FContext; }
+  // The document the dialog works on (nullptr: none) and the host it runs through.
+  TDocument* Doc() const { return FContext.Document; }
+  ICommandHost* Host() const { return FContext.Host; }
+  // The dialog goes on with Document (a Repeat on the document active then).
+  void SetDocument(TDocument* Document);
 
  protected:
   bool event(QEvent* Event) override;
+
+ private:
+  TDialogContext FContext;
+  void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) override;
 };
 
 // Keeps Form until DestroyOwnedForms (or its owner) deletes it; Clear runs when it is

@@ -6,7 +6,8 @@
 // any, MainServices() and each role's accessor give nullptr and callers do nothing.
 //
 // New code includes only the role it needs and reaches it through ActiveDoc(),
-// CommandHost(), Chrome() or Folders().
+// CommandHost(), Chrome() or Folders(); a command dialog uses the document and host it was
+// handed when it opened instead (TDialogContext, controls/DlgEx.h).
 #pragma once
 
 #include "controls/ActiveDocument.h"
@@ -18,18 +19,9 @@
 #include "controls/Preferences.h"
 #include "document/SelectionMask.h"
 
-// The command runner's host (commands/RunnerHost.h), named only: the controls know nothing
-// of the runner.
-class IRunnerHost;
-
 class TMainServices : public IActiveDocument, public ICommandHost, public IChrome, public IFolders {
  public:
   ~TMainServices() override = default;
-
-  // The host through which the command runner edits the documents these services hand
-  // (the main window's: its workspace's active document); nullptr: the runner edits
-  // nothing.
-  virtual IRunnerHost* RunnerHost() { return nullptr; }
 };
 
 TMainServices* MainServices();

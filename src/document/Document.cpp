@@ -186,7 +186,7 @@ void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoCo
   const bool OnAlpha = DessinerSurAlpha(Img, Context.PaintOnAlpha);
   if (Info == TModifInfo::miDrawBM && !OnAlpha) Info = TModifInfo::miDrawBmp;
   if (Info == TModifInfo::miFiltreBM_D && !OnAlpha) Info = TModifInfo::miFiltre;
-  if (Info == TModifInfo::miFiltreBM && !HasAlpha(Img)) Info = TModifInfo::miFiltre;
+  if (Info == TModifInfo::miFiltreBM && !::HasAlpha(Img)) Info = TModifInfo::miFiltre;
   const TUndoKindRule& Rule = UndoKindRules[static_cast<int>(Info)];
 
   QString Title = Titre;

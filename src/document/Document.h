@@ -92,6 +92,18 @@ class TDocument {
   // The colour count of its image (more than 256: true colour).
   int ColorCount() const { return FImage->ColorCount; }
   void SetColorCount(int Value) { FImage->SetColorCount(Value); }
+  // True colour (DocumentFacts' Mode16M).
+  bool TrueColor() const { return ::Mode16M(FImage); }
+
+  // --- What commands work on: the current layer (nullptr when the image has none), its
+  // bitmap and its alpha mask (255 = transparent; the mask may be empty), and the
+  // background's bitmap.
+  TLayerItem* CurrentLayer() const { return CurrentLayerOf(FImage); }
+  TBitmap* Bitmap() const { return ::LeBitmap(FImage); }
+  TBitmap* Mask() const { return ::LeMasque(FImage); }
+  TBitmap* Background() const { return ::LeFond(FImage); }
+  // The current layer's mask is not empty.
+  bool HasAlpha() const { return ::HasAlpha(FImage); }
 
   // --- Saved state. A document that never was saved to a file starts modified.
   // The id of the undo list's current step, 0 when there is none.

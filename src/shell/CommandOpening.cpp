@@ -148,7 +148,8 @@ void AddItem(TMainForm* F, const TCommandRecord& Record, bool Dialog) {
 // the step made (by Prepare), the dialog shown.
 bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title, const std::function<bool()>& Prepare,
                 const std::function<void(QWidget*)>& BeforeShow) {
-  QWidget* Form = Dialog.Open(Title);
+  // The dialog works on the document active now and runs through the window.
+  QWidget* Form = Dialog.Open(TDialogContext{Title, F->Document(), F});
   if (!Form || !MakePlace(F, Dialog)) return false;
   if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
   if (BeforeShow) BeforeShow(Form);

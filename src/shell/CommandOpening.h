@@ -50,13 +50,14 @@ void BindRecordCommands(TMainForm* F);
 void AddWindowDialog(TMainForm* F, TCommandDialog Row);
 
 // The row of a window dialog held in Form, made once and readied by Ready with the title
-// of its opening (its language, its caption) each time it opens.
+// of its opening (its language, its caption) each time it opens, after it is handed its
+// document and host.
 template <class T, class TReady>
 TCommandDialog ReadiedRow(T*& Form, const char* Item, TReady Ready, TDialogStep Step) {
   TCommandDialog Row = FormRow(Form, Item, Step);
-  Row.Open = [&Form, Ready](const QString& Title) -> QWidget* {
-    CreateFormOnce(Form);
-    Ready(Form, Title);
+  Row.Open = [&Form, Ready](const TDialogContext& Context) -> QWidget* {
+    OpenForm(Form, Context);
+    Ready(Form, Context.Title);
     return Form;
   };
   return Row;

@@ -62,6 +62,8 @@ TOpCalqueForm* ReadyOptions(TMainForm* F, bool Nouveau, const QString& Caption) 
   D->Nouveau = Nouveau;
   D->UndoTitle = Title(F, "MenuCalque") + QStringLiteral(" > ") + Title(F, "MenuCalqueOptions");
   D->setWindowTitle(Caption);
+  // The options are those of the active document's current layer.
+  D->SetContext(TDialogContext{D->UndoTitle, F->Document(), F});
   return D;
 }
 
@@ -114,12 +116,12 @@ void BindLayerOptionsCommands(TMainForm* F) {
     const TLayerItem* L = F->CurrentLayer();
     return L && !L->Locked && L->Visible;
   };
-  Options.Open = [F](const QString&) -> QWidget* {
+  Options.Open = [F](const TDialogContext& Context) -> QWidget* {
     if (!dynamic_cast<const TTextData*>(F->CurrentLayer()->Data()))
       return ReadyOptions(F, false, Title(F, "MenuCalqueOptions"));
     F->MasquerSelection();
     TTextForm*& Text = CommandDialogForm<TTextForm>();
-    CreateFormOnce(Text);
+    OpenForm(Text, Context);
     Text->Nouveau = false;
     Text->IgnoreFirstClick = false;
     return Text;

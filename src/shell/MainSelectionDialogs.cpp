@@ -119,8 +119,8 @@ TCommandDialog SelParamsRow(const char* Item, int Flag) {
   TCommandDialog Row;
   Row.Item = Item;
   Row.Step = TDialogStep::dsOwn;
-  Row.Open = [Flag](const QString&) -> QWidget* {
-    CreateFormOnce(SelParamsForm());
+  Row.Open = [Flag](const TDialogContext& Context) -> QWidget* {
+    OpenForm(SelParamsForm(), Context);
     TranslateSelParamsDialog(SelParamsForm());
     SelParamsForm()->Flag = Flag;
     return SelParamsForm();

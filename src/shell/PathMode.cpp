@@ -494,6 +494,7 @@ void TMainPathMode::PopPathContourRemplirClick() {
   TranslateOutlineDialog(CRPathForm(), Titre);
   FMain.PreparerUndo(TModifInfo::miDrawBM, Titre);
   CRPathForm()->Path = FLink.get();
+  CRPathForm()->SetContext(TDialogContext{Titre, FMain.Document(), &FMain});
   CRPathForm()->show();
 }
 

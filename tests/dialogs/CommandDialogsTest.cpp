@@ -119,7 +119,7 @@ TEST(CommandDialogs, ARowRegisteredAtRunTimeHidesTheBuiltInOneUntilRemoved) {
   const size_t Count = CommandDialogs().size();
   auto Row = std::make_shared<TCommandDialog>();
   Row->Item = "MenuFiltreFlouGauss";
-  Row->Open = [](const QString&) -> QWidget* { return nullptr; };
+  Row->Open = [](const TDialogContext&) -> QWidget* { return nullptr; };
   Row->Step = TDialogStep::dsOwn;
   RegisterCommandDialog(Row);
   EXPECT_EQ(FindCommandDialog(u"MenuFiltreFlouGauss"), Row.get());
@@ -136,7 +136,7 @@ TEST(CommandDialogs, ARowRegisteredAtRunTimeHidesTheBuiltInOneUntilRemoved) {
 TEST(CommandDialogs, TheStateResetForgetsRunTimeRows) {
   auto Row = std::make_shared<TCommandDialog>();
   Row->Item = "MenuTestOnly";
-  Row->Open = [](const QString&) -> QWidget* { return nullptr; };
+  Row->Open = [](const TDialogContext&) -> QWidget* { return nullptr; };
   RegisterCommandDialog(Row);
   ASSERT_EQ(FindCommandDialog(u"MenuTestOnly"), Row.get());
   ResetProgramState();

@@ -419,6 +419,8 @@ TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
   Item("MenuReglageLum")->trigger();
   auto* Lum = dynamic_cast<TLumForm*>(Form->DialogueForm());
   ASSERT_NE(Lum, nullptr);
+  EXPECT_EQ(Lum->Doc(), A->Document()) << "the road hands the dialog the active document";
+  EXPECT_EQ(Lum->Host(), static_cast<ICommandHost*>(Form.get())) << "and the window as its host";
   EXPECT_FALSE(B->SubWindow()->isEnabled()) << "the other window's frame is held";
   for (const TRoad& R : Roads) {
     SCOPED_TRACE(R.Name);

@@ -114,12 +114,10 @@ const std::vector<TCommandDialog>& FadeDialogs() {
     D.Kind = TModifInfo::miAttenuer;
     D.Continues = true;
     D.Title = "Atténuer";
-    D.Open = [](const QString&) -> QWidget* {
-      TAttenuerForm*& Form = CommandDialogForm<TAttenuerForm>();
-      CreateFormOnce(Form);
+    D.Open = [](const TDialogContext& Context) -> QWidget* {
+      TAttenuerForm* Form = OpenForm(CommandDialogForm<TAttenuerForm>(), Context);
       // The current fade step edited again starts from its amount.
-      const IActiveDocument* Doc = ActiveDoc();
-      const TUndoList* L = Doc ? Doc->ListeUndo() : nullptr;
+      const TUndoList* L = Context.Document ? &Context.Document->UndoList() : nullptr;
       const TUndoItem* Current = L ? L->CurrentUndo() : nullptr;
       Form->Nouveau = !Current || Current->ModifKind() != int(TModifInfo::miAttenuer);
       Form->TBN->setValue(Form->Nouveau ? 100 : Current->FadeAmount());

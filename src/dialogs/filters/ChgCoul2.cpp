@@ -85,7 +85,7 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(TBN2, &QSlider::valueChanged, this, [this] { TBN2Change(); });
   connect(ImgDegrade, &TFilterImage::MouseDown, this, [this](int X, int) { ImgDegradeMouseDown(X); });
-  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   PrepareTrackBar(TBN);
   PrepareTrackBar(TBN2);
@@ -134,7 +134,7 @@ void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
 TCommandValues TChgCouleur2Form::RecordValues() const { return FBinder.Values(); }
 
-void TChgCouleur2Form::BApercuClick() { RunPreviewPass(FLive.State, ChgCouleur2Record, RecordValues()); }
+void TChgCouleur2Form::BApercuClick() { RunPreviewPass(Context(), FLive.State, ChgCouleur2Record, RecordValues()); }
 
 void TChgCouleur2Form::BOkClick() {
   CloseOk();

@@ -70,7 +70,7 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(RBCombiner, &QRadioButton::toggled, this, OptionChanged);
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(CBAnnulerTransp, &QCheckBox::toggled, this, [this] { CBAnnulerTranspClick(); });
-  FLive.Attach(nullptr, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, nullptr, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   TBNChange();
   OkButton = BOk;
@@ -99,7 +99,7 @@ void TCouleurTransForm::LayoutForBackground(bool Transparent) {
 void TCouleurTransForm::showEvent(QShowEvent* Event) {
   FLive.Show(Event);
   if (!Event->spontaneous()) {
-    TBitmap* Fond = ActiveDoc() ? ActiveDoc()->LeFond() : nullptr;
+    TBitmap* Fond = Doc() ? Doc()->Background() : nullptr;
     const bool Transparent = Fond && Fond->Transparent;
     FWasTransparent = Transparent;
     FOldMode = Fond ? Fond->TransparentMode : TTransparentMode::tmAuto;
@@ -122,12 +122,11 @@ void TCouleurTransForm::showEvent(QShowEvent* Event) {
 
 void TCouleurTransForm::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc) return;
+  if (!Host()) return;
   if (!FLive.Hide(Event, DialogOk) || DialogOk) return;
   // The key colour of the background goes back with its pixels.
   if (FLive.State.Preview)
-    if (TBitmap* Fond = Doc->LeFond()) {
+    if (TBitmap* Fond = Doc() ? Doc()->Background() : nullptr) {
       Fond->Transparent = FWasTransparent;
       if (FOldMode == TTransparentMode::tmFixed) Fond->SetTransparentColor(FOldColor);
       else Fond->SetTransparentColor(clDefault);
@@ -150,14 +149,14 @@ void TCouleurTransForm::CBAnnulerTranspClick() {
 
 void TCouleurTransForm::BApercuClick() {
   RunPreviewPass(
-      FLive.State,
-      [this](IActiveDocument* S) {
-        TBitmap* Fond = S->LeFond();
+      Context(), FLive.State,
+      [this](TDocument* D) {
+        TBitmap* Fond = D->Background();
         if (!Fond) return;
         const TColor Key = !RBCombiner->isHidden() && RBCombiner->isChecked() && FCouleurTrans != clNone
                                ? FCouleurTrans
                                : ColorEdit->Color();
-        ReplaceColor(Fond, ColorEdit->Color(), Key, TBN->value(), S->LaSelection());
+        ReplaceColor(Fond, ColorEdit->Color(), Key, TBN->value(), D->WorkRect());
         Fond->SetTransparentColor(Key);
         Fond->Transparent = true;
       },
@@ -166,18 +165,17 @@ void TCouleurTransForm::BApercuClick() {
 
 void TCouleurTransForm::BOkClick() {
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc) return;
+  ICommandHost* H = Host();
+  if (!H) return;
   if (CBAnnulerTransp->isChecked()) {
-    if (FLive.State.Preview) Host->RestaureBitmap();
-    if (TBitmap* Fond = Doc->LeFond()) Fond->Transparent = false;
-    Host->RefreshBitmap();
+    if (FLive.State.Preview) H->RestaureBitmap();
+    if (TBitmap* Fond = Doc() ? Doc()->Background() : nullptr) Fond->Transparent = false;
+    H->RefreshBitmap();
   } else if (FLive.State.Changed) {
     BApercuClick();
   }
-  Host->MajMenus();
-  Host->LayerChanged();
+  H->MajMenus();
+  H->LayerChanged();
 }
 
 const std::vector<TCommandDialog>& KeyColourDialogs() {

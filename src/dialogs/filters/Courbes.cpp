@@ -168,7 +168,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(SBOpen, &QToolButton::clicked, this, [this] { SBOpenClick(); });
   connect(SBSave, &QToolButton::clicked, this, [this] { SBSaveClick(); });
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
-  FLive.Attach(CBRealTime, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBRealTime, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
   IniCustomVarCount = 1;
@@ -367,7 +367,7 @@ void TCourbesForm::UpdateCaption() {
 
 TCommandValues TCourbesForm::RecordValues() const { return CurveTableValues(BuildCurveTables(FCurves)); }
 
-void TCourbesForm::BApercuClick() { RunPreviewPass(FLive.State, CurvesRecord, RecordValues()); }
+void TCourbesForm::BApercuClick() { RunPreviewPass(Context(), FLive.State, CurvesRecord, RecordValues()); }
 
 void TCourbesForm::BOkClick() {
   if (!FCurves.AnyChanged()) {
@@ -377,7 +377,7 @@ void TCourbesForm::BOkClick() {
     return;
   }
   const TCommandValues Values = RecordValues();
-  if (!CheckedFinalPass(this, FLive.State, [this, &Values] { RunPreviewPass(FLive.State, CurvesRecord, Values); }))
+  if (!CheckedFinalPass(this, FLive.State, [this, &Values] { RunPreviewPass(Context(), FLive.State, CurvesRecord, Values); }))
     return;
   CloseOk();
   // Repeat needs no window: the record runs again with the tables of this OK.
@@ -397,7 +397,7 @@ void TCourbesForm::SBResetClick() {
 
 void TCourbesForm::BResetClick() {
   if (FLive.State.Preview) {
-    if (ICommandHost* H = CommandHost()) {
+    if (ICommandHost* H = Host()) {
       H->RestaureBitmap();
       H->RefreshBitmap();
     }

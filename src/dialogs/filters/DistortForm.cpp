@@ -71,8 +71,7 @@ void TDistortForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur)
 void TDistortForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) {
     setWindowTitle(DialogTitle(ActiveRecord()));
-    const IActiveDocument* S = ActiveDoc();
-    const bool Alpha = S && S->HasAlpha();
+    const bool Alpha = Doc() && Doc()->HasAlpha();
     ColorEdit->setEnabled(!Alpha);
     LblFond->setEnabled(!Alpha);
     DialogMode = Alpha ? TMainDialogMode::dmModal : TMainDialogMode::dmPipette;
@@ -173,22 +172,20 @@ void TDistortForm::BOkClick() {
   const TCommandRecord& Record = ActiveRecord();
   const TCommandValues V = Values();
   const QString Title = windowTitle();
-  ICommandHost* Host = CommandHost();
-  const IActiveDocument* Doc = ActiveDoc();
-  const TUndoList* Undo = Doc ? Doc->ListeUndo() : nullptr;
+  ICommandHost* H = Host();
+  const TUndoList* Undo = Doc() ? &Doc()->UndoList() : nullptr;
   const int StepsBefore = Undo ? Undo->Count() : 0;
   bool Done = false;
   try {
-    Done = TCommandRunner().Run(Record, V, this, Title);
+    Done = TCommandRunner(H).Run(Record, V, this, Title);
   } catch (...) {
     Done = false;
-    const TUndoList* Now = Doc ? Doc->ListeUndo() : nullptr;
-    if (Host && Now && Now->Count() > StepsBefore) Host->AnnulerFiltre(true);
+    if (H && Undo && Undo->Count() > StepsBefore) H->AnnulerFiltre(true);
   }
   if (Done) {
     CloseOk();
     // The step was made while the dialog held the menus: they follow it now.
-    if (Host) Host->MajMenus();
+    if (H) H->MajMenus();
     return;
   }
   DialogOk = false;

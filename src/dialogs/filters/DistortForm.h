@@ -91,9 +91,10 @@ template <class T>
 TCommandDialog DistortRow(T*& Form, const char* Item, TDistortOpener Opener) {
   TCommandDialog D;
   D.Item = Item;
-  D.Open = [&Form, Opener](const QString&) -> QWidget* {
+  D.Open = [&Form, Opener](const TDialogContext& Context) -> QWidget* {
     CreateFormOnce(Form);
     if (Form->isVisible()) return nullptr;
+    Form->SetContext(Context);
     Form->SetOpener(Opener);
     return Form;
   };

@@ -149,7 +149,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
     connect(T, &QSlider::valueChanged, this, [this] { FLive.State.Changed = true; });
     PrepareTrackBar(T);
   }
-  FLive.Attach(CBRealTime, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBRealTime, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   RGStyleClick();
   OkButton = BOk;
@@ -193,11 +193,11 @@ TCommandValues TGradientForm::RecordValues() const { return FBinder.Values(); }
 
 void TGradientForm::SetRecordValues(const TCommandValues& Values) { FBinder.SetValues(Values); }
 
-void TGradientForm::BApercuClick() { RunPreviewPass(FLive.State, GradientRecord, RecordValues()); }
+void TGradientForm::BApercuClick() { RunPreviewPass(Context(), FLive.State, GradientRecord, RecordValues()); }
 
 void TGradientForm::BOkClick() {
   const TCommandValues Values = RecordValues();
-  if (!CheckedFinalPass(this, FLive.State, [this, &Values] { RunPreviewPass(FLive.State, GradientRecord, Values); }))
+  if (!CheckedFinalPass(this, FLive.State, [this, &Values] { RunPreviewPass(Context(), FLive.State, GradientRecord, Values); }))
     return;
   CloseOk();
   // Repeat needs no window: the record runs again with the values of this OK.

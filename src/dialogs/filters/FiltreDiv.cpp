@@ -26,9 +26,8 @@ QString TCellForm::TooSmallText() {
 
 bool TCellForm::CheckParams() {
   if (!FCheckSize) return true;
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->LeBitmap()) return true;
-  if (CellsFit(Doc->LaSelection(), TBN->value())) return true;
+  if (!Doc() || !Doc()->Bitmap()) return true;
+  if (CellsFit(Doc()->WorkRect(), TBN->value())) return true;
   ShowMsgDlg(TooSmallText(), mtWarning, mbOK, QString());
   return false;
 }

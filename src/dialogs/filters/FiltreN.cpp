@@ -32,6 +32,7 @@
 #include "controls/Spin2.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Gradient.h"
+#include "document/SelectionMask.h"
 #include "pixel/ImgUtils24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
@@ -81,11 +82,12 @@ int HueAtStrip(int X, int Width) {
   return std::clamp(X * 360 / Width, 0, 359);
 }
 
-void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocument* Doc)>& Apply, int MaskFlag) {
+void RunPreviewPass(const TDialogContext& Context, TPreviewState& State,
+                    const std::function<void(TDocument* Doc)>& Apply, int MaskFlag) {
   if (State.Preview && !State.Changed) return;
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap()) return;
+  TDocument* Doc = Context.Document;
+  ICommandHost* Host = Context.Host;
+  if (!Doc || !Doc->Bitmap() || !Host) return;
   TActionGuard Busy(Host);
   if (State.Preview) Host->RestaureBitmap();
   if (Apply) Apply(Doc);
@@ -95,18 +97,19 @@ void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocume
   State.Preview = true;
 }
 
-void RunPreviewPass(TPreviewState& State, const TCommandRecord& Record, const TCommandValues& Values) {
+void RunPreviewPass(const TDialogContext& Context, TPreviewState& State, const TCommandRecord& Record,
+                    const TCommandValues& Values) {
   if (State.Preview && !State.Changed) return;
-  if (!TCommandRunner().Preview(Record, Values, State.Preview)) return;
+  if (!TCommandRunner(Context.Host).Preview(Record, Values, State.Preview)) return;
   State.Changed = false;
   State.Preview = true;
 }
 
-void StopPreview(TPreviewState& State) {
+void StopPreview(const TDialogContext& Context, TPreviewState& State) {
   if (!State.Preview) return;
   State.Changed = true;
   State.Preview = false;
-  if (ICommandHost* S = CommandHost()) {
+  if (ICommandHost* S = Context.Host) {
     S->RestaureBitmap();
     S->RefreshBitmap();
   }
@@ -124,30 +127,34 @@ void PreviewOnInit(QCheckBox* CBPreview, QPushButton* BApercu, const std::functi
   }
 }
 
-void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BApercu,
-                     const std::function<void()>& Apercu) {
+void PreviewBoxClick(const TDialogContext& Context, TPreviewState& State, QCheckBox* CBPreview,
+                     QPushButton* BApercu, const std::function<void()>& Apercu) {
   const bool Live = CBPreview->isChecked();
   BApercu->setEnabled(!Live);
   if (Live) {
     if (State.Changed) Apercu();
   } else {
-    StopPreview(State);
+    StopPreview(Context, State);
   }
 }
 
-bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool DialogOk) {
+bool PreviewOnHide(const TDialogContext& Context, const TPreviewState& State, const QHideEvent* Event,
+                   bool DialogOk) {
   if (Event->spontaneous()) return false;
   if (!DialogOk)
-    if (ICommandHost* S = CommandHost()) S->AnnulerFiltre(State.Preview);
+    if (ICommandHost* S = Context.Host) S->AnnulerFiltre(State.Preview);
   return true;
 }
 
-void TLivePreview::Attach(QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu) {
+void TLivePreview::Attach(TDialogFormEx* Owner, QCheckBox* Box, QPushButton* Button,
+                          std::function<void()> Apercu) {
+  FOwner = Owner;
   FBox = Box;
   FButton = Button;
   FApercu = std::move(Apercu);
   if (Box)
-    QObject::connect(Box, &QCheckBox::toggled, Box, [this] { PreviewBoxClick(State, FBox, FButton, FApercu); });
+    QObject::connect(Box, &QCheckBox::toggled, Box,
+                     [this] { PreviewBoxClick(FOwner->Context(), State, FBox, FButton, FApercu); });
   QObject::connect(Button, &QPushButton::clicked, Button, [this] { FApercu(); });
 }
 
@@ -160,9 +167,11 @@ void TLivePreview::IfLive(bool Updating) {
 }
 
 void TLivePreview::Repeat(const QString& Title) {
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->LeBitmap() || !CommandHost()) return;
-  if (!TCommandRunner().PrepareStep(TModifInfo::miFiltre, Title)) return;
+  // Repeat works on the document the host works on now.
+  FOwner->SetDocument(RunDocumentOf(FOwner->Host()));
+  const TDialogContext& Context = FOwner->Context();
+  if (!Context.Document || !Context.Document->Bitmap() || !Context.Host) return;
+  if (!TCommandRunner(Context.Host).PrepareStep(TModifInfo::miFiltre, Title)) return;
   State.Preview = false;
   FApercu();
 }
@@ -171,7 +180,9 @@ TThumbnailPreview::TThumbnailPreview() = default;
 
 TThumbnailPreview::~TThumbnailPreview() = default;
 
-void TThumbnailPreview::Attach(TFilterImage* Image, std::function<void(TBitmap*, TRect)> Apply) {
+void TThumbnailPreview::Attach(const TDialogFormEx* Owner, TFilterImage* Image,
+                               std::function<void(TBitmap*, TRect)> Apply) {
+  FOwner = Owner;
   FImage = Image;
   FApply = std::move(Apply);
 }
@@ -186,14 +197,14 @@ void TThumbnailPreview::Clear() {
 void TThumbnailPreview::Init() {
   Clear();
   if (!FImage) return;
-  IActiveDocument* S = ActiveDoc();
+  TDocument* Doc = FOwner->Doc();
   TBitmap* Pic = FImage->Picture();
   Pic->SetPixelFormat(TPixelFormat::pf24bit);
   Pic->SetSize(FImage->width(), FImage->height());
   Pic->Canvas()->Brush.Style = TBrushStyle::bsSolid;
   Pic->Canvas()->Brush.Color = clWhite;
   Pic->Canvas()->FillRect(TRect(0, 0, Pic->Width(), Pic->Height()));
-  TBitmap* Source = S ? S->LeBitmap() : nullptr;
+  TBitmap* Source = Doc ? Doc->Bitmap() : nullptr;
   if (!Source || Source->Empty()) {
     FImage->update();
     return;
@@ -206,13 +217,13 @@ void TThumbnailPreview::Init() {
   const int W = RApercu.Right - RApercu.Left, H = RApercu.Bottom - RApercu.Top;
   BmpOrigin = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   CopyRect24(Pic, RApercu, BmpOrigin.get(), 0, 0, TRect(0, 0, W, H));
-  if (S->HasAlpha()) {
+  if (Doc->HasAlpha()) {
     Mask = std::make_unique<TBitmap>();
-    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), S->LeMasque(), Mask.get());
+    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), Doc->Mask(), Mask.get());
   }
-  if (S->SelVisible()) {
+  if (Doc->Selection.Visible) {
     // Selected parts white, the rest black.
-    MaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
+    MaskSel = WholeLayerSelectionMask(Doc->SelectionTarget(false), !Doc->Selection.Inverted, false);
     if (MaskSel) ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), MaskSel.get());
   }
   Update();
@@ -628,7 +639,7 @@ void TFilterNForm::CBRealTimeClick() {
     if (Changed) BApercuClick();
   } else if (Preview) {
     Preview = false;
-    if (ICommandHost* S = CommandHost()) {
+    if (ICommandHost* S = Host()) {
       S->RestaureBitmap();
       S->RefreshBitmap();
     }
@@ -637,7 +648,7 @@ void TFilterNForm::CBRealTimeClick() {
 }
 
 void TFilterNForm::ResetClick() {
-  ICommandHost* S = CommandHost();
+  ICommandHost* S = Host();
   if (Preview && S) {
     S->RestaureBitmap();
     S->RefreshBitmap();
@@ -668,21 +679,20 @@ void TFilterNForm::BApercuClick() {
     return;
   }
   if (!CheckParams()) return;
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap()) return;
+  ICommandHost* H = Host();
+  if (!Doc() || !Doc()->Bitmap() || !H) return;
   if (FRecord && HasEffect()) {
     // A pass that could not run leaves the flags as they were.
-    if (!TCommandRunner().Preview(*FRecord, RecordValues(), Preview, &FPassCache)) return;
+    if (!TCommandRunner(H).Preview(*FRecord, RecordValues(), Preview, &FPassCache)) return;
   } else {
-    TActionGuard Busy(Host);
-    if (Preview) Host->RestaureBitmap();
+    TActionGuard Busy(H);
+    if (Preview) H->RestaureBitmap();
     if (HasEffect()) {
       ApplySelMask = true;
       ApplyFilter();
-      if (ApplySelMask) Host->AppliquerMasqueSel(FlagSelMask);
+      if (ApplySelMask) H->AppliquerMasqueSel(FlagSelMask);
     }
-    Host->RefreshBitmap();
+    H->RefreshBitmap();
   }
   Changed = false;
   Preview = true;
@@ -706,13 +716,13 @@ void TFilterNForm::BOkClick() {
     CloseOk();
     if (Changed) BApercuClick();
   }
-  ICommandHost* S = CommandHost();
+  ICommandHost* S = Host();
   if (!S) return;
   if (SetLastFilter && !Changed) {
     if (FRecord) {
       // Repeat needs no window: the record runs again with the values of this OK.
       const TCommandValues Values = RecordValues();
-      TCommandRunner().Finish(*FRecord, Values, this, windowTitle(), RecordRepeat(*FRecord, Values, windowTitle()));
+      TCommandRunner(S).Finish(*FRecord, Values, this, windowTitle(), RecordRepeat(*FRecord, Values, windowTitle()));
       return;
     }
     QPointer<TFilterNForm> Self(this);
@@ -747,10 +757,11 @@ bool TFilterNForm::CheckedFinalPass() {
 }
 
 void TFilterNForm::RepeatLastFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->LeBitmap()) return;
+  // Repeat works on the document its host works on now.
+  SetDocument(RunDocumentOf(Host()));
+  if (!Doc() || !Doc()->Bitmap()) return;
   // A dialog without a record makes the step of its own kind.
-  TCommandRunner Runner;
+  TCommandRunner Runner(Host());
   if (!(FRecord ? Runner.Prepare(*FRecord, windowTitle()) : Runner.PrepareStep(LastFilterInfo, windowTitle()))) return;
   // A new snapshot: nothing derived from the last one holds.
   FPassCache.Clear();
@@ -995,5 +1006,5 @@ void TFilterNForm::hideEvent(QHideEvent* Event) {
   if (InheritedOnly || Event->spontaneous()) return;
   FPassCache.Clear();
   if (!DialogOk)
-    if (ICommandHost* S = CommandHost()) S->AnnulerFiltre(Preview);
+    if (ICommandHost* S = Host()) S->AnnulerFiltre(Preview);
 }

@@ -9,8 +9,9 @@
 // runs the record's routine, and an adjustment's effect and Reset come from the record's
 // defaults. A dialog of only bars and boxes is built from its record (TRecordFilterForm).
 // A dialog without a record says whether its parameters change the image (HasEffect), how
-// to reset them (ResetParams) and which pixel routines to run (ApplyFilter). Everything a
-// dialog needs of the main window goes through its roles (ActiveDoc(), CommandHost()).
+// to reset them (ResetParams) and which pixel routines to run (ApplyFilter). A dialog
+// works on the document it was handed when it opened and runs through the host handed
+// with it (TDialogFormEx::Context, controls/DlgEx.h).
 #pragma once
 
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include "commands/CommandRecord.h"
 #include "commands/ParamBinder.h"
 #include "controls/DlgMain.h"
-#include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
 #include "platform/Types.h"
 
@@ -79,12 +79,15 @@ struct TPreviewState {
   bool Preview = false;
   bool Changed = false;
 };
-void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocument* Doc)>& Apply, int MaskFlag);
+// Each works on the document and through the host of the dialog's Context.
+void RunPreviewPass(const TDialogContext& Context, TPreviewState& State,
+                    const std::function<void(TDocument* Doc)>& Apply, int MaskFlag);
 // The same pass of a record with Values, through the command runner: its routine, then
 // its selection edge.
-void RunPreviewPass(TPreviewState& State, const TCommandRecord& Record, const TCommandValues& Values);
+void RunPreviewPass(const TDialogContext& Context, TPreviewState& State, const TCommandRecord& Record,
+                    const TCommandValues& Values);
 // Unchecking a live box: the image shows the snapshot again.
-void StopPreview(TPreviewState& State);
+void StopPreview(const TDialogContext& Context, TPreviewState& State);
 
 // The life of a preview in the designed dialogs with a live box. Opening the dialog starts
 // from a fresh state; its first pass runs at once when the box is checked (Apercu), the
@@ -93,25 +96,29 @@ void StopPreview(TPreviewState& State);
 // PreviewOnHide tells whether the hide was the dialog's own.
 void PreviewOnShow(TPreviewState& State, const QShowEvent* Event);
 void PreviewOnInit(QCheckBox* CBPreview, QPushButton* BApercu, const std::function<void()>& Apercu);
-bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool DialogOk);
+bool PreviewOnHide(const TDialogContext& Context, const TPreviewState& State, const QHideEvent* Event,
+                   bool DialogOk);
 // The live box clicked: checked, a pending change is previewed at once (Apercu);
 // unchecked, the image shows the snapshot again.
-void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BApercu,
-                     const std::function<void()>& Apercu);
+void PreviewBoxClick(const TDialogContext& Context, TPreviewState& State, QCheckBox* CBPreview,
+                     QPushButton* BApercu, const std::function<void()>& Apercu);
 
 // The live preview of a designed dialog, in one piece: its state, the live box and the
-// Preview button it drives, and the pass they run. Attach connects the box and the button;
-// the dialog forwards its show, init and hide to Show, Init and Hide. A dialog without a
-// live box attaches none (nullptr): only its Preview button runs the pass.
+// Preview button it drives, and the pass they run. Attach connects the box and the button
+// of the dialog Owner, whose document and host the preview works on; the dialog forwards
+// its show, init and hide to Show, Init and Hide. A dialog without a live box attaches
+// none (nullptr): only its Preview button runs the pass.
 class TLivePreview {
  public:
   TPreviewState State;
 
-  void Attach(QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu);
+  void Attach(TDialogFormEx* Owner, QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu);
   void Show(const QShowEvent* Event) { PreviewOnShow(State, Event); }
   void Init();
   // True when the hide was the dialog's own (the image is back unless DialogOk).
-  bool Hide(const QHideEvent* Event, bool DialogOk) { return PreviewOnHide(State, Event, DialogOk); }
+  bool Hide(const QHideEvent* Event, bool DialogOk) {
+    return PreviewOnHide(FOwner->Context(), State, Event, DialogOk);
+  }
   // Previews at once when the box is checked (and no update is under way).
   void IfLive(bool Updating = false);
   // A parameter changed: marks the change, then as IfLive.
@@ -123,6 +130,7 @@ class TLivePreview {
   void Repeat(const QString& Title);
 
  private:
+  TDialogFormEx* FOwner = nullptr;
   QCheckBox* FBox = nullptr;
   QPushButton* FButton = nullptr;
   std::function<void()> FApercu;
@@ -140,8 +148,9 @@ class TThumbnailPreview {
   ~TThumbnailPreview();
 
   // Image shows the thumbnail; Apply runs the dialog's values on a rectangle of a bitmap.
-  void Attach(TFilterImage* Image, std::function<void(TBitmap* Bitmap, TRect R)> Apply);
-  // The thumbnail of the active document's current layer, then a pass.
+  // Owner is the dialog, whose document's current layer the thumbnail shows.
+  void Attach(const TDialogFormEx* Owner, TFilterImage* Image, std::function<void(TBitmap* Bitmap, TRect R)> Apply);
+  // The thumbnail of the document's current layer, then a pass.
   void Init();
   // One pass (nothing before Init or without a layer).
   void Update();
@@ -153,6 +162,7 @@ class TThumbnailPreview {
   TRect Rect() const { return RApercu; }
 
  private:
+  const TDialogFormEx* FOwner = nullptr;
   TFilterImage* FImage = nullptr;
   std::function<void(TBitmap*, TRect)> FApply;
   std::unique_ptr<TBitmap> BmpOrigin;

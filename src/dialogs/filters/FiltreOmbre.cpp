@@ -61,8 +61,7 @@ TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFrameFilterForm(Parent) {
 void TProgCtrForm::InitDialog() {
   TFrameFilterForm::InitDialog();
   // Drawing outside needs a shown selection to draw around.
-  const IActiveDocument* Doc = ActiveDoc();
-  const bool Shown = Doc && Doc->SelVisible();
+  const bool Shown = Doc() && Doc()->Selection.Visible;
   CBInvert->setEnabled(Shown);
   if (!Shown) {
     const QSignalBlocker Quiet(CBInvert);

@@ -191,9 +191,9 @@ TBoxBlurForm::TBoxBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 void TBoxBlurForm::InitDialog() {
-  IActiveDocument* S = ActiveDoc();
-  CBAlpha->setVisible(S && S->HasAlpha());
-  RGInflate->setVisible(!CBAlpha->isHidden() && (!S->SelVisible() || S->SelShapeIsRect()));
+  const TDocument* D = Doc();
+  CBAlpha->setVisible(D && D->HasAlpha());
+  RGInflate->setVisible(!CBAlpha->isHidden() && (!D->Selection.Visible || D->Selection.Shape == TMyShape::ssRect));
   RGInflate->setEnabled(!RGInflate->isHidden() && CBAlpha->isChecked());
   RGInflate->resize(RGInflate->width(), RGInflate->isHidden() ? 0 : 6 * CBRealTime->height());
   ArrangeButtons();

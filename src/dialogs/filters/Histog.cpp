@@ -181,18 +181,18 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(SliderIn, &TMySlider::Change, this, [this](int I, TSliderChangeMode M) { SliderInChange(I, M); });
   connect(SliderOut, &TMySlider::Change, this, [this](int I, TSliderChangeMode M) { SliderOutChange(I, M); });
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
-  FLive.Attach(CBRealTime, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBRealTime, BApercu, [this] { BApercuClick(); });
   // Unchecking the live box shows the layer as it was: the histogram follows it.
   connect(CBRealTime, &QCheckBox::toggled, this, [this](bool On) {
     if (!On && !Updating && CBMajHisto->isChecked())
-      if (IActiveDocument* D = ActiveDoc()) ComputeHistogram(D->LeBitmap(), D->LaSelection());
+      LayerHistogram();
   });
   connect(CBMajHisto, &QCheckBox::toggled, this, [this](bool On) {
     if (Updating) return;
-    IActiveDocument* D = ActiveDoc();
-    ICommandHost* H = CommandHost();
+    TDocument* D = Doc();
+    ICommandHost* H = Host();
     if (!D) return;
-    ComputeHistogram(On || !H || !H->BmpUndo() ? D->LeBitmap() : H->BmpUndo(), D->LaSelection());
+    ComputeHistogram(On || !H || !H->BmpUndo() ? D->Bitmap() : H->BmpUndo(), D->WorkRect());
   });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   DrawGreyRamp();
@@ -251,9 +251,12 @@ bool THistogForm::InitImage() {
     const QSignalBlocker Block(CmbCouche);
     CmbCouche->setCurrentIndex(0);
   }
-  IActiveDocument* D = ActiveDoc();
-  if (!D || !D->LeBitmap()) return false;
-  return ComputeHistogram(D->LeBitmap(), D->LaSelection());
+  if (!Doc() || !Doc()->Bitmap()) return false;
+  return ComputeHistogram(Doc()->Bitmap(), Doc()->WorkRect());
+}
+
+void THistogForm::LayerHistogram() {
+  if (Doc()) ComputeHistogram(Doc()->Bitmap(), Doc()->WorkRect());
 }
 
 bool THistogForm::ComputeHistogram(const TBitmap* Bitmap, TRect Rect) {
@@ -405,19 +408,19 @@ TCommandValues THistogForm::RecordValues() const {
 
 void THistogForm::BApercuClick() {
   const bool Runs = !FLive.State.Preview || FLive.State.Changed;
-  RunPreviewPass(FLive.State, HistogLevelsRecord, RecordValues());
+  RunPreviewPass(Context(), FLive.State, HistogLevelsRecord, RecordValues());
   if (Runs && CBMajHisto->isChecked())
-    if (IActiveDocument* D = ActiveDoc()) ComputeHistogram(D->LeBitmap(), D->LaSelection());
+    LayerHistogram();
 }
 
 void THistogForm::BResetClick() {
   if (FLive.State.Preview) {
-    if (ICommandHost* H = CommandHost()) {
+    if (ICommandHost* H = Host()) {
       H->RestaureBitmap();
       H->RefreshBitmap();
     }
     FLive.State.Preview = false;
-    if (IActiveDocument* D = ActiveDoc()) ComputeHistogram(D->LeBitmap(), D->LaSelection());
+    LayerHistogram();
   }
   ResetLevels();
   FLive.State.Changed = false;
@@ -433,16 +436,15 @@ void THistogForm::BOkClick() {
   CloseOk();
   // The levels do not take part in Repeat.
   ResetLastFilter();
-  if (ICommandHost* H = CommandHost()) H->LayerChanged();
+  if (ICommandHost* H = Host()) H->LayerChanged();
 }
 
 const std::vector<TCommandDialog>& HistogDialogs() {
   static const std::vector<TCommandDialog> List = [] {
     TCommandDialog Histogram = DialogRow<THistogForm>(HistogLevelsRecord.Item, TDialogStep::dsPrepare, true);
     // Its undo step comes once the picture is found large enough.
-    Histogram.Open = [](const QString&) -> QWidget* {
-      THistogForm*& Form = CommandDialogForm<THistogForm>();
-      CreateFormOnce(Form);
+    Histogram.Open = [](const TDialogContext& Context) -> QWidget* {
+      THistogForm* Form = OpenForm(CommandDialogForm<THistogForm>(), Context);
       return Form->InitImage() ? Form : nullptr;
     };
     return std::vector<TCommandDialog>{Histogram};

@@ -46,6 +46,8 @@ class THistogForm : public TPipetteForm {
   bool InitImage();
   // Counts Rect of Bitmap and draws the active channel; true for more than 100 pixels.
   bool ComputeHistogram(const TBitmap* Bitmap, TRect Rect);
+  // The histogram of the current layer of the document within its work rectangle.
+  void LayerHistogram();
   // Every set and both sliders back to neutral.
   void ResetLevels();
 

@@ -117,43 +117,43 @@ void TIndexForm::CBPreviewClick() {
     return;
   }
   if (!FState.Applied) return;
-  if (IActiveDocument* Doc = ActiveDoc()) Doc->SetNbCouleurs(FCountBefore);
-  TCommandRunner().WithdrawDocument(FState);
+  if (Doc()) Doc()->SetColorCount(FCountBefore);
+  TCommandRunner(Host()).WithdrawDocument(FState);
   Changed = true;
 }
 
 void TIndexForm::BApercuClick() {
   // The pass starts from the image as it was, its colour count included.
-  if (IActiveDocument* Doc = ActiveDoc()) Doc->SetNbCouleurs(FCountBefore);
-  if (TCommandRunner().PreviewDocument(ModeIndexCommand, Values(), FState, IndexRun())) Changed = false;
+  if (Doc()) Doc()->SetColorCount(FCountBefore);
+  if (TCommandRunner(Host()).PreviewDocument(ModeIndexCommand, Values(), FState, IndexRun())) Changed = false;
 }
 
 void TIndexForm::BOkClick() {
   CloseOk();
   if (Changed || !FState.Applied) BApercuClick();
-  TCommandRunner().FinishDocument(ModeIndexCommand, Values(), FState, this, QString());
+  TCommandRunner(Host()).FinishDocument(ModeIndexCommand, Values(), FState, this, QString());
 }
 
 void TIndexForm::hideEvent(QHideEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly && !DialogOk) {
     if (FState.Applied)
-      if (IActiveDocument* Doc = ActiveDoc()) Doc->SetNbCouleurs(FCountBefore);
-    TCommandRunner().CancelDocument(FState);
+      if (Doc()) Doc()->SetColorCount(FCountBefore);
+    TCommandRunner(Host()).CancelDocument(FState);
   }
   TMainDialogForm::hideEvent(Event);
 }
 
-QWidget* OpenIndexForm(const QString&) {
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->UneImage()) return nullptr;
-  CreateFormOnce(IndexForm());
-  IndexForm()->FCountBefore = Doc->NbCouleurs();
+QWidget* OpenIndexForm(const TDialogContext& Context) {
+  TDocument* Doc = Context.Document;
+  if (!Doc) return nullptr;
+  OpenForm(IndexForm(), Context);
+  IndexForm()->FCountBefore = Doc->ColorCount();
   IndexForm()->Changed = true;
-  if (!TCommandRunner().PrepareDocument(ModeIndexCommand, QString(), IndexForm()->FState)) return nullptr;
+  if (!TCommandRunner(Context.Host).PrepareDocument(ModeIndexCommand, QString(), IndexForm()->FState)) return nullptr;
   // The key colour goes after the step is made: Undo brings it back.
-  if (TBitmap* Fond = Doc->LeFond(); Fond && Fond->Transparent) {
+  if (TBitmap* Fond = Doc->Background(); Fond && Fond->Transparent) {
     Fond->Transparent = false;
-    if (ICommandHost* Host = CommandHost()) Host->RefreshBitmap();
+    if (Context.Host) Context.Host->RefreshBitmap();
     UpdateActiveImage();
   }
   return IndexForm();

@@ -53,7 +53,7 @@ class TIndexForm : public TMainDialogForm {
   void OptionChanged();
   void CBPreviewClick();
 
-  friend QWidget* OpenIndexForm(const QString&);
+  friend QWidget* OpenIndexForm(const TDialogContext&);
 };
 
 // The rows of the Image menu's colour modes: "Couleurs RVB" and "RVBA (couche Alpha)" run

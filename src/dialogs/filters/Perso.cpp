@@ -83,7 +83,7 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Chain << CBPreview << BApercu << BOk << BAnnuler << BReset;
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
 
-  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
   OkButton = BOk;
@@ -122,12 +122,12 @@ void TPersoForm::BApercuClick() {
       ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
     return;
   }
-  RunPreviewPass(FLive.State, PersoRecord, RecordValues());
+  RunPreviewPass(Context(), FLive.State, PersoRecord, RecordValues());
 }
 
 void TPersoForm::BResetClick() {
   if (FLive.State.Preview) {
-    if (ICommandHost* S = CommandHost()) {
+    if (ICommandHost* S = Host()) {
       S->RestaureBitmap();
       S->RefreshBitmap();
     }

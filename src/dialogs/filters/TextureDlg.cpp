@@ -105,7 +105,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(ImgMasque, &TFilterImage::MouseDown, this, Open);
   connect(BtnNegatif, &QToolButton::clicked, this, [this] { BtnNegatifClick(); });
   connect(BtnRotation, &QToolButton::clicked, this, [this] { BtnRotationClick(); });
-  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
   connect(CBPreview, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
@@ -166,14 +166,14 @@ TCommandRecord TTextureForm::CurrentRecord() const { return TextureRecordWith(FT
 
 void TTextureForm::BApercuClick() {
   if (!CBPreview->isEnabled() || FTexture.Empty()) return;
-  RunPreviewPass(FLive.State, CurrentRecord(), RecordValues());
+  RunPreviewPass(Context(), FLive.State, CurrentRecord(), RecordValues());
 }
 
 void TTextureForm::BOkClick() {
   if (FTexture.Empty()) return;
   const TCommandValues Values = RecordValues();
   const TCommandRecord Record = CurrentRecord();
-  if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(FLive.State, Record, Values); })) return;
+  if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(Context(), FLive.State, Record, Values); })) return;
   CloseOk();
   const QString Title = MenuTitleText();
   TCommandRunner().Finish(Record, Values, this, Title,

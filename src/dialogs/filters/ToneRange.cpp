@@ -209,8 +209,8 @@ void TLevelsExForm::ResetParams() {
   Slider->SetPosProperty(0, 100);
   Slider->SetPosProperty(1, 300);
   int Radius = TBRadius->minimum();
-  if (IActiveDocument* Doc = ActiveDoc())
-    if (const TBitmap* B = Doc->LeBitmap()) Radius = std::max(B->Width(), B->Height()) / 300;
+  if (Doc())
+    if (const TBitmap* B = Doc()->Bitmap()) Radius = std::max(B->Width(), B->Height()) / 300;
   TBRadius->setValue(std::clamp(Radius, TBRadius->minimum(), TBRadius->maximum()));
   TBGam->setValue(100);
 }

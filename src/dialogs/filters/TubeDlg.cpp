@@ -175,7 +175,7 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(EdiTube, &TSpecialEdit::OnClick, this, Open);
   connect(ImgTube, &TFilterImage::MouseDown, this, Open);
   connect(BtnRotation, &QToolButton::clicked, this, [this] { BtnRotationClick(); });
-  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
   connect(CBPreview, &QCheckBox::toggled, this, [this] { MajBoutons(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
@@ -301,14 +301,14 @@ TCommandRecord TTubeForm::CurrentRecord() const { return TubeRecordWith(FTube); 
 
 void TTubeForm::BApercuClick() {
   if (FPanel || !CBPreview->isEnabled() || !TubeLoaded()) return;
-  RunPreviewPass(FLive.State, CurrentRecord(), RecordValues());
+  RunPreviewPass(Context(), FLive.State, CurrentRecord(), RecordValues());
 }
 
 void TTubeForm::BOkClick() {
   if (FPanel || !TubeLoaded()) return;
   const TCommandValues Values = RecordValues();
   const TCommandRecord Record = CurrentRecord();
-  if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(FLive.State, Record, Values); })) return;
+  if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(Context(), FLive.State, Record, Values); })) return;
   CloseOk();
   const QString Title = MenuTitleText();
   TCommandRunner().Finish(Record, Values, this, Title, RepeatTube(EdiTube->Text(), Values, Title));

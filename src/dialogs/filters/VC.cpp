@@ -179,7 +179,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(ColorEdit, &TColorEdit::OnChange, this, [this] { OptionChanged(); });
   for (QCheckBox* B : {CBFlou, CBBichromie}) connect(B, &QCheckBox::toggled, this, [this] { OptionChanged(); });
   connect(RBAjuster, &QRadioButton::toggled, this, [this] { OptionChanged(); });
-  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
+  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
   connect(CBPreview, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
@@ -301,7 +301,7 @@ TCommandRecord TVCForm::CurrentRecord() { return VeilcraftRecordWith(Pictures())
 void TVCForm::BApercuClick() {
   if (!CBPreview->isEnabled() || FMask.Empty()) return;
   if (FLive.State.Preview && !FLive.State.Changed) return;
-  RunPreviewPass(FLive.State, CurrentRecord(), RecordValues());
+  RunPreviewPass(Context(), FLive.State, CurrentRecord(), RecordValues());
 }
 
 void TVCForm::BOkClick() {
@@ -312,7 +312,7 @@ void TVCForm::BOkClick() {
   }
   const TCommandValues Values = RecordValues();
   const TCommandRecord Record = CurrentRecord();
-  if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(FLive.State, Record, Values); })) return;
+  if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(Context(), FLive.State, Record, Values); })) return;
   CloseOk();
   const QString Title = MenuTitleText();
   TCommandRunner().Finish(Record, Values, this, Title,

@@ -69,7 +69,7 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   FBinder.Bind("Hue", TBN);
   FBinder.Bind("Method", RB2, [this] { return double(Method()); },
                [this](double V) { (V >= 2 ? RB2 : RB1)->setChecked(true); });
-  FThumb.Attach(ImgApercu, [this](TBitmap* B, TRect R) { ApplyMethod(B, Method(), PnlCouleur->Color(), R); });
+  FThumb.Attach(this, ImgApercu, [this](TBitmap* B, TRect R) { ApplyMethod(B, Method(), PnlCouleur->Color(), R); });
   connect(ImgDegrade, &TFilterImage::MouseDown, this, [this](int X, int) { ImgDegradeMouseDown(X); });
   for (QRadioButton* B : {RB1, RB2})
     connect(B, &QRadioButton::toggled, this, [this](bool On) {

@@ -128,10 +128,9 @@ void TWBalanceForm::ResetParams() {
 }
 
 void TWBalanceForm::DetectColors() {
-  IActiveDocument* Doc = ActiveDoc();
-  TBitmap* B = Doc ? Doc->LeBitmap() : nullptr;
+  TBitmap* B = Doc() ? Doc()->Bitmap() : nullptr;
   if (!B || B->Empty()) return;
-  TRect R = Doc->LaSelection();
+  TRect R = Doc()->WorkRect();
   const TRect Whole(0, 0, B->Width(), B->Height());
   if (R == Whole) {
     // Only the centre of the picture is measured.

@@ -95,8 +95,8 @@ void TAdapterForm::showEvent(QShowEvent* Event) {
 }
 
 void TAdapterForm::FormShow() {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   L = Fond ? Fond->Width() : 0;
   H = Fond ? Fond->Height() : 0;
@@ -146,7 +146,7 @@ void TAdapterForm::BOkClick() {
   }
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner().RunDocument(FitCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(FitCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
 const std::vector<TCommandDialog>& FitDialogs() {

@@ -135,8 +135,8 @@ TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
 
 void TCadreExtForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) {
-    const IActiveDocument* S = ActiveDoc();
-    const bool TrueColour = S && S->Mode16M();
+    const TDocument* S = Doc();
+    const bool TrueColour = S && S->TrueColor();
     ColorEdit->SetReadOnly(!TrueColour);
     CBMotif->setEnabled(TrueColour);
   }
@@ -144,9 +144,9 @@ void TCadreExtForm::showEvent(QShowEvent* Event) {
 }
 
 void TCadreExtForm::InitDialog() {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
-  if (S && !S->Mode16M() && Fond && !Fond->Empty()) ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
+  if (S && !S->TrueColor() && Fond && !Fond->Empty()) ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
   PatternBoxInit(CBMotif, EdiMotif, SBMotif);
 }
 

@@ -122,8 +122,8 @@ void TCorrectionForm::FormShow() {
   Bevel->SetDrawColor(UILineColor);
   SizeDialog();
   MakeThumb();
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   if (FThumb) {
     if (Fond != LastImg || !Fond || Fond->Width() != LastW || Fond->Height() != LastH) {
       DoSliderEvent = false;
@@ -149,8 +149,8 @@ void TCorrectionForm::hideEvent(QHideEvent* Event) {
 }
 
 void TCorrectionForm::SizeDialog() {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
   QRect M = Main ? Main->frameGeometry() : QRect();
   if (M.width() <= 0 || M.height() <= 0) {
@@ -179,8 +179,8 @@ void TCorrectionForm::SizeDialog() {
 
 void TCorrectionForm::MakeThumb() {
   FThumb.reset();
-  const IActiveDocument* S = ActiveDoc();
-  TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  TBitmap* Fond = S ? S->Background() : nullptr;
   if (!Fond || Fond->Empty()) return;
   const int MaxW = std::max(1, PnlFond->width() - Margin), MaxH = std::max(1, PnlFond->height() - Margin);
   FThumb = std::make_unique<TBitmap>();
@@ -248,15 +248,15 @@ bool TCorrectionForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TCorrectionForm::RunFinalPass(const TCommandValues& Values) {
-  IActiveDocument* S = ActiveDoc();
-  TUndoList* Steps = S ? S->ListeUndo() : nullptr;
+  TDocument* S = Doc();
+  TUndoList* Steps = S ? &S->UndoList() : nullptr;
   const int Before = Steps ? Steps->Count() : 0;
   TDocumentOutcome Outcome;
   TDocumentRun Run = GeomDocumentRun();
   Run.Outcome = &Outcome;
   bool Failed = false;
   try {
-    TCommandRunner().RunDocument(FRecord, Values, this, Run, Title());
+    TCommandRunner(Host()).RunDocument(FRecord, Values, this, Run, Title());
   } catch (...) {
     Failed = true;
   }
@@ -266,11 +266,11 @@ void TCorrectionForm::RunFinalPass(const TCommandValues& Values) {
   }
   // What the pass left goes: the layers above back, the background back from the step's
   // snapshot, the step removed.
-  if (Steps && S->ListeUndo() == Steps && Steps->Count() > Before) {
+  if (Steps && Steps->Count() > Before) {
     TDocumentPreview State;
     State.Applied = true;
     State.Outcome = Outcome;
-    TCommandRunner().CancelDocument(State);
+    TCommandRunner(Host()).CancelDocument(State);
   }
   DialogOk = false;
   close();
@@ -282,10 +282,9 @@ QString TooSmallText() {
   return DesignedText(QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !"));
 }
 
-bool CorrectionPossible() {
-  const IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return false;
-  const TBitmap* Fond = S->LeFond();
+bool CorrectionPossible(const TDialogContext& Context) {
+  if (!Context.Document) return false;
+  const TBitmap* Fond = Context.Document->Background();
   if (Fond && Fond->Width() >= 100 && Fond->Height() >= 100) return true;
   ShowMsgDlg(TooSmallText(), mtWarning, mbOK, QString());
   return false;

@@ -103,5 +103,6 @@ class TCorrectionForm : public TMainDialogForm {
 // The warning for a background too small to correct (under 100 x 100 pixels).
 QString TooSmallText();
 // The menu commands open their dialog only over a background of at least 100 x 100
-// pixels; else they warn. False when there is no image or it is too small.
-bool CorrectionPossible();
+// pixels in the document of Context; else they warn. False when there is no image or it
+// is too small.
+bool CorrectionPossible(const TDialogContext& Context);

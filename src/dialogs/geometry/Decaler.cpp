@@ -112,7 +112,7 @@ void TDecalerForm::CBPreviewClick() {
     return;
   }
   if (!FState.Applied) return;
-  TCommandRunner().WithdrawDocument(FState);
+  TCommandRunner(Host()).WithdrawDocument(FState);
   Changed = true;
 }
 
@@ -121,7 +121,7 @@ void TDecalerForm::BApercuClick() {
     if (!CBPreview->isChecked()) WarnEmptyFields();
     return;
   }
-  if (TCommandRunner().PreviewDocument(ShiftCommand, Values(), FState)) Changed = false;
+  if (TCommandRunner(Host()).PreviewDocument(ShiftCommand, Values(), FState)) Changed = false;
 }
 
 void TDecalerForm::BOkClick() {
@@ -135,17 +135,17 @@ void TDecalerForm::BOkClick() {
   }
   CloseOk();
   if (Changed) BApercuClick();
-  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, QString());
+  TCommandRunner(Host()).FinishDocument(ShiftCommand, Values(), FState, this, QString());
 }
 
 void TDecalerForm::hideEvent(QHideEvent* Event) {
-  if (!Event->spontaneous() && !InheritedOnly && !DialogOk) TCommandRunner().CancelDocument(FState);
+  if (!Event->spontaneous() && !InheritedOnly && !DialogOk) TCommandRunner(Host()).CancelDocument(FState);
   TMainDialogForm::hideEvent(Event);
 }
 
-QWidget* OpenDecalerForm(const QString& Title) {
-  CreateFormOnce(DecalerForm());
-  TCommandRunner().PrepareDocument(ShiftCommand, Title, DecalerForm()->FState);
+QWidget* OpenDecalerForm(const TDialogContext& Context) {
+  OpenForm(DecalerForm(), Context);
+  TCommandRunner(Context.Host).PrepareDocument(ShiftCommand, Context.Title, DecalerForm()->FState);
   return DecalerForm();
 }
 

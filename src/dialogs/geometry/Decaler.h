@@ -61,14 +61,14 @@ class TDecalerForm : public TMainDialogForm {
   // The values of the record as the controls show them.
   TParamBinder FBinder{ShiftCommand};
 
-  friend QWidget* OpenDecalerForm(const QString& Title);
+  friend QWidget* OpenDecalerForm(const TDialogContext& Context);
 };
 
 // The dialog once CreateFormOnce(DecalerForm()) made it, else nullptr.
 TDecalerForm*& DecalerForm();
 
-// The dialog made once, over the undo step its previews work in.
-QWidget* OpenDecalerForm(const QString& Title);
+// The dialog made once and handed Context, over the undo step its previews work in.
+QWidget* OpenDecalerForm(const TDialogContext& Context);
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
 // shift, whose step its previews work in is made when it opens.

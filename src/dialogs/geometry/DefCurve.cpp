@@ -178,7 +178,7 @@ void TDefCurveForm::showEvent(QShowEvent* Event) {
 }
 
 void TDefCurveForm::FormShow() {
-  const IActiveDocument* S = ActiveDoc();
+  const TDocument* S = Doc();
   const bool Alpha = S && S->HasAlpha();
   CEFond->setEnabled(!Alpha);
   lblFond->setEnabled(!Alpha);
@@ -240,8 +240,8 @@ void TDefCurveForm::SizeDialog() {
   const int MainW = Main ? Main->width() : 1024, MainH = Main ? Main->height() : 768;
   const int MaxW = std::min(MainW - 2 * FThumbMarge - OptionsWidth - 133, 777);
   const int MaxH = std::min(MainH - 2 * FThumbMarge - 133, 444);
-  const IActiveDocument* S = ActiveDoc();
-  const TRect Sel = S && S->LeBitmap() ? S->LaSelection() : TRect(0, 0, 1, 1);
+  const TDocument* S = Doc();
+  const TRect Sel = S && S->Bitmap() ? S->WorkRect() : TRect(0, 0, 1, 1);
   int W = std::max(Sel.Width(), 1), H = std::max(Sel.Height(), 1);
   FitSizeInto(W, H, std::max(MaxW, 1), std::max(MaxH, 1));
   W = std::max(std::min(W, Sel.Width()), 333);
@@ -271,9 +271,9 @@ void TDefCurveForm::LayoutControls() {
 }
 
 void TDefCurveForm::BuildEditImage() {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Layer = S ? S->LeBitmap() : nullptr;
-  TRect Sel = S ? S->LaSelection() : TRect();
+  const TDocument* S = Doc();
+  const TBitmap* Layer = S ? S->Bitmap() : nullptr;
+  TRect Sel = S ? S->WorkRect() : TRect();
   if (Layer) ClipRectToBitmap(Sel, Layer);
   if (!FThumb) {
     FThumb = Named(PnlFond, "ImgThumb", new TMyImage);
@@ -295,7 +295,7 @@ void TDefCurveForm::BuildEditImage() {
   }
   TBitmap Edit;
   SetBitmap24(&Edit, std::max(W, 1), std::max(H, 1), BackgroundColor());
-  const TBitmap* Mask = S->HasAlpha() ? S->LeMasque() : nullptr;
+  const TBitmap* Mask = S->HasAlpha() ? S->Mask() : nullptr;
   StretchRect24Sampled(Layer, Sel, &Edit, BitmapRect(&Edit), BitmapRect(&Edit), TAntialiasMode::amBicubic, 100, Mask);
   FThumb->SetBitmap(&Edit);
   FThumb->show();
@@ -553,14 +553,14 @@ void TDefCurveForm::UpdateTitle() {
 }
 
 void TDefCurveForm::BOkClick() {
-  IActiveDocument* S = ActiveDoc();
-  const TBitmap* Layer = S ? S->LeBitmap() : nullptr;
+  TDocument* S = Doc();
+  const TBitmap* Layer = S ? S->Bitmap() : nullptr;
   if (!Layer || !Record) {
     close();
     return;
   }
   const TDeformCurve C = Curve();
-  TRect R = S->LaSelection();
+  TRect R = S->WorkRect();
   ClipRectToBitmap(R, Layer);
   // A rectangle shorter than the curve's least length along the axis cannot be bent: said
   // before any undo step is made.
@@ -571,11 +571,11 @@ void TDefCurveForm::BOkClick() {
   }
   const TCommandValues V = CurveDeformValues(*Record, C, BackgroundColor());
   const QString Title = windowTitle();
-  const TUndoList* Undo = S->ListeUndo();
+  const TUndoList* Undo = &S->UndoList();
   const int Steps = Undo ? Undo->Count() : 0;
   bool Failed = false;
   try {
-    Failed = !TCommandRunner().Run(*Record, V, this, Title);
+    Failed = !TCommandRunner(Host()).Run(*Record, V, this, Title);
   } catch (const std::exception&) {
     Failed = true;
   }
@@ -585,7 +585,7 @@ void TDefCurveForm::BOkClick() {
   }
   // The last pass failed: the image goes back as it was, its step with it, and the user
   // is told.
-  if (ICommandHost* H = CommandHost(); H && Undo && Undo->Count() > Steps) H->AnnulerFiltre(true);
+  if (ICommandHost* H = Host(); H && Undo && Undo->Count() > Steps) H->AnnulerFiltre(true);
   close();
   ShowMsgDlg(DesignedText(QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")),
              mtError, mbOK, QString());
@@ -596,8 +596,8 @@ namespace {
 // The row that opens the dialog for Record, bending a whole layer or not.
 TCommandDialog CurveRow(const TCommandRecord& Record, bool LayerMode, TDialogPlace Place) {
   TCommandDialog D = FormRow(DefCurveForm(), Record.Item, TDialogStep::dsOwn, true).On(Place);
-  D.Open = [&Record, LayerMode](const QString&) -> QWidget* {
-    CreateFormOnce(DefCurveForm());
+  D.Open = [&Record, LayerMode](const TDialogContext& Context) -> QWidget* {
+    OpenForm(DefCurveForm(), Context);
     DefCurveForm()->LayerMode = LayerMode;
     DefCurveForm()->Record = &Record;
     return DefCurveForm();

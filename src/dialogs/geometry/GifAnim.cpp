@@ -114,8 +114,8 @@ void TGifAnimForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     FillLayerEntries();
     RestoreLayerDelays();
-    IActiveDocument* Doc = ActiveDoc();
-    CBTransp->setEnabled(Doc && Doc->Image() && LayersAllowGifTransparency(*Doc->Image()));
+    TDocument* D = Doc();
+    CBTransp->setEnabled(D && D->Image() && LayersAllowGifTransparency(*D->Image()));
   }
   TMainDialogForm::showEvent(Event);
 }
@@ -136,8 +136,8 @@ void TGifAnimForm::FillLayerEntries() {
   ShowDelay(SEDelai, 100);
   CmbImages->clear();
   CmbImages->addItem(OeAll, 100);
-  IActiveDocument* Doc = ActiveDoc();
-  TMyImageLayered* Image = Doc ? Doc->Image() : nullptr;
+  TDocument* D = Doc();
+  TMyImageLayered* Image = D ? D->Image() : nullptr;
   const int Count = Image ? Image->Layers()->Count() : 0;
   for (int i = 1; i < Count; ++i)
     CmbImages->addItem(QStringLiteral("%1 : %2").arg(i).arg(Image->Layers()->GetItem(i)->DisplayCaption()), 100);
@@ -175,8 +175,8 @@ void TGifAnimForm::CmbImagesChange() {
   if (Selected < 0) return;
   ShowDelay(SEDelai, CmbImages->itemData(Selected).toInt());
   // The layer becomes current; the layers panel follows the document's announcement.
-  IActiveDocument* Doc = ActiveDoc();
-  if (Doc && Doc->Image() && Selected < Doc->Image()->Layers()->Count()) Doc->Image()->SetLayerIndex(Selected);
+  TDocument* D = Doc();
+  if (D && D->Image() && Selected < D->Image()->Layers()->Count()) D->Image()->SetLayerIndex(Selected);
   LblDelai->setVisible(Selected > 0);
 }
 
@@ -221,14 +221,14 @@ void TGifAnimForm::BApercuClick() {
     WarnEmptyFields();
     return;
   }
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->Image()) return;
+  TDocument* D = Doc();
+  if (!D || !D->Image()) return;
   const std::vector<int> Delays = FrameDelays();
-  ICommandHost* Host = CommandHost();
+  ICommandHost* H = Host();
   // The pack's word for the preview as busy text; without a pack the usual busy text.
   const QString Designed = QStringLiteral("Aperçu");
   const QString BusyText = DesignedText(Designed);
-  if (Host) Host->DebutAction(BusyText == Designed ? QString() : BusyText);
+  if (H) H->DebutAction(BusyText == Designed ? QString() : BusyText);
   try {
     // A private folder of the user's own, made once per opening of the dialog: the page
     // and its pictures refer to each other by bare names.
@@ -237,7 +237,7 @@ void TGifAnimForm::BApercuClick() {
     if (!FPreviewDir->isValid()) throw EWriteError(QStringLiteral("cannot create the preview folder"));
     const QDir Dir(FPreviewDir->path());
     const TGifAnimResult R =
-        WriteAnimatedGif(*Doc->Image(), Delays, Options(), Dir.filePath(QLatin1String(PreviewGifName)));
+        WriteAnimatedGif(*D->Image(), Delays, Options(), Dir.filePath(QLatin1String(PreviewGifName)));
     QString Brush;
     if (R.FullTransparent) {
       try {
@@ -247,14 +247,14 @@ void TGifAnimForm::BApercuClick() {
         // The page shows the animation on white instead.
       }
     }
-    const TBitmap* Bkg = Doc->LeFond();
+    const TBitmap* Bkg = D->Background();
     const QString Page = GifPreviewPage(windowTitle(), QLatin1String(PreviewGifName), Brush, Bkg ? Bkg->Width() : 0,
                                         Bkg ? Bkg->Height() : 0, SettingsLine());
     const QString PagePath = Dir.filePath(QLatin1String(PreviewPageName));
     WriteBytesSafely(PagePath, Page.toUtf8());
     if (OpenPage && !OpenPage(PagePath)) {
       // No program takes web pages: said plainly, with the page the user may open himself.
-      if (Host) Host->FinAction();
+      if (H) H->FinAction();
       const QString Where = EscapeAmpersands(QDir::toNativeSeparators(PagePath));
       ShowMsgDlg(DesignedText(QString::fromUtf8(NoProgramText)) + QStringLiteral("\r") + Where, mtInformation, mbOK,
                  QString());
@@ -262,14 +262,14 @@ void TGifAnimForm::BApercuClick() {
     }
   } catch (const std::exception&) {
     // A preview that cannot be written says so; the dialog stays open.
-    if (Host) Host->FinAction();
+    if (H) H->FinAction();
     QString Msg = LibOeMsgErrorSaving;
     Msg.replace(QStringLiteral("%s"), FPreviewDir ? QDir(FPreviewDir->path()).filePath(QLatin1String(PreviewGifName))
                                                   : QLatin1String(PreviewGifName));
     ShowMsgDlg(Msg, mtError, mbOK, QString());
     return;
   }
-  if (Host) Host->FinAction();
+  if (H) H->FinAction();
 }
 
 void TGifAnimForm::DeletePreviewFiles() { FPreviewDir.reset(); }
@@ -279,10 +279,10 @@ void TGifAnimForm::BOkClick() {
     WarnEmptyFields();
     return;
   }
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc || !Doc->Image()) return;
+  TDocument* D = Doc();
+  if (!D || !D->Image()) return;
   const std::vector<int> Delays = FrameDelays();
-  const QString Current = Doc->NomFichier();
+  const QString Current = D->FileName();
   const QString Proposed =
       Current.isEmpty() ? QString() : QFileInfo(Current).completeBaseName() + QStringLiteral(".gif");
   IFolders* F = Folders();
@@ -290,16 +290,16 @@ void TGifAnimForm::BOkClick() {
                                        : QString();
   if (FileName.isEmpty()) return;
   CloseOk();
-  ICommandHost* Host = CommandHost();
-  if (Host) Host->DebutAction(ExportTitle);
+  ICommandHost* H = Host();
+  if (H) H->DebutAction(ExportTitle);
   try {
-    WriteAnimatedGif(*Doc->Image(), Delays, Options(), FileName);
+    WriteAnimatedGif(*D->Image(), Delays, Options(), FileName);
   } catch (const std::exception&) {
-    if (Host) Host->FinAction();
+    if (H) H->FinAction();
     QString Msg = LibOeMsgErrorSaving;
     Msg.replace(QStringLiteral("%s"), FileName);
     ShowMsgDlg(Msg, mtError, mbOK, QString());
     return;
   }
-  if (Host) Host->FinAction();
+  if (H) H->FinAction();
 }

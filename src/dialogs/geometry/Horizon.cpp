@@ -165,10 +165,9 @@ void THorizonForm::BOkClick() {
 namespace {
 
 // The dialog made once, when the image is large enough.
-QWidget* OpenHorizonForm(const QString&) {
-  if (!CorrectionPossible()) return nullptr;
-  CreateFormOnce(HorizonForm());
-  return HorizonForm();
+QWidget* OpenHorizonForm(const TDialogContext& Context) {
+  if (!CorrectionPossible(Context)) return nullptr;
+  return OpenForm(HorizonForm(), Context);
 }
 
 }  // namespace

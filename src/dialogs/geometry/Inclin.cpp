@@ -104,8 +104,8 @@ bool TInclinerForm::AllLayers() const { return !CBTous->isHidden() && CBTous->is
 bool TInclinerForm::Smooth() const { return !CBLisser->isHidden() && CBLisser->isChecked(); }
 
 bool TInclinerForm::BackgroundTransparent() const {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   return Fond && Fond->Transparent;
 }
 
@@ -117,10 +117,10 @@ void TInclinerForm::showEvent(QShowEvent* Event) {
 }
 
 void TInclinerForm::FormShow() {
-  IActiveDocument* S = ActiveDoc();
+  TDocument* S = Doc();
   const bool Transparent = BackgroundTransparent();
-  const bool RGBA = S && S->ModeRGBA(true);
-  const bool TrueColour = S && S->Mode16M();
+  const bool RGBA = S && ::ModeRGBA(S->Image(), true);
+  const bool TrueColour = S && S->TrueColor();
   ColorEdit->setEnabled(!Transparent && !RGBA);
   Label2->setEnabled(ColorEdit->isEnabled());
   ColorEdit->SetReadOnly(!TrueColour);
@@ -132,13 +132,13 @@ void TInclinerForm::FormShow() {
 }
 
 void TInclinerForm::InitDialog() {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   if (Fond && Fond->Transparent)
     ColorEdit->SetColor(Fond->TransparentColor());
-  else if (S && S->ModeRGBA(true))
+  else if (S && ::ModeRGBA(S->Image(), true))
     ColorEdit->SetColor(clWhite);
-  else if (S && !S->Mode16M() && Fond && !Fond->Empty())
+  else if (S && !S->TrueColor() && Fond && !Fond->Empty())
     ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
   TBChange();
   BuildThumbnail();
@@ -154,7 +154,7 @@ void TInclinerForm::hideEvent(QHideEvent* Event) {
 
 void TInclinerForm::BuildThumbnail() {
   FThumb.reset();
-  const IActiveDocument* S = ActiveDoc();
+  const TDocument* S = Doc();
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   const TLayerItem* Bkg = Img ? Img->Layers()->GetItem(0) : nullptr;
   if (!Bkg || !Bkg->Bitmap() || Bkg->Bitmap()->Empty()) return;
@@ -178,8 +178,8 @@ void TInclinerForm::BuildThumbnail() {
 
 void TInclinerForm::DrawPreview() {
   if (!FThumb) return;
-  const IActiveDocument* S = ActiveDoc();
-  const TColor Back = (S && S->ModeRGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
+  const TDocument* S = Doc();
+  const TColor Back = (S && ::ModeRGBA(S->Image(), true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
   double FX = 0, FY = 0;
   SkewFactors(TB->value(), RBVert->isChecked(), FX, FY);
   TBitmap Skewed;
@@ -222,14 +222,14 @@ void TInclinerForm::BOkClick() {
     close();
     return;
   }
-  const IActiveDocument* S = ActiveDoc();
+  const TDocument* S = Doc();
   if (AllLayers() && S && HasTextLayers(S->Image())) {
     ShowMsgDlg(DesignedText(QString::fromUtf8(TextLayersWarning)), mtWarning, mbOK, QString());
     return;
   }
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner().RunDocument(SkewCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(SkewCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
 const std::vector<TCommandDialog>& SkewDialogs() {

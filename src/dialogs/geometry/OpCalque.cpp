@@ -12,7 +12,6 @@
 
 #include "commands/CommandRunner.h"
 #include "commands/ParamBinder.h"
-#include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
@@ -268,18 +267,18 @@ void TOpCalqueForm::showEvent(QShowEvent* Event) {
   if (!InheritedOnly && !Event->spontaneous()) {
     FOwnStep = false;
     FProperties.reset();
-    IActiveDocument* A = ActiveDoc();
+    TDocument* A = Doc();
     TLayerItem* L = A ? A->CurrentLayer() : nullptr;
     if (L && !Nouveau) {
       // Options reopened on the layer whose options were the last change continue that
       // step; anything else opens a step of its own.
-      auto* Step = A->ListeUndo() ? dynamic_cast<TUndoLayerItem*>(A->ListeUndo()->CurrentUndo()) : nullptr;
+      auto* Step = dynamic_cast<TUndoLayerItem*>(A->UndoList().CurrentUndo());
       if (Step && Step->ModifKind() == static_cast<int>(TModifInfo::miLayerOptions) &&
           Step->LayerIndex() == A->Image()->LayerIndex()) {
-        if (A->Document()) A->Document()->FlagUndoModified = true;
-        if (CommandHost()) CommandHost()->MajUndoRedo();
-      } else if (CommandHost()) {
-        TCommandRunner().PrepareStep(TModifInfo::miLayerOptions, UndoTitle);
+        A->FlagUndoModified = true;
+        if (Host()) Host()->MajUndoRedo();
+      } else if (Host()) {
+        TCommandRunner(Host()).PrepareStep(TModifInfo::miLayerOptions, UndoTitle);
         FOwnStep = true;
       }
     }
@@ -297,7 +296,7 @@ void TOpCalqueForm::InitDialog() { LoadLayerOptions(); }
 void TOpCalqueForm::LoadLayerOptions() {
   const bool WasUpdating = Updating;
   Updating = true;
-  IActiveDocument* A = ActiveDoc();
+  TDocument* A = Doc();
   TLayerItem* L = A ? A->CurrentLayer() : nullptr;
   if (L) {
     TBOpacite->setValue(std::clamp<int>(L->Opacity, 1, 100));
@@ -359,7 +358,7 @@ void TOpCalqueForm::Layout() {
 
 void TOpCalqueForm::ApplyLayerOptions() {
   if (Updating) return;
-  IActiveDocument* A = ActiveDoc();
+  TDocument* A = Doc();
   TLayerItem* L = A ? A->CurrentLayer() : nullptr;
   if (!L) return;
   const int Opacity = std::clamp(TBOpacite->value(), 1, 100);
@@ -395,7 +394,7 @@ void TOpCalqueForm::ApplyLayerOptions() {
       break;
   }
   A->Image()->NotifyLayerChanged(A->Image()->LayerIndex());
-  if (CommandHost()) CommandHost()->RefreshBitmap();
+  if (Host()) Host()->RefreshBitmap();
 }
 
 void TOpCalqueForm::TrackBarKeyUp(QSlider* TrackBar) {
@@ -419,7 +418,7 @@ void TOpCalqueForm::CmbStyleChange() {
   LblShadowRadius->setEnabled(Radius);
   SEShadowBlur->setEnabled(Radius);
   if (Radius) {
-    IActiveDocument* A = ActiveDoc();
+    TDocument* A = Doc();
     const TLayerItem* L = A ? A->CurrentLayer() : nullptr;
     // A layer without a blur keeps what the edit shows.
     if (L && L->ShadowInfos.Blur > 0) SEShadowBlur->SetValue2(static_cast<int>(std::min<uint32_t>(L->ShadowInfos.Blur, 50)));
@@ -456,7 +455,7 @@ void TOpCalqueForm::hideEvent(QHideEvent* Event) {
   IniOptions = TIniOption::ioPosition | TIniOption::ioValue;
   TMainDialogForm::hideEvent(Event);
   if (!DialogOk) {
-    IActiveDocument* A = ActiveDoc();
+    TDocument* A = Doc();
     TLayerItem* L = A ? A->CurrentLayer() : nullptr;
     if (Nouveau) {
       emit NewLayerCancelled();
@@ -465,9 +464,9 @@ void TOpCalqueForm::hideEvent(QHideEvent* Event) {
       A->Image()->NotifyLayerChanged(A->Image()->LayerIndex());
       // A step continued from the last options keeps those options; only a step of
       // this showing's own goes.
-      if (CommandHost()) {
-        if (FOwnStep) CommandHost()->AnnulerFiltre(true);
-        CommandHost()->RefreshBitmap();
+      if (Host()) {
+        if (FOwnStep) Host()->AnnulerFiltre(true);
+        Host()->RefreshBitmap();
       }
     }
   }

@@ -159,8 +159,8 @@ std::array<TPoint, 4> TPerspectiveForm::ScaleToImage(int W, int H) const {
 
 void TPerspectiveForm::BOkClick() {
   const int W = ThumbW(), H = ThumbH();
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   const std::array<TPoint, 4> Own{TPoint{0, 0}, TPoint{W - 1, 0}, TPoint{W - 1, H - 1}, TPoint{0, H - 1}};
   if (!FThumb || !Fond || FCorners == Own) {
     // Nothing to straighten: the dialog just closes, and the next show starts afresh.
@@ -175,10 +175,9 @@ void TPerspectiveForm::BOkClick() {
 namespace {
 
 // The dialog made once, when the image is large enough.
-QWidget* OpenPerspectiveForm(const QString&) {
-  if (!CorrectionPossible()) return nullptr;
-  CreateFormOnce(PerspectiveForm());
-  return PerspectiveForm();
+QWidget* OpenPerspectiveForm(const TDialogContext& Context) {
+  if (!CorrectionPossible(Context)) return nullptr;
+  return OpenForm(PerspectiveForm(), Context);
 }
 
 }  // namespace

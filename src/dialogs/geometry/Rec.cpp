@@ -128,7 +128,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
 }
 
 double TRecadrerForm::Resolution() const {
-  const IActiveDocument* S = ActiveDoc();
+  const TDocument* S = Doc();
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   return Img && Img->ResolutionX > 0 ? Img->ResolutionX : 96;
 }
@@ -142,8 +142,8 @@ void TRecadrerForm::showEvent(QShowEvent* Event) {
 }
 
 void TRecadrerForm::FormShow() {
-  IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   L = Fond ? Fond->Width() : 0;
   H = Fond ? Fond->Height() : 0;
   EdiLargeur->setText(QString::number(L));
@@ -157,8 +157,8 @@ void TRecadrerForm::FormShow() {
   EdiH->SetValue2(PixelsToUnit(H, IndexUnit, H, Resolution()));
 
   const bool Transparent = Fond && Fond->Transparent;
-  const bool RGBA = S && S->ModeRGBA(true);
-  const bool TrueColour = S && S->Mode16M();
+  const bool RGBA = S && ::ModeRGBA(S->Image(), true);
+  const bool TrueColour = S && S->TrueColor();
   if (Transparent)
     ColorEdit->SetColor(Fond->TransparentColor());
   else if (RGBA)
@@ -173,7 +173,7 @@ void TRecadrerForm::FormShow() {
 }
 
 void TRecadrerForm::ChangerCouleur(TColor Couleur) {
-  const IActiveDocument* S = ActiveDoc();
+  const TDocument* S = Doc();
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   if (Img && Img->NeedBkgTransparency()) return;
   ColorEdit->SetColor(Couleur);
@@ -254,7 +254,7 @@ void TRecadrerForm::BOkClick() {
   Run.Pattern = UsePattern ? &Pattern : nullptr;
   Run.PatternMask = UsePattern ? &PatternMask : nullptr;
   Run.Outcome = &Outcome;
-  if (TCommandRunner().RunDocument(CanvasSizeCommand, V, this, Run, windowTitle()))
+  if (TCommandRunner(Host()).RunDocument(CanvasSizeCommand, V, this, Run, windowTitle()))
     FRPos = TRect(Outcome.LayerOffset.X, Outcome.LayerOffset.Y, Outcome.LayerOffset.X + L, Outcome.LayerOffset.Y + H);
 }
 

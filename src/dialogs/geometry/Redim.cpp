@@ -121,8 +121,8 @@ void TRedimForm::showEvent(QShowEvent* Event) {
 }
 
 void TRedimForm::FormShow() {
-  IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   L = Fond ? Fond->Width() : 0;
   H = Fond ? Fond->Height() : 0;
@@ -222,7 +222,7 @@ void TRedimForm::BOkClick() {
   if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner().RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
 const std::vector<TCommandDialog>& RedimDialogs() {

@@ -93,8 +93,8 @@ bool TRotForm::AllLayers() const { return !CBTous->isHidden() && CBTous->isCheck
 bool TRotForm::Smooth() const { return !CBLisser->isHidden() && CBLisser->isChecked(); }
 
 bool TRotForm::BackgroundTransparent() const {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   return Fond && Fond->Transparent;
 }
 
@@ -104,10 +104,10 @@ void TRotForm::showEvent(QShowEvent* Event) {
 }
 
 void TRotForm::FormShow() {
-  IActiveDocument* S = ActiveDoc();
+  TDocument* S = Doc();
   const bool Transparent = BackgroundTransparent();
-  const bool RGBA = S && S->ModeRGBA(true);
-  const bool TrueColour = S && S->Mode16M();
+  const bool RGBA = S && ::ModeRGBA(S->Image(), true);
+  const bool TrueColour = S && S->TrueColor();
   ColorEdit->setEnabled(!Transparent && !RGBA);
   LblCouleur->setEnabled(ColorEdit->isEnabled());
   ColorEdit->SetReadOnly(!TrueColour);
@@ -119,13 +119,13 @@ void TRotForm::FormShow() {
 }
 
 void TRotForm::InitDialog() {
-  const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TDocument* S = Doc();
+  const TBitmap* Fond = S ? S->Background() : nullptr;
   if (Fond && Fond->Transparent)
     ColorEdit->SetColor(Fond->TransparentColor());
-  else if (S && S->ModeRGBA(true))
+  else if (S && ::ModeRGBA(S->Image(), true))
     ColorEdit->SetColor(clWhite);
-  else if (S && !S->Mode16M() && Fond && !Fond->Empty())
+  else if (S && !S->TrueColor() && Fond && !Fond->Empty())
     ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
   BuildThumbnail();
   DrawPreview();
@@ -140,7 +140,7 @@ void TRotForm::hideEvent(QHideEvent* Event) {
 
 void TRotForm::BuildThumbnail() {
   FThumb.reset();
-  const IActiveDocument* S = ActiveDoc();
+  const TDocument* S = Doc();
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   const TLayerItem* Bkg = Img ? Img->Layers()->GetItem(0) : nullptr;
   if (!Bkg || !Bkg->Bitmap() || Bkg->Bitmap()->Empty()) return;
@@ -164,8 +164,8 @@ void TRotForm::BuildThumbnail() {
 
 void TRotForm::DrawPreview() {
   if (!FThumb) return;
-  const IActiveDocument* S = ActiveDoc();
-  const TColor Back = (S && S->ModeRGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
+  const TDocument* S = Doc();
+  const TColor Back = (S && ::ModeRGBA(S->Image(), true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
   // The turned thumbnail keeps its memory from one preview to the next.
   RotateBitmapTo(FThumb.get(), &FTurned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
   SetBitmap24(&FPreview, ImgApercu->width(), ImgApercu->height(), clWhite);
@@ -193,7 +193,7 @@ void TRotForm::BOkClick() {
   }
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner().RunDocument(RotationCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(RotationCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
 const std::vector<TCommandDialog>& RotationDialogs() {

@@ -217,10 +217,7 @@ TCRForm::TCRForm(QWidget* Parent) : TCRBaseForm(Parent) {
 
 // --- What both dialogs share.
 
-bool TCRBaseForm::TrueColour() {
-  const TMainServices* S = MainServices();
-  return S && S->Mode16M();
-}
+bool TCRBaseForm::TrueColour() const { return Doc() && Doc()->TrueColor(); }
 
 void TCRBaseForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   // The eyedropper buttons follow the enabled colours at every showing.
@@ -233,10 +230,9 @@ void TCRBaseForm::showEvent(QShowEvent* Event) {
 }
 
 void TCRBaseForm::InitDialog() {
-  TMainServices* S = MainServices();
-  if (S && S->UneImage() && !S->Mode16M()) {
+  if (const TDocument* D = Doc(); D && !D->TrueColor()) {
     // Only the image's own colours can be drawn: both start as its top-left pixel.
-    if (const TBitmap* B = S->LeBitmap(); B && !B->Empty()) {
+    if (const TBitmap* B = D->Bitmap(); B && !B->Empty()) {
       const TColor C = GetBitmapPixel(*B, 0, 0);
       const QSignalBlocker Quiet1(ColorEdit1), Quiet2(ColorEdit2);
       ColorEdit1->SetColor(C);
@@ -340,7 +336,7 @@ void TCRBaseForm::CBPreviewClick() {
     return;
   }
   if (!FState.Preview) return;
-  if (TMainServices* S = MainServices()) {
+  if (ICommandHost* S = Host()) {
     S->RestaureBitmap();
     S->RefreshBitmap();
   }
@@ -374,7 +370,7 @@ void TCRBaseForm::BApercuClick() {
     if (!CBPreview->isChecked()) WarnEmptyField();
     return;
   }
-  RunSelPass(FState, [this](TMainServices*) {
+  RunSelPass(Context(), FState, [this](TDocument*) {
     if (FillWanted()) DrawFill();
     if (CBContour->isChecked()) DrawOutline();
     AfterDraw();
@@ -402,15 +398,15 @@ void TCRBaseForm::BOkClick() {
 void TCRBaseForm::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
   if (Event->spontaneous() || DialogOk) return;
-  if (TMainServices* S = MainServices()) S->AnnulerFiltre(FState.Preview);
+  if (ICommandHost* S = Host()) S->AnnulerFiltre(FState.Preview);
   FState.Preview = false;
 }
 
 // --- Along and inside the selection.
 
-bool TCRForm::LisserPossible() {
-  const TMainServices* S = MainServices();
-  return S && S->Mode16M() && S->SelVisible() && !S->SelShapeIsRect();
+bool TCRForm::LisserPossible() const {
+  const TDocument* D = Doc();
+  return D && D->TrueColor() && D->Selection.Visible && D->Selection.Shape != TMyShape::ssRect;
 }
 
 QString TCRForm::Titre() const {
@@ -448,14 +444,14 @@ void TCRForm::UpdateOutlineControls(bool T) {
 void TCRForm::CBMotif2Click() { PatternBoxClicked(CBMotif2, EdiMotif2); }
 
 void TCRForm::Remplir() {
-  TMainServices* S = MainServices();
-  if (!S || !S->LeBitmap()) return;
-  const TRect R = S->LaSelection();
+  const TDocument* D = Doc();
+  if (!D || !D->Bitmap()) return;
+  const TRect R = D->WorkRect();
   if (FillPattern())
     FillRectPattern(R);
   else
     FillRectStyled(R);
-  if (TSelectionCommands* C = SelectionCommands()) C->ApplySelectionMaskToUndo(1, S->HasAlpha());
+  if (TSelectionCommands* C = SelectionCommands()) C->ApplySelectionMaskToUndo(1, D->HasAlpha());
 }
 
 void TCRForm::DrawOutline() {
@@ -469,10 +465,10 @@ void TCRForm::DrawOutline() {
 }
 
 void TCRForm::Accepted() {
-  ICommandHost* Host = CommandHost();
-  if (!Host) return;
+  ICommandHost* H = Host();
+  if (!H) return;
   QPointer<TCRForm> Self(this);
-  Host->DernierFiltre(
+  H->DernierFiltre(
       Titre(), this,
       [Self](QObject*) {
         if (Self) Self->ExecuteLast();
@@ -481,7 +477,9 @@ void TCRForm::Accepted() {
 }
 
 void TCRForm::ExecuteLast() {
-  if (!TCommandRunner().PrepareStep(TModifInfo::miFiltreBM_D, Titre())) return;
+  // Repeat works on the document the host works on now.
+  SetDocument(RunDocumentOf(Host()));
+  if (!TCommandRunner(Host()).PrepareStep(TModifInfo::miFiltreBM_D, Titre())) return;
   FState.Preview = false;
   FState.Changed = true;
   IsExecuteLast = true;

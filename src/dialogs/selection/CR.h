@@ -83,8 +83,8 @@ class TCRBaseForm : public TPipetteForm {
   virtual void Accepted() = 0;
   // The fill is asked for (and offered).
   bool FillWanted() const;
-  // The image is true colour.
-  static bool TrueColour();
+  // The dialog's image is true colour.
+  bool TrueColour() const;
   // The rectangle R filled in Color and Style on the layer, and black on its mask when
   // drawing on alpha.
   void FillRectStyled(const TRect& R);
@@ -138,7 +138,7 @@ class TCRForm : public TCRBaseForm {
 
   // The smoothing choice is offered: a true-colour image whose shown selection is not a
   // plain rectangle.
-  static bool LisserPossible();
+  bool LisserPossible() const;
 
  protected:
   void InitDialog() override;

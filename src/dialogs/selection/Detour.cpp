@@ -197,10 +197,9 @@ void TDetourForm::ShowResult() {
 
 void TDetourForm::Compute() {
   if (!FSource || !FMask || !FMaskDest) return;
-  TMainServices* S = MainServices();
-  TActionGuard Busy(S);
+  TActionGuard Busy(Host());
   // The view's copy is taken again from the layer.
-  if (S && S->LeBitmap()) CopyBitmapRect(S->LeBitmap(), FSource.get(), FRect);
+  if (Doc() && Doc()->Bitmap()) CopyBitmapRect(Doc()->Bitmap(), FSource.get(), FRect);
   const bool Capped = CutOutBackground(FSource.get(), FMask.get(), TBN->value(), !RBVert->isChecked(),
                                        !RBHorz->isChecked(), CBOptimised->isChecked(), BitmapRect(FSource.get()),
                                        FMaskDest.get());

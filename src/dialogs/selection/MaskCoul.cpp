@@ -84,7 +84,7 @@ void TMaskCoulForm::SetValueFormat(const QString& Format) {
 void TMaskCoulForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     FState = TSelPreviewState{false, true};
-    TBitmap* Fond = MainServices() ? MainServices()->LeFond() : nullptr;
+    TBitmap* Fond = Doc() ? Doc()->Background() : nullptr;
     const bool Transparent = Fond && Fond->Transparent;
     FWasTransparent = Transparent;
     const QSignalBlocker Quiet1(ColorEdit), Quiet2(TBN), Quiet3(RGEffet);
@@ -111,20 +111,20 @@ void TMaskCoulForm::showEvent(QShowEvent* Event) {
 void TMaskCoulForm::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
   if (Event->spontaneous() || DialogOk) return;
-  TMainServices* S = MainServices();
+  ICommandHost* S = Host();
   if (!S) return;
   const bool Restore = FState.Preview;
   S->AnnulerFiltre(Restore);
   if (Restore)
-    if (TBitmap* Fond = S->LeFond()) Fond->Transparent = FWasTransparent;
+    if (TBitmap* Fond = Doc() ? Doc()->Background() : nullptr) Fond->Transparent = FWasTransparent;
   FState.Preview = false;
 }
 
 void TMaskCoulForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
 void TMaskCoulForm::BApercuClick() {
-  RunSelPass(FState, [this](TMainServices* S) {
-    TBitmap* Fond = S->LeFond();
+  RunSelPass(Context(), FState, [this](TDocument* D) {
+    TBitmap* Fond = D->Background();
     if (!Fond || Fond->Empty()) return;
     Fond->Transparent = false;
     ColorToMask24(Fond, Fond, ColorEdit->Color(), TBN->value(), true, BitmapRect(Fond));

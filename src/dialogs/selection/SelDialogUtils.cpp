@@ -1,17 +1,18 @@
 #include "dialogs/selection/SelDialogUtils.h"
 
-#include "controls/MainServices.h"
+#include "controls/CommandHost.h"
+#include "controls/DlgEx.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/RadioGroup.h"
 
-void RunSelPass(TSelPreviewState& State, const std::function<void(TMainServices* S)>& Apply) {
+void RunSelPass(const TDialogContext& Context, TSelPreviewState& State, const std::function<void(TDocument* D)>& Apply) {
   if (State.Preview && !State.Changed) return;
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage()) return;
+  ICommandHost* S = Context.Host;
+  if (!S || !Context.Document) return;
   {
     TActionGuard Busy(S);
     if (State.Preview) S->RestaureBitmap();
-    if (Apply) Apply(S);
+    if (Apply) Apply(Context.Document);
     S->RefreshBitmap();
   }
   State.Changed = false;

@@ -7,8 +7,9 @@
 #include <functional>
 
 class QWidget;
-class TMainServices;
+class TDocument;
 class TRadioGroup;
+struct TDialogContext;
 
 struct TSelPreviewState {
   bool Preview = false;  // the image shows a pass
@@ -17,8 +18,9 @@ struct TSelPreviewState {
 
 // One pass: nothing when a pass is shown and nothing changed; else, in the busy state,
 // the image is first restored from the undo step when a pass is shown, then Apply runs,
-// the view is refreshed, Changed is cleared and Preview set.
-void RunSelPass(TSelPreviewState& State, const std::function<void(TMainServices* S)>& Apply);
+// the view is refreshed, Changed is cleared and Preview set. Apply works on the document of
+// the dialog's Context, the pass runs through its host.
+void RunSelPass(const TDialogContext& Context, TSelPreviewState& State, const std::function<void(TDocument* D)>& Apply);
 
 // The entries of an " Effet " group: "Aucun", "Lissage", "Flou", "Contour progressif",
 // "Diffusion".

@@ -362,13 +362,13 @@ void TCopyrightForm::BOkClick() {
 
 void TCopyrightForm::ApplyToImage(QObject* Sender) {
   OffsetY = 0;
-  const IActiveDocument* Doc = ActiveDoc();
-  const int Before = Doc && Doc->LeFond() ? Doc->LeFond()->Height() : 0;
+  const TDocument* D = Doc();
+  const int Before = D && D->Background() ? D->Background()->Height() : 0;
   if (!RunWatermark(Values(), Sender, Title)) return;
   // The band's height when it went outside at the top.
   const TCommandValues V = Values();
-  if (V.GetInt("Outside") && V.GetInt("Place") == int(TWatermarkPlace::wpTop) && Doc && Doc->LeFond())
-    OffsetY = Doc->LeFond()->Height() - Before;
+  if (V.GetInt("Outside") && V.GetInt("Place") == int(TWatermarkPlace::wpTop) && D && D->Background())
+    OffsetY = D->Background()->Height() - Before;
 }
 
 void TCopyrightForm::SetAsPanel(QWidget* ParentControl, int X, int Y) {
@@ -420,9 +420,9 @@ bool RunWatermark(const TCommandValues& Values, QObject* Sender, const QString& 
 const std::vector<TCommandDialog>& CopyrightDialogs() {
   static const std::vector<TCommandDialog> List = [] {
     TCommandDialog D = FormRow(CopyrightForm(), WatermarkCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
-    D.Open = [](const QString& Title) -> QWidget* {
-      CreateFormOnce(CopyrightForm());
-      if (!Title.isEmpty()) CopyrightForm()->Title = Title;
+    D.Open = [](const TDialogContext& Context) -> QWidget* {
+      OpenForm(CopyrightForm(), Context);
+      if (!Context.Title.isEmpty()) CopyrightForm()->Title = Context.Title;
       // The window takes the menu item's caption.
       CopyrightForm()->setWindowTitle(CopyrightForm()->Title);
       return CopyrightForm();

@@ -674,13 +674,11 @@ void TTextForm::BResetClick() {
 const std::vector<TCommandDialog>& TextDialogs() {
   static const std::vector<TCommandDialog> List = [] {
     TCommandDialog D = DialogRow<TTextForm>("MenuTexte", TDialogStep::dsOwn).On(TDialogPlace::dpImage);
-    D.Open = [](const QString&) -> QWidget* {
-      TTextForm*& Form = CommandDialogForm<TTextForm>();
-      CreateFormOnce(Form);
+    D.Open = [](const TDialogContext& Context) -> QWidget* {
+      TTextForm* Form = OpenForm(CommandDialogForm<TTextForm>(), Context);
       // The new layer goes in the selection shown, else in the whole image.
-      const IActiveDocument* Doc = ActiveDoc();
-      const TDocument* Document = Doc ? Doc->Document() : nullptr;
-      const TBitmap* Bkg = Doc ? Doc->LeFond() : nullptr;
+      const TDocument* Document = Context.Document;
+      const TBitmap* Bkg = Document ? Document->Background() : nullptr;
       if (Document && Document->Selection.Visible) Form->OldSel = Document->Selection.Rect;
       else if (Bkg) Form->OldSel = TRect(0, 0, Bkg->Width(), Bkg->Height());
       Form->Nouveau = true;

@@ -32,6 +32,7 @@
 #include "pixel/NewTransform.h"
 #include "pixel/RectUtils.h"
 #include "support/BitmapTest.h"
+#include "support/FakeDialogContext.h"
 #include "support/FakeMainServices.h"
 
 namespace {
@@ -77,6 +78,7 @@ class DistortDialogTest : public ::testing::Test {
   T* Open(T*& Form, TDistortOpener Opener = TDistortOpener::doFilter) {
     CreateFormOnce(Form);
     Form->SetOpener(Opener);
+    Form->SetContext(FakeDialogContext(*Fake, Form->windowTitle()));
     Form->show();
     return Form;
   }

@@ -55,7 +55,7 @@ class TProbeForm : public TFilterNForm {
   void ApplyFilter() override {
     ++Applied;
     if (Throw) throw Exception(QStringLiteral("échec"));
-    MixColor(MainServices()->LeBitmap(), Color->Color(), TBN->value(), MainServices()->LaSelection());
+    MixColor(Doc()->Bitmap(), Color->Color(), TBN->value(), Doc()->WorkRect());
   }
   void ResetParams() override {
     TBN->setValue(0);
@@ -183,6 +183,30 @@ TEST_F(FilterBase, RepeatRunsAgainAsANewStepInsideTheSelection) {
   EXPECT_EQ(Fake->Busy, 0);
 }
 
+// The dialog works on the document it was handed; its Repeat, once it is closed, on the
+// document active then.
+TEST_F(FilterBase, RepeatGoesOnWithTheDocumentActiveThen) {
+  Open(Probe);
+  Probe->TBN->setValue(30);
+  Probe->BOk->click();
+  ASSERT_TRUE(LastFilter.Event);
+  const auto Once = Expected([](TBitmap* B, TRect R) { MixColor(B, clRed, 30, R); });
+  ASSERT_TRUE(SameBitmaps(*Once, *Layer()));
+  TMyImageLayered Other;
+  const auto OtherPicture = gwtest::TestPicture(9, 7, 2);
+  Other.AddBackground(OtherPicture.get(), nullptr, QStringLiteral("#0"));
+  Fake->Doc = &Other;
+  LastFilter.Event(LastFilter.Sender);
+  auto Want = gwtest::Copy(*OtherPicture);
+  MixColor(Want.get(), clRed, 30, TRect(0, 0, 9, 7));
+  EXPECT_TRUE(SameBitmaps(*Want, *::LeFond(&Other))) << "the active document took the Repeat";
+  EXPECT_TRUE(SameBitmaps(*Once, *::LeFond(&Doc))) << "the dialog's first document is as OK left it";
+  EXPECT_EQ(Probe->Doc(), Fake->Document());
+  // The fake's documents go before the other image they are over.
+  Fake.reset();
+  EXPECT_EQ(Probe->Doc(), nullptr);
+}
+
 TEST_F(FilterBase, PassIsKeptInsideTheSelectionShape) {
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;
@@ -268,6 +292,7 @@ TEST_F(FilterBase, BuiltControlsAreNumberedAcrossKindsAndStacked) {
 TEST_F(FilterBase, DirectPreviewHidesTheBoxAndFollowsEveryChange) {
   CreateFormOnce(Probe);
   Probe->SetDirectPreview();
+  Probe->SetContext(FakeDialogContext(*Fake, Probe->windowTitle()));
   Fake->PreparerUndo(TModifInfo::miFiltre, Probe->windowTitle());
   Probe->show();
   EXPECT_TRUE(Probe->BApercu->isHidden());

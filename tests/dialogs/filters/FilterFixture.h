@@ -19,6 +19,7 @@
 #include "controls/Preferences.h"
 #include "document/MyGraphic.h"
 #include "support/BitmapTest.h"
+#include "support/FakeDialogContext.h"
 #include "support/FakeMainServices.h"
 
 namespace {
@@ -57,10 +58,12 @@ class FilterDialogTest : public ::testing::Test {
 
   TBitmap* Layer() const { return Fake->LeBitmap(); }
 
-  // As the main window's command: the undo step first, then the dialog made once and shown.
+  // As the main window's command: the dialog made once and handed the fake's document and
+  // host, the undo step, then the dialog shown.
   template <class T>
   void Open(T*& Form, TModifInfo Kind = TModifInfo::miFiltre) {
     CreateFormOnce(Form);
+    Form->SetContext(FakeDialogContext(*Fake, Form->windowTitle()));
     Fake->PreparerUndo(Kind, Form->windowTitle());
     Form->show();
   }

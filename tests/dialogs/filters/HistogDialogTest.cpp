@@ -36,6 +36,7 @@ class HistogDialog : public FilterDialogTest {
   // As the main window's command: the histogram first, the undo step only when it opens.
   bool OpenHistog() {
     CreateFormOnce(Histog);
+    Histog->SetContext(FakeDialogContext(*Fake, Histog->windowTitle()));
     if (!Histog->InitImage()) return false;
     Fake->PreparerUndo(TModifInfo::miFiltre, Histog->windowTitle());
     Histog->show();

@@ -26,6 +26,7 @@ class TintVariation : public FilterDialogTest {
   // The dialog works without an undo step until OK.
   void OpenDialog() {
     CreateFormOnce(Variante);
+    Variante->SetContext(FakeDialogContext(*Fake, Variante->windowTitle()));
     Variante->show();
   }
   // A thumbnail pixel at a fraction of the picture's width and height.

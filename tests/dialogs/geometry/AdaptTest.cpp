@@ -20,6 +20,7 @@ class AdaptTest : public GeomFixture {
   std::unique_ptr<TAdapterForm> Form;
   void Open() {
     if (!Form) Form = std::make_unique<TAdapterForm>();
+    Hand(Form.get());
     Form->show();
   }
   void TearDown() override {

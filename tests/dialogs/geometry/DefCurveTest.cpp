@@ -36,6 +36,7 @@ class DefCurveTest : public GeomFixture {
     if (!Form) Form = std::make_unique<TDefCurveForm>();
     Form->LayerMode = LayerMode;
     Form->Record = &Record;
+    Hand(Form.get());
     Form->show();
     QApplication::processEvents();
   }

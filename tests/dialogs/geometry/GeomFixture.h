@@ -20,6 +20,7 @@
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "support/BitmapTest.h"
+#include "support/FakeDialogContext.h"
 #include "support/FakeMainServices.h"
 
 namespace geomtest {
@@ -69,15 +70,19 @@ class GeomFixture : public ::testing::Test {
   TBitmap* Background() const { return Layer(0)->Bitmap(); }
   // The dialog of the row of Rows named Item, opened and shown as the shell's one road does
   // once its gate and place allow (shell/CommandOpening.h); nullptr when the row opens none.
-  static QWidget* OpenRow(const std::vector<TCommandDialog>& Rows, const char* Item) {
+  QWidget* OpenRow(const std::vector<TCommandDialog>& Rows, const char* Item) {
     for (const TCommandDialog& D : Rows)
       if (qstrcmp(D.Item, Item) == 0) {
-        QWidget* W = D.Open(QString());
+        QWidget* W = D.Open(FakeDialogContext(*Fake));
         if (W) W->show();
         return W;
       }
     ADD_FAILURE() << "no row " << Item;
     return nullptr;
+  }
+  // Form handed the fake's document and host, as the road hands them when it opens it.
+  void Hand(TDialogFormEx* Form, const QString& Title = QString()) const {
+    Form->SetContext(FakeDialogContext(*Fake, Title));
   }
   bool HasUndoCall() const { return Fake->Steps().size() > 0; }
 };

@@ -53,6 +53,7 @@ class GifAnimTest : public GeomFixture {
       Proposed = P;
       return Answer;
     };
+    Hand(Form);
     Form->show();
   }
   void Select(int Entry) {
@@ -123,7 +124,7 @@ TEST_F(GifAnimTest, TransparencyAndRestoreBackgroundExcludeEachOther) {
 }
 
 TEST_F(GifAnimTest, ExportWritesTheFramesWithTheirDelays) {
-  Fake->FileName = QStringLiteral("/photos/vacances.png");
+  Fake->Document()->SetFileName(QStringLiteral("/photos/vacances.png"));
   Answer = Dir.filePath(QStringLiteral("out.gif"));
   Open();
   Form->SEDelai->SetValue(35);
@@ -164,7 +165,7 @@ TEST_F(GifAnimTest, TheSaveDialogOffersGifFilesUnderTheProposedName) {
     QString Document, Selected;
   } Cases[] = {{QStringLiteral("/photos/vacances.png"), QStringLiteral("vacances.gif")}, {QString(), QString()}};
   for (const TCase& C : Cases) {
-    Fake->FileName = C.Document;
+    Fake->Document()->SetFileName(C.Document);
     CreateFormOnce(GifAnimForm());
     Form = GifAnimForm();
     QStringList Filters;
@@ -174,6 +175,7 @@ TEST_F(GifAnimTest, TheSaveDialogOffersGifFilesUnderTheProposedName) {
       Selected = D.selectedFiles().isEmpty() ? QString() : QFileInfo(D.selectedFiles()[0]).fileName();
       return false;
     };
+    Hand(Form);
     Form->show();
     Form->BOk->click();
     ResetFileDialogRunner();

@@ -27,6 +27,7 @@ class OpCalqueTest : public GeomFixture {
     GeomFixture::SetUp();
     MakeBackground(12, 10);
     Form = std::make_unique<TOpCalqueForm>();
+    Hand(Form.get());
   }
   void TearDown() override {
     if (Form) Form->hide();

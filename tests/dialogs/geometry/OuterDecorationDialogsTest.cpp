@@ -51,10 +51,12 @@ class OuterDecorationTest : public GeomFixture {
   }
   void OpenFrame() {
     if (!Frame) Frame = std::make_unique<TCadreExtForm>();
+    Hand(Frame.get());
     Frame->show();
   }
   void OpenShadow() {
     if (!Shadow) Shadow = std::make_unique<TOmbreExtForm>();
+    Hand(Shadow.get());
     Shadow->show();
   }
   // The same document run without a window.

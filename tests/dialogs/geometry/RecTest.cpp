@@ -25,6 +25,7 @@ class RecTest : public GeomFixture {
   std::unique_ptr<TRecadrerForm> Form;
   void Open() {
     if (!Form) Form = std::make_unique<TRecadrerForm>();
+    Hand(Form.get());
     Form->show();
   }
   void TearDown() override {

@@ -68,6 +68,7 @@ class RedimTest : public GeomFixture {
   std::unique_ptr<TRedimForm> Form;
   void Open() {
     if (!Form) Form = std::make_unique<TRedimForm>();
+    Hand(Form.get());
     Form->show();
   }
   void TearDown() override {

@@ -23,6 +23,7 @@ class RotTest : public GeomFixture {
   std::unique_ptr<TRotForm> Form;
   void Open() {
     if (!Form) Form = std::make_unique<TRotForm>();
+    Hand(Form.get());
     Form->show();
   }
   void TearDown() override {

@@ -29,6 +29,7 @@ class SkewDialogTest : public GeomFixture {
   std::unique_ptr<TInclinerForm> Form;
   void Open() {
     if (!Form) Form = std::make_unique<TInclinerForm>();
+    Hand(Form.get());
     Form->show();
   }
   void TearDown() override {

@@ -98,6 +98,7 @@ class PathOutlineFill : public SelDialogTest {
   // As the main window: a drawing step on the current layer, the path, the dialog.
   void OpenDialog() {
     CreateFormOnce(CRPath);
+    CRPath->SetContext(FakeDialogContext(*Fake, CRPath->windowTitle()));
     Fake->PreparerUndo(TModifInfo::miDrawBM, CRPath->windowTitle());
     Path.MaskTarget = Fake->LeMasque();
     CRPath->Path = &Path;

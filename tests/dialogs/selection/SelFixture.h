@@ -20,6 +20,7 @@
 #include "controls/Preferences.h"
 #include "document/MyGraphic.h"
 #include "support/BitmapTest.h"
+#include "support/FakeDialogContext.h"
 #include "support/FakeMainServices.h"
 #include "support/FakeSelectionCommands.h"
 
@@ -60,11 +61,12 @@ class SelDialogTest : public ::testing::Test {
 
   TBitmap* Layer() const { return Fake->LeBitmap(); }
 
-  // As the main window's command: the undo step first (when the command makes one), then
-  // the dialog made once and shown.
+  // As the main window's command: the dialog made once and handed the fake's document and
+  // host, the undo step (when the command makes one), then the dialog shown.
   template <class T>
   void Open(T*& Form, std::optional<TModifInfo> Kind = std::nullopt) {
     CreateFormOnce(Form);
+    Form->SetContext(FakeDialogContext(*Fake, Form->windowTitle()));
     if (Kind) Fake->PreparerUndo(*Kind, Form->windowTitle());
     Form->show();
   }
