@@ -913,7 +913,7 @@ void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
     ForgetBatchDocument();
     if (!Doc->NouvelleImage(&Picture, 16777216)) return;
     FBatchDoc = Doc->Document();
-    if (FBatchDoc) FBatchDoc->AddStateListener(this);
+    if (FBatchDoc) FBatchDoc->AddStateListener(&FBatchWatch);
   } else if (TBitmap* Background = Doc->LeFond()) {
     // The pictures replace each other in the window's background, with no undo step.
     Background->Assign(&Picture);
@@ -928,7 +928,7 @@ void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
 }
 
 void TAutoForm::ForgetBatchDocument() {
-  if (FBatchDoc) FBatchDoc->RemoveStateListener(this);
+  if (FBatchDoc) FBatchDoc->RemoveStateListener(&FBatchWatch);
   FBatchDoc = nullptr;
 }
 

@@ -31,7 +31,7 @@ class TCopyrightForm;
 class TDocument;
 class TTubeForm;
 
-class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
+class TAutoForm : public TMainDialogForm {
   Q_OBJECT
  public:
   explicit TAutoForm(QWidget* Parent = nullptr);
@@ -149,6 +149,18 @@ class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
   bool FSameFolderWarned = false;
   bool FBusy = false;
   TDocument* FBatchDoc = nullptr;
+  // Told when the batch's document closes.
+  class TBatchDocumentWatch : public IDocumentStateListener {
+   public:
+    explicit TBatchDocumentWatch(TAutoForm& Form) : FForm(Form) {}
+    void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) override {
+      FForm.DocumentStateChanged(Document, Change);
+    }
+
+   private:
+    TAutoForm& FForm;
+  };
+  TBatchDocumentWatch FBatchWatch{*this};
   // The pages' controls bound to the values of the records their steps run.
   TParamBinder FSize, FTones, FColourFilter, FFrame, FCanvas, FResolution;
 
@@ -161,7 +173,7 @@ class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
   // The window shows Picture, named after the file it was written to.
   void ShowWritten(const TBitmap& Picture, const QString& Output);
   void ForgetBatchDocument();
-  void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) override;
+  void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change);
   void UpdateEnabled();
   void UpdateSequenceExample();
   void UpdateToneLabels();
