@@ -150,7 +150,7 @@ class TAutoForm : public TMainDialogForm {
   bool FBusy = false;
   TDocument* FBatchDoc = nullptr;
   // Told when the batch's document closes.
-  class TBatchDocumentWatch : public IDocumentStateListener {
+  class TBatchDocumentWatch : public ::IDocumentStateListener {
    public:
     explicit TBatchDocumentWatch(TAutoForm& Form) : FForm(Form) {}
     void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) override {
