@@ -33,7 +33,7 @@ class Fade : public FilterDialogTest {
   // The main window's Fade command: the dialog opened, then a fade step of its own unless
   // the current step is one (the dialog then edits it again).
   void OpenFade() {
-    Att = static_cast<TAttenuerForm*>(FadeDialogs().front().Open(QString()));
+    Att = static_cast<TAttenuerForm*>(FadeDialogs().front().Open(FakeDialogContext(*Fake)));
     const TUndoItem* Current = Undo().CurrentUndo();
     if (!Current || Current->ModifKind() != int(TModifInfo::miAttenuer))
       Fake->PreparerUndo(TModifInfo::miAttenuer, QStringLiteral("Atténuer"));
