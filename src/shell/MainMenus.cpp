@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <utility>
 #include <QHash>
+#include <QSet>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -594,6 +595,47 @@ QString StoreCaption(const QString& Text, const char* Designed) {
   return T;
 }
 
+// The index of the accelerator letter of Text (the character after a single "&"), -1
+// when it has none.
+qsizetype AcceleratorAt(const QString& Text) {
+  for (qsizetype I = 0; I + 1 < Text.size(); ++I) {
+    if (Text[I] != u'&') continue;
+    if (Text[I + 1] != u'&') return I + 1;
+    ++I;
+  }
+  return -1;
+}
+
+// The menus of the bar each get a letter of their own, so that Alt and it open one menu:
+// the letter a text kept from its designed caption, unless a menu left of it has it, else
+// the first letter of its text no menu has.
+void GiveMenuBarAccelerators(QMenuBar* Bar) {
+  QList<QAction*> Menus;
+  for (QAction* A : Bar->actions())
+    if (A->menu() && !A->text().isEmpty()) Menus << A;
+  QSet<QChar> Used;
+  QList<QAction*> Without;
+  for (QAction* A : Menus) {
+    QString T = A->text();
+    const qsizetype At = AcceleratorAt(T);
+    if (At >= 0 && !Used.contains(T[At].toLower())) {
+      Used.insert(T[At].toLower());
+      continue;
+    }
+    if (At >= 0) A->setText(T.remove(At - 1, 1));
+    Without << A;
+  }
+  for (QAction* A : Without) {
+    QString T = A->text();
+    for (qsizetype I = 0; I < T.size(); ++I) {
+      if (!T[I].isLetterOrNumber() || Used.contains(T[I].toLower())) continue;
+      Used.insert(T[I].toLower());
+      A->setText(T.insert(I, u'&'));
+      break;
+    }
+  }
+}
+
 // The pack's text of a record's caption, by the text of the store it names (empty
 // without one).
 QString RecordStoreText(const TCommandRecord& Record) {
@@ -704,6 +746,7 @@ void TMainForm::ApplyStoreCaptions() {
   };
   for (const TStoreCaption& T : StoreCaptions) Apply(T.Item, T.Compose ? T.Compose() : *T.Text);
   for (const TRecordItem& R : RecordCaptionedItems()) Apply(R.Name, RecordStoreText(*R.Record));
+  GiveMenuBarAccelerators(menuBar());
   ApplyPopupCaptions();
 }
 

@@ -12,6 +12,7 @@
 // Code (indented or fenced blocks, `spans`) is not prose and is not read.
 #include <QAction>
 #include <QFile>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -189,13 +190,19 @@ class GuideMenuPaths : public ShellTest {
     ResetLanguageState();
     ResetTextStore();
   }
-  // The main window's menus in English, as a user with the English pack sees them.
-  std::unique_ptr<TMenuTree> EnglishMenus() {
+  // The main window in English, as a user with the English pack sees it (nullptr when
+  // the pack does not load).
+  TMainForm* EnglishForm() {
     if (!LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE))) return nullptr;
     LanguageLoaded = true;
     TMainForm* F = MakeForm();
     F->UpdateMenuStates();
-    return std::make_unique<TMenuTree>(F->menuBar());
+    return F;
+  }
+  // Its menus.
+  std::unique_ptr<TMenuTree> EnglishMenus() {
+    TMainForm* F = EnglishForm();
+    return F ? std::make_unique<TMenuTree>(F->menuBar()) : nullptr;
   }
 };
 
@@ -250,6 +257,32 @@ TEST_F(GuideMenuPaths, WrongPathsAreFound) {
     }
     ASSERT_EQ(Faults.size(), 1) << C.Text << Faults.join(u'\n').toStdString();
     EXPECT_TRUE(Faults.first().contains(QString::fromUtf8(C.Fault))) << Faults.first().toStdString();
+  }
+}
+
+// Alt and a letter open one menu of the English bar: the pack's texts lose some designed
+// letters ("Calque" gives "Layer") and share others ("Image" and "Filtre" both keep an
+// "i"), so the bar gives each menu a letter of its own.
+TEST_F(GuideMenuPaths, EachMenuOfTheEnglishBarHasALetterOfItsOwn) {
+  TMainForm* F = EnglishForm();
+  ASSERT_TRUE(F);
+  QHash<QChar, QString> Owner;
+  int Menus = 0;
+  for (const QAction* A : F->menuBar()->actions()) {
+    if (!A->menu() || A->text().isEmpty() || A->text() == QStringLiteral("?")) continue;
+    ++Menus;
+    const QKeySequence Key = QKeySequence::mnemonic(A->text());
+    ASSERT_FALSE(Key.isEmpty()) << A->text().toStdString() << " has no letter";
+    const QChar Letter = Key.toString().back().toLower();
+    EXPECT_FALSE(Owner.contains(Letter)) << A->text().toStdString() << " and " << Owner.value(Letter).toStdString();
+    Owner.insert(Letter, A->text());
+  }
+  EXPECT_GE(Menus, 10);
+  // The designed letter stays where the text has it; a menu without one takes its first.
+  for (const char* Expected : {"&File", "&Image", "&Layer", "&View", "Fil&ter"}) {
+    bool Found = false;
+    for (const QAction* A : F->menuBar()->actions()) Found = Found || A->text() == QString::fromUtf8(Expected);
+    EXPECT_TRUE(Found) << Expected;
   }
 }
 
