@@ -742,6 +742,9 @@ void TMainForm::ApplyStoreCaptions() {
     QAction* A = MenuItem(Item);
     if (!A) return;
     if (BuiltAtRunTime.contains(Name) && A->text() != QString::fromUtf8(DesignedCaption)) return;
+    // A menu keeps the letter the bar gave it: the menus are refreshed often, and a bar
+    // whose texts change drops its letters until it lays itself out again.
+    if (A->menu() && QString(A->text()).remove(u'&') == QString(Text).remove(u'&')) return;
     A->setText(Text);
   };
   for (const TStoreCaption& T : StoreCaptions) Apply(T.Item, T.Compose ? T.Compose() : *T.Text);

@@ -278,6 +278,19 @@ TEST_F(GuideMenuPaths, EachMenuOfTheEnglishBarHasALetterOfItsOwn) {
     Owner.insert(Letter, A->text());
   }
   EXPECT_GE(Menus, 10);
+  // The menus are refreshed on every change of state: a refresh leaves the bar's texts
+  // alone (a bar whose texts change lets go of its letters until it is laid out again).
+  struct TChanges : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* E) override {
+      Count += E->type() == QEvent::ActionChanged;
+      return false;
+    }
+  } Changes;
+  F->menuBar()->installEventFilter(&Changes);
+  F->UpdateMenuStates();
+  F->menuBar()->removeEventFilter(&Changes);
+  EXPECT_EQ(Changes.Count, 0);
   // The designed letter stays where the text has it; a menu without one takes its first.
   for (const char* Expected : {"&File", "&Image", "&Layer", "&View", "Fil&ter"}) {
     bool Found = false;
