@@ -1730,11 +1730,76 @@ step_several_copies() {
   step_close "$dir/Glimmerwork.ini"
 }
 
+# --- One road for every command.
+
+# The side of the screen's largest patch of colour $2 in the shot $1: its left edge.
+patch_left() {
+  local patch
+  patch=$(largest_patch "$SHOTS/$1.png" "$2") || return 1
+  echo "${patch%% *}"
+}
+
+# True when, on a new shot $1, the picture's colour lies left of orange ($2 "left") or
+# right of it ($2 "right").
+blue_on() {
+  local blue orange
+  import -window root "$SHOTS/$1.png"
+  blue=$(patch_left "$1" "$PICTURE_COLOUR") || return 1
+  orange=$(patch_left "$1" "#FF8800") || return 1
+  if [[ "$2" == left ]]; then ((blue < orange)); else ((blue > orange)); fi
+}
+
+step_one_road() {
+  # A picture of the picture's colour on its left half and orange on its right, in a
+  # program of its own, in English. Image > Transform > Flip horizontal > Background, an
+  # item that opens its command on the one road, mirrors it. Image > Transparency mask...,
+  # a dialog of the window's own on that road, opens under its English title; cancelled,
+  # it leaves no step, so one Ctrl+Z gives back the picture as it came.
+  local dir="$WORK/road" dialog
+  mkdir -p "$dir"
+  printf '[Params]\nMaximizeImgWin=1\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  convert -size 80x100 "xc:$PICTURE_COLOUR" -size 80x100 "xc:#FF8800" +append "$dir/road.png"
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini road.png) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window 'road\.png' 30)
+  poll 20 blue_on road_opened left || fail "road.png is not shown with its colour on the left"
+  focus_main
+  xdotool key alt+i
+  sleep 0.5
+  xdotool key Down Down Right
+  sleep 0.4
+  xdotool key Down Right
+  sleep 0.4
+  xdotool key Return
+  poll 10 blue_on road_flipped right || fail "Image > Transform > Flip horizontal > Background did not mirror the picture"
+  log "flipped from the Image menu"
+  # The Image menu opens on its first item; five up (the keys wrap around) is the mask.
+  focus_main
+  xdotool key alt+i
+  sleep 0.5
+  xdotool key Up Up Up Up Up
+  sleep 0.3
+  xdotool key Return
+  dialog=$(wait_window '^(Masque de transparence|Transparency mask)' 10)
+  [[ "$(xdotool getwindowname "$dialog")" == "Transparency mask"* ]] ||
+    fail "the mask dialog is titled '$(xdotool getwindowname "$dialog")'"
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  import -window root "$SHOTS/road_mask.png"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Escape
+  wait_gone '^(Masque de transparence|Transparency mask)'
+  focus_main
+  xdotool key ctrl+z
+  poll 10 blue_on road_undone left || fail "after the cancelled dialog, Ctrl+Z did not take the flip back"
+  log "the cancelled dialog left no step: Ctrl+Z took the flip back"
+  step_close "$dir/Glimmerwork.ini"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_save_other_format step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
-STEPS+=(step_several_copies)
+STEPS+=(step_several_copies step_one_road)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
