@@ -401,6 +401,22 @@ status_text_shot() {
   convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$2"
 }
 
+# The dialog whose title matches $1 (in either language), which must begin with $2.
+titled_dialog() {
+  local dialog
+  dialog=$(wait_window "$1" 10)
+  [[ "$(xdotool getwindowname "$dialog")" == "$2"* ]] ||
+    fail "a dialog is titled '$(xdotool getwindowname "$dialog")', not '$2'"
+  echo "$dialog"
+}
+
+# Escape closes the dialog $1, whose title matches $2.
+escape_dialog() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Escape
+  wait_gone "$2"
+}
+
 step_english() {
   # The status bar's "Ready" comes from the English pack beside the program: the same
   # program copied alone into another folder starts without it, in its own language, and
@@ -436,13 +452,9 @@ step_english() {
   import -window root "$SHOTS/image_menu_alone.png"
   xdotool key Down Down Down Return
   local dialog
-  dialog=$(wait_window "^(Taille de l'image|Image size)" 10)
-  [[ "$(xdotool getwindowname "$dialog")" == "Taille de l'image"* ]] ||
-    fail "without the pack the size dialog is '$(xdotool getwindowname "$dialog")'"
+  dialog=$(titled_dialog "^(Taille de l'image|Image size)" "Taille de l'image")
   log "size dialog '$SIZE_DIALOG_TITLE' with the pack, '$(xdotool getwindowname "$dialog")' without"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key Escape
-  wait_gone "^(Taille de l'image|Image size)"
+  escape_dialog "$dialog" "^(Taille de l'image|Image size)"
 }
 
 step_second_start() {
@@ -1780,14 +1792,10 @@ step_one_road() {
   xdotool key Up Up Up Up Up
   sleep 0.3
   xdotool key Return
-  dialog=$(wait_window '^(Masque de transparence|Transparency mask)' 10)
-  [[ "$(xdotool getwindowname "$dialog")" == "Transparency mask"* ]] ||
-    fail "the mask dialog is titled '$(xdotool getwindowname "$dialog")'"
+  dialog=$(titled_dialog '^(Masque de transparence|Transparency mask)' "Transparency mask")
   log "dialog '$(xdotool getwindowname "$dialog")'"
   import -window root "$SHOTS/road_mask.png"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key Escape
-  wait_gone '^(Masque de transparence|Transparency mask)'
+  escape_dialog "$dialog" '^(Masque de transparence|Transparency mask)'
   focus_main
   xdotool key ctrl+z
   poll 10 blue_on road_undone left || fail "after the cancelled dialog, Ctrl+Z did not take the flip back"
