@@ -1,6 +1,6 @@
 // What commands, tools and dialogs read and change of the active document: the document
 // itself (document/Document.h), its layered image and current layer, the selection shown
-// on it, its file name, selection flag and colour count, and the making of new documents.
+// on it, its file name and colour count, and the making of new documents.
 // The layers above the background follow a change of the whole image through the
 // document library (document/LayerStack.h), not through this role.
 // The main window implements it (as part of TMainServices); a test installs a fake.
@@ -75,8 +75,6 @@ class IActiveDocument {
   // The active window's file name (empty without one); writing also sets its caption.
   virtual QString NomFichier() const = 0;
   virtual void SetNomFichier(const QString& Value) = 0;
-  virtual bool UneSelection() const = 0;
-  virtual void SetUneSelection(bool Value) = 0;
   // The colour count of the active image, 0 without one.
   virtual int NbCouleurs() const = 0;
   virtual void SetNbCouleurs(int Value) = 0;

@@ -353,8 +353,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   TSelectionState SelectionState() const;
   QString NomFichier() const override;
   void SetNomFichier(const QString& Value) override;
-  bool UneSelection() const override;
-  void SetUneSelection(bool Value) override;
   int NbCouleurs() const override;
   void SetNbCouleurs(int Value) override;
   int VerticesMode() const override { return FVerticesMode; }

@@ -190,12 +190,6 @@ void TMainForm::SetNomFichier(const QString& Value) {
   SetWindowMenuCaption(ActiveImageForm(), ActiveImageForm()->Caption());
 }
 
-bool TMainForm::UneSelection() const { return ActiveImageForm() && ActiveImageForm()->UneSelection; }
-
-void TMainForm::SetUneSelection(bool Value) {
-  if (ActiveImageForm()) ActiveImageForm()->UneSelection = Value;
-}
-
 int TMainForm::NbCouleurs() const { return ActiveImageForm() ? ActiveImageForm()->Image()->ColorCount : 0; }
 
 void TMainForm::SetNbCouleurs(int Value) {

@@ -61,7 +61,6 @@ class TFakeMainServices : public TMainServices {
   bool PaletteAccepted = false;    // AfficherPalette's answer ...
   TColor PaletteColor = 0;         // ... and the colour it picks
   QString FileName;
-  bool HasSelectionFlag = false;
   QString Program = QStringLiteral("/opt/glimmerwork/");
   QString Folder = QStringLiteral("/tmp");
   int SizeUnit = 0;
@@ -164,10 +163,6 @@ class TFakeMainServices : public TMainServices {
   QString NomFichier() const override { return UneImage() ? FileName : QString(); }
   void SetNomFichier(const QString& Value) override {
     if (UneImage()) FileName = Value;
-  }
-  bool UneSelection() const override { return UneImage() && HasSelectionFlag; }
-  void SetUneSelection(bool Value) override {
-    if (UneImage()) HasSelectionFlag = Value;
   }
   int NbCouleurs() const override { return UneImage() ? Doc->ColorCount : 0; }
   void SetNbCouleurs(int Value) override {
