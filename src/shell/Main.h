@@ -504,7 +504,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   std::function<bool(const QUrl&)> OpenUrl;
   void CreateViewMenus();
   void MenuAffichageClick();
-  void MenuAideClick();
   void MenuAffichageOutilsClick();
   // The user closed the palette itself (its close button): the item and the setting
   // follow.
@@ -601,8 +600,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void ShowReadyStatus(const TMenuState& S);
   // The clipboard holds a picture; with DansImage also a true-colour image is active.
   bool CollagePossible(bool DansImage) const;
-  void UpdateClipboardButtons();
-  void UpdateToolButtonStates();
   // A selection shape was copied (set by the selection-shape commands).
   std::function<bool()> ShapeCopiedTest;
   // Glyph size of the toolbar buttons.

@@ -1069,17 +1069,13 @@ void TMainForm::WatchClipboard() {
 
 void TMainForm::ClipboardChanged() {
   FClipboardImage = ClipboardHasImage();
-  UpdateClipboardButtons();
+  UpdateMenuStates();
 }
 
 bool TMainForm::CollagePossible(bool DansImage) const {
   if (!ClipboardHasImage()) return false;
   return !DansImage || (UneImage() && Mode16M());
 }
-
-void TMainForm::UpdateClipboardButtons() { UpdateMenuStates(); }
-
-void TMainForm::UpdateToolButtonStates() { UpdateMenuStates(); }
 
 bool TMainForm::ZoomStepPossible(bool In) const {
   // Flags 0 and 2 only ask; nothing changes.

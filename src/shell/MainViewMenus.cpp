@@ -66,7 +66,6 @@ void TMainForm::CreateViewMenus() {
   BindCommand(MenuAideInfos, &TMainForm::MenuAideInfosClick);
   BindCommand(MenuAideWeb, &TMainForm::MenuAideWebClick);
   BindCommand(MenuAideForum, &TMainForm::MenuAideForumClick);
-  connect(MenuAide, &QMenu::aboutToShow, this, &TMainForm::MenuAideClick);
 }
 
 // --- Drop-down state.
@@ -79,8 +78,6 @@ void TMainForm::MenuAffichageClick() {
   MenuAfficherMagnGrille->setChecked(Doc && Doc->View->GridAlign);
   UpdateMenuStates();
 }
-
-void TMainForm::MenuAideClick() { UpdateMenuStates(); }
 
 // --- View.
 
