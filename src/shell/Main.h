@@ -521,14 +521,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   QMenu* MenuReglage = nullptr;
   void CreateCommandMenus();
   // The drop-down state of the menus, set when each opens.
-  void MenuImageClick();
-  void MenuReglageClick();
-  void MenuFiltreClick();
-  void MenuCalqueClick();
   void MenuEditionClick();
-  void MenuOutilsClick();
-  void MenuFenetreClick();
-  void MenuSelectionClick();
   // Selection > Show or hide (select all without a selection), Select all, Invert.
   void MenuSelSelectionClick();
   void MenuSelToutClick();

@@ -94,7 +94,6 @@ void TMainForm::CreateCommandMenus() {
   BindCommand("BtnSelection", [this] { MenuSelSelectionClick(); });
   BindCommand("MenuSelTout", [this] { MenuSelToutClick(); });
   BindCommand("MenuSelInverser", [this] { MenuSelInverserClick(); });
-  connect(MenuSelection, &QMenu::aboutToShow, this, &TMainForm::MenuSelectionClick);
 
   // Window > Cascade and the two tilings.
   BindCommand("MenuFenetreCascade", [this] {
@@ -132,23 +131,12 @@ void TMainForm::CreateCommandMenus() {
   BindCommand("MenuFenetreMosaiqueH", [Tile] { Tile(true); });
   BindCommand("MenuFenetreMosaiqueV", [Tile] { Tile(false); });
 
-  // Each menu's items follow the active document when it opens.
-  connect(MenuImage, &QMenu::aboutToShow, this, &TMainForm::MenuImageClick);
-  connect(MenuReglage, &QMenu::aboutToShow, this, &TMainForm::MenuReglageClick);
-  connect(MenuFiltre, &QMenu::aboutToShow, this, &TMainForm::MenuFiltreClick);
-  connect(MenuCalque, &QMenu::aboutToShow, this, &TMainForm::MenuCalqueClick);
+  // The Edit menu's Fade item names the current step when the menu opens (every menu's
+  // items follow their rules then, see CreateCatalogueMenus).
   connect(MenuEdition, &QMenu::aboutToShow, this, &TMainForm::MenuEditionClick);
-  connect(MenuOutils, &QMenu::aboutToShow, this, &TMainForm::MenuOutilsClick);
-  connect(MenuFenetre, &QMenu::aboutToShow, this, &TMainForm::MenuFenetreClick);
 }
 
-// --- Drop-down state: every item follows its rule in the catalogue; the handlers add
-// the captions and checks that follow the document.
-
-void TMainForm::MenuImageClick() { UpdateMenuStates(); }
-void TMainForm::MenuReglageClick() { UpdateMenuStates(); }
-void TMainForm::MenuFiltreClick() { UpdateMenuStates(); }
-void TMainForm::MenuCalqueClick() { UpdateMenuStates(); }
+// --- Drop-down state.
 
 void TMainForm::MenuEditionClick() {
   MajMenus();
@@ -162,9 +150,6 @@ void TMainForm::MenuEditionClick() {
     Fade->setText(GetTrMnuFade + u' ' + Step->Caption() + QStringLiteral("..."));
 }
 
-void TMainForm::MenuOutilsClick() { UpdateMenuStates(); }
-void TMainForm::MenuFenetreClick() { UpdateMenuStates(); }
-void TMainForm::MenuSelectionClick() { UpdateMenuStates(); }
 
 // --- Commands.
 

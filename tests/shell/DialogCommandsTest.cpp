@@ -279,20 +279,17 @@ TEST_F(DialogCommands, NewImageOpensADocument) {
 
 TEST_F(DialogCommands, MenusFollowTheDocumentAndTheRegisteredDialog) {
   MakeForm();
-  Form->MenuFiltreClick();
+  Form->UpdateMenuStates();
   EXPECT_FALSE(Item("MenuFiltreFlouGauss")->isEnabled()) << "no image";
   OpenImage(24, 16);
-  Form->MenuFiltreClick();
-  Form->MenuImageClick();
+  Form->UpdateMenuStates();
   EXPECT_TRUE(Item("MenuFiltreFlouGauss")->isEnabled());
   EXPECT_TRUE(Item("MenuReglageLum")->isEnabled());
   EXPECT_TRUE(Item("MenuImageRedim")->isEnabled());
   // A registered dialog locks them all.
   Item("MenuReglageGamma")->trigger();
   ASSERT_TRUE(Form->DialogueForm());
-  Form->MenuFiltreClick();
-  Form->MenuImageClick();
-  Form->MenuCalqueClick();
+  Form->UpdateMenuStates();
   EXPECT_FALSE(Item("MenuFiltreFlouGauss")->isEnabled());
   EXPECT_FALSE(Item("MenuReglageLum")->isEnabled());
   EXPECT_FALSE(Item("MenuImageRedim")->isEnabled());
@@ -300,17 +297,17 @@ TEST_F(DialogCommands, MenusFollowTheDocumentAndTheRegisteredDialog) {
   qobject_cast<QDialog*>(Form->DialogueForm())->reject();
   // A hidden current layer closes the filters; a 256-colour image too.
   Layer(0)->Visible = false;
-  Form->MenuFiltreClick();
+  Form->UpdateMenuStates();
   EXPECT_FALSE(Item("MenuFiltreFlouGauss")->isEnabled());
-  Form->MenuImageClick();
+  Form->UpdateMenuStates();
   EXPECT_TRUE(Item("MenuImageRedim")->isEnabled()) << "the size commands stay with every layer hidden";
   EXPECT_FALSE(Item("MenuImageCouleurTrans")->isEnabled());
   Layer(0)->Visible = true;
   Form->SetNbCouleurs(256);
-  Form->MenuReglageClick();
+  Form->UpdateMenuStates();
   EXPECT_FALSE(Item("MenuReglageLum")->isEnabled());
   // The preferences open with or without a document.
-  Form->MenuOutilsClick();
+  Form->UpdateMenuStates();
   EXPECT_TRUE(Form->MenuParams->isEnabled());
 }
 
@@ -652,13 +649,13 @@ TEST_F(DialogCommands, ClearEmptiesTheSelectionAndUndoes) {
 TEST_F(DialogCommands, SelectAllShowHideAndInvert) {
   MakeForm();
   TNewImgForm* D = OpenImage(120, 80);
-  Form->MenuSelectionClick();
+  Form->UpdateMenuStates();
   EXPECT_FALSE(Item("MenuSelInverser")->isEnabled()) << "nothing to invert";
   // Show without a selection selects everything.
   Item("MenuSelSelection")->trigger();
   EXPECT_TRUE(D->SelVisible());
   EXPECT_EQ(D->SelRect(), TRect(0, 0, 120, 80));
-  Form->MenuSelectionClick();
+  Form->UpdateMenuStates();
   EXPECT_EQ(Item("MenuSelSelection")->text(), QStringLiteral("Masquer la sélection"));
   Item("MenuSelSelection")->trigger();
   EXPECT_FALSE(D->SelVisible());
@@ -696,12 +693,12 @@ TEST_F(DialogCommands, WindowMenuArrangesTheWindowsAndShowsItsSeparatorWithThem)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   auto* ImgSep = Form->MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"));
   ASSERT_NE(ImgSep, nullptr);
-  Form->MenuFenetreClick();
+  Form->UpdateMenuStates();
   EXPECT_FALSE(ImgSep->isVisible());
   EXPECT_FALSE(Item("MenuFenetreCascade")->isEnabled());
   TNewImgForm* A = OpenImage(50, 40);
   TNewImgForm* B = OpenImage(60, 30);
-  Form->MenuFenetreClick();
+  Form->UpdateMenuStates();
   EXPECT_TRUE(ImgSep->isVisible());
   EXPECT_TRUE(Item("MenuFenetreCascade")->isEnabled());
   for (const char* Tiling : {"MenuFenetreMosaiqueH", "MenuFenetreMosaiqueV"}) {

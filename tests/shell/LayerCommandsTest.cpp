@@ -272,7 +272,7 @@ TEST_F(LayerCommandsTest, MenuAndPopupItemsRunTheirCommandsUndoably) {
     if (Popup)
       emit Pop->aboutToShow();
     else
-      F->MenuCalqueClick();
+      F->UpdateMenuStates();
     QAction* A = Popup ? Pop->findChild<QAction*>(QString::fromLatin1(C.Item)) : F->MenuItem(C.Item);
     ASSERT_NE(A, nullptr);
     ASSERT_TRUE(A->isEnabled());

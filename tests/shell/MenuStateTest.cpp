@@ -297,7 +297,7 @@ TEST_F(MenuStateTest, TheSelectionFrameOptionsTickWithTheFrame) {
        [](TSelectionControl* S, bool V) { S->SetAnimated(V); }},
       {"MenuSelRatio", [](const TSelectionControl* S) { return S->AspectRatio; },
        [](TSelectionControl* S, bool V) { S->AspectRatio = V; }}};
-  F->MenuSelectionClick();
+  F->UpdateMenuStates();
   for (const TOption& O : Options) {
     QAction* A = F->MenuItem(O.Item);
     ASSERT_NE(A, nullptr) << O.Item;
@@ -312,18 +312,18 @@ TEST_F(MenuStateTest, TheSelectionFrameOptionsTickWithTheFrame) {
     QAction* A = F->MenuItem(O.Item);
     for (const bool V : {true, false, true}) {
       O.Set(S, V);
-      F->MenuSelectionClick();
+      F->UpdateMenuStates();
       EXPECT_EQ(A->isChecked(), V);
     }
     // The item itself turns the option over, and its tick follows.
     ASSERT_TRUE(A->isEnabled());
     A->trigger();
     EXPECT_FALSE(O.State(S));
-    F->MenuSelectionClick();
+    F->UpdateMenuStates();
     EXPECT_FALSE(A->isChecked());
     A->trigger();
     EXPECT_TRUE(O.State(S));
-    F->MenuSelectionClick();
+    F->UpdateMenuStates();
     EXPECT_TRUE(A->isChecked());
     O.Set(S, false);
   }
