@@ -69,7 +69,7 @@ void CreateDeformCommands(TMainForm* F) {
   Pop->addSeparator();
   QAction* Annuler = Pop->addAction(StoreText(GetTrBtnCancel, "Annuler"));
   Annuler->setObjectName(QStringLiteral("PopDistorsionAnnuler"));
-  QObject::connect(Annuler, &QAction::triggered, F, [F] { F->PopDistorsionAnnulerClick(); });
+  QObject::connect(Annuler, &QAction::triggered, F, [F] { F->CancelDeform(); });
 
   // The Layer menu's openers (the layer popup runs them through its copies).
   QAction* Scale = F->MenuItem("MenuCalqueTransformEchelle");
@@ -282,5 +282,3 @@ void TMainForm::PopDistorsionRatioClick() {
   // The item is checkable: the click has already turned its tick over.
   if (VerticesSel) VerticesSel->AspectRatio = Ratio->isChecked();
 }
-
-void TMainForm::PopDistorsionAnnulerClick() { CancelDeform(); }

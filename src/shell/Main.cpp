@@ -305,7 +305,7 @@ TMainForm::TMainForm(QWidget* Parent)
   RoutePaletteKeys(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
     if (State == Qt::ApplicationActive)
-      AppActivate();
+      CheckForeground();
     else
       AppDeactivate();
   });
@@ -747,8 +747,6 @@ bool TMainForm::AppShortCut(int Key) {
     return ShellPart<IToolsPalettePart>().ValidateEditControls();
   return false;
 }
-
-void TMainForm::AppActivate() { CheckForeground(); }
 
 void TMainForm::AppDeactivate() {
   ShellPart<IToolsPalettePart>().ValidateEditControls();

@@ -245,7 +245,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool AppShortCut(int Key);
   // The mouse moved somewhere in the program.
   void AppMouseMove();
-  void AppActivate();
   void AppDeactivate();
 
   // --- The documents: one document window per open image; the active one is
@@ -483,7 +482,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void DeformUpdating(TSelOption Option);
   void PopDistorsionValiderClick();
   void PopDistorsionRatioClick();
-  void PopDistorsionAnnulerClick();
   // The Layer menu's "Redimensionner le calque" (Tag 0) and "Distorsion" (Tag 1), the
   // layer popup's copies and the selection popup's "Distorsion" (FromSelection: the
   // selected pixels become the layer transformed).
