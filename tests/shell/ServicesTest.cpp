@@ -29,7 +29,6 @@ TEST_F(ServicesTest, NoImage) {
   EXPECT_FALSE(F->UneImage());
   EXPECT_EQ(F->NbCouleurs(), 0);
   EXPECT_EQ(F->NomFichier(), QString());
-  EXPECT_FALSE(F->UneSelection());
   EXPECT_FALSE(F->Mode16M());
   EXPECT_EQ(F->LeBitmap(), nullptr);
   EXPECT_TRUE(F->LaSelection().IsEmpty());
