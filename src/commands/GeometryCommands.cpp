@@ -26,6 +26,11 @@ constexpr double MaxSide = 60000;
 constexpr double MinColour = -2147483648.0;
 constexpr double MaxColour = 2147483647.0;
 
+// The captions of the options the transforming dialogs share.
+TCaption AllLayersCaption() { return {"GetTrLblAllLayers", "Tous les calques"}; }
+TCaption SmoothCaption() { return {"GetTrLblSmooth", "Lisser"}; }
+TCaption BackgroundCaption() { return {"GetTrLblBkg", "Fond :"}; }
+
 TColor ColourValue(const TDocumentPass& P, const char* Name) { return TColor(std::llround(P.Value(Name))); }
 
 int Width(const TDocumentPass& P) { return P.Background() ? P.Background()->Width() : 0; }
@@ -255,7 +260,7 @@ bool HasTextLayer(const TMyImageLayered* Image) {
 
 TCommandRecord FlipTurnRecord(const char* Item, const char* Parent, const TCaption& ParentCaption, TTurnKind Kind,
                               bool AllLayers) {
-  TCommandRecord R{Item, AllLayers ? TCaption{"GetTrLblAllLayers", "Tous les calques"} : TCaption{"GetTrLblLayerBkg", "Fond"},
+  TCommandRecord R{Item, AllLayers ? AllLayersCaption() : TCaption{"GetTrLblLayerBkg", "Fond"},
                    TModifInfo::miBkgAll};
   R.MaskKind = -1;
   R.Parent = Parent;
@@ -341,8 +346,19 @@ int IndexSystemCount(int Index) {
 
 const TCommandRecord ModeIndexCommand = [] {
   TCommandRecord R{"MenuModeIndex", {"GetTrMnuModeIndexed", "Couleurs indexées"}, TModifInfo::miBkgAll,
-                   {Param("Palette", 0, 1, 0), Param("Colours", 0, 5, 5), FlagParam("Diffusion", true),
-                    Param("System", 0, 6, 6)}};
+                   {ChoiceParam("Palette", {{"GetTrLblOptimizedMode", "Optimisé"}, {"GetTrLblSystemMode", "Système"}}, 0),
+                    ChoiceParam("Colours",
+                                {{"GetTrLblColor8", "8 couleurs"}, {"GetTrLblColor16", "16 couleurs"},
+                                 {"GetTrLblColor32", "32 couleurs"}, {"GetTrLblColor64", "64 couleurs"},
+                                 {"GetTrLblColor128", "128 couleurs"}, {"GetTrLblColor256", "256 couleurs"}},
+                                5, {"GetTrLblOptimizedPalette", " Palette optimisée  "}),
+                    FlagParam("Diffusion", true, {"GetTrLblDiffusion", "Diffusion"}),
+                    ChoiceParam("System",
+                                {{"GetTrLblMonochrom", "Monochrome"}, {"GetTrLblDithering", "Monochrome tramé"},
+                                 {"GetTrLblGray4", "Gris 4 couleurs"}, {"GetTrLblGray16", "Gris 16 couleurs"},
+                                 {"GetTrLblGray256", "Gris 256 couleurs"}, {"GetTrLblWindows20", "Windows 20 couleurs"},
+                                 {"DerivedWebPaletteLabel", "Web 216 couleurs"}},
+                                6, {"GetTrLblSystemPalette", " Palette système "})}};
   R.Parent = "MenuImageMode";
   R.MaskKind = -1;
   R.DocumentRoutine = ModeIndexRoutine;
@@ -401,7 +417,7 @@ const TCommandRecord ImageSizeCommand = [] {
                                  {"GetTrLblBilinear", "Bilinéaire"}, TCaption::Name(QStringLiteral("Hermite")), TCaption::Name(QStringLiteral("Bell")),
                                  TCaption::Name(QStringLiteral("B-Spline")), TCaption::Name(QStringLiteral("Lanczos")), TCaption::Name(QStringLiteral("Mitchell"))},
                                 0, {"GetTrLblResampling", "Rééchantillonnage :"}),
-                    Param("Resolution", 0, 60000, 0), FlagParam("AllLayers", true)}};
+                    Param("Resolution", 0, 60000, 0), FlagParam("AllLayers", true, AllLayersCaption())}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = ImageSizeRoutine;
@@ -427,8 +443,10 @@ const TCommandRecord CanvasSizeCommand = [] {
 
 const TCommandRecord RotationCommand = [] {
   TCommandRecord R{"MenuImageRotLibre", {"GetTrMnuRotate", "Rotation"}, TModifInfo::miBkgAll,
-                   {Param("Angle", -359.99, 359.99, 0), Param("Colour", MinColour, MaxColour, clWhite).AsColour(),
-                    FlagParam("Enlarge", true), FlagParam("Smooth", true), FlagParam("AllLayers", true)}};
+                   {Param("Angle", -359.99, 359.99, 0, {"GetTrLblAngle", "Angle :"}),
+                    Param("Colour", MinColour, MaxColour, clWhite, BackgroundCaption()).AsColour(),
+                    FlagParam("Enlarge", true, {"GetTrLblAdjustSize", "Ajuster la taille"}),
+                    FlagParam("Smooth", true, SmoothCaption()), FlagParam("AllLayers", true, AllLayersCaption())}};
   R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
   R.DocumentRoutine = RotationRoutine;
@@ -441,9 +459,11 @@ const TCommandRecord RotationCommand = [] {
 
 const TCommandRecord FitCommand = [] {
   TCommandRecord R{"MenuImageAdapter", {"GetTrMnuFitImage", "Adapter l'image"}, TModifInfo::miBkgAll,
-                   {Param("MaxWidth", FitSideMin, FitSideMax, FitWidth), Param("MaxHeight", FitSideMin, FitSideMax, FitHeight),
-                    FlagParam("Optimise", true),
-                    FlagParam("Deform", false), FlagParam("AllLayers", true)}};
+                   {Param("MaxWidth", FitSideMin, FitSideMax, FitWidth, {"GetTrLblWidth", "Largeur :"}),
+                    Param("MaxHeight", FitSideMin, FitSideMax, FitHeight, {"GetTrLblHeight", "Hauteur :"}),
+                    FlagParam("Optimise", true, {"GetTrLblOptimize", "Optimiser"}),
+                    FlagParam("Deform", false, {"GetTrLblAcceptDeform", "Autoriser la déformation"}),
+                    FlagParam("AllLayers", true, AllLayersCaption())}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = FitRoutine;

@@ -224,10 +224,18 @@ const TCommandRecord OuterFrameCommand = [] {
 
 const TCommandRecord OuterShadowCommand = [] {
   TCommandRecord R{"MenuImageOmbrageExt", {"GetTrMnuOutsideShadow", "Ombre extérieure"}, TModifInfo::miBkgAll,
-                   {Param("ShadowColour", MinColour, MaxColour, clBlack).AsColour(), Param("Opacity", 10, 100, 80),
-                    Param("Width", 1, 500, 12), Param("Margin", 0, 500, 0), Param("Position", 0, 3, 3),
-                    FlagParam("Soft", true), Param("Radius", 1, 50, 6),
-                    Param("Colour", MinColour, MaxColour, clWhite).AsColour()}};
+                   {Param("ShadowColour", MinColour, MaxColour, clBlack, {"GetTrLblColor", "Couleur :"}).AsColour(),
+                    Param("Opacity", 10, 100, 80, {"GetTrLblOpacity", "Opacité :"}),
+                    Param("Width", 1, 500, 12, {"GetTrLblWidth", "Largeur :"}),
+                    Param("Margin", 0, 500, 0, {"GetTrLblMargin", "Marge :"}),
+                    ChoiceParam("Position",
+                                {{"GetTrLblTopLeft", "Haut / Gauche"}, {"GetTrLblBottomLeft", "Bas / Gauche"},
+                                 {"GetTrLblTopRight", "Haut / Droite"}, {"GetTrLblBottomRight", "Bas / Droite"}},
+                                3, {"GetTrLblPosition", " Position "}),
+                    ChoiceParam("Soft", {{"GetTrLblFlat", "Plat"}, {"GetTrMnuProgressiveContour", "Contour progressif"}}, 1,
+                                {"GetTrLblStyle", " Style "}),
+                    Param("Radius", 1, 50, 6, {"GetTrLblRadius", "Rayon :"}),
+                    Param("Colour", MinColour, MaxColour, clWhite, {"GetTrLblBkg", "Fond :"}).AsColour()}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = OuterShadowRoutine;
@@ -242,7 +250,10 @@ const TCommandRecord OuterShadowCommand = [] {
 
 const TCommandRecord AssembleCommand = [] {
   TCommandRecord R{"MenuEditionAssembler", {"GetTrMnuAssemblePaste", "Assembler le collage"}, TModifInfo::miBkgAll,
-                   {Param("Side", 0, 3, 0)}};
+                   {ChoiceParam("Side",
+                                {{"GetTrLblRight", "Droite"}, {"GetTrLblBottom", "Bas"}, {"GetTrLblLeft", "Gauche"},
+                                 {"GetTrLblTop", "Haut"}},
+                                0, {"GetTrLblAssemblePos", " Coller le contenu du presse-papiers à "})}};
   R.Parent = "MenuEditionCollageSpecial";
   R.MaskKind = -1;
   R.DocumentRoutine = AssembleRoutine;
@@ -252,9 +263,11 @@ const TCommandRecord AssembleCommand = [] {
 
 const TCommandRecord SkewCommand = [] {
   TCommandRecord R{"MenuImageIncliner", {"GetTrMnuSkew", "Incliner"}, TModifInfo::miBkgAll,
-                   {Param("Amount", -50, 50, 0), FlagParam("Vertical", false),
-                    Param("Colour", MinColour, MaxColour, clWhite).AsColour(), FlagParam("Smooth", true),
-                    FlagParam("AllLayers", true)}};
+                   {Param("Amount", -50, 50, 0),
+                    ChoiceParam("Vertical", {{"GetTrLblHorzAxis", "Axe horizontal"}, {"GetTrLblVertAxis", "Axe vertical"}}, 0),
+                    Param("Colour", MinColour, MaxColour, clWhite, {"GetTrLblBkg", "Fond :"}).AsColour(),
+                    FlagParam("Smooth", true, {"GetTrLblSmooth", "Lisser"}),
+                    FlagParam("AllLayers", true, {"GetTrLblAllLayers", "Tous les calques"})}};
   R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
   R.DocumentRoutine = SkewRoutine;

@@ -20,7 +20,7 @@ extern const TCommandRecord OuterFrameCommand;
 // "Ombre extérieure": the picture over a shadow of itself on a new background. Width is
 // the shadow's offset, Margin the free band around picture and shadow, Position the
 // corner the shadow falls towards (0 top left, 1 bottom left, 2 top right, 3 bottom
-// right), Opacity the shadow's strength in percent, ShadowColour its colour, Soft a
+// right), Opacity the shadow's strength in percent, ShadowColour its colour, Soft (1) a
 // blurred edge of Radius pixels instead of a flat one, Colour the new background's colour
 // (or the run's pattern, tiled). An alpha mask of the background grows with the bitmap.
 extern const TCommandRecord OuterShadowCommand;
@@ -43,7 +43,7 @@ TOuterShadowPlace OuterShadowPlace(int W, int H, int ShadowWidth, int Margin, in
 extern const TCommandRecord AssembleCommand;
 
 // "Incliner": the background skewed by Amount percent (-50 .. 50) along the horizontal
-// axis (Vertical off: a positive amount moves the top to the right) or the vertical one,
+// axis (Vertical 0: a positive amount moves the top to the right) or the vertical one,
 // the canvas enlarged by the shift, the uncovered corners in Colour (transparent with an
 // alpha mask), sampled smoothly with Smooth; with AllLayers every bitmap layer above is
 // skewed alike and keeps its place on the picture.

@@ -84,6 +84,11 @@ QString FormatBarText(const TCaption& Format, double Value) {
   return Format.Id ? FilledFormat(Format.Shown(), Value) : FormatBarText(Format.French, Value);
 }
 
+QString CaptionOf(const TParamBinder& Binder, const char* Name) {
+  const TCommandParam* P = Binder.Param(Name);
+  return P ? P->Caption.Shown() : QString();
+}
+
 void TParamBinder::SetRecord(const TCommandRecord& Record) {
   FRecord = &Record;
   for (TBinding& B : FBindings) B.Index = B.Name.empty() ? -1 : IndexOf(B.Name.c_str());
@@ -159,6 +164,8 @@ bool TParamBinder::BindAt(int Index, TFloatSpinEdit* Spin) {
 }
 
 bool TParamBinder::BindAt(int Index, QCheckBox* Box) {
+  const TCommandParam* P = ParamAt(Index);
+  if (P && Box && Box->text().isEmpty()) Box->setText(P->Caption.Shown());
   return Add(Index, Box, [Box] { return Box->isChecked() ? 1.0 : 0.0; }, [Box](double V) { Box->setChecked(V != 0); });
 }
 
@@ -182,6 +189,8 @@ bool TParamBinder::BindAt(int Index, const std::vector<QRadioButton*>& Buttons) 
   const std::vector<QPointer<QRadioButton>> List(Buttons.begin(), Buttons.end());
   const TCommandParam* P = ParamAt(Index);
   if (!P || List.empty() || std::any_of(List.begin(), List.end(), [](const auto& B) { return !B; })) return false;
+  for (size_t I = 0; I < List.size() && I < P->Items.size(); ++I)
+    if (List[I]->text().isEmpty()) List[I]->setText(P->Items[I].Shown());
   const double Default = P->Default;
   return Add(
       Index, List.front(),

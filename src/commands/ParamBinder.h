@@ -46,6 +46,11 @@ class TSpinEdit2;
 QString FormatBarText(const QString& DesignedFormat, double Value);
 QString FormatBarText(const TCaption& Format, double Value);
 
+class TParamBinder;
+// The caption of the value named Name of the binder's record as it is shown (the label or
+// title of its control), an empty text when the record has no such value.
+QString CaptionOf(const TParamBinder& Binder, const char* Name);
+
 class TParamBinder : public TStoredValues {
  public:
   TParamBinder() = default;

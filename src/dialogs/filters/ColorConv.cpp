@@ -21,12 +21,6 @@ QLabel* Named(QLabel* L, const char* Name) {
   return L;
 }
 
-// The caption of the record's value Name.
-QString CaptionOf(const TParamBinder& Binder, const char* Name) {
-  const TCommandParam* P = Binder.Param(Name);
-  return P ? P->Caption.Shown() : QString();
-}
-
 // A swatch of Color framed in the button-shadow colour, for a list item.
 QIcon Swatch(TColor Color, int Size) {
   QPixmap P(Size, Size);

@@ -39,12 +39,6 @@ QLabel* NamedLabel(QLabel* L, const char* LabelName) {
   return L;
 }
 
-// The caption of the record's value Name.
-QString CaptionOf(const TParamBinder& Binder, const char* Name) {
-  const TCommandParam* P = Binder.Param(Name);
-  return P ? P->Caption.Shown() : QString();
-}
-
 }  // namespace
 
 // ---- Custom adjustment

@@ -40,27 +40,23 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TshMan->setObjectName(QStringLiteral("TshMan"));
   TshAuto = new QWidget;
   TshAuto->setObjectName(QStringLiteral("TshAuto"));
-  PageControl->addTab(TshMan, QStringLiteral("Optimisé"));
-  PageControl->addTab(TshAuto, QStringLiteral("Système"));
+  // The pages are the palette's items; each group and box shows its value's caption and
+  // items, from the record.
+  const QStringList Pages = ShownCaptions(FBinder.Param("Palette")->Items);
+  PageControl->addTab(TshMan, Pages.value(0));
+  PageControl->addTab(TshAuto, Pages.value(1));
   RGManuel = new TRadioGroup(TshMan);
   RGManuel->setObjectName(QStringLiteral("RGManuel"));
-  RGManuel->setTitle(QStringLiteral(" Palette optimisée  "));
+  RGManuel->setTitle(CaptionOf(FBinder, "Colours"));
   RGManuel->setGeometry(Rescale(8), Rescale(8), Rescale(280), Rescale(160));
-  RGManuel->SetItems({QStringLiteral("8 couleurs"), QStringLiteral("16 couleurs"), QStringLiteral("32 couleurs"),
-                      QStringLiteral("64 couleurs"), QStringLiteral("128 couleurs"), QStringLiteral("256 couleurs")});
-  SetRadioGroupIndex2(RGManuel, 5);
-  CBDiffusion = new QCheckBox(QStringLiteral("Diffusion"), TshMan);
+  CBDiffusion = new QCheckBox(TshMan);
   CBDiffusion->setObjectName(QStringLiteral("CBDiffusion"));
   CBDiffusion->setGeometry(Rescale(8), Rescale(176), Rescale(280), Rescale(17));
   CBDiffusion->setChecked(true);
   RGAuto = new TRadioGroup(TshAuto);
   RGAuto->setObjectName(QStringLiteral("RGAuto"));
-  RGAuto->setTitle(QStringLiteral(" Palette système "));
+  RGAuto->setTitle(CaptionOf(FBinder, "System"));
   RGAuto->setGeometry(Rescale(8), Rescale(8), Rescale(280), Rescale(190));
-  RGAuto->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Monochrome tramé"), QStringLiteral("Gris 4 couleurs"),
-                    QStringLiteral("Gris 16 couleurs"), QStringLiteral("Gris 256 couleurs"),
-                    QStringLiteral("Windows 20 couleurs"), QStringLiteral("Web 216 couleurs")});
-  SetRadioGroupIndex2(RGAuto, 6);
   CBPreview = new QCheckBox(QStringLiteral("Aperçu direct"), this);
   CBPreview->setObjectName(QStringLiteral("CBPreview"));
   CBPreview->setGeometry(Rescale(16), Rescale(258), Rescale(200), Rescale(17));

@@ -40,14 +40,14 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setWindowTitle(DialogTitle(FitCommand));
   GBNew = Named(this, "GBNew", new QGroupBox(QStringLiteral(" Limites (pixels) ")));
   GBNew->setGeometry(8, 8, 250, 136);
-  Label3 = MakeLabel(GBNew, "Label3", QStringLiteral("Largeur :"), 12, 24);
+  Label3 = MakeLabel(GBNew, "Label3", CaptionOf(FBinder, "MaxWidth"), 12, 24);
   EdiL = MakeLimitEdit(GBNew, "EdiL", 100, 20, FitWidth);
-  Label4 = MakeLabel(GBNew, "Label4", QStringLiteral("Hauteur :"), 12, 50);
+  Label4 = MakeLabel(GBNew, "Label4", CaptionOf(FBinder, "MaxHeight"), 12, 50);
   EdiH = MakeLimitEdit(GBNew, "EdiH", 100, 46, FitHeight);
-  CBOptimiser = Named(GBNew, "CBOptimiser", new QCheckBox(QStringLiteral("Optimiser")));
+  CBOptimiser = Named(GBNew, "CBOptimiser", new QCheckBox);
   CBOptimiser->setGeometry(12, 74, 230, 20);
   CBOptimiser->setChecked(true);
-  CBDeformer = Named(GBNew, "CBDeformer", new QCheckBox(QStringLiteral("Autoriser la déformation")));
+  CBDeformer = Named(GBNew, "CBDeformer", new QCheckBox);
   CBDeformer->setGeometry(12, 98, 230, 20);
   Label5 = MakeLabel(this, "Label5", QStringLiteral("Limites prédéfinies :"), 12, 152);
   PopTaille = Named(this, "PopTaille", new QMenu);
@@ -59,7 +59,7 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   LstTaille->SetDropDownMenu(PopTaille);
   LstTaille->SetItemIndex(0);
   LstTaille->setGeometry(12, 172, 246, 22);
-  CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
+  CBTous = Named(this, "CBTous", new QCheckBox);
   CBTous->setGeometry(12, 202, 230, 20);
   CBTous->setChecked(true);
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
@@ -71,8 +71,8 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(EdiL, &TSpinEdit2::OnChange, this, [this] { EdiChange(); });
   connect(EdiH, &TSpinEdit2::OnChange, this, [this] { EdiChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
-  // The values are stored through the record, under its keys; the preset as before.
-  FBinder = TParamBinder(FitCommand);
+  // The values are stored through the record, under its keys; the preset as before. The
+  // boxes show the record's captions.
   FBinder.Bind("MaxWidth", EdiL);
   FBinder.Bind("MaxHeight", EdiH);
   FBinder.Bind("Optimise", CBOptimiser);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "commands/GeometryCommands.h"
 #include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
@@ -52,7 +53,7 @@ class TAdapterForm : public TMainDialogForm {
 
  private:
   // The values of the record as the controls show them, stored through it.
-  TParamBinder FBinder;
+  TParamBinder FBinder{FitCommand};
   int L = 0;
   int H = 0;
 

@@ -20,11 +20,9 @@ TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AssemblerForm"));
   setWindowTitle(DialogTitle(AssembleCommand));
   RGPos = Named(this, "RGPos", new TRadioGroup);
-  RGPos->setTitle(QStringLiteral(" Coller le contenu du presse-papiers à "));
+  RGPos->setTitle(CaptionOf(FBinder, "Side"));
   RGPos->setGeometry(8, 8, 280, 84);
   RGPos->SetColumns(2);
-  RGPos->SetItems({QStringLiteral("Droite"), QStringLiteral("Bas"), QStringLiteral("Gauche"), QStringLiteral("Haut")});
-  RGPos->SetItemIndex(0);
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
   BOk->setGeometry(112, 104, 80, 26);
@@ -32,8 +30,7 @@ TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  // The side is stored through the record, under its key.
-  FBinder = TParamBinder(AssembleCommand);
+  // The side is stored through the record, under its key; its items are the record's.
   FBinder.Bind("Side", RGPos);
   StoredValues = &FBinder;
   DialogMode = TMainDialogMode::dmModal;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "commands/OuterGeometryCommands.h"
 #include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
@@ -35,7 +36,7 @@ class TAssemblerForm : public TMainDialogForm {
 
  private:
   // The values of the record as the controls show them, stored through it.
-  TParamBinder FBinder;
+  TParamBinder FBinder{AssembleCommand};
 };
 
 // The dialog once CreateFormOnce(AssemblerForm()) made it, else nullptr.

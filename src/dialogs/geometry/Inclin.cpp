@@ -40,15 +40,15 @@ const char* const TextLayersWarning =
 TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("InclinerForm"));
   setWindowTitle(DialogTitle(SkewCommand));
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("Fond :"), 12, 16);
+  Label2 = MakeLabel(this, "Label2", CaptionOf(FBinder, "Colour"), 12, 16);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(70, 12, 110, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  RBHorz = Named(this, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal")));
+  RBHorz = Named(this, "RBHorz", new QRadioButton);
   RBHorz->setGeometry(12, 46, 170, 20);
   RBHorz->setChecked(true);
-  RBVert = Named(this, "RBVert", new QRadioButton(QStringLiteral("Axe vertical")));
+  RBVert = Named(this, "RBVert", new QRadioButton);
   RBVert->setGeometry(12, 70, 170, 20);
   Lbl = MakeLabel(this, "Lbl", QString(), 12, 100);
   TB = Named(this, "TB", new QSlider(Qt::Horizontal));
@@ -58,9 +58,9 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   TB->setTickInterval(5);
   TB->setGeometry(8, 120, 190, 28);
   StyleTrackBar(TB);
-  CBLisser = Named(this, "CBLisser", new QCheckBox(QStringLiteral("Lisser")));
+  CBLisser = Named(this, "CBLisser", new QCheckBox);
   CBLisser->setGeometry(12, 156, 170, 20);
-  CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
+  CBTous = Named(this, "CBTous", new QCheckBox);
   CBTous->setGeometry(12, 180, 170, 20);
   CBLisser->setChecked(true);
   CBTous->setChecked(true);
@@ -85,8 +85,7 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   CancelButton = BAnnuler;
   IniOptions = IniOptions | TIniOption::ioNoTrackBarEvent;
   // The values are stored through the record, under its keys (the fields keep their own
-  // ranges and steps).
-  FBinder = TParamBinder(SkewCommand);
+  // ranges and steps); the axes and boxes show the record's captions.
   FBinder.Bind("Amount", TB, [this] { return double(TB->value()); },
                [this](double V) { TB->setValue(int(std::lround(V))); });
   FBinder.Bind("Vertical", std::vector<QRadioButton*>{RBHorz, RBVert});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "commands/OuterGeometryCommands.h"
 #include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
@@ -59,7 +60,7 @@ class TInclinerForm : public TPipetteForm {
 
  private:
   // The values of the record as the controls show them, stored through it.
-  TParamBinder FBinder;
+  TParamBinder FBinder{SkewCommand};
   std::unique_ptr<TBitmap> FThumb;
   TBitmap FPreview;
 

@@ -53,39 +53,36 @@ QToolButton* MakePicker(QWidget* Parent, const char* Name, int X, int Y) {
 TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("OmbreExtForm"));
   setWindowTitle(DialogTitle(OuterShadowCommand));
-  Label3 = MakeLabel(this, "Label3", QStringLiteral("Couleur :"), 12, 16);
+  Label3 = MakeLabel(this, "Label3", CaptionOf(FBinder, "ShadowColour"), 12, 16);
   ColorEdit2 = Named(this, "ColorEdit2", new TColorEdit);
   ColorEdit2->setGeometry(100, 12, 110, 22);
   ColorEdit2->SetColor(clBlack);
   ColorEdit2->SetCustomText(QStringLiteral("Autres couleurs..."));
   SB2 = MakePicker(this, "SB2", 214, 12);
-  LblPct = MakeLabel(this, "LblPct", QStringLiteral("Opacité :"), 12, 46);
+  LblPct = MakeLabel(this, "LblPct", CaptionOf(FBinder, "Opacity"), 12, 46);
   SE2 = MakeSpin(this, "SE2", 10, 100, 80, 100, 42);
-  LblEpaisseur = MakeLabel(this, "LblEpaisseur", QStringLiteral("Largeur :"), 12, 76);
+  LblEpaisseur = MakeLabel(this, "LblEpaisseur", CaptionOf(FBinder, "Width"), 12, 76);
   SE1 = MakeSpin(this, "SE1", 1, 500, 12, 100, 72);
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("Marge :"), 12, 106);
+  Label2 = MakeLabel(this, "Label2", CaptionOf(FBinder, "Margin"), 12, 106);
   SE3 = MakeSpin(this, "SE3", 0, 500, 0, 100, 102);
 
   RGPos = Named(this, "RGPos", new TRadioGroup);
-  RGPos->setTitle(QStringLiteral(" Position "));
+  RGPos->setTitle(CaptionOf(FBinder, "Position"));
   // Two columns wide enough for the longest corner's name.
   RGPos->setGeometry(250, 8, 270, 80);
   RGPos->SetColumns(2);
-  RGPos->SetItems({QStringLiteral("Haut / Gauche"), QStringLiteral("Bas / Gauche"), QStringLiteral("Haut / Droite"),
-                   QStringLiteral("Bas / Droite")});
-  RGPos->SetItemIndex(3);
 
-  GBStyle = Named(this, "GBStyle", new QGroupBox(QStringLiteral(" Style ")));
+  GBStyle = Named(this, "GBStyle", new QGroupBox(CaptionOf(FBinder, "Soft")));
   GBStyle->setGeometry(250, 94, 270, 80);
-  RBPlat = Named(GBStyle, "RBPlat", new QRadioButton(QStringLiteral("Plat")));
+  RBPlat = Named(GBStyle, "RBPlat", new QRadioButton);
   RBPlat->setGeometry(12, 20, 80, 20);
-  RBProgressif = Named(GBStyle, "RBProgressif", new QRadioButton(QStringLiteral("Contour progressif")));
+  RBProgressif = Named(GBStyle, "RBProgressif", new QRadioButton);
   RBProgressif->setGeometry(12, 44, 150, 20);
   RBProgressif->setChecked(true);
-  Label4 = MakeLabel(GBStyle, "Label4", QStringLiteral("Rayon :"), 100, 22);
+  Label4 = MakeLabel(GBStyle, "Label4", CaptionOf(FBinder, "Radius"), 100, 22);
   SE4 = MakeSpin(GBStyle, "SE4", 1, 50, 6, 150, 18);
 
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("Fond :"), 12, 146);
+  Label1 = MakeLabel(this, "Label1", CaptionOf(FBinder, "Colour"), 12, 146);
   ColorEdit1 = Named(this, "ColorEdit1", new TColorEdit);
   ColorEdit1->setGeometry(100, 142, 110, 22);
   ColorEdit1->SetColor(clWhite);
@@ -122,8 +119,8 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   // The values are stored through the record, under its keys (the fields keep their own
-  // ranges: the width's lowest depends on the style); the pattern as before.
-  FBinder = TParamBinder(OuterShadowCommand);
+  // ranges: the width's lowest depends on the style); the pattern as before. The corners
+  // and styles are the record's items.
   const auto Spin = [this](const char* Name, TSpinEdit2* E) {
     FBinder.Bind(Name, E, [E] { return double(E->Value()); }, [E](double V) { E->SetValue(int(std::lround(V))); });
   };

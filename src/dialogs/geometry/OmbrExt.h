@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "commands/OuterGeometryCommands.h"
 #include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
@@ -70,7 +71,7 @@ class TOmbreExtForm : public TPipetteForm {
 
  private:
   // The values of the record as the controls show them, stored through it.
-  TParamBinder FBinder;
+  TParamBinder FBinder{OuterShadowCommand};
 };
 
 // The dialog once CreateFormOnce(OmbreExtForm()) made it, else nullptr.

@@ -65,11 +65,11 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
   CmbRes->setGeometry(194, 98, 88, 22);
-  LblResample = MakeLabel(GroupBox1, "LblResample", FBinder.Param("Resample")->Caption.Shown(), 12, 128);
+  LblResample = MakeLabel(GroupBox1, "LblResample", CaptionOf(FBinder, "Resample"), 12, 128);
   CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);
   CmbFiltres->setGeometry(140, 124, 142, 22);
 
-  CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
+  CBTous = Named(this, "CBTous", new QCheckBox);
   CBTous->setGeometry(16, 274, 270, 20);
   CBTous->setChecked(true);
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
@@ -92,7 +92,8 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   }
   CmbUnitChange();
   // The size in pixels the fields give in their unit, the resampling (its items from the
-  // record), the resolution typed, and all layers, off for a picture of one.
+  // record), the resolution typed, and all layers (its caption from the record), off for a
+  // picture of one.
   FBinder.Bind("Width", EdiL, [this] { return double(std::clamp(WidthPixels(), 1, MaxSize)); },
                [this](double V) { EdiL->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, L, FResolution)); });
   FBinder.Bind("Height", EdiH, [this] { return double(std::clamp(HeightPixels(), 1, MaxSize)); },

@@ -32,7 +32,7 @@ constexpr int PreviewSize = 169;
 TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("RotForm"));
   setWindowTitle(DialogTitle(RotationCommand));
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("Angle :"), 12, 16);
+  Label1 = MakeLabel(this, "Label1", CaptionOf(FBinder, "Angle"), 12, 16);
   SEAngle = Named(this, "SEAngle", new TFloatSpinEdit);
   SEAngle->SetFormat(QStringLiteral("0.00"));
   SEAngle->SetMinValue(-359);
@@ -41,16 +41,16 @@ TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   SEAngle->setMaxLength(7);
   SEAngle->setGeometry(70, 12, 80, 22);
   SEAngle->SetValue2(0);
-  LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), 12, 48);
+  LblCouleur = MakeLabel(this, "LblCouleur", CaptionOf(FBinder, "Colour"), 12, 48);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(70, 44, 100, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBAjuster = Named(this, "CBAjuster", new QCheckBox(QStringLiteral("Ajuster la taille")));
+  CBAjuster = Named(this, "CBAjuster", new QCheckBox);
   CBAjuster->setGeometry(12, 78, 160, 20);
-  CBLisser = Named(this, "CBLisser", new QCheckBox(QStringLiteral("Lisser")));
+  CBLisser = Named(this, "CBLisser", new QCheckBox);
   CBLisser->setGeometry(12, 102, 160, 20);
-  CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
+  CBTous = Named(this, "CBTous", new QCheckBox);
   CBTous->setGeometry(12, 126, 160, 20);
   for (QCheckBox* B : {CBAjuster, CBLisser, CBTous}) B->setChecked(true);
   ImgApercu = Named(this, "ImgApercu", new QLabel);
@@ -67,8 +67,7 @@ TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(CBTous, &QCheckBox::clicked, this, [this] { CBTousClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   // The values are stored through the record, under its keys (the fields keep their own
-  // ranges and steps).
-  FBinder = TParamBinder(RotationCommand);
+  // ranges and steps); the boxes show the record's captions.
   FBinder.Bind("Angle", SEAngle, [this] { return Angle(); }, [this](double V) { SEAngle->SetValue(V); });
   FBinder.Bind("Colour", ColorEdit);
   FBinder.Bind("Enlarge", CBAjuster);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/GeometryCommands.h"
 #include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
@@ -55,7 +56,7 @@ class TRotForm : public TPipetteForm {
 
  private:
   // The values of the record as the controls show them, stored through it.
-  TParamBinder FBinder;
+  TParamBinder FBinder{RotationCommand};
   std::unique_ptr<TBitmap> FThumb;
   TBitmap FPreview;
   TBitmap FTurned;
