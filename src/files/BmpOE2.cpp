@@ -440,7 +440,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     Offered(F, -1, 3);
   }
   {
-    TFileFormat& F = Add("BMP", {"bmp"}, fcAlpha | fcFewColors);
+    TFileFormat& F = Add("BMP", {"bmp"}, fcAlpha | fcFewColors | fcKeepsColorCount);
     F.Description = [] { return QStringLiteral("Bitmap"); };
     F.Signatures = {"BM"};
     F.Read = ReadBmp;
@@ -460,7 +460,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     Offered(F, 0, 1);
   }
   {
-    TFileFormat& F = Add("PNG", {"png"}, fcAlpha | fcTransparentColor | fcFewColors);
+    TFileFormat& F = Add("PNG", {"png"}, fcAlpha | fcTransparentColor | fcFewColors | fcKeepsColorCount);
     F.Signatures = {"\x89PNG\r\n\x1a\n"};
     F.Read = ReadPng;
     F.Write = WritePng;
@@ -496,10 +496,11 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   Add("WMF", {"wmf", "emf"}).Read = ReadPicture;
   // Written by FreeImage only (RLE as a compressed bitmap), in the save dialog while it is
   // bound.
-  ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors).PluginFlag = pfBmp;
-  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors);
+  ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors | fcPalette256).PluginFlag = pfBmp;
+  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors | fcPalette256);
   {
-    TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff, fcAlphaViaFreeImage | fcFewColors);
+    TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff,
+                                  fcAlphaViaFreeImage | fcFewColors | fcKeepsColorCount);
     F.BatchPlace = 4;
     F.DefaultSavePlace = 4;
     F.PluginFlag = pfTiff;

@@ -12,6 +12,7 @@
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageLib.h"
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
@@ -111,7 +112,7 @@ bool MakeTrueColourAfterLoad(TMyImageLayered* Img) {
 }
 
 void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName, TBitmap* SavedBitmap) {
-  if (!SavedBitmap || !Img || IsLayeredFile(FileName)) return;
+  if (!SavedBitmap || !Img || SupportsLayers(FileName)) return;
   if (ModeRGBA(Img, true) && SupportsAlpha(FileName, true)) {
     Img->MergeLayersInRGBA(SavedBitmap);
     return;
@@ -138,11 +139,11 @@ void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName
       }
       if (!KeepsTransparentColor(FileName)) SavedBitmap->Transparent = false;
     }
-    if (Colors > 0 && Colors <= 256) {
-      const QString E = Extension(FileName);
-      if (E == u"bmp" || E == u"png" || E == u"tif" || E == u"tiff")
+    const TFileFormat* Format = FormatOfFile(FileName);
+    if (Colors > 0 && Colors <= 256 && Format) {
+      if (Format->Has(fcKeepsColorCount))
         SetBitmapColorCount(SavedBitmap, Colors, false, nullptr);
-      else if (E == u"rle" || E == u"tga")
+      else if (Format->Has(fcPalette256))
         SetBitmapColorCount(SavedBitmap, 256, false, nullptr);
     }
     return;

@@ -25,6 +25,10 @@ enum TFormatCapability : unsigned {
   fcAlphaAsKey = 1u << 4,        // an alpha channel, turned into a transparent key colour
   fcFewColors = 1u << 5,         // a picture reduced to a few colours (no lossy true colour)
   fcQuality = 1u << 6,           // a compression quality (the batch's slider)
+  // A flat picture of at most 256 colours is written with the document's count of them.
+  fcKeepsColorCount = 1u << 7,
+  // A flat picture of at most 256 colours is written with 256 of them.
+  fcPalette256 = 1u << 8,
 };
 
 // The bits of the plug-in interface's flags (GW_FLAG_JPEG ... of plugins/GwPlugin.h;

@@ -12,13 +12,16 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 #include "ShellFixture.h"
 #include "extensions/Auto.h"
+#include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
+#include "files/DocumentFiles.h"
 #include "files/FileFormats.h"
 #include "shell/BatchCommands.h"
 #include "support/BitmapTest.h"
@@ -185,6 +188,65 @@ TEST_F(FileFormatRegistration, TheBatchReadsANewFormatAndWritesItAsAnOutputKind)
     EXPECT_TRUE(SameBitmaps(*Pictures[size_t(i)], B));
   }
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
+// The flat picture a document is saved as comes from the capabilities of the format's row:
+// a run-time format with a built-in one's capabilities gets the very picture that one gets.
+TEST(FileFormatFlattening, ARunTimeFormatIsFlattenedByItsCapabilities) {
+  struct TDoc {
+    const char* Name;
+    int Colors;
+    bool Keyed;
+    bool Masked;
+    bool TwoLayers;
+  };
+  const TDoc Docs[] = {
+      {"16 colours", 16, false, false, false},  {"true colour", 16777216, false, false, false},
+      {"transparent colour", 16777216, true, false, false}, {"alpha mask", 16777216, false, true, false},
+      {"two layers", 16777216, false, false, true},  {"two layers, 16 colours", 16, false, false, true},
+  };
+  auto Flat = [](const TDoc& D, const QString& FileName) {
+    TMyImageLayered Img;
+    auto Bkg = TestPicture(24, 16, 5);
+    if (D.Keyed) {
+      Bkg->SetTransparentColor(PixelAt(*Bkg, 0, 0));
+      Bkg->Transparent = true;
+    }
+    auto Mask = MakeBitmap(24, 16, [](int X, int) { return TColor(X < 8 ? 0xFFFFFF : 0); });
+    Img.AddBackground(Bkg.get(), D.Masked ? Mask.get() : nullptr, QStringLiteral("#0"));
+    if (D.TwoLayers) Img.AddLayer(TestPicture(8, 6, 7).get(), nullptr, TPoint(3, 2), 60, QStringLiteral("#1"));
+    Img.SetColorCount(D.Colors);
+    auto Out = std::make_unique<TBitmap>();
+    Out->Assign(Img.Layers()->GetItem(0)->Bitmap());
+    PrepareFlatBitmap(&Img, D.Colors, FileName, Out.get());
+    return Out;
+  };
+  // What each built-in format makes of the documents, to tell them apart below.
+  std::map<QString, std::vector<uint64_t>> Digests;
+  for (const char* Builtin : {"PNG", "GIF", "BMP", "JPEG", "TGA", "TIFF"}) {
+    SCOPED_TRACE(Builtin);
+    const TFileFormat* Model = FindFileFormat(QLatin1String(Builtin));
+    ASSERT_NE(Model, nullptr);
+    TFileFormat Toy;
+    Toy.Name = QStringLiteral("FLATTOY");
+    Toy.Extensions = {QStringLiteral("flattoy")};
+    Toy.Capabilities = Model->Capabilities;
+    const TFileFormatScope Scope = RegisterFileFormat(std::move(Toy));
+    for (const TDoc& D : Docs) {
+      SCOPED_TRACE(D.Name);
+      const auto Expected = Flat(D, QStringLiteral("x.") + Model->Extensions.first());
+      const auto Actual = Flat(D, QStringLiteral("x.flattoy"));
+      EXPECT_TRUE(SameBitmaps(*Expected, *Actual));
+      EXPECT_EQ(Expected->PixelFormat(), Actual->PixelFormat());
+      EXPECT_EQ(Expected->Transparent, Actual->Transparent);
+      Digests[QLatin1String(Builtin)].push_back(BitmapDigest(*Actual) ^ uint64_t(Actual->Transparent));
+    }
+  }
+  // The capabilities make a difference: the colours reduced (PNG, BMP, TIFF to the count,
+  // TGA to 256) or not (GIF, JPEG), the alpha kept (PNG) or not, the transparent colour kept
+  // (GIF) or dropped (BMP).
+  for (auto [A, B] : {std::pair{"PNG", "GIF"}, {"PNG", "BMP"}, {"GIF", "JPEG"}, {"BMP", "JPEG"}, {"TGA", "TIFF"}})
+    EXPECT_NE(Digests[QLatin1String(A)], Digests[QLatin1String(B)]) << A << " " << B;
 }
 
 }  // namespace
