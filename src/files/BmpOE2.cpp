@@ -500,7 +500,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors | fcPalette256);
   {
     TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff,
-                                  fcAlphaViaFreeImage | fcFewColors | fcKeepsColorCount);
+                                  fcAlphaViaFreeImage | fcFewColors | fcKeepsColorCount | fcCompressionChoice);
     F.BatchPlace = 4;
     F.DefaultSavePlace = 4;
     F.PluginFlag = pfTiff;

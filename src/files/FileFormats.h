@@ -29,6 +29,8 @@ enum TFormatCapability : unsigned {
   fcKeepsColorCount = 1u << 7,
   // A flat picture of at most 256 colours is written with 256 of them.
   fcPalette256 = 1u << 8,
+  // A choice of compressions (the save options' page; the batch writes the default one).
+  fcCompressionChoice = 1u << 9,
 };
 
 // The bits of the plug-in interface's flags (GW_FLAG_JPEG ... of plugins/GwPlugin.h;
