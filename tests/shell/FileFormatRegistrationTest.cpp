@@ -17,6 +17,7 @@
 
 #include "ShellFixture.h"
 #include "extensions/Auto.h"
+#include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
 #include "files/BmpExtOE.h"
@@ -115,6 +116,7 @@ TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
     ASSERT_EQ(F->Documents().size(), 1u);
     ASSERT_TRUE(Filters.back().contains(ToyEntry)) << "the open dialog offers it";
     EXPECT_TRUE(Filters.back().first().contains(QStringLiteral("*.toy"))) << "among all images";
+    EXPECT_TRUE(PatternDialogFilter().contains(QStringLiteral("*.toy"))) << "the pattern dialog offers it";
 
     Choose(PathOf("copy.toy"), F->MenuFichierEnregistrerSous);
     EXPECT_TRUE(Filters.back().contains(ToyEntry)) << "the save dialog offers it";
@@ -142,6 +144,7 @@ TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
   // The row gone, the format is neither offered nor written.
   EXPECT_FALSE(GetSaveFilter().contains(QStringLiteral("toy")));
   EXPECT_FALSE(GetOpenFilter().contains(QStringLiteral("toy")));
+  EXPECT_FALSE(PatternDialogFilter().contains(QStringLiteral("toy")));
   OptionsOE.DisableErrorMsg = true;
   EXPECT_EQ(SaveByExtension(PathOf("again.toy"), Pic.get()), oeUnknownType);
 }
