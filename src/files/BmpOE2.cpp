@@ -23,6 +23,7 @@
 #include "document/MyGraphic.h"
 #include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
+#include "files/DocumentFiles.h"
 #include "files/ExifReader.h"
 #include "files/FileFormats.h"
 #include "files/FreeImageHelper.h"
@@ -237,9 +238,9 @@ int ReadGif(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   if (!C.Hook(GraphicOf(&Gif), FileName, feBeforeLoad)) return oeRefused;
   Gif.LoadFromFile(FileName);
   if (Gif.Images.empty()) throw EInvalidGraphic(QStringLiteral("The GIF file holds no image"));
-  O.GIFAnimated = Gif.Images.size() > 1;
+  O.XFrames = Gif.Images.size() > 1;
   O.XBitsPerPixel = static_cast<uint8_t>(
-      O.GIFAnimated ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
+      O.XFrames ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
   O.XComment = GetGifComment(Gif);
   if (!C.Hook(GraphicOf(&Gif), FileName, feAfterLoad)) return oeRefused;
   GifFrameToBitmap(&Gif, Bitmap, 0, true);
@@ -389,7 +390,8 @@ int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
 void ClearFileFacts(TOptionsOE& O) {
   O.GraphicWidth = 0;
   O.GraphicHeight = 0;
-  O.GIFAnimated = false;
+  O.XFrames = false;
+  O.XFormat.clear();
   O.XBadFormat = false;
   O.XTruncated = false;
   O.XViaFreeImage = false;
@@ -437,6 +439,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     TFileFormat& F = Add("GWI", {"gwi"}, fcLayers | fcTransparentColor | fcAlpha);
     F.Description = [] { return LibImageFileDesc; };
     F.Read = ReadGwi;
+    F.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) { Image->LoadFromFile(FileName); };
     Offered(F, -1, 3);
   }
   {
@@ -469,9 +472,10 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     Offered(F, 1, 0);
   }
   {
-    TFileFormat& F = Add("GIF", {"gif"}, fcTransparentColor | fcAlphaAsKey | fcFewColors);
+    TFileFormat& F = Add("GIF", {"gif"}, fcTransparentColor | fcAlphaAsKey | fcFewColors | fcFrames);
     F.Signatures = {"GIF87a", "GIF89a"};
     F.Read = ReadGif;
+    F.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) { LoadGifFramesAsLayers(Image, FileName); };
     F.Write = WriteGif;
     F.FreeImageType = fifGif;
     F.PluginFlag = pfGif;
@@ -547,12 +551,19 @@ const TFileFormat* FormatOfContent(const QString& FileName) {
   return nullptr;
 }
 
+// Reads with Format's reader; the facts name the format when it read the file.
+int ReadWith(const TFileFormat& Format, const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
+  const int Result = Guarded([&] { return Format.Read(FileName, Bitmap, C); });
+  if (Result == oeDone) C.O.XFormat = Format.Name;
+  return Result;
+}
+
 int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TFormatRead& C) {
   if (!Bitmap) return oeFailed;
   const TFileFormat* ByName = FormatOfFile(FileName);
   if (ByName && !ByName->Read) ByName = nullptr;
   // A format without signatures (the program's own files, metafiles) is read by its name.
-  if (ByName && ByName->Signatures.empty()) return Guarded([&] { return ByName->Read(FileName, Bitmap, C); });
+  if (ByName && ByName->Signatures.empty()) return ReadWith(*ByName, FileName, Bitmap, C);
   const bool ViaFreeImage = WithFreeImage && FreeImageLoaded();
   // The formats with signatures (BMP, GIF, PNG, JPEG, icons) are always read by the
   // program's own readers, by content when the content is one of them (a PNG named .jpg
@@ -562,7 +573,7 @@ int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TForm
     const TFileFormat* ByContent = FormatOfContent(FileName);
     if (ByContent || !ViaFreeImage) {
       const TFileFormat* Kind = ByContent ? ByContent : ByName;
-      const int Result = Guarded([&] { return Kind->Read(FileName, Bitmap, C); });
+      const int Result = ReadWith(*Kind, FileName, Bitmap, C);
       if (Result == oeDone && Kind != ByName) C.O.XBadFormat = true;
       return Result;
     }

@@ -17,20 +17,12 @@
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
 
-namespace {
-
-QString Extension(const QString& FileName) { return QFileInfo(FileName).suffix().toLower(); }
-
-bool IsLayeredFile(const QString& FileName) { return Extension(FileName) == u"gwi"; }
-
-}  // namespace
-
 bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image) {
+  // The format that read the first picture (by content, whatever the name says).
+  const TFileFormat* F = FindFileFormat(OptionsOE.XFormat);
+  if (!F || !F->ReadLayers || !(F->Has(fcLayers) || (F->Has(fcFrames) && OptionsOE.XFrames))) return true;
   try {
-    if (IsLayeredFile(FileName))
-      Image->LoadFromFile(FileName);
-    else if (OptionsOE.GIFAnimated)
-      LoadGifFramesAsLayers(Image, FileName);
+    F->ReadLayers(FileName, Image);
     return true;
   } catch (...) {
     ReportLoadError(FileName, oeFailed);

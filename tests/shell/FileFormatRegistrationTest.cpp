@@ -193,6 +193,43 @@ TEST_F(FileFormatRegistration, TheBatchReadsANewFormatAndWritesItAsAnOutputKind)
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
+// A format with frames: its reader says the file holds several pictures, and File > Open
+// reads them as layers through its row's ReadLayers, by content too (under a PNG name).
+TEST_F(FileFormatRegistration, AFormatWithFramesOpensThemAsLayers) {
+  auto Pic = TestPicture(13, 9, 4);
+  TFileFormat Toy = ToyFormat();
+  Toy.Capabilities = fcFrames;
+  Toy.Read = [Plain = Toy.Read](const QString& FileName, TBitmap* Bitmap, TFormatRead& Read) {
+    const int Result = Plain(FileName, Bitmap, Read);
+    Read.O.XFrames = true;
+    return Result;
+  };
+  // The whole document: the first picture as the background, then two frames.
+  Toy.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) {
+    TBitmap First;
+    LoadToy(FileName, First);
+    Image->AddBackground(&First, nullptr, QStringLiteral("#0"));
+    for (int i = 1; i <= 2; ++i)
+      Image->AddLayer(TestPicture(5, 4, uint32_t(i)).get(), nullptr, TPoint(i, i), 100, QStringLiteral("#%1").arg(i));
+  };
+  const TFileFormatScope Scope = RegisterFileFormat(std::move(Toy));
+  ASSERT_TRUE(SaveBitmapFile(PathOf("frames.toy"), Pic.get()));
+  ASSERT_TRUE(QFile::copy(PathOf("frames.toy"), PathOf("frames.png")));
+  TMainForm* F = MakeForm();
+  CatchMessageBoxes();
+  for (const char* Name : {"frames.toy", "frames.png"}) {
+    SCOPED_TRACE(Name);
+    Choose(PathOf(QString::fromLatin1(Name)), F->MenuFichierOuvrir);
+    ASSERT_EQ(F->Documents().size(), 1u);
+    TMyImageLayered* Img = F->ActiveDocument()->Image();
+    ASSERT_EQ(Img->Layers()->Count(), 3) << "the first picture and two frames";
+    EXPECT_TRUE(SameBitmaps(*Pic, *Background()));
+    EXPECT_TRUE(SameBitmaps(*TestPicture(5, 4, 2), *Img->Layers()->GetItem(2)->Bitmap()));
+    F->MenuFichierFermer->trigger();
+    ASSERT_TRUE(F->Documents().empty());
+  }
+}
+
 // The flat picture a document is saved as comes from the capabilities of the format's row:
 // a run-time format with a built-in one's capabilities gets the very picture that one gets.
 TEST(FileFormatFlattening, ARunTimeFormatIsFlattenedByItsCapabilities) {
