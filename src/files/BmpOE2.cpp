@@ -445,6 +445,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   {
     TFileFormat& F = Add("BMP", {"bmp"}, fcAlpha | fcFewColors | fcKeepsColorCount);
     F.Description = [] { return QStringLiteral("Bitmap"); };
+    F.MimeTypes = {QStringLiteral("image/bmp"), QStringLiteral("image/x-bmp")};
     F.Signatures = {"BM"};
     F.Read = ReadBmp;
     F.Write = WriteBmp;
@@ -455,6 +456,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   {
     TFileFormat& F = Add("JPEG", {"jpg", "jpeg", "jpe"}, fcQuality);
     F.Signatures = {"\xFF\xD8\xFF"};
+    F.MimeTypes = {QStringLiteral("image/jpeg")};
     F.Read = ReadJpeg;
     F.Write = WriteJpeg;
     F.WriteViaFreeImageFirst = true;
@@ -465,6 +467,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   {
     TFileFormat& F = Add("PNG", {"png"}, fcAlpha | fcTransparentColor | fcFewColors | fcKeepsColorCount);
     F.Signatures = {"\x89PNG\r\n\x1a\n"};
+    F.MimeTypes = {QStringLiteral("image/png")};
     F.Read = ReadPng;
     F.Write = WritePng;
     F.FreeImageType = fifPng;
@@ -474,6 +477,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   {
     TFileFormat& F = Add("GIF", {"gif"}, fcTransparentColor | fcAlphaAsKey | fcFewColors | fcFrames);
     F.Signatures = {"GIF87a", "GIF89a"};
+    F.MimeTypes = {QStringLiteral("image/gif")};
     F.Read = ReadGif;
     F.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) { LoadGifFramesAsLayers(Image, FileName); };
     F.Write = WriteGif;
@@ -485,6 +489,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     TFileFormat& F = Add("ICO", {"ico"});
     F.Description = [] { return LibFltIconFile; };
     F.Signatures = {QByteArray("\0\0\1\0", 4)};
+    F.MimeTypes = {QStringLiteral("image/vnd.microsoft.icon"), QStringLiteral("image/x-icon")};
     F.Read = ReadPicture;
     F.FreeImageType = fifIco;
     F.InOpenFilter = true;
@@ -501,18 +506,33 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   // Written by FreeImage only (RLE as a compressed bitmap), in the save dialog while it is
   // bound.
   ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors | fcPalette256).PluginFlag = pfBmp;
-  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors | fcPalette256);
+  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors | fcPalette256).MimeTypes = {
+      QStringLiteral("image/x-tga"), QStringLiteral("image/x-targa")};
   {
     TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff,
                                   fcAlphaViaFreeImage | fcFewColors | fcKeepsColorCount | fcCompressionChoice);
     F.BatchPlace = 4;
     F.DefaultSavePlace = 4;
     F.PluginFlag = pfTiff;
+    F.MimeTypes = {QStringLiteral("image/tiff")};
   }
   ViaFreeImage("JXR", {"jxr", "wdp", "hdp"}, fifJxr);
-  ViaFreeImage("JP2", {"jp2"}, fifJp2);
-  ViaFreeImage("WEBP", {"webp"}, fifWebp, fcAlphaViaFreeImage).DefaultSavePlace = 5;
+  ViaFreeImage("JP2", {"jp2"}, fifJp2).MimeTypes = {QStringLiteral("image/jp2")};
+  {
+    TFileFormat& F = ViaFreeImage("WEBP", {"webp"}, fifWebp, fcAlphaViaFreeImage);
+    F.DefaultSavePlace = 5;
+    F.MimeTypes = {QStringLiteral("image/webp")};
+  }
   ViaFreeImage("XPM", {"xpm"}, fifXpm);
+  // Read by FreeImage alone, offered in no list of the program's: rows for the desktop,
+  // which offers the program for their files.
+  Add("PNM", {"ppm", "pgm", "pbm"}).MimeTypes = {QStringLiteral("image/x-portable-pixmap"),
+                                                QStringLiteral("image/x-portable-graymap"),
+                                                QStringLiteral("image/x-portable-bitmap")};
+  Add("PCX", {"pcx"}).MimeTypes = {QStringLiteral("image/x-pcx")};
+  Add("PSD", {"psd"}).MimeTypes = {QStringLiteral("image/vnd.adobe.photoshop")};
+  Add("EXR", {"exr"}).MimeTypes = {QStringLiteral("image/x-exr")};
+  Add("HDR", {"hdr"}).MimeTypes = {QStringLiteral("image/vnd.radiance")};
   return L;
 }
 

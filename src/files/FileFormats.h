@@ -105,6 +105,9 @@ struct TFileFormat {
   int DefaultSavePlace = -1;
   // The plug-in flag (pfJpeg ...) the format answers, 0 for none.
   int PluginFlag = 0;
+  // The MIME types of its files ("image/png"), for which the desktop offers the program;
+  // none for the program's own kinds, which the desktop knows from their own entries.
+  QStringList MimeTypes;
 
   QString DescriptionText() const { return Description ? Description() : Name; }
   bool Has(unsigned Capability) const { return (Capabilities & Capability) != 0; }

@@ -17,6 +17,7 @@
 
 #include "ShellFixture.h"
 #include "extensions/Auto.h"
+#include "extensions/GWAssoc.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
@@ -68,6 +69,7 @@ TFileFormat ToyFormat() {
   F.Write = PlainWriter(SaveToy);
   F.InOpenFilter = F.InAllImages = F.InSaveFilter = true;
   F.BatchPlace = 100;
+  F.MimeTypes = {QStringLiteral("image/x-toy")};
   return F;
 }
 
@@ -110,6 +112,8 @@ TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
   ASSERT_TRUE(SaveBitmapFile(PathOf("source.png"), Pic.get()));
   {
     const TFileFormatScope Toy = RegisterFileFormat(ToyFormat());
+    EXPECT_EQ(OpenedImageMimeTypes().last(), QStringLiteral("image/x-toy")) << "the desktop offers the program";
+    EXPECT_TRUE(DesktopEntryText(QStringLiteral("Glimmerwork")).contains(QStringLiteral(";image/x-toy;\n")));
     TMainForm* F = MakeForm();
     CatchMessageBoxes();
     Choose(PathOf("source.png"), F->MenuFichierOuvrir);
@@ -141,10 +145,11 @@ TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
           << Messages.join(u'|').toStdString();
     }
   }
-  // The row gone, the format is neither offered nor written.
+  // The row gone, the format is neither offered nor written, nor offered to the desktop.
   EXPECT_FALSE(GetSaveFilter().contains(QStringLiteral("toy")));
   EXPECT_FALSE(GetOpenFilter().contains(QStringLiteral("toy")));
   EXPECT_FALSE(PatternDialogFilter().contains(QStringLiteral("toy")));
+  EXPECT_FALSE(OpenedImageMimeTypes().contains(QStringLiteral("image/x-toy")));
   OptionsOE.DisableErrorMsg = true;
   EXPECT_EQ(SaveByExtension(PathOf("again.toy"), Pic.get()), oeUnknownType);
 }
