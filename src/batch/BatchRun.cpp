@@ -129,16 +129,16 @@ bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, T
   return Ran;
 }
 
-// The save listener of a worker: the batch's JPEG quality, TIFF without compression.
+// The save listener of a worker: the batch's quality for a format that has one, the
+// default compression for a format that offers a choice.
 TFileListenerScope SaveOptionsListener(int Quality) {
   return AddFileListener([Quality](const TFileEvent& E, bool&) {
     if (E.Code != feBeforeSave) return;
     if (E.Graphic.Jpeg) {
       E.Graphic.Jpeg->CompressionQuality = Quality;
-    } else if (E.Graphic.Free) {
-      const QString Ext = QFileInfo(E.FileName).suffix().toLower();
-      if (Ext == u"jpg" || Ext == u"jpeg") E.Graphic.Free->SetJpegQuality(Quality);
-      else if (Ext == u"tif" || Ext == u"tiff") E.Graphic.Free->SetTiffCompression(0);
+    } else if (const TFileFormat* F = FormatOfFile(E.FileName); F && E.Graphic.Free) {
+      if (F->Has(fcQuality)) E.Graphic.Free->SetJpegQuality(Quality);
+      else if (F->Has(fcCompressionChoice)) E.Graphic.Free->SetTiffCompression(0);
     }
   });
 }

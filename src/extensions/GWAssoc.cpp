@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "extensions/DesktopCommands.h"
+#include "files/FileFormats.h"
 
 const TAssociationRow AssociationTable[AssociationKindCount] = {
     // Each kind is known by its signature too (what its writer puts first), so that a file
@@ -19,13 +20,11 @@ const TAssociationRow AssociationTable[AssociationKindCount] = {
      "application/x-glimmerwork-gwv", "image-x-generic", "Glimmerwork Path"},
 };
 
-const char* const OpenedImageMimeTypes[] = {
-    "image/png",  "image/jpeg", "image/bmp",  "image/x-bmp", "image/gif", "image/vnd.microsoft.icon",
-    "image/x-icon", "image/tiff", "image/x-tga", "image/x-targa", "image/webp",
-    "image/x-portable-pixmap", "image/x-portable-graymap", "image/x-portable-bitmap", "image/x-pcx",
-    "image/vnd.adobe.photoshop", "image/jp2", "image/x-exr", "image/vnd.radiance",
-};
-const int OpenedImageMimeTypeCount = int(std::size(OpenedImageMimeTypes));
+QStringList OpenedImageMimeTypes() {
+  QStringList Types;
+  for (const TFileFormat& F : FileFormats()) Types << F.MimeTypes;
+  return Types;
+}
 
 QString AssocProgramPath;
 const QString AssocIconName = QStringLiteral("glimmerwork");
@@ -143,7 +142,7 @@ QString QuoteExecArgument(const QString& Path) {
 QString DesktopEntryText(const QString& ProgramPath) {
   QStringList Types;
   for (const TAssociationRow& Row : AssociationTable) Types << QString::fromLatin1(Row.MimeType);
-  for (int i = 0; i < OpenedImageMimeTypeCount; ++i) Types << QString::fromLatin1(OpenedImageMimeTypes[i]);
+  Types << OpenedImageMimeTypes();
   return QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"

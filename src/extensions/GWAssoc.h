@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct TAssociationRow {
   const char* ProgId;       // the kind's own name
@@ -61,9 +62,9 @@ bool IsOwnProgId(const QString& Text);
 QString NormalizeExtension(const QString& Ext);
 
 // The image types the program opens besides its own, listed by its desktop entry so that
-// it is offered in "Open with" for them.
-extern const char* const OpenedImageMimeTypes[];
-extern const int OpenedImageMimeTypeCount;
+// it is offered in "Open with" for them: the MIME types of the table of formats
+// (files/FileFormats.h), in its order.
+QStringList OpenedImageMimeTypes();
 // The desktop entry's icon name, and the icon file copied into the user's icon theme
 // when the program runs from a folder the desktop does not look in (set with the
 // program path; empty: none).

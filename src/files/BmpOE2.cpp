@@ -23,6 +23,7 @@
 #include "document/MyGraphic.h"
 #include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
+#include "files/DocumentFiles.h"
 #include "files/ExifReader.h"
 #include "files/FileFormats.h"
 #include "files/FreeImageHelper.h"
@@ -237,9 +238,9 @@ int ReadGif(const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
   if (!C.Hook(GraphicOf(&Gif), FileName, feBeforeLoad)) return oeRefused;
   Gif.LoadFromFile(FileName);
   if (Gif.Images.empty()) throw EInvalidGraphic(QStringLiteral("The GIF file holds no image"));
-  O.GIFAnimated = Gif.Images.size() > 1;
+  O.XFrames = Gif.Images.size() > 1;
   O.XBitsPerPixel = static_cast<uint8_t>(
-      O.GIFAnimated ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
+      O.XFrames ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
   O.XComment = GetGifComment(Gif);
   if (!C.Hook(GraphicOf(&Gif), FileName, feAfterLoad)) return oeRefused;
   GifFrameToBitmap(&Gif, Bitmap, 0, true);
@@ -389,7 +390,8 @@ int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
 void ClearFileFacts(TOptionsOE& O) {
   O.GraphicWidth = 0;
   O.GraphicHeight = 0;
-  O.GIFAnimated = false;
+  O.XFrames = false;
+  O.XFormat.clear();
   O.XBadFormat = false;
   O.XTruncated = false;
   O.XViaFreeImage = false;
@@ -437,11 +439,13 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     TFileFormat& F = Add("GWI", {"gwi"}, fcLayers | fcTransparentColor | fcAlpha);
     F.Description = [] { return LibImageFileDesc; };
     F.Read = ReadGwi;
+    F.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) { Image->LoadFromFile(FileName); };
     Offered(F, -1, 3);
   }
   {
-    TFileFormat& F = Add("BMP", {"bmp"}, fcAlpha | fcFewColors);
+    TFileFormat& F = Add("BMP", {"bmp"}, fcAlpha | fcFewColors | fcKeepsColorCount);
     F.Description = [] { return QStringLiteral("Bitmap"); };
+    F.MimeTypes = {QStringLiteral("image/bmp"), QStringLiteral("image/x-bmp")};
     F.Signatures = {"BM"};
     F.Read = ReadBmp;
     F.Write = WriteBmp;
@@ -452,6 +456,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   {
     TFileFormat& F = Add("JPEG", {"jpg", "jpeg", "jpe"}, fcQuality);
     F.Signatures = {"\xFF\xD8\xFF"};
+    F.MimeTypes = {QStringLiteral("image/jpeg")};
     F.Read = ReadJpeg;
     F.Write = WriteJpeg;
     F.WriteViaFreeImageFirst = true;
@@ -460,8 +465,9 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     Offered(F, 0, 1);
   }
   {
-    TFileFormat& F = Add("PNG", {"png"}, fcAlpha | fcTransparentColor | fcFewColors);
+    TFileFormat& F = Add("PNG", {"png"}, fcAlpha | fcTransparentColor | fcFewColors | fcKeepsColorCount);
     F.Signatures = {"\x89PNG\r\n\x1a\n"};
+    F.MimeTypes = {QStringLiteral("image/png")};
     F.Read = ReadPng;
     F.Write = WritePng;
     F.FreeImageType = fifPng;
@@ -469,9 +475,11 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     Offered(F, 1, 0);
   }
   {
-    TFileFormat& F = Add("GIF", {"gif"}, fcTransparentColor | fcAlphaAsKey | fcFewColors);
+    TFileFormat& F = Add("GIF", {"gif"}, fcTransparentColor | fcAlphaAsKey | fcFewColors | fcFrames);
     F.Signatures = {"GIF87a", "GIF89a"};
+    F.MimeTypes = {QStringLiteral("image/gif")};
     F.Read = ReadGif;
+    F.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) { LoadGifFramesAsLayers(Image, FileName); };
     F.Write = WriteGif;
     F.FreeImageType = fifGif;
     F.PluginFlag = pfGif;
@@ -481,6 +489,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     TFileFormat& F = Add("ICO", {"ico"});
     F.Description = [] { return LibFltIconFile; };
     F.Signatures = {QByteArray("\0\0\1\0", 4)};
+    F.MimeTypes = {QStringLiteral("image/vnd.microsoft.icon"), QStringLiteral("image/x-icon")};
     F.Read = ReadPicture;
     F.FreeImageType = fifIco;
     F.InOpenFilter = true;
@@ -496,18 +505,34 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   Add("WMF", {"wmf", "emf"}).Read = ReadPicture;
   // Written by FreeImage only (RLE as a compressed bitmap), in the save dialog while it is
   // bound.
-  ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors).PluginFlag = pfBmp;
-  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors);
+  ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors | fcPalette256).PluginFlag = pfBmp;
+  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors | fcPalette256).MimeTypes = {
+      QStringLiteral("image/x-tga"), QStringLiteral("image/x-targa")};
   {
-    TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff, fcAlphaViaFreeImage | fcFewColors);
+    TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff,
+                                  fcAlphaViaFreeImage | fcFewColors | fcKeepsColorCount | fcCompressionChoice);
     F.BatchPlace = 4;
     F.DefaultSavePlace = 4;
     F.PluginFlag = pfTiff;
+    F.MimeTypes = {QStringLiteral("image/tiff")};
   }
   ViaFreeImage("JXR", {"jxr", "wdp", "hdp"}, fifJxr);
-  ViaFreeImage("JP2", {"jp2"}, fifJp2);
-  ViaFreeImage("WEBP", {"webp"}, fifWebp, fcAlphaViaFreeImage).DefaultSavePlace = 5;
+  ViaFreeImage("JP2", {"jp2"}, fifJp2).MimeTypes = {QStringLiteral("image/jp2")};
+  {
+    TFileFormat& F = ViaFreeImage("WEBP", {"webp"}, fifWebp, fcAlphaViaFreeImage);
+    F.DefaultSavePlace = 5;
+    F.MimeTypes = {QStringLiteral("image/webp")};
+  }
   ViaFreeImage("XPM", {"xpm"}, fifXpm);
+  // Read by FreeImage alone, offered in no list of the program's: rows for the desktop,
+  // which offers the program for their files.
+  Add("PNM", {"ppm", "pgm", "pbm"}).MimeTypes = {QStringLiteral("image/x-portable-pixmap"),
+                                                QStringLiteral("image/x-portable-graymap"),
+                                                QStringLiteral("image/x-portable-bitmap")};
+  Add("PCX", {"pcx"}).MimeTypes = {QStringLiteral("image/x-pcx")};
+  Add("PSD", {"psd"}).MimeTypes = {QStringLiteral("image/vnd.adobe.photoshop")};
+  Add("EXR", {"exr"}).MimeTypes = {QStringLiteral("image/x-exr")};
+  Add("HDR", {"hdr"}).MimeTypes = {QStringLiteral("image/vnd.radiance")};
   return L;
 }
 
@@ -546,12 +571,19 @@ const TFileFormat* FormatOfContent(const QString& FileName) {
   return nullptr;
 }
 
+// Reads with Format's reader; the facts name the format when it read the file.
+int ReadWith(const TFileFormat& Format, const QString& FileName, TBitmap* Bitmap, TFormatRead& C) {
+  const int Result = Guarded([&] { return Format.Read(FileName, Bitmap, C); });
+  if (Result == oeDone) C.O.XFormat = Format.Name;
+  return Result;
+}
+
 int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TFormatRead& C) {
   if (!Bitmap) return oeFailed;
   const TFileFormat* ByName = FormatOfFile(FileName);
   if (ByName && !ByName->Read) ByName = nullptr;
   // A format without signatures (the program's own files, metafiles) is read by its name.
-  if (ByName && ByName->Signatures.empty()) return Guarded([&] { return ByName->Read(FileName, Bitmap, C); });
+  if (ByName && ByName->Signatures.empty()) return ReadWith(*ByName, FileName, Bitmap, C);
   const bool ViaFreeImage = WithFreeImage && FreeImageLoaded();
   // The formats with signatures (BMP, GIF, PNG, JPEG, icons) are always read by the
   // program's own readers, by content when the content is one of them (a PNG named .jpg
@@ -561,7 +593,7 @@ int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TForm
     const TFileFormat* ByContent = FormatOfContent(FileName);
     if (ByContent || !ViaFreeImage) {
       const TFileFormat* Kind = ByContent ? ByContent : ByName;
-      const int Result = Guarded([&] { return Kind->Read(FileName, Bitmap, C); });
+      const int Result = ReadWith(*Kind, FileName, Bitmap, C);
       if (Result == oeDone && Kind != ByName) C.O.XBadFormat = true;
       return Result;
     }

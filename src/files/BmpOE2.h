@@ -46,7 +46,9 @@ struct TOptionsOE {
   int GraphicHeight = 0;
   bool GIFOptimizeColorMap = true;
   bool GIFInterlaced = false;
-  bool GIFAnimated = false;
+  // The last file read holds more pictures than the one read (an animation's frames),
+  // which its format reads as layers (files/FileFormats.h, fcFrames).
+  bool XFrames = false;
   // The layered-file reader also reads the first stored layer.
   bool GWILoadLayer = false;
   // Load: depth of the last file read; save: depth to reduce to through FreeImage.
@@ -61,6 +63,9 @@ struct TOptionsOE {
   // The last read went to FreeImage's helper process (whose failure may be passing: a
   // time limit on a busy machine, no helper installed).
   bool XViaFreeImage = false;
+  // The name of the format whose reader read the last file (files/FileFormats.h), empty
+  // when FreeImage read it.
+  QString XFormat;
 };
 
 // Each thread has its own: the facts a batch worker's reads leave and the options its

@@ -12,24 +12,17 @@
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageLib.h"
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
 
-namespace {
-
-QString Extension(const QString& FileName) { return QFileInfo(FileName).suffix().toLower(); }
-
-bool IsLayeredFile(const QString& FileName) { return Extension(FileName) == u"gwi"; }
-
-}  // namespace
-
 bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image) {
+  // The format that read the first picture (by content, whatever the name says).
+  const TFileFormat* F = FindFileFormat(OptionsOE.XFormat);
+  if (!F || !F->ReadLayers || !(F->Has(fcLayers) || (F->Has(fcFrames) && OptionsOE.XFrames))) return true;
   try {
-    if (IsLayeredFile(FileName))
-      Image->LoadFromFile(FileName);
-    else if (OptionsOE.GIFAnimated)
-      LoadGifFramesAsLayers(Image, FileName);
+    F->ReadLayers(FileName, Image);
     return true;
   } catch (...) {
     ReportLoadError(FileName, oeFailed);
@@ -111,7 +104,7 @@ bool MakeTrueColourAfterLoad(TMyImageLayered* Img) {
 }
 
 void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName, TBitmap* SavedBitmap) {
-  if (!SavedBitmap || !Img || IsLayeredFile(FileName)) return;
+  if (!SavedBitmap || !Img || SupportsLayers(FileName)) return;
   if (ModeRGBA(Img, true) && SupportsAlpha(FileName, true)) {
     Img->MergeLayersInRGBA(SavedBitmap);
     return;
@@ -138,11 +131,11 @@ void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName
       }
       if (!KeepsTransparentColor(FileName)) SavedBitmap->Transparent = false;
     }
-    if (Colors > 0 && Colors <= 256) {
-      const QString E = Extension(FileName);
-      if (E == u"bmp" || E == u"png" || E == u"tif" || E == u"tiff")
+    const TFileFormat* Format = FormatOfFile(FileName);
+    if (Colors > 0 && Colors <= 256 && Format) {
+      if (Format->Has(fcKeepsColorCount))
         SetBitmapColorCount(SavedBitmap, Colors, false, nullptr);
-      else if (E == u"rle" || E == u"tga")
+      else if (Format->Has(fcPalette256))
         SetBitmapColorCount(SavedBitmap, 256, false, nullptr);
     }
     return;

@@ -11,9 +11,10 @@ class TDocument;
 class TMyImageLayered;
 class TWorkspace;
 
-// The whole of a file whose first reading gave one picture into Image: every layer of a
-// layered file, one layer per frame of an animated GIF. A damaged file gives the
-// program's message and false.
+// The whole of a file whose first reading gave one picture into Image, by the row of the
+// format that read it (files/FileFormats.h, ReadLayers): every layer of a layered file,
+// one layer per frame of an animation. A damaged file gives the program's message and
+// false.
 bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image);
 // Fills Image with the frames of the animated GIF FileName: a background of the logical
 // screen in the GIF's background colour ("#0"), then one layer per frame at its place,

@@ -15,6 +15,7 @@
 #include "files/BmpOE2.h"
 
 class TBitmap;
+class TMyImageLayered;
 
 // What a format's files keep of a picture.
 enum TFormatCapability : unsigned {
@@ -25,6 +26,14 @@ enum TFormatCapability : unsigned {
   fcAlphaAsKey = 1u << 4,        // an alpha channel, turned into a transparent key colour
   fcFewColors = 1u << 5,         // a picture reduced to a few colours (no lossy true colour)
   fcQuality = 1u << 6,           // a compression quality (the batch's slider)
+  // A flat picture of at most 256 colours is written with the document's count of them.
+  fcKeepsColorCount = 1u << 7,
+  // A flat picture of at most 256 colours is written with 256 of them.
+  fcPalette256 = 1u << 8,
+  // A choice of compressions (the save options' page; the batch writes the default one).
+  fcCompressionChoice = 1u << 9,
+  // More than one picture (an animation's frames), each read as a layer.
+  fcFrames = 1u << 10,
 };
 
 // The bits of the plug-in interface's flags (GW_FLAG_JPEG ... of plugins/GwPlugin.h;
@@ -51,6 +60,10 @@ struct TFormatRead {
 // whose codec is a pair of plain functions.
 using TFormatReader = std::function<int(const QString& FileName, TBitmap* Bitmap, TFormatRead& Read)>;
 using TFormatWriter = std::function<int(const QString& FileName, TBitmap* Bitmap)>;
+// Reads the whole of a file whose reader gave its first picture into Image: every layer
+// (a format with layers), or one layer per picture (a format with frames). Raises an
+// exception on a damaged file.
+using TFormatLayersReader = std::function<void(const QString& FileName, TMyImageLayered* Image)>;
 
 struct TFileFormat {
   // Its name ("GIF"): the one other code finds it by, and its description when it has
@@ -68,6 +81,10 @@ struct TFileFormat {
   // Empty: read (or written) through FreeImage when it is bound, else not at all.
   TFormatReader Read;
   TFormatWriter Write;
+  // For a format with layers (fcLayers) or frames (fcFrames): a document is read whole
+  // with it, always with layers, with frames when the file holds several (TOptionsOE's
+  // XFrames).
+  TFormatLayersReader ReadLayers;
   // The writer serves only while FreeImage is not bound (FreeImage writes it otherwise).
   bool WriteViaFreeImageFirst = false;
   unsigned Capabilities = 0;
@@ -88,6 +105,9 @@ struct TFileFormat {
   int DefaultSavePlace = -1;
   // The plug-in flag (pfJpeg ...) the format answers, 0 for none.
   int PluginFlag = 0;
+  // The MIME types of its files ("image/png"), for which the desktop offers the program;
+  // none for the program's own kinds, which the desktop knows from their own entries.
+  QStringList MimeTypes;
 
   QString DescriptionText() const { return Description ? Description() : Name; }
   bool Has(unsigned Capability) const { return (Capabilities & Capability) != 0; }

@@ -62,7 +62,7 @@ TEST_F(GWAssocTest, FirstStartWritesTypesEntryDefaultsAndRefreshesTheDatabases) 
   const QStringList Types = MimeLine.mid(9).split(';', Qt::SkipEmptyParts);
   for (const char* Type : {"image/png", "image/jpeg", "image/bmp", "image/gif", "image/tiff", "image/webp"})
     EXPECT_TRUE(Types.contains(QLatin1String(Type))) << Type;
-  EXPECT_EQ(Types.size(), AssociationKindCount + OpenedImageMimeTypeCount);
+  EXPECT_EQ(Types.size(), AssociationKindCount + OpenedImageMimeTypes().size());
 
   EXPECT_EQ(MimeAppsFileName(), Session.ConfigHome() + "/mimeapps.list");
   EXPECT_EQ(ReadText(MimeAppsFileName()),

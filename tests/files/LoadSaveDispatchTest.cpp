@@ -435,7 +435,8 @@ TEST_F(Dispatch, AnimatedGifLoadsItsFirstFrame) {
   TBitmap L;
   QString Name = Path("anim.gif");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
-  EXPECT_TRUE(OptionsOE.GIFAnimated);
+  EXPECT_TRUE(OptionsOE.XFrames);
+  EXPECT_EQ(OptionsOE.XFormat, QStringLiteral("GIF"));
   EXPECT_EQ(OptionsOE.XBitsPerPixel, 24);
   EXPECT_TRUE(SameBitmaps(*F1, L));
 }

@@ -12,13 +12,18 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 #include "ShellFixture.h"
 #include "extensions/Auto.h"
+#include "extensions/GWAssoc.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
+#include "files/DocumentFiles.h"
 #include "files/FileFormats.h"
 #include "shell/BatchCommands.h"
 #include "support/BitmapTest.h"
@@ -64,6 +69,7 @@ TFileFormat ToyFormat() {
   F.Write = PlainWriter(SaveToy);
   F.InOpenFilter = F.InAllImages = F.InSaveFilter = true;
   F.BatchPlace = 100;
+  F.MimeTypes = {QStringLiteral("image/x-toy")};
   return F;
 }
 
@@ -106,12 +112,15 @@ TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
   ASSERT_TRUE(SaveBitmapFile(PathOf("source.png"), Pic.get()));
   {
     const TFileFormatScope Toy = RegisterFileFormat(ToyFormat());
+    EXPECT_EQ(OpenedImageMimeTypes().last(), QStringLiteral("image/x-toy")) << "the desktop offers the program";
+    EXPECT_TRUE(DesktopEntryText(QStringLiteral("Glimmerwork")).contains(QStringLiteral(";image/x-toy;\n")));
     TMainForm* F = MakeForm();
     CatchMessageBoxes();
     Choose(PathOf("source.png"), F->MenuFichierOuvrir);
     ASSERT_EQ(F->Documents().size(), 1u);
     ASSERT_TRUE(Filters.back().contains(ToyEntry)) << "the open dialog offers it";
     EXPECT_TRUE(Filters.back().first().contains(QStringLiteral("*.toy"))) << "among all images";
+    EXPECT_TRUE(PatternDialogFilter().contains(QStringLiteral("*.toy"))) << "the pattern dialog offers it";
 
     Choose(PathOf("copy.toy"), F->MenuFichierEnregistrerSous);
     EXPECT_TRUE(Filters.back().contains(ToyEntry)) << "the save dialog offers it";
@@ -136,9 +145,11 @@ TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
           << Messages.join(u'|').toStdString();
     }
   }
-  // The row gone, the format is neither offered nor written.
+  // The row gone, the format is neither offered nor written, nor offered to the desktop.
   EXPECT_FALSE(GetSaveFilter().contains(QStringLiteral("toy")));
   EXPECT_FALSE(GetOpenFilter().contains(QStringLiteral("toy")));
+  EXPECT_FALSE(PatternDialogFilter().contains(QStringLiteral("toy")));
+  EXPECT_FALSE(OpenedImageMimeTypes().contains(QStringLiteral("image/x-toy")));
   OptionsOE.DisableErrorMsg = true;
   EXPECT_EQ(SaveByExtension(PathOf("again.toy"), Pic.get()), oeUnknownType);
 }
@@ -185,6 +196,102 @@ TEST_F(FileFormatRegistration, TheBatchReadsANewFormatAndWritesItAsAnOutputKind)
     EXPECT_TRUE(SameBitmaps(*Pictures[size_t(i)], B));
   }
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
+// A format with frames: its reader says the file holds several pictures, and File > Open
+// reads them as layers through its row's ReadLayers, by content too (under a PNG name).
+TEST_F(FileFormatRegistration, AFormatWithFramesOpensThemAsLayers) {
+  auto Pic = TestPicture(13, 9, 4);
+  TFileFormat Toy = ToyFormat();
+  Toy.Capabilities = fcFrames;
+  Toy.Read = [Plain = Toy.Read](const QString& FileName, TBitmap* Bitmap, TFormatRead& Read) {
+    const int Result = Plain(FileName, Bitmap, Read);
+    Read.O.XFrames = true;
+    return Result;
+  };
+  // The whole document: the first picture as the background, then two frames.
+  Toy.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) {
+    TBitmap First;
+    LoadToy(FileName, First);
+    Image->AddBackground(&First, nullptr, QStringLiteral("#0"));
+    for (int i = 1; i <= 2; ++i)
+      Image->AddLayer(TestPicture(5, 4, uint32_t(i)).get(), nullptr, TPoint(i, i), 100, QStringLiteral("#%1").arg(i));
+  };
+  const TFileFormatScope Scope = RegisterFileFormat(std::move(Toy));
+  ASSERT_TRUE(SaveBitmapFile(PathOf("frames.toy"), Pic.get()));
+  ASSERT_TRUE(QFile::copy(PathOf("frames.toy"), PathOf("frames.png")));
+  TMainForm* F = MakeForm();
+  CatchMessageBoxes();
+  for (const char* Name : {"frames.toy", "frames.png"}) {
+    SCOPED_TRACE(Name);
+    Choose(PathOf(QString::fromLatin1(Name)), F->MenuFichierOuvrir);
+    ASSERT_EQ(F->Documents().size(), 1u);
+    TMyImageLayered* Img = F->ActiveDocument()->Image();
+    ASSERT_EQ(Img->Layers()->Count(), 3) << "the first picture and two frames";
+    EXPECT_TRUE(SameBitmaps(*Pic, *Background()));
+    EXPECT_TRUE(SameBitmaps(*TestPicture(5, 4, 2), *Img->Layers()->GetItem(2)->Bitmap()));
+    F->MenuFichierFermer->trigger();
+    ASSERT_TRUE(F->Documents().empty());
+  }
+}
+
+// The flat picture a document is saved as comes from the capabilities of the format's row:
+// a run-time format with a built-in one's capabilities gets the very picture that one gets.
+TEST(FileFormatFlattening, ARunTimeFormatIsFlattenedByItsCapabilities) {
+  struct TDoc {
+    const char* Name;
+    int Colors;
+    bool Keyed;
+    bool Masked;
+    bool TwoLayers;
+  };
+  const TDoc Docs[] = {
+      {"16 colours", 16, false, false, false},  {"true colour", 16777216, false, false, false},
+      {"transparent colour", 16777216, true, false, false}, {"alpha mask", 16777216, false, true, false},
+      {"two layers", 16777216, false, false, true},  {"two layers, 16 colours", 16, false, false, true},
+  };
+  auto Flat = [](const TDoc& D, const QString& FileName) {
+    TMyImageLayered Img;
+    auto Bkg = TestPicture(24, 16, 5);
+    if (D.Keyed) {
+      Bkg->SetTransparentColor(PixelAt(*Bkg, 0, 0));
+      Bkg->Transparent = true;
+    }
+    auto Mask = MakeBitmap(24, 16, [](int X, int) { return TColor(X < 8 ? 0xFFFFFF : 0); });
+    Img.AddBackground(Bkg.get(), D.Masked ? Mask.get() : nullptr, QStringLiteral("#0"));
+    if (D.TwoLayers) Img.AddLayer(TestPicture(8, 6, 7).get(), nullptr, TPoint(3, 2), 60, QStringLiteral("#1"));
+    Img.SetColorCount(D.Colors);
+    auto Out = std::make_unique<TBitmap>();
+    Out->Assign(Img.Layers()->GetItem(0)->Bitmap());
+    PrepareFlatBitmap(&Img, D.Colors, FileName, Out.get());
+    return Out;
+  };
+  // What each built-in format makes of the documents, to tell them apart below.
+  std::map<QString, std::vector<uint64_t>> Digests;
+  for (const char* Builtin : {"PNG", "GIF", "BMP", "JPEG", "TGA", "TIFF"}) {
+    SCOPED_TRACE(Builtin);
+    const TFileFormat* Model = FindFileFormat(QLatin1String(Builtin));
+    ASSERT_NE(Model, nullptr);
+    TFileFormat Toy;
+    Toy.Name = QStringLiteral("FLATTOY");
+    Toy.Extensions = {QStringLiteral("flattoy")};
+    Toy.Capabilities = Model->Capabilities;
+    const TFileFormatScope Scope = RegisterFileFormat(std::move(Toy));
+    for (const TDoc& D : Docs) {
+      SCOPED_TRACE(D.Name);
+      const auto Expected = Flat(D, QStringLiteral("x.") + Model->Extensions.first());
+      const auto Actual = Flat(D, QStringLiteral("x.flattoy"));
+      EXPECT_TRUE(SameBitmaps(*Expected, *Actual));
+      EXPECT_EQ(Expected->PixelFormat(), Actual->PixelFormat());
+      EXPECT_EQ(Expected->Transparent, Actual->Transparent);
+      Digests[QLatin1String(Builtin)].push_back(BitmapDigest(*Actual) ^ uint64_t(Actual->Transparent));
+    }
+  }
+  // The capabilities make a difference: the colours reduced (PNG, BMP, TIFF to the count,
+  // TGA to 256) or not (GIF, JPEG), the alpha kept (PNG) or not, the transparent colour kept
+  // (GIF) or dropped (BMP).
+  for (auto [A, B] : {std::pair{"PNG", "GIF"}, {"PNG", "BMP"}, {"GIF", "JPEG"}, {"BMP", "JPEG"}, {"TGA", "TIFF"}})
+    EXPECT_NE(Digests[QLatin1String(A)], Digests[QLatin1String(B)]) << A << " " << B;
 }
 
 }  // namespace

@@ -94,12 +94,17 @@ bool CheckBitmapMemory(int Width, int Height) {
 
 TGeomDialogHooks GeomDialogHooks;
 
+QString PatternDialogFilter() {
+  QStringList Filters = DialogNameFilters({{OeAll, GetImageMasks()}});
+  Filters << QStringLiteral("*.*");
+  return Filters.join(QStringLiteral(";;"));
+}
+
 namespace {
 
 QString DefaultOpenPatternDialog(QWidget* Parent) {
   const IFolders* S = Folders();
-  return QFileDialog::getOpenFileName(Parent, QString(), S ? S->MotifDir() : QString(),
-                                      QStringLiteral("Images (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;*.*"));
+  return QFileDialog::getOpenFileName(Parent, QString(), S ? S->MotifDir() : QString(), PatternDialogFilter());
 }
 
 bool DefaultLoadPattern(const QString& FileName, TBitmap* Bitmap, TBitmap* Mask) {

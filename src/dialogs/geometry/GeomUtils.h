@@ -68,3 +68,6 @@ struct TGeomDialogHooks {
 };
 extern TGeomDialogHooks GeomDialogHooks;
 void ResetGeomDialogHooks();
+// The file types of the default pattern dialog: every format the program reads (the
+// open dialog's "all images"), then every file.
+QString PatternDialogFilter();
