@@ -35,6 +35,7 @@
 #include "files/GwvImage.h"
 #include "files/IconImage.h"
 #include "files/JpegUtils.h"
+#include "files/LayerWriters.h"
 #include "files/PngUtils.h"
 #include "pixel/FilterEvent.h"
 #include "platform/BmpCodec.h"
@@ -451,6 +452,8 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     F.Write = WriteBmp;
     F.FreeImageType = fifBmp;
     F.PluginFlag = pfBmp;
+    F.WriteLayer = SaveLayerBmp;
+    F.LayerExportPlace = 1;
     Offered(F, 2, 2);
   }
   {
@@ -472,6 +475,8 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     F.Write = WritePng;
     F.FreeImageType = fifPng;
     F.PluginFlag = pfPng;
+    F.WriteLayer = SaveLayerPng;
+    F.LayerExportPlace = 0;
     Offered(F, 1, 0);
   }
   {
@@ -483,6 +488,8 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     F.Write = WriteGif;
     F.FreeImageType = fifGif;
     F.PluginFlag = pfGif;
+    F.WriteLayer = SaveLayerGif;
+    F.LayerExportPlace = 2;
     Offered(F, 3);
   }
   {

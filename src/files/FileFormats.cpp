@@ -84,6 +84,11 @@ std::vector<const TFileFormat*> ByPlace(int TFileFormat::*Place) {
 
 std::vector<const TFileFormat*> BatchOutputFormats() { return ByPlace(&TFileFormat::BatchPlace); }
 std::vector<const TFileFormat*> DefaultSaveFormats() { return ByPlace(&TFileFormat::DefaultSavePlace); }
+std::vector<const TFileFormat*> LayerExportFormats() {
+  std::vector<const TFileFormat*> L = ByPlace(&TFileFormat::LayerExportPlace);
+  std::erase_if(L, [](const TFileFormat* F) { return !F->WriteLayer; });
+  return L;
+}
 
 TFormatReader PlainReader(std::function<void(const QString& FileName, TBitmap& Bitmap)> Load) {
   return [Load = std::move(Load)](const QString& FileName, TBitmap* Bitmap, TFormatRead& Read) {

@@ -64,6 +64,9 @@ using TFormatWriter = std::function<int(const QString& FileName, TBitmap* Bitmap
 // (a format with layers), or one layer per picture (a format with frames). Raises an
 // exception on a damaged file.
 using TFormatLayersReader = std::function<void(const QString& FileName, TMyImageLayered* Image)>;
+// Writes one layer alone, its pixels and, when Mask is given, its alpha mask (Layer >
+// Export; files/LayerWriters.h). Raises on a failure.
+using TFormatLayerWriter = std::function<void(const QString& FileName, const TBitmap* Bitmap, const TBitmap* Mask)>;
 
 struct TFileFormat {
   // Its name ("GIF"): the one other code finds it by, and its description when it has
@@ -103,6 +106,9 @@ struct TFileFormat {
   // save formats (each stored by place), -1 when not offered there.
   int BatchPlace = -1;
   int DefaultSavePlace = -1;
+  // The layer's writer and its place in Layer > Export's list, -1 when not offered there.
+  TFormatLayerWriter WriteLayer;
+  int LayerExportPlace = -1;
   // The plug-in flag (pfJpeg ...) the format answers, 0 for none.
   int PluginFlag = 0;
   // The MIME types of its files ("image/png"), for which the desktop offers the program;
@@ -149,6 +155,8 @@ class TFileFormatScope {
 std::vector<const TFileFormat*> BatchOutputFormats();
 // The preferences' default save formats, likewise.
 std::vector<const TFileFormat*> DefaultSaveFormats();
+// The layer export's formats: those with a layer writer and a place, in that order.
+std::vector<const TFileFormat*> LayerExportFormats();
 
 // A reader over a plain decoder (which throws on a damaged file) and a writer over a plain
 // encoder: the listeners are told around them.

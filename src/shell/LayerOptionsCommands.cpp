@@ -130,7 +130,11 @@ void BindLayerOptionsCommands(TMainForm* F) {
 
   // The layer's export works on the whole layer, titled by its item.
   TCommandDialog Export = ReadiedRow(
-      ExportLayerForm(), "MenuCalqueExporter", [](TExportLayerForm* D, const QString& T) { D->setWindowTitle(T); },
+      ExportLayerForm(), "MenuCalqueExporter",
+      [](TExportLayerForm* D, const QString& T) {
+        D->setWindowTitle(T);
+        D->FillFormats();
+      },
       TDialogStep::dsOwn).On(TDialogPlace::dpImage);
   Export.Allows = [F] { return F->CurrentLayer() != nullptr; };
   AddWindowDialog(F, Export);

@@ -18,6 +18,7 @@
 #include "ShellFixture.h"
 #include "extensions/Auto.h"
 #include "extensions/GWAssoc.h"
+#include "dialogs/files/ExportLayer.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
@@ -26,6 +27,7 @@
 #include "files/DocumentFiles.h"
 #include "files/FileFormats.h"
 #include "shell/BatchCommands.h"
+#include "shell/LayerOptionsCommands.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -200,6 +202,42 @@ TEST_F(FileFormatRegistration, TheBatchReadsANewFormatAndWritesItAsAnOutputKind)
 
 // A format with frames: its reader says the file holds several pictures, and File > Open
 // reads them as layers through its row's ReadLayers, by content too (under a PNG name).
+// A format whose row writes a layer joins Layer > Export's list after the built-in three
+// while it is registered: the export proposes its extension and writes the layer with it.
+TEST_F(FileFormatRegistration, ANewFormatWritesALayerFromLayerExport) {
+  OpenImage(5, 4);
+  Form->UpdateMenuStates();
+  const QStringList BuiltIn = {QStringLiteral("PNG"), QStringLiteral("BMP"), QStringLiteral("GIF")};
+  {
+    TFileFormat Toy = ToyFormat();
+    Toy.WriteLayer = [](const QString& FileName, const TBitmap* Bitmap, const TBitmap*) { SaveToy(FileName, *Bitmap); };
+    Toy.LayerExportPlace = 100;
+    const TFileFormatScope Scope = RegisterFileFormat(std::move(Toy));
+    Form->MenuItem("MenuCalqueExporter")->trigger();
+    TExportLayerForm* D = LayerExportDialog();
+    ASSERT_NE(D, nullptr);
+    ASSERT_EQ(D->RGFormat->Items(), BuiltIn + QStringList{QStringLiteral("TOY")});
+    D->RGFormat->SetItemIndex(3);
+    QString Proposed;
+    FileDialogRunner = [&](QFileDialog& F) {
+      Proposed = F.selectedFiles().value(0);
+      F.selectFile(PathOf(QStringLiteral("layer.toy")));
+      return true;
+    };
+    D->BOkClick();
+    EXPECT_TRUE(Proposed.endsWith(QStringLiteral(".toy"))) << Proposed.toStdString();
+    TBitmap Read;
+    LoadToy(PathOf(QStringLiteral("layer.toy")), Read);
+    EXPECT_EQ(Read.Width(), 5);
+    EXPECT_EQ(Read.Height(), 4);
+    EXPECT_TRUE(SameBitmaps(*Background(), Read));
+  }
+  // Gone with its row: the list is the built-in one again at the next opening.
+  Form->MenuItem("MenuCalqueExporter")->trigger();
+  EXPECT_EQ(LayerExportDialog()->RGFormat->Items(), BuiltIn);
+  LayerExportDialog()->BAnnuler->click();
+}
+
 TEST_F(FileFormatRegistration, AFormatWithFramesOpensThemAsLayers) {
   auto Pic = TestPicture(13, 9, 4);
   TFileFormat Toy = ToyFormat();

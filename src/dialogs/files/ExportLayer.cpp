@@ -14,92 +14,10 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/NamedControl.h"
 #include "controls/RadioGroup.h"
-#include "document/MyGraphic.h"
-#include "files/BmpConvert.h"
 #include "files/BmpOE2.h"
-#include "files/PngUtils.h"
-#include "platform/BmpCodec.h"
-#include "platform/Exceptions.h"
-#include "platform/GifImage.h"
-#include "platform/Graphics.h"
-#include "platform/PngImage.h"
+#include "files/FileFormats.h"
 
 TExportLayerForm*& ExportLayerForm() { return CommandDialogForm<TExportLayerForm>(); }
-
-namespace {
-
-// The layer carries alpha when its mask has a size, even when every value is opaque.
-bool WithAlpha(const TBitmap* Mask) { return Mask && !Mask->Empty(); }
-
-// The layer's pixels as 24 bits (a layer bitmap already is; a copy otherwise).
-const TBitmap* Bitmap24(const TBitmap* Bitmap, TBitmap& Copy) {
-  if (Bitmap->PixelFormat() == TPixelFormat::pf24bit) return Bitmap;
-  Copy.Assign(Bitmap);
-  Copy.SetPixelFormat(TPixelFormat::pf24bit);
-  return &Copy;
-}
-
-void CheckLayer(const TBitmap* Bitmap, const TBitmap* Mask) {
-  if (!Bitmap || Bitmap->Empty()) throw EInvalidGraphic(QStringLiteral("The layer has no pixels"));
-  if (WithAlpha(Mask) && (Mask->Width() != Bitmap->Width() || Mask->Height() != Bitmap->Height()))
-    throw EInvalidGraphic(QStringLiteral("The layer's mask is not of its size"));
-}
-
-}  // namespace
-
-void SaveLayerPng(const TBitmap* Bitmap, const TBitmap* Mask, const QString& FileName) {
-  CheckLayer(Bitmap, Mask);
-  TBitmap Copy;
-  const TBitmap* Color = Bitmap24(Bitmap, Copy);
-  TPngImage Png;
-  Png.Filters = FilterSet(TFilter::pfNone);
-  if (WithAlpha(Mask)) {
-    TBitmap MaskCopy;
-    BitmapToPngAlpha(Color, Bitmap24(Mask, MaskCopy), &Png, false);
-  } else {
-    Png.Bitmap().Assign(Color);
-  }
-  Png.SaveToFile(FileName);
-}
-
-void SaveLayerBmp(const TBitmap* Bitmap, const TBitmap* Mask, const QString& FileName) {
-  CheckLayer(Bitmap, Mask);
-  TBitmap Copy;
-  const TBitmap* Color = Bitmap24(Bitmap, Copy);
-  if (WithAlpha(Mask)) {
-    TBitmap MaskCopy;
-    TBitmap Joined;
-    JoinBitmap32(Color, Bitmap24(Mask, MaskCopy), &Joined, false);
-    SaveBmpToFile(FileName, Joined);
-  } else {
-    SaveBmpToFile(FileName, *Color);
-  }
-}
-
-void SaveLayerGif(const TBitmap* Bitmap, const TBitmap* Mask, const QString& FileName) {
-  CheckLayer(Bitmap, Mask);
-  TBitmap Copy;
-  const TBitmap* Color = Bitmap24(Bitmap, Copy);
-  TGIFImage Gif;
-  if (WithAlpha(Mask)) {
-    TBitmap MaskCopy;
-    BitmapToGif(Color, Bitmap24(Mask, MaskCopy), &Gif, true);
-    Gif.ColorReduction = TColorReduction::rmQuantize;
-  } else {
-    Gif.ColorReduction = TColorReduction::rmQuantize;
-    Gif.DitherMode = TDitherMode::dmFloydSteinberg;
-    Gif.Assign(Color);
-  }
-  Gif.SaveToFile(FileName);
-}
-
-void SaveLayerAs(TLayerExportFormat Format, const TBitmap* Bitmap, const TBitmap* Mask, const QString& FileName) {
-  switch (Format) {
-    case TLayerExportFormat::lefPng: SaveLayerPng(Bitmap, Mask, FileName); break;
-    case TLayerExportFormat::lefBmp: SaveLayerBmp(Bitmap, Mask, FileName); break;
-    default: SaveLayerGif(Bitmap, Mask, FileName); break;
-  }
-}
 
 QString ProposedLayerFileName(const QString& Caption, const QString& Ext) {
   // A caption is free text: a separator in it must not lead the file elsewhere.
@@ -116,8 +34,7 @@ TExportLayerForm::TExportLayerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setWindowTitle(QStringLiteral("Exporter le calque"));
   RGFormat = Named(this, "RGFormat", new TRadioGroup);
   RGFormat->setTitle(QStringLiteral(" Format d'export "));
-  RGFormat->SetItems({QStringLiteral("PNG"), QStringLiteral("BMP"), QStringLiteral("GIF")});
-  RGFormat->SetItemIndex(0);
+  FillFormats();
   RGFormat->setGeometry(10, 8, 200, 100);
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Exporter")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
@@ -133,24 +50,30 @@ TExportLayerForm::TExportLayerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setFixedSize(220, 154);
 }
 
-TLayerExportFormat TExportLayerForm::Format() const {
-  switch (RGFormat->ItemIndex()) {
-    case 0: return TLayerExportFormat::lefPng;
-    case 1: return TLayerExportFormat::lefBmp;
-    default: return TLayerExportFormat::lefGif;
-  }
+void TExportLayerForm::FillFormats() {
+  QStringList Names;
+  for (const TFileFormat* F : LayerExportFormats()) Names << F->Name;
+  if (Names == RGFormat->Items()) return;
+  const QString Chosen = RGFormat->Items().value(RGFormat->ItemIndex());
+  RGFormat->SetItems(Names);
+  RGFormat->SetItemIndex(std::max(0, int(Names.indexOf(Chosen))));
+}
+
+const TFileFormat* TExportLayerForm::Format() const {
+  const std::vector<const TFileFormat*> Formats = LayerExportFormats();
+  const int Index = RGFormat->ItemIndex();
+  return Index >= 0 && Index < int(Formats.size()) ? Formats[size_t(Index)] : nullptr;
 }
 
 void TExportLayerForm::BOkClick() {
   IActiveDocument* A = ActiveDoc();
   TLayerItem* L = A ? A->CurrentLayer() : nullptr;
   if (!L) return;
-  const int Index = std::max(0, RGFormat->ItemIndex());
-  const QString ItemText = RGFormat->Items().value(Index);
-  const QString Ext = ItemText.left(3).toLower();
-  const QString Proposed = ProposedLayerFileName(L->DisplayCaption(), Ext);
+  const TFileFormat* F = Format();
+  if (!F || F->Extensions.isEmpty()) return;
+  const QString Proposed = ProposedLayerFileName(L->DisplayCaption(), F->Extensions.first());
   const QString Folder = Folders() ? Folders()->EnregistrerDir() : QString();
-  const QString Name = SaveTypeDialog(Proposed, ItemText, Folder, windowTitle());
+  const QString Name = SaveTypeDialog(Proposed, F->Name, Folder, windowTitle());
   if (Name.isEmpty()) return;
   FileName = Name;
   CloseOk();
@@ -159,10 +82,11 @@ void TExportLayerForm::BOkClick() {
 
 bool TExportLayerForm::ExportCurrentLayer() {
   IActiveDocument* A = ActiveDoc();
-  if (!A || !A->CurrentLayer()) return false;
+  const TFileFormat* F = Format();
+  if (!A || !A->CurrentLayer() || !F) return false;
   try {
     TActionGuard Busy(CommandHost());
-    SaveLayerAs(Format(), A->LeBitmap(), A->HasAlpha() ? A->LeMasque() : nullptr, FileName);
+    F->WriteLayer(FileName, A->LeBitmap(), A->HasAlpha() ? A->LeMasque() : nullptr);
     return true;
   } catch (const std::exception&) {
     ShowMsgDlg(FormatLibText(LibOeMsgErrorSaving, {QDir::toNativeSeparators(FileName)}), mtError, mbOK, QString());

@@ -7,6 +7,7 @@
 #include "FilesFixture.h"
 #include "controls/RadioGroup.h"
 #include "dialogs/files/ExportLayer.h"
+#include "files/LayerWriters.h"
 #include "platform/BmpCodec.h"
 #include "platform/GifImage.h"
 #include "platform/PngImage.h"
