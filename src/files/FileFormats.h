@@ -66,7 +66,7 @@ using TFormatWriter = std::function<int(const QString& FileName, TBitmap* Bitmap
 using TFormatLayersReader = std::function<void(const QString& FileName, TMyImageLayered* Image)>;
 // Writes one layer alone, its pixels and, when Mask is given, its alpha mask (Layer >
 // Export; files/LayerWriters.h). Raises on a failure.
-using TFormatLayerWriter = std::function<void(const QString& FileName, const TBitmap* Bitmap, const TBitmap* Mask)>;
+using TFormatLayerWriter = std::function<void(const TBitmap* Bitmap, const TBitmap* Mask, const QString& FileName)>;
 
 struct TFileFormat {
   // Its name ("GIF"): the one other code finds it by, and its description when it has

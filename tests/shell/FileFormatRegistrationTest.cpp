@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "ShellFixture.h"
+#include "controls/RadioGroup.h"
 #include "extensions/Auto.h"
 #include "extensions/GWAssoc.h"
 #include "dialogs/files/ExportLayer.h"
@@ -205,12 +206,15 @@ TEST_F(FileFormatRegistration, TheBatchReadsANewFormatAndWritesItAsAnOutputKind)
 // A format whose row writes a layer joins Layer > Export's list after the built-in three
 // while it is registered: the export proposes its extension and writes the layer with it.
 TEST_F(FileFormatRegistration, ANewFormatWritesALayerFromLayerExport) {
+  MakeForm();
   OpenImage(5, 4);
+  // The item is offered for a layer with a transparency mask (an opaque one here).
+  Form->CurrentLayer()->CheckCreateMask(false);
   Form->UpdateMenuStates();
   const QStringList BuiltIn = {QStringLiteral("PNG"), QStringLiteral("BMP"), QStringLiteral("GIF")};
   {
     TFileFormat Toy = ToyFormat();
-    Toy.WriteLayer = [](const QString& FileName, const TBitmap* Bitmap, const TBitmap*) { SaveToy(FileName, *Bitmap); };
+    Toy.WriteLayer = [](const TBitmap* Bitmap, const TBitmap*, const QString& FileName) { SaveToy(FileName, *Bitmap); };
     Toy.LayerExportPlace = 100;
     const TFileFormatScope Scope = RegisterFileFormat(std::move(Toy));
     Form->MenuItem("MenuCalqueExporter")->trigger();

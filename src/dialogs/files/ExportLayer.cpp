@@ -86,7 +86,7 @@ bool TExportLayerForm::ExportCurrentLayer() {
   if (!A || !A->CurrentLayer() || !F) return false;
   try {
     TActionGuard Busy(CommandHost());
-    F->WriteLayer(FileName, A->LeBitmap(), A->HasAlpha() ? A->LeMasque() : nullptr);
+    F->WriteLayer(A->LeBitmap(), A->HasAlpha() ? A->LeMasque() : nullptr, FileName);
     return true;
   } catch (const std::exception&) {
     ShowMsgDlg(FormatLibText(LibOeMsgErrorSaving, {QDir::toNativeSeparators(FileName)}), mtError, mbOK, QString());
