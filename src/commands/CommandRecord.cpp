@@ -106,6 +106,13 @@ TCommandParam TCommandParam::AsColour() const {
   return P;
 }
 
+TCommandParam TCommandParam::CaptionedBy(const char* Choice, const std::vector<TCaption>& Captions) const {
+  TCommandParam P = *this;
+  P.CaptionChoice = Choice;
+  P.ChoiceCaptions = Captions;
+  return P;
+}
+
 bool TCommandPass::HasAlpha() const { return Mask && !Mask->Empty(); }
 
 TSelMaskTarget TCommandPass::Selection() const {

@@ -115,6 +115,10 @@ struct TCommandParam {
   // A choice stored as one box per item, under these keys in the order of the items: "1"
   // for the chosen one, "0" for the others (instead of its index under Key).
   QStringList ItemKeys = {};
+  // Captions worded by the choice named CaptionChoice (an amount by its axis): one for
+  // each of its items, in place of Caption.
+  const char* CaptionChoice = nullptr;
+  std::vector<TCaption> ChoiceCaptions = {};
 
   // The value has a stored key.
   bool Stored() const { return !Key.isEmpty() || !ItemKeys.isEmpty(); }
@@ -126,6 +130,8 @@ struct TCommandParam {
   TCommandParam AsModifier() const;
   // The same declaration stored as a colour ("#RRGGBB"), whatever its range.
   TCommandParam AsColour() const;
+  // The same declaration captioned by the item chosen in Choice (see ChoiceCaptions).
+  TCommandParam CaptionedBy(const char* Choice, const std::vector<TCaption>& Captions) const;
 };
 
 // A value of a record: one of a bar, spin or choice (Min..Max), or of a box (0 or 1).

@@ -263,7 +263,9 @@ const TCommandRecord AssembleCommand = [] {
 
 const TCommandRecord SkewCommand = [] {
   TCommandRecord R{"MenuImageIncliner", {"GetTrMnuSkew", "Incliner"}, TModifInfo::miBkgAll,
-                   {Param("Amount", -50, 50, 0),
+                   {Param("Amount", -50, 50, 0)
+                        .CaptionedBy("Vertical", {{"GetTrFmtSkewTopBootom", "Inclinaison haut/bas : %d%%"},
+                                                  {"GetTrFmtSkewLeftRight", "Inclinaison gauche/droite : %d%%"}}),
                     ChoiceParam("Vertical", {{"GetTrLblHorzAxis", "Axe horizontal"}, {"GetTrLblVertAxis", "Axe vertical"}}, 0),
                     Param("Colour", MinColour, MaxColour, clWhite, {"GetTrLblBkg", "Fond :"}).AsColour(),
                     FlagParam("Smooth", true, {"GetTrLblSmooth", "Lisser"}),

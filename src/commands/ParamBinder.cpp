@@ -85,8 +85,19 @@ QString FormatBarText(const TCaption& Format, double Value) {
 }
 
 QString CaptionOf(const TParamBinder& Binder, const char* Name) {
-  const TCommandParam* P = Binder.Param(Name);
-  return P ? P->Caption.Shown() : QString();
+  return Binder.Param(Name) ? Binder.CaptionNow(Name).Shown() : QString();
+}
+
+TCaption TParamBinder::CaptionNow(const char* Name) const {
+  const TCommandParam* P = Param(Name);
+  if (!P) return {};
+  if (!P->CaptionChoice || P->ChoiceCaptions.empty()) return P->Caption;
+  const int Choice = IndexOf(P->CaptionChoice);
+  double Chosen = ParamAt(Choice) ? ParamAt(Choice)->Default : 0;
+  for (const TBinding& B : FBindings)
+    if (B.Index == Choice && B.Get) Chosen = B.Get();
+  const int Last = int(P->ChoiceCaptions.size()) - 1;
+  return P->ChoiceCaptions[size_t(std::clamp(Whole(Chosen), 0, Last))];
 }
 
 void TParamBinder::SetRecord(const TCommandRecord& Record) {

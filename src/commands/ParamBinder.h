@@ -48,7 +48,8 @@ QString FormatBarText(const TCaption& Format, double Value);
 
 class TParamBinder;
 // The caption of the value named Name of the binder's record as it is shown (the label or
-// title of its control), an empty text when the record has no such value.
+// title of its control, worded by the item its controls choose now where the value says
+// so), an empty text when the record has no such value.
 QString CaptionOf(const TParamBinder& Binder, const char* Name);
 
 class TParamBinder : public TStoredValues {
@@ -65,6 +66,9 @@ class TParamBinder : public TStoredValues {
   int IndexOf(const char* Name) const;
   const TCommandParam* ParamAt(int Index) const;
   const TCommandParam* Param(const char* Name) const { return ParamAt(IndexOf(Name)); }
+  // The caption of the value named Name: the one of the item its caption choice shows now
+  // (TCommandParam::ChoiceCaptions), else its own.
+  TCaption CaptionNow(const char* Name) const;
 
   // Binds a control to the value named Name; false (and nothing bound) when the record has
   // no such value or the control is nullptr. A control bound again replaces the former

@@ -37,8 +37,11 @@ enum class TDialogStep { dsPrepare, dsOwn };
 // selection; the whole image (the selection hidden); the whole background (the selection
 // hidden, the background made current); the whole current layer (the selection hidden, the
 // layer tool chosen); the current layer's mask inside the selection, refused with a
-// warning when the selection holds no pixel of the layer.
-enum class TDialogPlace { dpSelection, dpImage, dpBackground, dpLayer, dpMask };
+// warning when the selection holds no pixel of the layer; the selected pixels of the
+// current layer copied to a new layer, made current with the layer tool chosen (for a
+// transform that starts from the selection, which its Cancel takes away again), refused
+// when the selection holds no pixel of the layer.
+enum class TDialogPlace { dpSelection, dpImage, dpBackground, dpLayer, dpMask, dpSelectionLayer };
 
 // What a command drawn along the selection needs: nothing; a selection, the current layer's
 // outline when none is shown; or that, else the whole image on the background.
@@ -77,6 +80,9 @@ struct TCommandDialog {
   std::function<bool()> Allows;
   // The dialog is shown modal: the road returns once it is closed.
   bool Modal = false;
+  // A command of a mode's own popup (the path's), which holds the menus while it lasts: no
+  // gate is asked but for an image; Allows says when it opens.
+  bool OfMode = false;
 
   // The same row working on Value, or drawn along the selection as Value asks.
   TCommandDialog On(TDialogPlace Value) const {

@@ -453,8 +453,6 @@ const QHash<QString, TText>& Formats() {
     Add("Déformation bas : %d%%", T(GetTrFmtBottomDistort));
     Add("Déformation gauche : %d%%", T(GetTrFmtLeftDistort));
     Add("Déformation droite : %d%%", T(GetTrFmtRightDistort));
-    Add("Inclinaison haut/bas : %d%%", T(GetTrFmtSkewTopBootom));
-    Add("Inclinaison gauche/droite : %d%%", T(GetTrFmtSkewLeftRight));
     Add("%d:%d => %d:%d (L=%d  H=%d)", T(GetTrFmtInfoSel2));
     return H;
   }();

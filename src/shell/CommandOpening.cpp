@@ -15,6 +15,7 @@
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
 #include "shell/Commun.h"
+#include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
@@ -35,8 +36,9 @@ QAction* ItemOf(TMainForm* F, const char* Item) {
 // The gate of a command with a dialog. A row that asks for it always asks first whether
 // there is an image; the others ask the gate only from a button, a shortcut or a hand-over
 // (or from their item when their record asks), then whether the menus take commands now.
-// A row without a record always asks.
+// A row without a record always asks, but for a command of a mode's popup.
 bool DialogGate(TMainForm* F, const TCommandRecord* Record, const TCommandDialog& Dialog, QObject* Sender) {
+  if (Dialog.OfMode) return F->UneImage();
   if (Dialog.Gated || !Record) return F->UneImage() && F->ActionPossible(Sender);
   const bool FromItem = Sender && Sender == ItemOf(F, Record->Item);
   if ((Record->Gated || !FromItem) && !F->ActionPossible(Sender)) return false;
@@ -99,6 +101,11 @@ bool MakePlace(TMainForm* F, const TCommandDialog& Dialog) {
       break;
     case TDialogPlace::dpMask:
       if (WarnEmptySelection()) return false;
+      break;
+    case TDialogPlace::dpSelectionLayer:
+      if (!SelectionToTransformLayer(F)) return false;
+      F->MajMenus();
+      ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
       break;
   }
   if (Dialog.Outline == TDialogOutline::doNone || F->SelVisible()) return true;

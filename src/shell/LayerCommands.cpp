@@ -534,13 +534,19 @@ void PopSelDupliquerClick(TMainForm* F) {
   F->MajMenus();
 }
 
+bool SelectionToTransformLayer(TMainForm* F) {
+  F->FlagTransformNewLayer = false;
+  const int Count = List()->Count();
+  SelectionToNewLayer(NextLayerName(), 0);
+  if (List()->Count() == Count) return false;
+  F->FlagTransformNewLayer = true;
+  return true;
+}
+
 bool BeginLayerTransform(TMainForm* F, bool FromSelection, const QString& Caption) {
   F->FlagTransformNewLayer = false;
   if (FromSelection) {
-    const int Count = List()->Count();
-    SelectionToNewLayer(NextLayerName(), 0);
-    if (List()->Count() == Count) return false;
-    F->FlagTransformNewLayer = true;
+    if (!SelectionToTransformLayer(F)) return false;
     F->PreparerUndo(TModifInfo::miCreateLayer, Caption);
     F->MajMenus();
   } else {

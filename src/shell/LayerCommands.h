@@ -66,6 +66,10 @@ void SelectionToNewLayer(const QString& Caption, int Kind);
 // the layer. Otherwise the selection is hidden and the flag cleared. Either way the
 // layer tool becomes current.
 bool BeginLayerTransform(TMainForm* F, bool FromSelection, const QString& Caption);
+// The selected pixels copied to a new layer for a transform that starts from the
+// selection, F->FlagTransformNewLayer set; false (the flag clear) when the selection holds
+// no pixel of the layer.
+bool SelectionToTransformLayer(TMainForm* F);
 // The current layer's mask, inverted, as a new untitled image.
 void EditAlphaAsImage();
 // Show: every layer visible. Hide: every layer but the background hidden.

@@ -68,8 +68,7 @@ TOpCalqueForm* ReadyOptions(TMainForm* F, bool Nouveau, const QString& Caption) 
 }
 
 // A new colour or adjustment layer from the remembered options, then its options.
-void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
-  if (!F->UneImage() || !F->ActionPossible(Sender) || !ActiveImageForm()) return;
+TOpCalqueForm* NewLayer(TMainForm* F, bool Color) {
   TOpCalqueForm* D = LayerOptionsForm(F);
   const char* Item = Color ? "MenuCalqueCouleur" : "MenuCalqueReglage";
   if (Color) {
@@ -83,7 +82,7 @@ void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
   }
   F->RefreshBitmap();
   NewLayerTitle = Title(F, "MenuCalqueNouveau") + QStringLiteral(" > ") + Title(F, Item);
-  ReadyOptions(F, true, Title(F, "MenuCalqueNouveau"))->show();
+  return ReadyOptions(F, true, Title(F, "MenuCalqueNouveau"));
 }
 
 }  // namespace
@@ -105,8 +104,17 @@ bool ApplyRememberedBitmapOptions(TMainForm* F) {
 TExportLayerForm* LayerExportDialog() { return ExportLayerForm(); }
 
 void BindLayerOptionsCommands(TMainForm* F) {
-  F->BindCommand("MenuCalqueCouleur", [F](QObject* Sender) { NewLayer(F, Sender, true); });
-  F->BindCommand("MenuCalqueReglage", [F](QObject* Sender) { NewLayer(F, Sender, false); });
+  // A new colour or adjustment layer: made as the options last confirmed say, then shown in
+  // the options dialog, whose OK makes the step that creates it and whose cancel takes it
+  // away again.
+  for (const bool Color : {true, false}) {
+    TCommandDialog New;
+    New.Item = Color ? "MenuCalqueCouleur" : "MenuCalqueReglage";
+    New.Step = TDialogStep::dsOwn;
+    New.Allows = [] { return ActiveImageForm() != nullptr; };
+    New.Open = [F, Color](const TDialogContext&) -> QWidget* { return NewLayer(F, Color); };
+    AddWindowDialog(F, New);
+  }
   // The current layer's options: a text layer's are its text dialog, the other kinds' the
   // options dialog. An unlocked, visible layer only.
   TCommandDialog Options;

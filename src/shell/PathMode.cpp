@@ -20,6 +20,7 @@
 #include "files/BmpOE2.h"
 #include "shell/PathMode.h"
 
+#include "shell/CommandOpening.h"
 #include "shell/Main.h"
 #include "shell/MainKeyboard.h"
 #include "shell/MainOutlineDialogs.h"
@@ -189,7 +190,7 @@ void TMainPathMode::CreatePathCommands() {
         QAction* A = Add(T, J);
         if (!A) continue;
         if (qstrcmp(J.Name, "PopPathTransformFree") == 0)
-          QObject::connect(A, &QAction::triggered, F, [this] { PopPathTransformFreeClick(); });
+          QObject::connect(A, &QAction::triggered, F, [F, A] { OpenCommand(F, QStringLiteral("PopPathTransformFree"), A); });
         else
           QObject::connect(A, &QAction::triggered, F, [this, Tag = J.Tag] { PopPathFlipClick(Tag); });
       }
@@ -213,13 +214,14 @@ void TMainPathMode::CreatePathCommands() {
         {"PopPathGridMagnet", &TMainPathMode::PopPathGridMagnetClick},
         {"PopPathResetAll", &TMainPathMode::PopPathResetAllClick},
         {"PopPathAntialias", &TMainPathMode::PopPathAntialiasClick},
-        {"PopPathContourRemplir", &TMainPathMode::PopPathContourRemplirClick},
         {"PopPathToSel", &TMainPathMode::PopPathToSelClick},
         {"PopPathClear", &TMainPathMode::PopPathClearClick},
         {"PopPathOpen", &TMainPathMode::PopPathOpenClick},
         {"PopPathSave", &TMainPathMode::PopPathSaveClick},
         {"PopPathFermer", &TMainPathMode::PopPathFermerClick},
     };
+    if (Name == "PopPathContourRemplir")
+      QObject::connect(A, &QAction::triggered, F, [F, A] { OpenCommand(F, QStringLiteral("PopPathContourRemplir"), A); });
     for (const auto& [HName, Handler] : Handlers)
       if (Name == HName) {
         QObject::connect(A, &QAction::triggered, F, [this, Handler = Handler] { (this->*Handler)(); });
@@ -229,6 +231,7 @@ void TMainPathMode::CreatePathCommands() {
       if (Name == Ticked) A->setCheckable(true);
   }
   QObject::connect(Pop, &QMenu::aboutToShow, F, [this] { PopPathPopup(); });
+  AddPathDialogs();
 
   F->BindCommand("MenuOutilsPathNew", [this] { StartPathMode(QString(), 0); });
   F->BindCommand("MenuOutilsPathRevert", [this] { StartPathMode(QString(), 1); });
@@ -477,25 +480,32 @@ void TMainPathMode::PopPathFlipClick(int Tag) {
   if (TPathControl* P = Path()) P->BasicTransform(Tag);
 }
 
-void TMainPathMode::PopPathTransformFreeClick() {
-  if (!Path() || !FLink) return;
-  CreateFormOnce(RotPathForm());
-  const QString Titre = PathTitle(&FMain, "PopPathTransformFree");
-  if (!Titre.isEmpty() && LanguageLoaded) RotPathForm()->setWindowTitle(Titre);
-  if (ActiveImageForm()) ActiveImageForm()->View->repaint();
-  RotPathForm()->Path = FLink.get();
-  RotPathForm()->show();
-}
-
-void TMainPathMode::PopPathContourRemplirClick() {
-  if (!Path() || !FLink || !FMain.LeBitmap()) return;
-  CreateFormOnce(CRPathForm());
-  const QString Titre = PathTitle(&FMain, "PopPathContourRemplir");
-  TranslateOutlineDialog(CRPathForm(), Titre);
-  FMain.PreparerUndo(TModifInfo::miDrawBM, Titre);
-  CRPathForm()->Path = FLink.get();
-  CRPathForm()->SetContext(TDialogContext{Titre, FMain.Document(), &FMain});
-  CRPathForm()->show();
+void TMainPathMode::AddPathDialogs() {
+  TMainForm* F = &FMain;
+  // The free transform of the path edited, which its dialog changes itself (no undo step).
+  TCommandDialog Transform = ReadiedRow(
+      RotPathForm(), "PopPathTransformFree",
+      [this](TRotPathForm* D, const QString& Title) {
+        if (!Title.isEmpty() && LanguageLoaded) D->setWindowTitle(Title);
+        if (ActiveImageForm()) ActiveImageForm()->View->repaint();
+        D->Path = FLink.get();
+      },
+      TDialogStep::dsOwn);
+  Transform.OfMode = true;
+  Transform.Allows = [this] { return Path() && FLink; };
+  AddWindowDialog(F, Transform);
+  // The path's outline and filling drawn on the current layer, in a step of its own kind.
+  TCommandDialog Outline = ReadiedRow(
+      CRPathForm(), "PopPathContourRemplir",
+      [this](TCRPathForm* D, const QString& Title) {
+        TranslateOutlineDialog(D, Title);
+        D->Path = FLink.get();
+      },
+      TDialogStep::dsPrepare);
+  Outline.Kind = TModifInfo::miDrawBM;
+  Outline.OfMode = true;
+  Outline.Allows = [this] { return Path() && FLink && FMain.LeBitmap(); };
+  AddWindowDialog(F, Outline);
 }
 
 void TMainPathMode::PopPathToSelClick() {

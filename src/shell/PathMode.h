@@ -55,8 +55,6 @@ class TMainPathMode {
   void PopPathResetAllClick();
   void PopPathAntialiasClick();
   void PopPathFlipClick(int Tag);
-  void PopPathTransformFreeClick();
-  void PopPathContourRemplirClick();
   void PopPathToSelClick();
   void PopPathClearClick();
   void PopPathOpenClick();
@@ -64,6 +62,9 @@ class TMainPathMode {
   void PopPathFermerClick();
 
  private:
+  // The rows of the popup's two dialogs (the free transform, the outline and filling),
+  // which work on the path edited.
+  void AddPathDialogs();
   TMainForm& FMain;
   // The window's path, nullptr outside the mode.
   TPathControl* Path() const;

@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
+#include "shell/CommandOpening.h"
 #include "shell/TransformParams.h"
 #include "tools/Outils.h"
 #include "view/MyImageLayeredView.h"
@@ -341,10 +342,8 @@ void CreateContextPopups(TMainForm* F) {
   });
   QAction* Params = Transform->addAction(QStringLiteral("Transformation paramétrée..."));
   Params->setObjectName(QStringLiteral("PopSelTransformParams"));
-  QObject::connect(Params, &QAction::triggered, F, [F, Params] {
-    if (!F->UneImage() || F->DisableMenu()) return;
-    MenuCalqueTransformParamsClick(F, true, TMainForm::TitreMenu(Params));
-  });
+  QObject::connect(Params, &QAction::triggered, F,
+                   [F, Params] { OpenCommand(F, QStringLiteral("PopSelTransformParams"), Params); });
   // The smoothing group, mirrored with the Selection menu's.
   QMenu* Smooth = Sel->addMenu(QStringLiteral("Lissage"));
   Smooth->setObjectName(QStringLiteral("PopSelLissage"));

@@ -1,25 +1,17 @@
 #include "shell/TransformParams.h"
 
-#include <QAction>
-
-#include "controls/DlgEx.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/geometry/RotSel.h"
-#include "document/MyGraphic.h"
-#include "shell/LayerCommands.h"
+#include "shell/CommandOpening.h"
 #include "shell/Main.h"
 
-void MenuCalqueTransformParamsClick(TMainForm* F, bool FromSelection, const QString& Caption) {
-  if (!F->UneImage() || !F->CurrentLayer()) return;
-  if (!BeginLayerTransform(F, FromSelection, Caption)) return;
-  if (!FromSelection) F->PreparerUndo(TModifInfo::miLayerAll, Caption);
-  CreateFormOnce(RotSelForm());
-  const TLayerItem* L = F->CurrentLayer();
-  if (L && L->ShadowInfos.DrawShadow) RotSelForm()->FirstTransform();
-  RotSelForm()->show();
-}
-
 void CreateTransformParamsCommands(TMainForm* F) {
-  QAction* Item = F->MenuItem("MenuCalqueTransformParams");
-  F->BindCommand("MenuCalqueTransformParams",
-                 [F, Item] { MenuCalqueTransformParamsClick(F, false, TMainForm::TitreMenu(Item)); });
+  const auto Row = [F](const char* Item, TDialogPlace Place, TModifInfo Kind) {
+    TCommandDialog D = FormRow(RotSelForm(), Item).On(Place);
+    D.Kind = Kind;
+    D.Allows = [F] { return F->CurrentLayer() != nullptr; };
+    return D;
+  };
+  AddWindowDialog(F, Row("MenuCalqueTransformParams", TDialogPlace::dpLayer, TModifInfo::miLayerAll));
+  AddWindowDialog(F, Row("PopSelTransformParams", TDialogPlace::dpSelectionLayer, TModifInfo::miCreateLayer));
 }

@@ -1,16 +1,12 @@
-// The openers of the numeric transform of the current layer: the Layer menu's and the
-// layer popup's "Transformation paramétrée..." and its twin in the selection popup's
-// transform submenu.
+// The numeric transform of the current layer: the Layer menu's "Transformation
+// paramétrée..." (the layer popup's runs it) and its twin in the selection popup's
+// transform submenu, two rows of the table of command dialogs.
 #pragma once
-
-#include <QString>
 
 class TMainForm;
 
-// FromSelection (the selection popup's item): the selected pixels first become a new
-// layer, in the undo step the transform joins; otherwise the selection is hidden and an
-// undo step of the whole layer is made. Caption titles the step. Then the dialog shows
-// (its first transformation built at once for a layer that draws a drop shadow).
-void MenuCalqueTransformParamsClick(TMainForm* F, bool FromSelection, const QString& Caption);
-// Binds the Layer menu's item (the layer popup's runs it).
+// Puts both rows in the table. The menu's works on the whole current layer (the selection
+// hidden) in an undo step of the whole layer. The selection popup's copies the selected
+// pixels to a new layer first, in an undo step of kind "create layer" that the transform
+// joins. Each is titled by its item.
 void CreateTransformParamsCommands(TMainForm* F);

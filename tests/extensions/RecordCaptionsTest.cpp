@@ -44,6 +44,7 @@ std::vector<std::string> CaptionFaults(const std::vector<const TCommandRecord*>&
     for (const TCommandParam& P : R->Params) {
       Check(*R, std::string("value ") + P.Name, P.Caption);
       for (const TCaption& Item : P.Items) Check(*R, std::string("item of ") + P.Name, Item);
+      for (const TCaption& Worded : P.ChoiceCaptions) Check(*R, std::string("worded caption of ") + P.Name, Worded);
     }
   }
   return Faults;

@@ -116,6 +116,10 @@ const TOpenCase OpenCases[] = {
     {"MenuImageMaskTransp", TSetup::Background, "TMaskCoulForm", true, TModifInfo::miBkgAll, "Masque de transparence", false},
     {"MenuEditionContourRempl", TSetup::MaskedLayer, "TCRForm", true, TModifInfo::miFiltreBM_D, "Contour et remplissage", true},
     {"MenuCalqueExporter", TSetup::MaskedLayer, "TExportLayerForm", false, TModifInfo::miFiltre, "", false},
+    {"MenuCalqueTransformParams", TSetup::MaskedLayer, "TRotSelForm", true, TModifInfo::miLayerAll, "Transformation paramétrée", false},
+    // A new layer's options make its step when confirmed.
+    {"MenuCalqueCouleur", TSetup::Background, "TOpCalqueForm", false, TModifInfo::miFiltre, "", true},
+    {"MenuCalqueReglage", TSetup::MaskedLayer, "TOpCalqueForm", false, TModifInfo::miFiltre, "", true},
 };
 
 class OpenedRows : public CommandRows, public ::testing::WithParamInterface<TOpenCase> {};

@@ -80,6 +80,7 @@ const std::vector<TCaptionRow>& Rows() {
       {"skew", Make<TInclinerForm>(), "RBVert", "Axe vertical", "Vertical axis"},
       {"skew", Make<TInclinerForm>(), "CBLisser", "Lisser", "Smooth"},
       {"skew", Make<TInclinerForm>(), "CBTous", "Tous les calques", "All layers"},
+      {"skew", Make<TInclinerForm>(), "Lbl", "Inclinaison haut/bas : 0%", "Skew top/bottom : 0%"},
       {"image size", Make<TRedimForm>(), "LblResample", "Rééchantillonnage :", "Resampling :"},
       {"image size", Make<TRedimForm>(), "CBTous", "Tous les calques", "All layers"},
       {"indexed colours", Make<TIndexForm>(), "PageControl", "Optimisé|Système", "Optimized|System"},
@@ -136,6 +137,18 @@ TEST_P(RecordDialogCaptions, TheControlsOfTheRecordsValuesShowTheRecordsCaptions
     ASSERT_NE(Control, nullptr);
     EXPECT_EQ(Shown(Control), English ? Row.English : Row.French);
   }
+}
+
+// The skew's amount is worded by its axis: the record gives a caption for each.
+TEST_P(RecordDialogCaptions, TheSkewsAmountNamesTheAxisChosen) {
+  const bool English = GetParam();
+  TInclinerForm Dialog;
+  Dialog.TB->setValue(12);
+  EXPECT_EQ(Dialog.Lbl->text(), English ? "Skew top/bottom : 12%" : "Inclinaison haut/bas : 12%");
+  Dialog.RBVert->click();
+  EXPECT_EQ(Dialog.Lbl->text(), English ? "Skew left/right : 12%" : "Inclinaison gauche/droite : 12%");
+  Dialog.RBHorz->click();
+  EXPECT_EQ(Dialog.Lbl->text(), English ? "Skew top/bottom : 12%" : "Inclinaison haut/bas : 12%");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecordDialogCaptions, ::testing::Values(false, true),

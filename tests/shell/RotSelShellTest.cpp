@@ -117,6 +117,17 @@ TEST_F(RotSelShellTest, CancelAfterAStartFromTheSelectionPutsEverythingBack) {
   for (int I = 0; I < Img()->Layers()->Count(); ++I) EXPECT_EQ(Img()->Layers()->GetItem(I)->Transformation(), nullptr);
 }
 
+TEST_F(RotSelShellTest, ASelectionWithNoPixelOfTheLayerOpensNothing) {
+  ShowSelection(TRect(40, 24, 50, 34));
+  const auto Before = StateOf(Img());
+  const int Count = Steps();
+  SelectionPopupItem()->trigger();
+  EXPECT_FALSE(RotSelForm() && RotSelForm()->isVisible());
+  EXPECT_EQ(StateOf(Img()), Before);
+  EXPECT_EQ(Steps(), Count);
+  EXPECT_FALSE(F->FlagTransformNewLayer);
+}
+
 TEST_F(RotSelShellTest, AStartFromTheSelectionDoesNotLeakIntoTheNextTransform) {
   ShowSelection(TRect(12, 12, 22, 18));
   SelectionPopupItem()->trigger();

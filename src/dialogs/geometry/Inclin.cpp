@@ -189,12 +189,8 @@ void TInclinerForm::DrawPreview() {
 }
 
 void TInclinerForm::TBChange() {
-  const QString Format = RBVert->isChecked() ? QStringLiteral("Inclinaison gauche/droite : %d%%")
-                                             : QStringLiteral("Inclinaison haut/bas : %d%%");
-  QString Text = DesignedText(Format);
-  Text.replace(QLatin1String("%d"), QString::number(TB->value()));
-  Text.replace(QLatin1String("%%"), QLatin1String("%"));
-  Lbl->setText(Text);
+  // The amount's caption names the axis chosen.
+  Lbl->setText(FormatBarText(FBinder.CaptionNow("Amount"), TB->value()));
   Lbl->adjustSize();
 }
 

@@ -119,6 +119,8 @@ void TRotSelForm::InitDialog() {
     C->SetTransformLibre(true);
     C->AfficherInfosCalque();
   }
+  // A layer that draws a drop shadow is shown transformed at once.
+  if (const TLayerItem* L = Layer(); L && L->ShadowInfos.DrawShadow) FirstTransform();
 }
 
 void TRotSelForm::DrawTransformOutline(TCanvas* Canvas) {

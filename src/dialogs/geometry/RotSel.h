@@ -28,8 +28,6 @@ class TRotSelForm : public TTransformForm {
   // left, upper right, lower right, lower left.
   TRectVertices Points{};
 
-  // Bars and SelRect reset, the transformation built and the view repainted at once.
-  void FirstTransform();
   // The bars to their defaults, SelRect and Points from the current layer.
   void ResetValues();
   void BOkClick();
@@ -43,6 +41,9 @@ class TRotSelForm : public TTransformForm {
   void hideEvent(QHideEvent* Event) override;
 
  private:
+  // Bars and SelRect reset, the transformation built and the view repainted at once (the
+  // showing of a layer that draws a drop shadow).
+  void FirstTransform();
   QPointer<TMyImage> FView;
   QMetaObject::Connection FPaintHook;
   TSelMode FOldMouseMode = TSelMode::smNone;

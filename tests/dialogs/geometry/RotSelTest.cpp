@@ -254,13 +254,20 @@ TEST_F(RotSelTest, EveryCloseClearsTheNewLayerFlag) {
   EXPECT_FALSE(Fake->Calls.contains(QStringLiteral("UndoLastStep")));
 }
 
-TEST_F(RotSelTest, FirstTransformBuildsAtOnce) {
-  CreateFormOnce(RotSelForm());
-  RotSelForm()->FirstTransform();
-  ASSERT_NE(Pending(), nullptr);
-  EXPECT_NEAR(Map(0, 0).first, 20, 1e-9);
-  EXPECT_NEAR(Map(20, 10).second, 40, 1e-9);
-  EXPECT_FALSE(RotSelForm()->Changed);
+TEST_F(RotSelTest, ALayerThatDrawsADropShadowIsTransformedAtItsShowing) {
+  for (const bool Shadow : {false, true}) {
+    Layer(1)->ShadowInfos.DrawShadow = Shadow;
+    TRotSelForm* F = Open();
+    if (!Shadow) {
+      EXPECT_EQ(Pending(), nullptr) << "a plain layer waits for the first change";
+      F->hide();
+      continue;
+    }
+    ASSERT_NE(Pending(), nullptr);
+    EXPECT_NEAR(Map(0, 0).first, 20, 1e-9);
+    EXPECT_NEAR(Map(20, 10).second, 40, 1e-9);
+    EXPECT_FALSE(F->Changed);
+  }
 }
 
 // A path of a few points that shows through a pending transformation until it is
