@@ -82,11 +82,12 @@ void TExportLayerForm::BOkClick() {
 
 bool TExportLayerForm::ExportCurrentLayer() {
   IActiveDocument* A = ActiveDoc();
+  const TDocument* D = A ? A->Document() : nullptr;
   const TFileFormat* F = Format();
-  if (!A || !A->CurrentLayer() || !F) return false;
+  if (!D || !D->CurrentLayer() || !F) return false;
   try {
     TActionGuard Busy(CommandHost());
-    F->WriteLayer(A->LeBitmap(), A->HasAlpha() ? A->LeMasque() : nullptr, FileName);
+    F->WriteLayer(D->Bitmap(), D->HasAlpha() ? D->Mask() : nullptr, FileName);
     return true;
   } catch (const std::exception&) {
     ShowMsgDlg(FormatLibText(LibOeMsgErrorSaving, {QDir::toNativeSeparators(FileName)}), mtError, mbOK, QString());

@@ -63,10 +63,11 @@ void TAttenuerForm::showEvent(QShowEvent* Event) {
 }
 
 void TAttenuerForm::ApplyFade(int Opacity) {
-  IActiveDocument* Doc = ActiveDoc();
+  IActiveDocument* Active = ActiveDoc();
   ICommandHost* Host = CommandHost();
-  TUndoList* L = Doc ? Doc->ListeUndo() : nullptr;
-  if (!L) return;
+  TDocument* Doc = Active ? Active->Document() : nullptr;
+  if (!Doc) return;
+  TUndoList* L = &Doc->UndoList();
   TActionGuard Busy(Host);
   // The fade step holds the command's result; the step before it the state before.
   if (auto* Fade = dynamic_cast<TUndoBmpItem*>(L->CurrentUndo())) Fade->Restore();
@@ -82,11 +83,12 @@ void TAttenuerForm::BApercuClick() {
 
 void TAttenuerForm::BOkClick() {
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
+  IActiveDocument* Active = ActiveDoc();
   ICommandHost* Host = CommandHost();
-  if (!Doc) return;
-  if (TUndoList* L = Doc->ListeUndo())
-    if (TUndoItem* Step = L->CurrentUndo()) Step->SetFadeAmount(TBN->value());
+  TDocument* Doc = Active ? Active->Document() : nullptr;
+  if (!Active) return;
+  if (Doc)
+    if (TUndoItem* Step = Doc->UndoList().CurrentUndo()) Step->SetFadeAmount(TBN->value());
   Host->SetFlagUndoAttenuer();
   Host->LayerChanged();
   Host->MajMenus();
@@ -95,15 +97,15 @@ void TAttenuerForm::BOkClick() {
 void TAttenuerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
   if (Event->spontaneous() || DialogOk) return;
-  IActiveDocument* Doc = ActiveDoc();
+  IActiveDocument* Active = ActiveDoc();
   ICommandHost* Host = CommandHost();
-  if (!Doc) return;
+  if (!Active) return;
   if (Nouveau) {
     Host->AnnulerFiltre(Preview);
   } else if (Preview) {
     // The accepted fade comes back.
-    const TUndoList* L = Doc->ListeUndo();
-    const TUndoItem* Step = L ? L->CurrentUndo() : nullptr;
+    const TDocument* Doc = Active->Document();
+    const TUndoItem* Step = Doc ? Doc->UndoList().CurrentUndo() : nullptr;
     if (Step) ApplyFade(Step->FadeAmount());
   }
 }

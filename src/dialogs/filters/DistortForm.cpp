@@ -98,7 +98,8 @@ void TDistortForm::MakeThumb() {
   FThumb.reset();
   FMaskSel.reset();
   const IActiveDocument* S = ActiveDoc();
-  const TBitmap* Layer = S ? S->LeBitmap() : nullptr;
+  const TDocument* D = S ? S->Document() : nullptr;
+  const TBitmap* Layer = D ? D->Bitmap() : nullptr;
   if (!Layer || Layer->Empty()) return;
   TRect Sel = S->LaSelection();
   ClipRectToBitmap(Sel, Layer);
@@ -113,7 +114,7 @@ void TDistortForm::MakeThumb() {
   H = std::max(H, 1);
   FThumb = std::make_unique<TBitmap>();
   SetBitmap24(FThumb.get(), W, H, BackgroundColor());
-  const TBitmap* Mask = S->HasAlpha() ? S->LeMasque() : nullptr;
+  const TBitmap* Mask = D->HasAlpha() ? D->Mask() : nullptr;
   const TRect Whole = BitmapRect(FThumb.get());
   StretchRect24Mask(Layer, Sel, FThumb.get(), Whole, Whole, Mask);
   // The selection's shape, white inside, when it is not a plain rectangle.

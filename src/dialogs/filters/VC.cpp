@@ -48,14 +48,16 @@ TSpecialEdit* FileEdit(QWidget* Parent, const char* Name) {
 
 // The current layer is the image's background.
 bool OnBackground() {
-  IActiveDocument* D = ActiveDoc();
-  return !D || !D->LeBitmap() || D->LeBitmap() == D->LeFond();
+  IActiveDocument* A = ActiveDoc();
+  const TDocument* D = A ? A->Document() : nullptr;
+  return !D || !D->Bitmap() || D->Bitmap() == D->Background();
 }
 
 // The layer has an alpha mask, or gets one for the transparency mode (a layer above the
 // background): the mode then keeps its opacity and soft mask.
 bool AlphaOrLayer() {
-  IActiveDocument* D = ActiveDoc();
+  IActiveDocument* A = ActiveDoc();
+  const TDocument* D = A ? A->Document() : nullptr;
   return D && (D->HasAlpha() || !OnBackground());
 }
 

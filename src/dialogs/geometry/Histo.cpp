@@ -70,8 +70,9 @@ class TThumbPause {
 
 // The undo list of the active document, nullptr when none is open.
 TUndoList* ActiveUndoList() {
-  IActiveDocument* Doc = ActiveDoc();
-  return Doc && Doc->UneImage() ? Doc->ListeUndo() : nullptr;
+  IActiveDocument* Active = ActiveDoc();
+  TDocument* Doc = Active && Active->UneImage() ? Active->Document() : nullptr;
+  return Doc ? &Doc->UndoList() : nullptr;
 }
 
 }  // namespace

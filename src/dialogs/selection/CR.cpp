@@ -346,19 +346,21 @@ void TCRBaseForm::CBPreviewClick() {
 
 void TCRBaseForm::FillRectStyled(const TRect& R) {
   TMainServices* S = MainServices();
-  TBitmap* B = S ? S->LeBitmap() : nullptr;
+  const TDocument* D = S ? S->Document() : nullptr;
+  TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!B || B->Empty()) return;
   const TBrushStyle Style = BrushStyleFromCombo(CmbBrush);
   FillStyledRect(B, R, ColorEdit2->Color(), Style);
-  if (S->DessinerSurAlpha()) FillStyledRect(S->LeMasque(), R, clBlack, Style);
+  if (S->DessinerSurAlpha()) FillStyledRect(D->Mask(), R, clBlack, Style);
 }
 
 void TCRBaseForm::FillRectPattern(const TRect& R) {
   TMainServices* S = MainServices();
-  TBitmap* B = S ? S->LeBitmap() : nullptr;
+  const TDocument* D = S ? S->Document() : nullptr;
+  TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!B || B->Empty()) return;
   if (S->DessinerSurAlpha())
-    FillRectWithPatternFileMask(EdiMotif->Text(), B, S->LeMasque(), R);
+    FillRectWithPatternFileMask(EdiMotif->Text(), B, D->Mask(), R);
   else
     FillRectWithPatternFile(EdiMotif->Text(), B, R);
 }

@@ -22,8 +22,9 @@ namespace {
 
 // The current undo step when it keeps a rectangle of the layer.
 TUndoBmpItem* CurrentRegionStep() {
-  IActiveDocument* Doc = ActiveDoc();
-  TUndoList* L = Doc ? Doc->ListeUndo() : nullptr;
+  IActiveDocument* Active = ActiveDoc();
+  TDocument* Doc = Active ? Active->Document() : nullptr;
+  TUndoList* L = Doc ? &Doc->UndoList() : nullptr;
   auto* Step = L ? dynamic_cast<TUndoBmpItem*>(L->CurrentUndo()) : nullptr;
   return Step && Step->UndoMode() == TUndoMode::umRegion ? Step : nullptr;
 }
@@ -87,12 +88,13 @@ void TCRPathForm::DrawFill() {
 
 void TCRPathForm::Remplir() {
   TMainServices* S = MainServices();
-  TBitmap* B = S ? S->LeBitmap() : nullptr;
+  const TDocument* D = S ? S->Document() : nullptr;
+  TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!Path || !B || B->Empty()) return;
-  const bool T = S->Mode16M();
+  const bool T = D->TrueColor();
   Path->DrawInBitmap(B, PathSel.Left, PathSel.Top, clBlack, 0, ColorEdit2->Color(), T, 100, TRect());
   if (S->DessinerSurAlpha())
-    Path->DrawInBitmap(S->LeMasque(), PathSel.Left, PathSel.Top, clBlack, 0, clBlack, T, 100, TRect());
+    Path->DrawInBitmap(D->Mask(), PathSel.Left, PathSel.Top, clBlack, 0, clBlack, T, 100, TRect());
 }
 
 void TCRPathForm::RemplirEx() {
@@ -106,23 +108,25 @@ void TCRPathForm::RemplirEx() {
 
 void TCRPathForm::AppliquerMasqueRestauration() {
   TMainServices* S = MainServices();
+  const TDocument* D = S ? S->Document() : nullptr;
   TUndoBmpItem* Step = CurrentRegionStep();
-  if (!Path || !S || !Step || PathSel.IsEmpty()) return;
+  if (!Path || !D || !Step || PathSel.IsEmpty()) return;
   // Black gives the stored pixels back, white (the path) keeps the fill. The fill covers
   // PathSel only: the mask needs to cover no more.
   TBitmap Mask(PathSel.Width(), PathSel.Height(), TPixelFormat::pf24bit);
   Mask.Canvas()->Brush.Style = TBrushStyle::bsSolid;
   Mask.Canvas()->Brush.Color = clBlack;
   Mask.Canvas()->FillRect(BitmapRect(&Mask));
-  Path->DrawInBitmap(&Mask, 0, 0, clBlack, 0, clWhite, S->Mode16M(), 100, TRect());
+  Path->DrawInBitmap(&Mask, 0, 0, clBlack, 0, clWhite, D->TrueColor(), 100, TRect());
   Step->AlphaBlend(&Mask, true, PathSel.TopLeft());
 }
 
 void TCRPathForm::Contour() {
   TMainServices* S = MainServices();
-  TBitmap* B = S ? S->LeBitmap() : nullptr;
+  const TDocument* D = S ? S->Document() : nullptr;
+  TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!Path || !B || B->Empty()) return;
-  const bool T = S->Mode16M();
+  const bool T = D->TrueColor();
   const int Style = PenStyleFromCombo(CmbPen);
   const int Width = SELargeur->Value();
   Path->ResetLineState();
@@ -130,7 +134,7 @@ void TCRPathForm::Contour() {
   if (S->DessinerSurAlpha()) {
     // The mask gets the same dashes as the layer; a shaded line is solid there.
     Path->ResetLineState();
-    Path->DrawPath(S->LeMasque(), PathSel.Left, PathSel.Top, clBlack, Width, Style == 5 ? 0 : Style, T, TRect());
+    Path->DrawPath(D->Mask(), PathSel.Left, PathSel.Top, clBlack, Width, Style == 5 ? 0 : Style, T, TRect());
   }
 }
 

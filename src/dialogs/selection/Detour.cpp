@@ -124,7 +124,8 @@ void TDetourForm::showEvent(QShowEvent* Event) {
     FreeWork();
     FChanged = true;
     TMainServices* S = MainServices();
-    const TBitmap* Layer = S ? S->LeBitmap() : nullptr;
+    const TDocument* D = S ? S->Document() : nullptr;
+    const TBitmap* Layer = D ? D->Bitmap() : nullptr;
     TRect R;
     if (Layer && !Layer->Empty()) IntersectRect(R, S->LaSelection(), BitmapRect(Layer));
     FRect = R;
@@ -159,7 +160,7 @@ void TDetourForm::showEvent(QShowEvent* Event) {
       FMask = std::make_unique<TBitmap>(R.Width(), R.Height(), TPixelFormat::pf24bit);
       if (auto Whole = S->WholeLayerSelectionMask(S->SelVisible() && S->SelInvert(), 0))
         CopyBitmapRect(Whole.get(), FMask.get(), R);
-      if (S->HasAlpha()) MaskMax24(S->LeMasque(), FMask.get(), -R.Left, -R.Top, BitmapRect(FMask.get()));
+      if (D->HasAlpha()) MaskMax24(D->Mask(), FMask.get(), -R.Left, -R.Top, BitmapRect(FMask.get()));
       FMaskDest = std::make_unique<TBitmap>();
       FMaskDest->Assign(FMask.get());
       ShowResult();

@@ -137,7 +137,7 @@ void TMaskCoulForm::BOkClick() {
   TMainServices* S = MainServices();
   if (!S) return;
   if (FState.Changed) BApercuClick();
-  S->SetNbCouleurs(256);
+  if (TDocument* D = S->Document()) D->SetColorCount(256);
   S->AfficherInfos();
   S->MajMenus();
   S->LayerChanged();

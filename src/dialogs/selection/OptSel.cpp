@@ -119,7 +119,8 @@ TRect TOptionSelForm::ResultRect() {
   // The frame never reaches beyond the picture: a selection grown near an edge stops there,
   // and the rectangle shown is the one the frame takes.
   TMainServices* S = MainServices();
-  if (const TBitmap* Fond = S ? S->LeFond() : nullptr; Fond && !Fond->Empty()) {
+  const TDocument* D = S ? S->Document() : nullptr;
+  if (const TBitmap* Fond = D ? D->Background() : nullptr; Fond && !Fond->Empty()) {
     TRect Inside;
     if (!IntersectRect(Inside, R, TRect(0, 0, Fond->Width(), Fond->Height()))) return TRect(0, 0, 0, 0);
     R = Inside;
@@ -160,7 +161,8 @@ void TOptionSelForm::BOkClick() {
     }
   }
   // A shrunk outline's bounds stay inside the picture too.
-  if (const TBitmap* Fond = S->LeFond(); Fond && !Fond->Empty()) {
+  const TDocument* D = S->Document();
+  if (const TBitmap* Fond = D ? D->Background() : nullptr; Fond && !Fond->Empty()) {
     TRect Inside;
     if (!IntersectRect(Inside, R, TRect(0, 0, Fond->Width(), Fond->Height()))) {
       S->MasquerSelection();

@@ -308,7 +308,8 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
     const bool SelShown = S && S->SelVisible();
     (SelShown || Flag == 0 ? RBPos1 : RBPos2)->setChecked(true);
     RBPosClick();
-    const TBitmap* Fond = S ? S->LeFond() : nullptr;
+    const TDocument* D = S ? S->Document() : nullptr;
+    const TBitmap* Fond = D ? D->Background() : nullptr;
     FL = Fond ? Fond->Width() : 0;
     FH = Fond ? Fond->Height() : 0;
     TRect Start(0, 0, FL, FH);
