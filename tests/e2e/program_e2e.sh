@@ -64,6 +64,28 @@ poll() {
   return 1
 }
 
+# The popup menus shown now, one window id a line: the program's windows that have no name
+# of the kind xdotool matches (its main window and dialogs have one).
+menus_shown() {
+  comm -23 <(xdotool search --onlyvisible --class '^Glimmerwork$' 2>/dev/null | sort) \
+    <(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+}
+# A menu shows that was not among the windows $1 (a tooltip that went meanwhile is no menu).
+menu_shown_since() { [[ -n "$(comm -13 <(printf '%s\n' $1 | sort) <(menus_shown))" ]]; }
+# Presses keys that open a menu (Alt and its letter, or Right on an item with a submenu)
+# and waits until it shows: keys sent before it takes the keyboard would go to the window
+# beneath.
+menu_key() {
+  local before
+  before=$(menus_shown | tr '\n' ' ')
+  xdotool key "$@"
+  poll 10 menu_shown_since "$before" || {
+    import -window root "$SHOTS/menu_failed.png"
+    fail "no menu opened after the keys '$*'"
+  }
+  sleep 0.1
+}
+
 # The first window whose name matches $1 (an extended regular expression).
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1 | grep .; }
 wait_window() {
@@ -191,11 +213,10 @@ answer_save_options() {
 resize_width() {
   focus_main
   if [[ -n "${2:-}" ]]; then
-    xdotool key alt+f
-    sleep 0.3
+    menu_key alt+f
     xdotool key Right Right
   else
-    xdotool key alt+i
+    menu_key alt+i
   fi
   sleep 0.3
   # The first time, the menu as the pack shows it.
@@ -307,8 +328,7 @@ step_tile() {
   # window leaves its maximised state, so that the main window's title no longer names it,
   # fills the area and fits its zoom, which shows the 320 x 200 picture whole at 100 %.
   focus_main
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Down Return
   named() { xdotool getwindowname "$WID" | grep -q 'saved.gwi'; }
   unnamed() { ! named; }
@@ -447,8 +467,7 @@ step_english() {
   # same item of the program alone opens it under its French title.
   [[ "$SIZE_DIALOG_TITLE" == "Image size"* ]] || fail "with the pack the size dialog was '$SIZE_DIALOG_TITLE'"
   focus_main
-  xdotool key alt+i
-  sleep 0.3
+  menu_key alt+i
   import -window root "$SHOTS/image_menu_alone.png"
   xdotool key Down Down Down Return
   local dialog
@@ -503,8 +522,7 @@ step_close() {
   # $1: the settings file the program was started with (the working folder's by default).
   local ini=${1:-$WORK/Glimmerwork.ini}
   focus_main
-  xdotool key alt+f
-  sleep 0.5
+  menu_key alt+f
   xdotool key Up Return
   poll 20 bash -c "! kill -0 $APP_PID" || fail "the program did not end after File > Quit"
   local status=0
@@ -752,11 +770,9 @@ step_vector_path() {
   # wallpaper, the icon export, the image management, the folder browsing, "Open with the
   # associated program" and "Open layer"); its first item is "Nouveau".
   focus_main
-  xdotool key alt+o
-  sleep 0.5
+  menu_key alt+o
   import -window root "$SHOTS/tools_menu.png"
-  xdotool key Down Down Down Down Down Down Down Down Down Right
-  sleep 0.3
+  menu_key Down Down Down Down Down Down Down Down Down Right
   import -window root "$SHOTS/path_menu.png"
   xdotool key Return
   sleep 0.5
@@ -853,12 +869,10 @@ step_gradient_fill() {
   # without a selection too) comes before, so Color is the twelfth entry; its last four
   # items are sunset, night, tint variation and gradient (the keys wrap around from the
   # first).
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Left Left Left
   sleep 0.3
-  xdotool key Down Down Down Down Down Down Down Down Down Down Down Right
-  sleep 0.3
+  menu_key Down Down Down Down Down Down Down Down Down Down Down Right
   xdotool key Up Up Up Up Return
   dialog=$(wait_window '^(Dégradé|Gradient)$')
   log "dialog '$(xdotool getwindowname "$dialog")'"
@@ -911,8 +925,7 @@ step_perspective() {
   # The Image menu opens on its first offered entry; the perspective correction is the
   # last offered entry but three (the horizon correction, the wide-angle correction and the
   # copyright follow it), reached upward from the first.
-  xdotool key alt+i
-  sleep 0.3
+  menu_key alt+i
   xdotool key Up Up Up Up
   sleep 0.3
   import -window root "$SHOTS/perspective_menu.png"
@@ -968,8 +981,7 @@ PY
 open_filter_menu() {
   focus_main
   xdotool mousemove --window "$WID" 5 5
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Left Left Left
   sleep 0.3
 }
@@ -1064,8 +1076,7 @@ step_history() {
   wait_picture_pixels history_3x $((thumb + 9 * PICTURE_W * PICTURE_H)) "history.png three times as large"
   # Edit is the menu right of File; it opens on Undo, Redo is not offered, History follows.
   focus_main
-  xdotool key alt+f
-  sleep 0.3
+  menu_key alt+f
   xdotool key Right
   sleep 0.3
   xdotool key Down Return
@@ -1129,8 +1140,7 @@ ChkRedimOptimiser=0
 ChkNegatif=1
 INI
   focus_main
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Left
   sleep 0.3
   # The image explorer comes first; the batch is the second entry.
@@ -1285,8 +1295,7 @@ step_plugin() {
   focus_main
   # The Window menu, then three menus to the left: Filter; its last entry (one step up
   # from the first) is the plug-in submenu, whose first item is the plug-in.
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Left Left Left
   sleep 0.3
   xdotool key Up
@@ -1318,8 +1327,7 @@ step_preferences() {
   local dialog before="$SHOTS/preferences_before.png" after="$SHOTS/preferences_after.png" diff exe plugins ups i key
   focus_main
   import -window root "$before"
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Left
   sleep 0.3
   # The shell extension item shows below Preferences when the running program finds the
@@ -1383,8 +1391,7 @@ step_scan() {
   grep -q '^\[Scanlink\]' "$WORK/Glimmerwork.ini" ||
     printf '[Scanlink]\nDevice=test:0\nMode=Color\nResolution=100\n' >>"$WORK/Glimmerwork.ini"
   focus_main
-  xdotool key alt+f
-  sleep 0.3
+  menu_key alt+f
   xdotool key Up Up Up
   sleep 0.3
   xdotool key Right
@@ -1562,8 +1569,7 @@ step_dialog_keeps_image() {
   poll 20 colour_box two_opened "$second" || fail "the picture second.png is not on the screen"
   focus_main
   # Window > Tile.
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Down Return
   sleep 1
   first_n=$(still_count two_shown "$PICTURE_COLOUR")
@@ -1578,8 +1584,7 @@ step_dialog_keeps_image() {
   # Adjust (the menu left of Filter) > Brightness (its fourth entry).
   focus_main
   xdotool mousemove --window "$WID" 5 5
-  xdotool key alt+n
-  sleep 0.3
+  menu_key alt+n
   xdotool key Left Left Left Left
   sleep 0.3
   xdotool key Down Down Down Return
@@ -1707,8 +1712,7 @@ step_first_run_tandem() {
   log "first run: the settings file $(find "$home" -name '*.ini' -printf '%P ')"
   # File > Quit, as step_close does, with the settings of the user's own folder.
   focus_main
-  xdotool key alt+f
-  sleep 0.5
+  menu_key alt+f
   xdotool key Up Return
   poll 20 bash -c "! kill -0 $APP_PID" || fail "the program did not end after File > Quit"
   wait "$APP_PID" || fail "the program ended with status $?"
@@ -1776,19 +1780,15 @@ step_one_road() {
   WID=$(wait_window 'road\.png' 30)
   poll 20 blue_on road_opened left || fail "road.png is not shown with its colour on the left"
   focus_main
-  xdotool key alt+i
-  sleep 0.5
-  xdotool key Down Down Right
-  sleep 0.4
-  xdotool key Down Right
-  sleep 0.4
+  menu_key alt+i
+  menu_key Down Down Right
+  menu_key Down Right
   xdotool key Return
   poll 10 blue_on road_flipped right || fail "Image > Transform > Flip horizontal > Background did not mirror the picture"
   log "flipped from the Image menu"
   # The Image menu opens on its first item; five up (the keys wrap around) is the mask.
   focus_main
-  xdotool key alt+i
-  sleep 0.5
+  menu_key alt+i
   xdotool key Up Up Up Up Up
   sleep 0.3
   xdotool key Return
