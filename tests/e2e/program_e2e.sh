@@ -1800,6 +1800,25 @@ step_one_road() {
   xdotool key ctrl+z
   poll 10 blue_on road_undone left || fail "after the cancelled dialog, Ctrl+Z did not take the flip back"
   log "the cancelled dialog left no step: Ctrl+Z took the flip back"
+  # Layer > New > Color..., on the same road, puts a white layer at half opacity over the
+  # picture and shows its options under the English "New"; Ok keeps it, so the picture's
+  # own colour is left only in the layers panel; Ctrl+Z takes the layer away again.
+  local whole=$((80 * 100)) shown
+  focus_main
+  menu_key alt+l
+  menu_key Right
+  xdotool key Down Return
+  dialog=$(titled_dialog '^(Nouveau calque|New)$' "New")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Return
+  wait_gone '^(Nouveau calque|New)$'
+  covered() { shown=$(colour_pixels road_layer "$PICTURE_COLOUR"); ((shown < whole)); }
+  poll 10 covered || fail "after Layer > New > Color... and Ok, the picture shows uncovered ($shown pixels)"
+  focus_main
+  xdotool key ctrl+z
+  uncovered() { shown=$(colour_pixels road_layer_undone "$PICTURE_COLOUR"); ((shown >= whole)); }
+  poll 10 uncovered || fail "Ctrl+Z did not take the colour layer away ($shown pixels)"
+  log "a colour layer made from the Layer menu, then taken away by Ctrl+Z"
   step_close "$dir/Glimmerwork.ini"
 }
 
