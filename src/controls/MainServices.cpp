@@ -7,7 +7,6 @@
 #include "pixel/BmpData24.h"
 #include "pixel/RectUtils.h"
 #include "document/Document.h"
-#include "document/LayerStack.h"
 
 TLastFilter LastFilter;
 TMainSettings MainSettings;
@@ -50,28 +49,21 @@ const bool StateResetRegistered = RegisterStateReset(ResetMainSettings) && Regis
 
 TSelMaskTarget SelectionTargetOf(TMainServices* S, bool WithSnapshots) {
   TSelMaskTarget T;
-  if (!S || !S->UneImage()) return T;
-  T.Image = S->Image();
-  T.Bitmap = S->LeBitmap();
-  T.Mask = S->LeMasque();
-  T.Undo = S->ListeUndo();
+  TDocument* D = S ? S->Document() : nullptr;
+  if (!D) return T;
+  T.Image = D->Image();
+  T.Bitmap = D->Bitmap();
+  T.Mask = D->Mask();
+  T.Undo = &D->UndoList();
   if (WithSnapshots) {
     T.BmpUndo = S->BmpUndo();
     T.MaskUndo = S->MaskUndo();
   }
-  T.TrueColor = S->Mode16M();
-  if (const TDocument* D = S->Document()) {
-    T.Visible = D->Selection.Visible;
-    T.Invert = D->Selection.Inverted;
-    T.Shape = D->Selection.Shape;
-    T.BmpSelRect = D->Selection.Rect;
-    T.Shapes = D->ShapeManager();
-  } else {
-    T.Visible = S->SelVisible();
-    T.Invert = S->SelInvert();
-    T.Shape = S->SelShapeIsRect() ? TMyShape::ssRect : TMyShape::ssEllipse;
-    T.BmpSelRect = S->LaSelection();
-    if (const TLayerItem* L = S->CurrentLayer()) OffsetRect(T.BmpSelRect, L->Pos.X, L->Pos.Y);
-  }
+  T.TrueColor = D->TrueColor();
+  T.Visible = D->Selection.Visible;
+  T.Invert = D->Selection.Inverted;
+  T.Shape = D->Selection.Shape;
+  T.BmpSelRect = D->Selection.Rect;
+  T.Shapes = D->ShapeManager();
   return T;
 }

@@ -29,7 +29,7 @@ TMainServices* MainServices();
 void SetMainServices(TMainServices* Services);
 
 // The active document's selection as the selection-mask routines read it: the document's
-// frame when there is a document, else what the services tell of it. Without
-// WithSnapshots the undo snapshots are left out (routines that keep a change inside the
-// selection do not read them). Nothing selected without an image.
+// image, current layer, undo list and frame, with the services' undo snapshots. Without
+// WithSnapshots the snapshots are left out (routines that keep a change inside the
+// selection do not read them). Nothing selected without a document.
 TSelMaskTarget SelectionTargetOf(TMainServices* S, bool WithSnapshots = true);

@@ -914,7 +914,7 @@ void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
     if (!Doc->NouvelleImage(&Picture, 16777216)) return;
     FBatchDoc = Doc->Document();
     if (FBatchDoc) FBatchDoc->AddStateListener(&FBatchWatch);
-  } else if (TBitmap* Background = Doc->LeFond()) {
+  } else if (TBitmap* Background = FBatchDoc->Background()) {
     // The pictures replace each other in the window's background, with no undo step.
     Background->Assign(&Picture);
     if (TMyImageLayered* Image = Doc->Image()) Image->NotifyLayerChanged(0);

@@ -40,6 +40,7 @@
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "files/Pattern.h"
@@ -821,7 +822,8 @@ void TOutilsForm::ToolBtnClick(int Tool) {
   Control<QComboBox>("EdiDessinMode")->setVisible(!Eraser);
   Control<QToolButton>("BtnGommePlus")->setVisible(Eraser);
   TMainServices* M = MainServices();
-  Control<QCheckBox>("CBInvertGomme")->setVisible(Eraser && M && M->HasAlpha());
+  const TDocument* D = M ? M->Document() : nullptr;
+  Control<QCheckBox>("CBInvertGomme")->setVisible(Eraser && D && D->HasAlpha());
   // The eraser has no spacing of its own: its "Pas" fields and their labels go.
   for (const char* N : {"TBBrushStep2", "TBBrushStep", "LblTBBrushStep2", "LblTBBrushStep", "CBFade", "LblBrushMode"})
     Control<QWidget>(N)->setVisible(!Eraser);
@@ -841,11 +843,12 @@ void TOutilsForm::ToolBtnClick(int Tool) {
 void TOutilsForm::MajBoutons() {
   TMainServices* M = MainServices();
   const bool A = M && M->UneImage();
-  const TLayerItem* L = A ? M->CurrentLayer() : nullptr;
-  const bool T = A && M->Mode16M();
+  const TDocument* D = A ? M->Document() : nullptr;
+  const TLayerItem* L = D ? D->CurrentLayer() : nullptr;
+  const bool T = D && D->TrueColor();
   const bool U = L && !L->Locked && L->Visible;
   const bool B = L && L->LayerType == TLayerType::ltBitmap;
-  const TBitmap* Bkg = A ? M->LeFond() : nullptr;
+  const TBitmap* Bkg = D ? D->Background() : nullptr;
   const bool BkgTransparent = Bkg && Bkg->Transparent;
   const bool N = A && !BkgTransparent;
   const bool P = A && T && U && B && N;
@@ -860,7 +863,7 @@ void TOutilsForm::MajBoutons() {
   if (!FToolButtons[static_cast<size_t>(Current)]->isEnabled()) ToolBtnClick(toolSel);
   for (const char* Name : {"TBDessin", "TBDessin2", "CBFade"}) Control<QWidget>(Name)->setEnabled(A && N);
   Control<QCheckBox>("CBInvertGomme")
-      ->setVisible(Down(toolGomme) && Control<QWidget>("TBDessin")->isEnabled() && M && M->HasAlpha());
+      ->setVisible(Down(toolGomme) && Control<QWidget>("TBDessin")->isEnabled() && D && D->HasAlpha());
   if (Down(toolLayer)) MajOptionsCalques();
   auto* Contour = Control<QCheckBox>("CBContour");
   auto* Remplir = Control<QCheckBox>("CBRemplir");
@@ -1185,13 +1188,14 @@ void NoPixelWarning() {
 
 void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
   TMainServices* M = MainServices();
-  if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
-  TLayerItem* Layer = M->CurrentLayer();
+  TDocument* D = M ? M->Document() : nullptr;
+  if (!D || !View || !D->CurrentLayer() || !D->Bitmap()) return;
+  TLayerItem* Layer = D->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return;
   const TPoint Client{X, Y};
   if (!View->PtInImage(Client)) return;
   const bool Alpha = M->DessinerSurAlpha();
-  TBitmap* B = M->LeBitmap();
+  TBitmap* B = D->Bitmap();
   auto InLayer = [B](TPoint Q) { return Q.X >= 0 && Q.Y >= 0 && Q.X < B->Width() && Q.Y < B->Height(); };
   TPoint L = View->ClientToLayer(Client);
   // Outside the layer there is neither a pixel nor a mask value to start from, on alpha
@@ -1208,7 +1212,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
   M->DebutAction();
   M->PreparerUndo(TModifInfo::miDrawBM, ToolTitleOf(FToolButtons[toolRemplir]));
   // The undo step may have grown the layer.
-  B = M->LeBitmap();
+  B = D->Bitmap();
   L = View->ClientToLayer(Client);
   int Result = -1;
   if (B && InLayer(L)) {
@@ -1217,7 +1221,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     const int Opacity = Control<TSpinEdit2>("SEFillOpacite")->Value();
     const TRect Rect = M->LaSelection();
     const bool Motif = Control<QCheckBox>("CBMotifRemplir")->isChecked() && CurrentPattern && !CurrentPattern->BmpEmpty();
-    TBitmap* Mask = M->LeMasque();
+    TBitmap* Mask = D->Mask();
     const TBitmap* LayerMask = Mask && !Mask->Empty() ? Mask : nullptr;
     if (Alpha || Motif) {
       TBitmap Region(B->Width(), B->Height(), TPixelFormat::pf24bit);
@@ -1240,9 +1244,8 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
       Result = FloodFill24(B, LayerMask, L.X, L.Y, Colour, Tolerance, Opacity, Rect, nullptr);
     }
     if (Result != -1) {
-      if (M->ListeUndo())
-        if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo()))
-          Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, Rect);
+      if (auto* Step = dynamic_cast<TUndoBmpItem*>(D->UndoList().CurrentUndo()))
+        Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, Rect);
       M->AppliquerMasqueSel(1);
       M->RefreshBitmap();
       M->LayerChanged();
@@ -1259,14 +1262,15 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
 
 void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
   TMainServices* M = MainServices();
-  if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
-  const TLayerItem* Layer = M->CurrentLayer();
+  TDocument* Doc = M ? M->Document() : nullptr;
+  if (!Doc || !View || !Doc->CurrentLayer() || !Doc->Bitmap()) return;
+  const TLayerItem* Layer = Doc->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return;
   M->PreparerUndo(TModifInfo::miDrawBM, ToolTitleOf(FToolButtons[toolLigne]));
-  TBitmap* B = M->LeBitmap();
+  TBitmap* B = Doc->Bitmap();
   if (!B) return;
   const bool Alpha = M->DessinerSurAlpha();
-  TBitmap* Mask = Alpha ? M->LeMasque() : nullptr;
+  TBitmap* Mask = Alpha ? Doc->Mask() : nullptr;
   const TPoint A = View->ClientToLayer(TPoint{R.Left, R.Top});
   const TPoint Z = View->ClientToLayer(TPoint{R.Right, R.Bottom});
   const int W = Control<TSpinEdit2>("SELineWidth")->Value();
@@ -1295,13 +1299,12 @@ void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
   if (Both || End) Changed = Grown(Changed, H, H);
   TRect D;
   if (!IntersectRect(D, Changed, Sel)) D = TRect();
-  if (M->ListeUndo())
-    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
-      Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, D);
-      M->AppliquerMasqueSel(2);
-      // Fading the new pixels back toward the stored ones leaves the line at Opacity.
-      if (Opacity < 100) Step->AlphaBlend(100 - Opacity);
-    }
+  if (auto* Step = dynamic_cast<TUndoBmpItem*>(Doc->UndoList().CurrentUndo())) {
+    Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, D);
+    M->AppliquerMasqueSel(2);
+    // Fading the new pixels back toward the stored ones leaves the line at Opacity.
+    if (Opacity < 100) Step->AlphaBlend(100 - Opacity);
+  }
   M->RefreshBitmap();
   M->LayerChanged();
 }
@@ -1657,7 +1660,8 @@ bool TOutilsForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TOutilsForm::MajOptionsCalques() {
   TMainServices* M = MainServices();
-  TLayerItem* L = M ? M->CurrentLayer() : nullptr;
+  const TDocument* D = M ? M->Document() : nullptr;
+  TLayerItem* L = D ? D->CurrentLayer() : nullptr;
   auto* Name = Control<QLabel>("LblNomCalque");
   auto* Alpha = Control<TSpinEdit2>("SELayerAlpha");
   auto* Vis = Control<QCheckBox>("CBVisible");
@@ -1679,13 +1683,13 @@ void TOutilsForm::MajOptionsCalques() {
   const int Shown = L->BlendMode >= 0 && L->BlendMode < BlendModeCount ? L->BlendMode : 0;
   Mode->setCurrentIndex(Mode->findData(Shown));
   // The blend mode of a layer above the background that can be changed.
-  const int Index = M->Image() ? M->Image()->LayerIndex() : 0;
+  const int Index = D->Image()->LayerIndex();
   const bool Editable = Index > 0 && L->Visible && !L->Locked && L->LayerType != TLayerType::ltAdjust;
   Mode->setEnabled(Editable);
   Control<QLabel>("Label20")->setEnabled(Editable);
   Vis->setChecked(L->Visible);
   // The background's opacity counts only with a transparency mask.
-  Alpha->setEnabled(!L->Locked && L->Visible && (Index > 0 || M->HasAlpha()));
+  Alpha->setEnabled(!L->Locked && L->Visible && (Index > 0 || D->HasAlpha()));
   Control<QLabel>("Label15")->setEnabled(Alpha->isEnabled());
   Alpha->SetValue2(L->Opacity);
 }

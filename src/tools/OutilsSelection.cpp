@@ -9,6 +9,7 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/SelectionCommands.h"
 #include "controls/Spin2.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
 #include "files/Pattern.h"
 #include "pixel/Fill.h"
@@ -29,9 +30,10 @@ void TOutilsForm::BaguetteMagic(TMyImageLayeredView* View, int X, int Y, bool Le
   if (!LeftButton) return;
   TMainServices* M = MainServices();
   TToolHost* Host = ToolHost();
-  if (!M || !Host || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
-  TLayerItem* Layer = M->CurrentLayer();
-  TBitmap* B = M->LeBitmap();
+  TDocument* D = M ? M->Document() : nullptr;
+  if (!D || !Host || !View || !D->CurrentLayer() || !D->Bitmap()) return;
+  TLayerItem* Layer = D->CurrentLayer();
+  TBitmap* B = D->Bitmap();
   const TPoint L = View->ClientToLayer(TPoint{X, Y});
   if (L.X < 0 || L.Y < 0 || L.X >= B->Width() || L.Y >= B->Height() || Layer->IsTransparent(L)) {
     NoPixelWarning();
@@ -41,7 +43,7 @@ void TOutilsForm::BaguetteMagic(TMyImageLayeredView* View, int X, int Y, bool Le
   const int Tolerance = Control<TSpinEdit2>("EdiMagicTolerance")->Value();
   const bool ByColour = Control<QCheckBox>("CBMagicCouleur")->isChecked();
   const int Mode = Host->CombineSelMode();
-  const TBitmap* LayerMask = M->LeMasque() && !M->LeMasque()->Empty() ? M->LeMasque() : nullptr;
+  const TBitmap* LayerMask = D->HasAlpha() ? D->Mask() : nullptr;
   const TRect Whole(0, 0, B->Width(), B->Height());
   TBitmap Region(B->Width(), B->Height(), TPixelFormat::pf24bit);
   MixColor(&Region, clWhite, 100, Whole);
@@ -78,8 +80,9 @@ void TOutilsForm::InverserBaguetteMagique() {
 
 void TOutilsForm::DessinSelAuto() {
   TMainServices* M = MainServices();
-  if (!M || !M->CurrentLayer() || !M->LeBitmap()) return;
-  const TLayerItem* Layer = M->CurrentLayer();
+  TDocument* D = M ? M->Document() : nullptr;
+  if (!D || !D->CurrentLayer() || !D->Bitmap()) return;
+  const TLayerItem* Layer = D->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return;
   const auto* CBContour = Control<QCheckBox>("CBContour");
   const auto* CBRemplir = Control<QCheckBox>("CBRemplir");
@@ -91,10 +94,10 @@ void TOutilsForm::DessinSelAuto() {
   if (Remplir) Title = Title.isEmpty() ? CleanCaption(CBRemplir) : Title + QLatin1Char('/') + CleanCaption(CBRemplir);
   M->DebutAction();
   M->PreparerUndo(TModifInfo::miFiltreBM_D, Title);
-  TBitmap* B = M->LeBitmap();
+  TBitmap* B = D->Bitmap();
   if (B) {
     const bool Alpha = M->DessinerSurAlpha();
-    TBitmap* Mask = Alpha && M->LeMasque() && !M->LeMasque()->Empty() ? M->LeMasque() : nullptr;
+    TBitmap* Mask = Alpha && D->HasAlpha() ? D->Mask() : nullptr;
     if (Remplir) {
       const TRect R = M->LaSelection();
       const bool Motif =

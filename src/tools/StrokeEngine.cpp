@@ -10,6 +10,7 @@
 
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "files/Pattern.h"
@@ -580,12 +581,13 @@ TStrokeEngine& Strokes() {
 
 bool TStrokeEngine::BeginStrokeTargets(TMyImageLayeredView* View) {
   TMainServices* M = MainServices();
+  TDocument* D = M->Document();
   S->View = View;
   S->Image = M->Image();
-  S->Target = M->LeBitmap();
+  S->Target = D ? D->Bitmap() : nullptr;
   S->Snapshot = M->BmpUndo();
-  if (M->DessinerSurAlpha()) {
-    S->TargetMask = M->LeMasque();
+  if (D && M->DessinerSurAlpha()) {
+    S->TargetMask = D->Mask();
     S->SnapshotMask = M->MaskUndo();
   } else {
     S->TargetMask = nullptr;
@@ -723,16 +725,12 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
   FDirty = D;
   EndSelectionClip(FSmoothEnd);
   FSmoothEnd = true;
-  if (M && M->ListeUndo() && S->Kept.Active()) {
-    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) StoreKept(Step);
-  } else if (M && M->ListeUndo()) {
-    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
-      // A mask step keeps the mask, which the snapshot holds for that kind.
-      if (FMaskStep)
-        Step->ResetData(S->Snapshot, S->Snapshot, FDirty);
-      else
-        Step->ResetData(S->Snapshot, S->SnapshotMask, FDirty);
-    }
+  TDocument* Doc = M ? M->Document() : nullptr;
+  if (auto* Step = Doc ? dynamic_cast<TUndoBmpItem*>(Doc->UndoList().CurrentUndo()) : nullptr) {
+    if (S->Kept.Active())
+      StoreKept(Step);
+    else  // A mask step keeps the mask, which the snapshot holds for that kind.
+      Step->ResetData(S->Snapshot, FMaskStep ? S->Snapshot : S->SnapshotMask, FDirty);
   }
   S->Kept.End();
   S->ReadKept = false;
@@ -793,12 +791,13 @@ void TStrokeEngine::BrushDab(int X, int Y) {
 void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt::KeyboardModifiers Shift,
                                     const TBrushStrokeParams& P) {
   TMainServices* M = MainServices();
-  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
-  const TLayerItem* Layer = M->CurrentLayer();
+  TDocument* D = M ? M->Document() : nullptr;
+  if (FDrawing || !D || !View || !D->CurrentLayer() || !D->Bitmap()) return;
+  const TLayerItem* Layer = D->CurrentLayer();
   // A locked or hidden layer is not painted on.
   if (Layer->Locked || !Layer->Visible) return;
   FEraser = P.Tool == TStrokeTool::stEraser;
-  const TBitmap* Bkg = M->LeFond();
+  const TBitmap* Bkg = D->Background();
   const bool BkgTransparent = Bkg && Bkg->Transparent;
 
   // The tip, the pressure, the spacing and the fade.
@@ -852,11 +851,11 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
   FKind = 0;
   FMaskStep = false;
   if (FEraser) {
-    if (M->HasAlpha()) {
+    if (D->HasAlpha()) {
       M->PreparerUndoSansCopie(TModifInfo::miDrawMask, P.Title);
       FMaskStep = true;
       if (!BeginStrokeTargets(View)) return;
-      S->Target = M->LeMasque();
+      S->Target = D->Mask();
       FColour = P.InvertEraser ? clBlack : clWhite;
     } else {
       M->PreparerUndoSansCopie(TModifInfo::miDrawBmp, P.Title);
@@ -966,7 +965,8 @@ void TStrokeEngine::CloneDab(int X, int Y) {
 
 void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, const TStampParams& P) {
   TMainServices* M = MainServices();
-  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  TDocument* D = M ? M->Document() : nullptr;
+  if (FDrawing || !D || !View || !D->CurrentLayer() || !D->Bitmap()) return;
   TMyImageLayered* SrcImg = nullptr;
   TLayerItem* SrcLayer = nullptr;
   bool Found = false;
@@ -982,13 +982,13 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
                mtInformation, mbOK, QString());
     return;
   }
-  const TLayerItem* Layer = M->CurrentLayer();
+  const TLayerItem* Layer = D->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return;
   const TRect SB = FSourceLayer->BoundsRect();
   FSourceLayerPos = TPoint(SB.Left, SB.Top);
-  if (M->LeBitmap() != FLastTarget) {
+  if (D->Bitmap() != FLastTarget) {
     ResetAlignedOffset();
-    FLastTarget = M->LeBitmap();
+    FLastTarget = D->Bitmap();
   }
   FKind = 1;
   FMaskStep = false;
@@ -1020,7 +1020,7 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
   if (!BeginStrokeTargets(View)) return;
   // The step may have grown the layer to the image (automatic layer expansion): the
   // layer's points move by the step's offset, the source stays on the same pixels.
-  auto* Expand = M->ListeUndo() ? dynamic_cast<TUndoExpandLayer*>(M->ListeUndo()->CurrentUndo()) : nullptr;
+  auto* Expand = dynamic_cast<TUndoExpandLayer*>(D->UndoList().CurrentUndo());
   if (Expand && Expand->AutoExpanded()) {
     const TPoint O = Expand->Offset();
     if (FSourceBitmap == S->Target) {
@@ -1119,8 +1119,9 @@ void TStrokeEngine::PatternDab(int X, int Y) {
 
 void TStrokeEngine::CommencerTampon2(TMyImageLayeredView* View, TPoint Client, const TStampParams& P) {
   TMainServices* M = MainServices();
-  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
-  const TLayerItem* Layer = M->CurrentLayer();
+  TDocument* D = M ? M->Document() : nullptr;
+  if (FDrawing || !D || !View || !D->CurrentLayer() || !D->Bitmap()) return;
+  const TLayerItem* Layer = D->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return;
   // No pattern, nothing to lay.
   if (!CurrentPattern || CurrentPattern->BmpEmpty()) return;
@@ -1238,8 +1239,9 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   TMainServices* M = MainServices();
   // A second begin while a stroke runs (the airbrush and deformation tool keep theirs
   // through the repeat timer) is ignored.
-  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return false;
-  const TLayerItem* Layer = M->CurrentLayer();
+  TDocument* D = M ? M->Document() : nullptr;
+  if (FDrawing || !D || !View || !D->CurrentLayer() || !D->Bitmap()) return false;
+  const TLayerItem* Layer = D->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return false;
   // The nozzle does not start without its image.
   if (P.Tool == TRetouchTool::rtNozzle && (!P.Nozzle || P.Nozzle->Empty() || P.Nozzle->PixelFormat() != TPixelFormat::pf32bit)) return false;

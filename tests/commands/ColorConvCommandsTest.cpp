@@ -105,12 +105,12 @@ TEST(ColorConvCommands, GreyAsksWhetherAnActionIsPossible) {
   TFakeMainServices Fake(&Doc);
   Fake.ActionAllowed = false;
   EXPECT_FALSE(TCommandRunner(&Fake).Run(GrayRecord, nullptr));
-  EXPECT_TRUE(SameBitmaps(*Pic, *Fake.LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Pic, *Fake.Document()->Bitmap()));
   Fake.ActionAllowed = true;
   EXPECT_TRUE(TCommandRunner(&Fake).Run(GrayRecord, nullptr));
   auto Want = Copy(*Pic);
   GrayScaleMode(Want.get(), 0, TRect(0, 0, W, H));
-  EXPECT_TRUE(SameBitmaps(*Want, *Fake.LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Want, *Fake.Document()->Bitmap()));
   // The other conversions are not gated.
   for (const TCommandRecord* R : ColorConvCommands())
     if (R != &GrayRecord) EXPECT_FALSE(R->Gated) << R->Item;

@@ -111,7 +111,7 @@ TEST_F(RunOnBitmapTest, ARecordGivesThePixelsTheRunnerGivesInTheWindow) {
   auto Plain = Copy(*Original);
   TBitmap NoMask;
   ASSERT_TRUE(RunOnBitmap(EmbossFromSource(), V, Plain.get(), &NoMask));
-  EXPECT_TRUE(SameBitmaps(*Fake.LeBitmap(), *Plain));
+  EXPECT_TRUE(SameBitmaps(*Fake.Document()->Bitmap(), *Plain));
   EXPECT_FALSE(SameBitmaps(*Original, *Plain));
 }
 

@@ -82,14 +82,14 @@ TEST_F(CommandRunnerTest, EachDirectRecordRunsItsRoutineOnTheWorkRectangleOnly) 
   };
   const TRect Sel(3, 2, 11, 9);
   for (const TRoutineCase& C : Cases) {
-    Fake->LeBitmap()->Assign(Original.get());
+    Fake->Document()->Bitmap()->Assign(Original.get());
     Fake->SelectionVisible = true;
     Fake->Selection = Sel;
     ASSERT_TRUE(TCommandRunner().Run(C.Record(), nullptr));
     auto Expected = Copy(*Original);
     C.Expected(Expected.get(), Sel);
-    EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap())) << C.Record().Item;
-    EXPECT_TRUE(SameOutside(*Original, *Fake->LeBitmap(), Sel)) << C.Record().Item;
+    EXPECT_TRUE(SameBitmaps(*Expected, *Fake->Document()->Bitmap())) << C.Record().Item;
+    EXPECT_TRUE(SameOutside(*Original, *Fake->Document()->Bitmap(), Sel)) << C.Record().Item;
   }
 }
 
@@ -97,14 +97,14 @@ TEST_F(CommandRunnerTest, RepeatRunsTheSameRecordWithTheValuesOfTheRun) {
   TCommandValues V(BrightenCommand().Params);
   ASSERT_TRUE(V.Set(0, 30));
   ASSERT_TRUE(TCommandRunner().Run(BrightenCommand(), V, nullptr));
-  auto Once = Copy(*Fake->LeBitmap());
+  auto Once = Copy(*Fake->Document()->Bitmap());
   EXPECT_EQ(LastFilter.Caption, QStringLiteral("Eclaircir"));
   EXPECT_EQ(LastFilter.Flag, 3);
   ASSERT_TRUE(LastFilter.Event);
   LastFilter.Event(LastFilter.Sender);
   auto Twice = Copy(*Once);
   Brightness(Twice.get(), 30, TRect(0, 0, 16, 12));
-  EXPECT_TRUE(SameBitmaps(*Twice, *Fake->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Twice, *Fake->Document()->Bitmap()));
   EXPECT_EQ(Fake->Steps(), (QStringList{"7 Eclaircir", "7 Eclaircir"}));
 }
 
@@ -128,8 +128,8 @@ TEST_F(CommandRunnerTest, TheRecordsOwnEdgeKeepsTheChangeInsideTheShape) {
   TCommandValues V(BrightenCommand().Params);
   ASSERT_TRUE(V.Set(0, 30));
   ASSERT_TRUE(TCommandRunner().Run(BrightenCommand(), V, nullptr));
-  EXPECT_TRUE(SameBitmaps(*KeptWith(2), *Fake->LeBitmap()));
-  EXPECT_FALSE(SameBitmaps(*KeptWith(0), *Fake->LeBitmap())) << "the edge is not the sharp one";
+  EXPECT_TRUE(SameBitmaps(*KeptWith(2), *Fake->Document()->Bitmap()));
+  EXPECT_FALSE(SameBitmaps(*KeptWith(0), *Fake->Document()->Bitmap())) << "the edge is not the sharp one";
 }
 
 TEST_F(CommandRunnerTest, ARoutineThatFailsLeavesTheLayerAndNoStep) {
@@ -140,10 +140,10 @@ TEST_F(CommandRunnerTest, ARoutineThatFailsLeavesTheLayerAndNoStep) {
                                         P.Fail();
                                       }};
   ASSERT_TRUE(TCommandRunner().Run(AdoucirCommand(), nullptr));
-  const auto Before = Copy(*Fake->LeBitmap());
+  const auto Before = Copy(*Fake->Document()->Bitmap());
   Fake->Calls.clear();
   EXPECT_FALSE(TCommandRunner().Run(Failing, nullptr));
-  EXPECT_TRUE(SameBitmaps(*Before, *Fake->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Before, *Fake->Document()->Bitmap()));
   EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "MajMenus", "RefreshBitmap", "MajMenus", "FinAction"}))
       << "Repeat does not follow a failed pass";
   EXPECT_EQ(Fake->Steps(), QStringList{"7 Adoucir"}) << "the failed pass's step is gone";
@@ -174,7 +174,7 @@ TEST_F(CommandRunnerTest, AGatedCommandRefusedChangesNothing) {
   Fake->ActionAllowed = false;
   EXPECT_FALSE(TCommandRunner().Run(SepiaCommand(), nullptr));
   EXPECT_EQ(Fake->Calls, QStringList{"ActionPossible"});
-  EXPECT_TRUE(SameBitmaps(*Original, *Fake->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Original, *Fake->Document()->Bitmap()));
   EXPECT_FALSE(LastFilter.Event);
 }
 
@@ -195,7 +195,7 @@ TEST_F(CommandRunnerTest, PreviewsStartFromTheSnapshotSoPassesNeverAccumulate) {
   ASSERT_TRUE(Runner.Preview(BrightenCommand(), V, true));
   auto Expected = Copy(*Original);
   Brightness(Expected.get(), 10, TRect(0, 0, 16, 12));
-  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->Document()->Bitmap()));
   EXPECT_EQ(Fake->Busy, 0);
 }
 
@@ -212,7 +212,7 @@ TEST_F(CommandRunnerTest, ARoutineReadsTheUntouchedSourceFromTheSnapshot) {
                                     }};
   ASSERT_TRUE(TCommandRunner().Run(Shift, nullptr));
   for (int Y = 0; Y < 12; ++Y)
-    for (int X = 1; X < 16; ++X) ASSERT_EQ(PixelAt(*Fake->LeBitmap(), X, Y), PixelAt(*Original, X - 1, Y));
+    for (int X = 1; X < 16; ++X) ASSERT_EQ(PixelAt(*Fake->Document()->Bitmap(), X, Y), PixelAt(*Original, X - 1, Y));
 }
 
 struct TClampCase {
@@ -320,7 +320,7 @@ TEST_F(BesideWindowTest, ATimerOfTheWindowFiresWhileTheCommandWorks) {
   EXPECT_EQ(Fake->Steps(), QStringList{"7 Attendre"});
   auto Expected = Copy(*Original);
   Brightness(Expected.get(), 40, BitmapRect(Expected.get()));
-  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->Document()->Bitmap()));
   // Every report reached the hook on the main thread, in order.
   std::vector<std::pair<int, int>> Seen;
   for (const auto& [Kind, Value, Thread] : Reports) {
@@ -345,12 +345,12 @@ TEST_F(BesideWindowTest, ADialogsPassLetsTheTimerFireToo) {
   // The second pass started from the snapshot: brightened once.
   auto Expected = Copy(*Original);
   Brightness(Expected.get(), 40, BitmapRect(Expected.get()));
-  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->Document()->Bitmap()));
 }
 
 TEST_F(BesideWindowTest, TheRadialBlurGivesTheBytesOfARunWithNoWindow) {
   auto Big = TestPicture(301, 203, 11);
-  Fake->LeBitmap()->Assign(Big.get());
+  Fake->Document()->Bitmap()->Assign(Big.get());
   TCommandValues V(RadialBlurRecord.Params);
   V.Set("Level", 5);
   ASSERT_TRUE(TCommandRunner().Run(RadialBlurRecord, V, nullptr));
@@ -358,7 +358,7 @@ TEST_F(BesideWindowTest, TheRadialBlurGivesTheBytesOfARunWithNoWindow) {
   Alone.Assign(Big.get());
   Progress::IdleHook = nullptr;
   ASSERT_TRUE(RunOnBitmap(RadialBlurRecord, V, &Alone, nullptr));
-  EXPECT_TRUE(SameBitmaps(Alone, *Fake->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(Alone, *Fake->Document()->Bitmap()));
   EXPECT_FALSE(SameBitmaps(*Big, Alone));
 }
 

@@ -63,8 +63,7 @@ TEST(MainServices, FakeInstallsAndRemovesItself) {
 TEST(MainServices, FakeWithoutImageServesNothing) {
   TFakeMainServices Fake;
   EXPECT_FALSE(Fake.UneImage());
-  EXPECT_EQ(Fake.LeBitmap(), nullptr);
-  EXPECT_EQ(Fake.NbCouleurs(), 0);
+  EXPECT_EQ(Fake.Document(), nullptr);
   EXPECT_EQ(Fake.NomFichier(), QString());
   EXPECT_TRUE(Fake.LaSelection().IsEmpty());
 }
@@ -94,18 +93,18 @@ TEST(MainServices, FakeSelectionIsInLayerCoordinates) {
 TEST(MainServices, FakeSnapshotsAndRestores) {
   TwoLayers T;
   TFakeMainServices Fake(&T.Doc);
-  const auto Before = Copy(*Fake.LeBitmap());
+  const auto Before = Copy(*Fake.Document()->Bitmap());
   Fake.PreparerUndo(TModifInfo::miFiltreBM, QStringLiteral("Flou"));
   EXPECT_TRUE(SameBitmaps(*Before, *Fake.BmpUndo()));
   EXPECT_TRUE(Fake.MaskUndo()->Empty()) << "a layer without alpha keeps no mask snapshot";
-  SetBitmapPixel(*Fake.LeBitmap(), 1, 1, 0xFFFFFF);
+  SetBitmapPixel(*Fake.Document()->Bitmap(), 1, 1, 0xFFFFFF);
   Fake.RestaureBitmap();
-  EXPECT_TRUE(SameBitmaps(*Before, *Fake.LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Before, *Fake.Document()->Bitmap()));
 
   LastFilter.Event = [](QObject*) {};
-  SetBitmapPixel(*Fake.LeBitmap(), 0, 0, 0xFFFFFF);
+  SetBitmapPixel(*Fake.Document()->Bitmap(), 0, 0, 0xFFFFFF);
   Fake.AnnulerFiltre(true);
-  EXPECT_TRUE(SameBitmaps(*Before, *Fake.LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*Before, *Fake.Document()->Bitmap()));
   EXPECT_FALSE(LastFilter.Event);
   EXPECT_TRUE(Fake.BmpUndo()->Empty());
   EXPECT_TRUE(Fake.Steps().isEmpty()) << "the cancelled step is gone";

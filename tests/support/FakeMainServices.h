@@ -88,12 +88,19 @@ class TFakeMainServices : public TMainServices {
   bool UneImage() const override { return Doc && Doc->Layers()->Count() > 0; }
   TMyImageLayered* Image() const override { return UneImage() ? Doc : nullptr; }
   TLayerItem* CurrentLayer() const override { return UneImage() ? Doc->CurrentLayer() : nullptr; }
-  TBitmap* LeBitmap() const override { return ::LeBitmap(Image()); }
-  TBitmap* LeMasque() const override { return ::LeMasque(Image()); }
-  TBitmap* LeFond() const override { return ::LeFond(Image()); }
   ILayersPanel* LayerNav() const override { return nullptr; }
-  // The document's undo list.
-  TUndoList* ListeUndo() const override { return UneImage() ? &Document()->UndoList() : nullptr; }
+  // The document's own facts, as the main window serves them. They carry no override
+  // marker so that the fake builds whether the role still declares them or not.
+  TBitmap* LeBitmap() const { return ::LeBitmap(Image()); }
+  TBitmap* LeMasque() const { return ::LeMasque(Image()); }
+  TBitmap* LeFond() const { return ::LeFond(Image()); }
+  TUndoList* ListeUndo() const { return UneImage() ? &Document()->UndoList() : nullptr; }
+  bool Mode16M() const { return ::Mode16M(Image()); }
+  bool HasAlpha() const { return ::HasAlpha(Image()); }
+  int NbCouleurs() const { return UneImage() ? Doc->ColorCount : 0; }
+  void SetNbCouleurs(int Value) {
+    if (UneImage()) Doc->ColorCount = Value;
+  }
   // The document's undo steps, oldest first, each as its kind and caption ("7 Flou").
   QStringList Steps() const {
     QStringList L;
@@ -154,19 +161,13 @@ class TFakeMainServices : public TMainServices {
   TSelectionState SelectionState() const {
     return TSelectionState{SelectionVisible, SelectionInverted, SelectionShaped, Selection};
   }
-  bool Mode16M() const override { return ::Mode16M(Image()); }
   bool ModeRGBA(bool CheckBkgVisible) const override { return ::ModeRGBA(Image(), CheckBkgVisible); }
-  bool HasAlpha() const override { return ::HasAlpha(Image()); }
   bool DessinerSurAlpha() const override { return ::DessinerSurAlpha(Image(), AlphaDrawing); }
   bool PlainSelection() const override { return ::PlainSelection(Image(), SelectionState()); }
   TRect LaSelection() const override { return ::LaSelection(Image(), SelectionState()); }
   QString NomFichier() const override { return UneImage() ? FileName : QString(); }
   void SetNomFichier(const QString& Value) override {
     if (UneImage()) FileName = Value;
-  }
-  int NbCouleurs() const override { return UneImage() ? Doc->ColorCount : 0; }
-  void SetNbCouleurs(int Value) override {
-    if (UneImage()) Doc->ColorCount = Value;
   }
   int VerticesMode() const override { return Vertices; }
 
@@ -219,7 +220,7 @@ class TFakeMainServices : public TMainServices {
   // The selection's shape (the ellipse inscribed in Selection when SelectionShaped, else
   // the rectangle), sharp, black on white (white on black when Inverted).
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int) const override {
-    const TBitmap* Bmp = LeBitmap();
+    const TBitmap* Bmp = ::LeBitmap(Image());
     if (!Bmp || Bmp->Empty()) return nullptr;
     auto Mask = std::make_unique<TBitmap>(Bmp->Width(), Bmp->Height(), TPixelFormat::pf24bit);
     for (int Y = 0; Y < Mask->Height(); ++Y) {
@@ -284,7 +285,8 @@ class TFakeMainServices : public TMainServices {
     const int Index = Doc->AddLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Doc->Layers()->Count()));
     TLayerItem* Layer = Doc->Layers()->GetItem(Index);
     RenderTextLayer(Layer);
-    const int W = LeFond()->Width(), H = LeFond()->Height();
+    const TBitmap* Bkg = ::LeFond(Doc);
+    const int W = Bkg->Width(), H = Bkg->Height();
     const TRect Screen = Visible.IsEmpty() ? TRect(0, 0, W, H) : Visible;
     Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Screen, W, H);
     PreparerUndo(TModifInfo::miCreateLayer, Titre);

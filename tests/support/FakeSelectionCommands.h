@@ -74,8 +74,10 @@ class TFakeSelectionCommands : public TSelectionCommands {
   void DessinerContour(TColor Couleur, int Largeur, bool Lisser, const QString& Motif) override {
     F.Calls << QStringLiteral("DessinerContour %1 %2 %3 %4")
                    .arg(QString::number(Couleur, 16)).arg(Largeur).arg(Lisser ? 1 : 0).arg(Motif);
-    if (TBitmap* B = F.LeBitmap()) StrokeRect(B, F.LaSelection(), Couleur, Largeur);
-    if (F.DessinerSurAlpha()) StrokeRect(F.LeMasque(), F.LaSelection(), clBlack, Largeur);
+    const TDocument* D = F.Document();
+    if (!D) return;
+    if (TBitmap* B = D->Bitmap()) StrokeRect(B, F.LaSelection(), Couleur, Largeur);
+    if (F.DessinerSurAlpha()) StrokeRect(D->Mask(), F.LaSelection(), clBlack, Largeur);
   }
   static void StrokeRect(TBitmap* B, const TRect& R, TColor C, int W) {
     for (int Y = std::max(0, R.Top); Y < std::min(B->Height(), R.Bottom); ++Y) {
@@ -97,7 +99,8 @@ class TFakeSelectionCommands : public TSelectionCommands {
   // Mixes the live layer back toward the step's snapshot: Percent of the change stays.
   void FadeCurrentStep(int Percent) override {
     F.Calls << QStringLiteral("FadeCurrentStep %1").arg(Percent);
-    TBitmap* B = F.LeBitmap();
+    const TDocument* D = F.Document();
+    TBitmap* B = D ? D->Bitmap() : nullptr;
     const TBitmap* Old = F.BmpUndo();
     if (!B || !Old || Old->Width() != B->Width() || Old->Height() != B->Height()) return;
     for (int Y = 0; Y < B->Height(); ++Y) {
@@ -107,14 +110,15 @@ class TFakeSelectionCommands : public TSelectionCommands {
     }
   }
   void PrepareLayerPosUndo(const QString& Titre) override {
+    const TDocument* D = F.Document();
     const TLayerItem* L = F.CurrentLayer();
-    if (L && L == FLastMoved && F.ListeUndo() && F.ListeUndo()->Count() == FStepsAtMove) {
+    if (L && L == FLastMoved && D && D->UndoList().Count() == FStepsAtMove) {
       F.Calls << QStringLiteral("PrepareLayerPosUndo continued");
       return;
     }
     F.PreparerUndo(TModifInfo::miLayerPos, Titre);
     FLastMoved = L;
-    FStepsAtMove = F.ListeUndo() ? F.ListeUndo()->Count() : 0;
+    FStepsAtMove = D ? D->UndoList().Count() : 0;
   }
   void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask,
                           const TRect& R) override {

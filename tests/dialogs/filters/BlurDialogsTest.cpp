@@ -40,9 +40,9 @@ class BlurDialogs : public FilterDialogTest {
 
   void GiveAlpha() {
     OriginalMask = AlphaMask(Layer()->Width(), Layer()->Height());
-    ASSERT_NE(Fake->LeMasque(), nullptr);
-    Fake->LeMasque()->Assign(OriginalMask.get());
-    ASSERT_TRUE(Fake->HasAlpha());
+    ASSERT_NE(Fake->Document()->Mask(), nullptr);
+    Fake->Document()->Mask()->Assign(OriginalMask.get());
+    ASSERT_TRUE(Fake->Document()->HasAlpha());
   }
 
   TRect Whole() const { return TRect(0, 0, Layer()->Width(), Layer()->Height()); }
@@ -105,7 +105,7 @@ TEST_F(BlurDialogs, CancelRestoresBitmapAndMask) {
     EXPECT_FALSE(SameBitmaps(*Original, *Layer())) << F->objectName().toStdString();
     F->BAnnuler->click();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer())) << F->objectName().toStdString();
-    EXPECT_TRUE(SameBitmaps(*OriginalMask, *Fake->LeMasque())) << F->objectName().toStdString();
+    EXPECT_TRUE(SameBitmaps(*OriginalMask, *Fake->Document()->Mask())) << F->objectName().toStdString();
     EXPECT_FALSE(LastFilter.Event);
   }
 }
@@ -164,7 +164,7 @@ TEST_F(BlurDialogs, AlphaLayerContractsAndBlursTheMaskAndKeepsHiddenColours) {
   for (const auto& C : Cases) {
     const std::string Id = std::to_string(C.Item) + "/" + std::to_string(C.Radius);
     Layer()->Assign(Original.get());
-    Fake->LeMasque()->Assign(OriginalMask.get());
+    Fake->Document()->Mask()->Assign(OriginalMask.get());
     TBoxBlurForm* F = nullptr;
     if (C.Gauss) Open(GaussBlurDlg, TModifInfo::miFiltreBM), F = GaussBlurDlg;
     else Open(BoxBlurDlg, TModifInfo::miFiltreBM), F = BoxBlurDlg;
@@ -190,7 +190,7 @@ TEST_F(BlurDialogs, AlphaLayerContractsAndBlursTheMaskAndKeepsHiddenColours) {
       for (int X = 0; X < WantBmp->Width(); ++X)
         if (WantMask->ScanLine(Y)[X * 3] == 255)
           for (int K = 0; K < 3; ++K) WantBmp->ScanLine(Y)[X * 3 + K] = Original->ScanLine(Y)[X * 3 + K];
-    EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->LeMasque())) << Id;
+    EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->Document()->Mask())) << Id;
     EXPECT_TRUE(SameBitmaps(*WantBmp, *Layer())) << Id;
     if (WantMask->ScanLine(0)[0] == 255) EXPECT_EQ(gwtest::PixelAt(*Layer(), 0, 0), gwtest::PixelAt(*Original, 0, 0)) << Id;
   }
@@ -211,7 +211,7 @@ TEST_F(BlurDialogs, ShapedSelectionBlursTheMaskWithoutContracting) {
   auto WantMask = gwtest::Copy(*OriginalMask);
   BoxBlur(WantMask.get(), 2, 2, Fake->Selection);
   // The blurred mask kept inside the shape with the soft edge, as the pixels are.
-  EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*OriginalMask, *WantMask, 1), *Fake->LeMasque()));
+  EXPECT_TRUE(SameBitmaps(*Fake->KeptInSelection(*OriginalMask, *WantMask, 1), *Fake->Document()->Mask()));
 }
 
 TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
@@ -222,7 +222,7 @@ TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
   GaussBlurDlg->BOk->click();
   ASSERT_TRUE(LastFilter.Event);
   auto Once = gwtest::Copy(*Layer());
-  auto OnceMask = gwtest::Copy(*Fake->LeMasque());
+  auto OnceMask = gwtest::Copy(*Fake->Document()->Mask());
   Fake->Calls.clear();
   Fake->MarkSteps();
   LastFilter.Event(LastFilter.Sender);
@@ -230,7 +230,7 @@ TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
   // The second run blurs the mask again, from the state the first one left.
   auto WantMask = gwtest::Copy(*OnceMask);
   GaussianBlur(WantMask.get(), 3, Whole());
-  EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->LeMasque()));
+  EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->Document()->Mask()));
   EXPECT_FALSE(SameBitmaps(*Once, *Layer()));
 }
 

@@ -71,8 +71,8 @@ class DistortDialogTest : public ::testing::Test {
     DialogsIniFile.clear();
   }
 
-  TBitmap* Layer() const { return Fake->LeBitmap(); }
-  int Steps() const { return Fake->ListeUndo() ? Fake->ListeUndo()->Count() : 0; }
+  TBitmap* Layer() const { return Fake->Document()->Bitmap(); }
+  int Steps() const { return Fake->Document() ? Fake->Document()->UndoList().Count() : 0; }
 
   template <class T>
   T* Open(T*& Form, TDistortOpener Opener = TDistortOpener::doFilter) {
@@ -182,7 +182,7 @@ TEST_F(DistortDialogTest, OkGivesTheEnginesPixelsInOneStepAndRepeatRunsItAgain) 
   EXPECT_EQ(Steps(), 1);
   // The bitmap-and-mask kind keeps the bitmap alone on a layer without alpha.
   EXPECT_EQ(Fake->LastStepKind(), TModifInfo::miFiltre);
-  EXPECT_TRUE(Fake->ListeUndo()->CurrentUndo()->NoFade());
+  EXPECT_TRUE(Fake->Document()->UndoList().CurrentUndo()->NoFade());
   EXPECT_EQ(Fake->LastStepTitle(), QStringLiteral("Spirale"));
   auto Expected = Twirled(6, Fake->Selection);
   EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
@@ -364,7 +364,7 @@ TEST_F(DistortDialogTest, FromTheImageMenuTheTwirlGrowsTheBackgroundAndCarriesTh
   EXPECT_TRUE(SameBitmaps(Expected, *Doc.Layers()->GetItem(0)->Bitmap()));
   const int DW = (Expected.Width() - 48) / 2, DH = (Expected.Height() - 36) / 2;
   EXPECT_EQ(Doc.Layers()->GetItem(1)->Pos, TPoint(3 + DW, 4 + DH));
-  EXPECT_EQ(Fake->ListeUndo()->CurrentUndo()->LayerOffset(), TPoint(DW, DH));
+  EXPECT_EQ(Fake->Document()->UndoList().CurrentUndo()->LayerOffset(), TPoint(DW, DH));
   // The twirl of a whole layer is offered again.
   EXPECT_TRUE(LastFilter.Event);
   TMyImageLayered Copy;

@@ -56,7 +56,7 @@ class FilterDialogTest : public ::testing::Test {
     DialogsIniFile.clear();
   }
 
-  TBitmap* Layer() const { return Fake->LeBitmap(); }
+  TBitmap* Layer() const { return Fake->Document()->Bitmap(); }
 
   // As the main window's command: the dialog made once and handed the fake's document and
   // host, the undo step, then the dialog shown.

@@ -198,7 +198,7 @@ TEST_F(FilterRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithou
     Layer()->Assign(Original.get());
     Doc.Layers()->GetItem(0)->Mask()->SetSize(0, 0);
     if (C.Alpha) GiveLayerAMask();
-    const std::unique_ptr<TBitmap> MaskBefore = gwtest::Copy(*Fake->LeMasque());
+    const std::unique_ptr<TBitmap> MaskBefore = gwtest::Copy(*Fake->Document()->Mask());
     TFilterNForm* D = C.OpenAndSet();
     ASSERT_NE(D, nullptr);
     EXPECT_EQ(D->CommandRecord(), C.Record);
@@ -209,22 +209,22 @@ TEST_F(FilterRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithou
     const TNotifyEvent Repeat = LastFilter.Event;
     EXPECT_EQ(LastFilter.Flag, C.Record->RepeatFlag);
     const auto ByDialog = gwtest::Copy(*Layer());
-    const auto MaskByDialog = gwtest::Copy(*Fake->LeMasque());
+    const auto MaskByDialog = gwtest::Copy(*Fake->Document()->Mask());
     EXPECT_FALSE(SameBitmaps(*ByDialog, *Original)) << "the settings must change the picture";
 
     // The same record with the dialog's values, no window involved.
     Layer()->Assign(Original.get());
-    Fake->LeMasque()->Assign(MaskBefore.get());
+    Fake->Document()->Mask()->Assign(MaskBefore.get());
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
-    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
+    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->Document()->Mask()));
     if (C.Alpha) {
-      EXPECT_FALSE(SameBitmaps(*MaskBefore, *Fake->LeMasque())) << "the mask is blurred too";
+      EXPECT_FALSE(SameBitmaps(*MaskBefore, *Fake->Document()->Mask())) << "the mask is blurred too";
     }
 
     // Repeat after the OK: the record again, as a new step of its kind, with the dialog gone.
     Layer()->Assign(Original.get());
-    Fake->LeMasque()->Assign(MaskBefore.get());
+    Fake->Document()->Mask()->Assign(MaskBefore.get());
     DestroyOwnedForms();
     Fake->Calls.clear();
     Fake->MarkSteps();
@@ -310,7 +310,7 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
   for (const MaskRecordCase& C : MaskCases()) {
     SCOPED_TRACE(C.Name);
     Layer()->Assign(Original.get());
-    Fake->LeMasque()->Assign(Block.get());
+    Fake->Document()->Mask()->Assign(Block.get());
     Fake->SelectionVisible = !C.Selection.IsEmpty();
     Fake->Selection = C.Selection;
     ResetLastFilter();
@@ -323,7 +323,7 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     ASSERT_EQ(Values.Count(), int(C.Values.size()));
     for (int I = 0; I < Values.Count(); ++I) EXPECT_EQ(Values.Get(I), C.Values[size_t(I)]) << "value " << I;
     D->BOk->click();
-    const auto MaskByDialog = gwtest::Copy(*Fake->LeMasque());
+    const auto MaskByDialog = gwtest::Copy(*Fake->Document()->Mask());
     EXPECT_TRUE(SameBitmaps(*Original, *Layer())) << "only the mask changes";
     EXPECT_FALSE(SameBitmaps(*Block, *MaskByDialog)) << "the settings must change the mask";
     if (!C.Selection.IsEmpty())
@@ -337,13 +337,13 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
 
     // The same record with the dialog's values, no window involved.
     Layer()->Assign(Original.get());
-    Fake->LeMasque()->Assign(Block.get());
+    Fake->Document()->Mask()->Assign(Block.get());
     Rng::RandSeed = 1234;
     Fake->Calls.clear();
     Fake->MarkSteps();
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
     EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record))});
-    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
+    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->Document()->Mask()));
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 
     // Repeat after the OK: the record again, as a new mask step, with the dialog gone.
@@ -352,7 +352,7 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
       continue;
     }
     Layer()->Assign(Original.get());
-    Fake->LeMasque()->Assign(Block.get());
+    Fake->Document()->Mask()->Assign(Block.get());
     Rng::RandSeed = 1234;
     DestroyOwnedForms();
     Fake->Calls.clear();
@@ -360,7 +360,7 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     Repeat(nullptr);
     // Repeat is titled as the dialog was (the edge effects' steps as they open by their menu).
     EXPECT_EQ(Fake->NewSteps(), QStringList{QStringLiteral("%1 %2").arg(int(TModifInfo::miFiltreMask)).arg(DialogTitle)});
-    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
+    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->Document()->Mask()));
   }
 }
 
@@ -373,7 +373,7 @@ TEST_F(MaskRecords, WithoutAMaskTheLayerStaysAsItIs) {
     TCommandValues Values(C.Record->Params);
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
-    EXPECT_TRUE(Fake->LeMasque()->Empty());
+    EXPECT_TRUE(Fake->Document()->Mask()->Empty());
   }
 }
 

@@ -32,7 +32,7 @@ TWBalanceForm* WBalanceDlg = nullptr;
 
 class ToneRangeDialogs : public FilterDialogTest {
  protected:
-  int Steps() const { return Fake->ListeUndo() ? Fake->ListeUndo()->Count() : -1; }
+  int Steps() const { return Fake->Document() ? Fake->Document()->UndoList().Count() : -1; }
 
   // Routine's result on the original picture, kept inside the selection's shape with the
   // soft edge, as the document keeps a pass.
@@ -61,12 +61,12 @@ class ToneRangeDialogs : public FilterDialogTest {
     ASSERT_TRUE(LastFilter.Event);
     const TNotifyEvent Repeat = LastFilter.Event;
     const auto ByDialog = gwtest::Copy(*Layer());
-    const auto MaskByDialog = gwtest::Copy(*Fake->LeMasque());
+    const auto MaskByDialog = gwtest::Copy(*Fake->Document()->Mask());
 
     Layer()->Assign(Original.get());
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*Record, Values, nullptr));
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
-    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
+    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->Document()->Mask()));
 
     Layer()->Assign(Original.get());
     DestroyOwnedForms();

@@ -340,7 +340,7 @@ TEST_F(CorrectionDialogTest, AFinalPassThatRaisesLeavesTheImageAndTheUndoListAsT
   EXPECT_TRUE(F->isHidden());
   EXPECT_FALSE(F->DialogOk);
   EXPECT_EQ(LayerFactsOf(Doc), Before) << "the background and the layer above are back";
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "the step is gone";
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 0) << "the step is gone";
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("L'effet n'a pas pu être appliqué")));
 }

@@ -56,7 +56,7 @@ TEST_F(DecalerTest, OkShiftsTheBackgroundAndMovesTheLayers) {
   EXPECT_TRUE(SameBitmaps(*Shifted(10, -3), *Background()));
   EXPECT_EQ(PixelAt(*Background(), 0, 0), PixelAt(*Before, 20, 3)) << "column 0 shows what was column 20";
   EXPECT_EQ(Layer(1)->Pos, TPoint(15, 3));
-  TUndoItem* Step = Fake->ListeUndo()->CurrentUndo();
+  TUndoItem* Step = Fake->Document()->UndoList().CurrentUndo();
   ASSERT_NE(Step, nullptr);
   EXPECT_EQ(Step->GetFlag(5), 10);
   EXPECT_EQ(Step->GetFlag(6), -3);
@@ -104,14 +104,14 @@ TEST_F(DecalerTest, CancelAfterPreviewGivesEverythingBack) {
   F->BAnnuler->click();
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
   EXPECT_EQ(Layer(1)->Pos, TPoint(5, 6));
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "the undo step is removed";
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 0) << "the undo step is removed";
 }
 
 TEST_F(DecalerTest, ZeroAmountsCloseLikeCancel) {
   TDecalerForm* F = Open();
   F->BOk->click();
   EXPECT_TRUE(F->isHidden());
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 0);
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 0);
 }
 
 TEST_F(DecalerTest, MaskShiftsWithTheBitmap) {

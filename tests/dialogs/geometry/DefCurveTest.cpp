@@ -461,7 +461,7 @@ TEST_F(DefCurveTest, FailedFinalPassPutsTheImageBackAndSaysSo) {
   EXPECT_FALSE(Form->DialogOk);
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
   EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AnnulerFiltre 1")));
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 0);
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 0);
   EXPECT_EQ(Messages.size(), 1);
   EXPECT_EQ(Fake->Busy, 0);
   EXPECT_FALSE(LastFilter.Event);

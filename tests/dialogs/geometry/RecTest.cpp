@@ -36,7 +36,7 @@ class RecTest : public GeomFixture {
     Form->EdiL->SetValue(W);
     Form->EdiH->SetValue(H);
   }
-  TUndoItem* Step() const { return Fake->ListeUndo()->CurrentUndo(); }
+  TUndoItem* Step() const { return Fake->Document()->UndoList().CurrentUndo(); }
 };
 
 TEST_F(RecTest, EveryAnchorPlacesTheOldPicture) {
@@ -217,7 +217,7 @@ TEST_F(RecTest, UnreadablePatternLeavesEverythingAsItWas) {
   Form->BOk->click();
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
   EXPECT_EQ(Layer(1)->Pos, TPoint(1, 1));
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "no undo step for a change not made";
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 0) << "no undo step for a change not made";
   EXPECT_EQ(Fake->Busy, 0);
 }
 

@@ -155,7 +155,7 @@ TEST_F(RedimTest, OkResamplesAsTheRoutineDoes) {
   EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "MajMenus", "MajMenus", "TailleChangee", "FinAction"}));
   EXPECT_EQ(Fake->Steps(), QStringList{QStringLiteral("1 Taille de l'image")});
   EXPECT_EQ(Fake->Busy, 0);
-  ASSERT_EQ(Fake->ListeUndo()->Count(), 1);
+  ASSERT_EQ(Fake->Document()->UndoList().Count(), 1);
 }
 
 TEST_F(RedimTest, AutomaticFilterOnOk) {

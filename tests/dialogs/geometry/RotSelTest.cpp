@@ -195,7 +195,7 @@ TEST_F(RotSelTest, IdentityOkLeavesThePixelsAndSelectsTheLayer) {
   const TRectVertices Corners{TPoint{20, 30}, TPoint{40, 30}, TPoint{40, 40}, TPoint{20, 40}};
   EXPECT_EQ(Fake->SelVertices, Corners);
   EXPECT_EQ(Fake->Selection, TRect(20, 30, 41, 41));
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 1) << "the opener's step stays";
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 1) << "the opener's step stays";
   EXPECT_FALSE(Fake->Calls.contains(QStringLiteral("AnnulerFiltre 0")));
   EXPECT_FALSE(Fake->TransformLibre);
   EXPECT_EQ(Fake->Busy, 0);
@@ -227,7 +227,7 @@ TEST_F(RotSelTest, CancelDropsTheTransformationAndTheStep) {
   F->BAnnuler->click();
   EXPECT_EQ(Layer(1)->Transformation(), nullptr);
   EXPECT_TRUE(SameBitmaps(*Picture, *Layer(1)->Bitmap()));
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 0);
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 0);
   EXPECT_FALSE(Fake->Calls.contains(QStringLiteral("UndoLastStep"))) << "no layer was made from the selection";
   EXPECT_FALSE(Fake->Calls.contains(QStringLiteral("SetSelVertices")));
   EXPECT_FALSE(Fake->TransformLibre);
@@ -347,7 +347,7 @@ TEST_F(RotPathTest, ScaleDoublesAboutTheBoundsCentre) {
   ExpectPoint(0, 5.5, 7.5);
   ExpectPoint(2, 23.5, 17.5);
   ExpectPoint(4, 9.5, 9.5);
-  EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "no undo step";
+  EXPECT_EQ(Fake->Document()->UndoList().Count(), 0) << "no undo step";
   EXPECT_EQ(Layer(1)->Transformation(), nullptr) << "the image is untouched";
 }
 

@@ -531,14 +531,14 @@ TEST_F(OutlineFill, SettingsAreRememberedAndAVanishedPatternIsNot) {
 
 TEST_F(OutlineFill, DrawingOnAlphaFillsTheMaskBlackToo) {
   Doc.CurrentLayer()->CheckCreateMask(true);
-  ASSERT_TRUE(Fake->HasAlpha());
+  ASSERT_TRUE(Fake->Document()->HasAlpha());
   const TRect R(2, 2, 6, 5);
   Fake->SelectionVisible = true;
   Fake->Selection = R;
   OpenDialog();
   FillOnly(clRed);
   CR->BOk->click();
-  const TBitmap* Mask = Fake->LeMasque();
+  const TBitmap* Mask = Fake->Document()->Mask();
   for (int Y = 0; Y < Mask->Height(); ++Y)
     for (int X = 0; X < Mask->Width(); ++X) {
       const bool Inside = X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;

@@ -100,12 +100,12 @@ class PathOutlineFill : public SelDialogTest {
     CreateFormOnce(CRPath);
     CRPath->SetContext(FakeDialogContext(*Fake, CRPath->windowTitle()));
     Fake->PreparerUndo(TModifInfo::miDrawBM, CRPath->windowTitle());
-    Path.MaskTarget = Fake->LeMasque();
+    Path.MaskTarget = Fake->Document()->Mask();
     CRPath->Path = &Path;
     CRPath->show();
   }
   TRect Region() const {
-    const auto* Step = dynamic_cast<const TUndoBmpItem*>(Fake->ListeUndo()->CurrentUndo());
+    const auto* Step = dynamic_cast<const TUndoBmpItem*>(Fake->Document()->UndoList().CurrentUndo());
     return Step ? Step->Region() : TRect(-1, -1, -1, -1);
   }
   // Where the test path's polygon covers the layer.
@@ -137,14 +137,14 @@ TEST_F(PathOutlineFill, HasThePenStylesInPlaceOfTheSmoothingAndOutlinePattern) {
 TEST_F(PathOutlineFill, OnALayerAwayFromTheCornerThePathIsDrawnInLayerPixels) {
   auto Small = gwtest::SolidBitmap(40, 30, clWhite);
   Doc.SetLayerIndex(Doc.AddLayer(Small.get(), nullptr, TPoint(10, 6), 100, QStringLiteral("#1")));
-  ASSERT_EQ(Fake->LeBitmap()->Width(), 40);
+  ASSERT_EQ(Fake->Document()->Bitmap()->Width(), 40);
   OpenDialog();
   EXPECT_EQ(CRPath->PathSel, TRect(5, 6, 31, 30));
   CRPath->BOk->click();
   EXPECT_EQ(Path.Log.last(), QStringLiteral("DrawPath layer 5 6 0 1 0 1"));
-  EXPECT_EQ(PixelAt(*Fake->LeBitmap(), 5, 6), TColor(clBlack));
-  EXPECT_EQ(PixelAt(*Fake->LeBitmap(), 30, 6), TColor(clBlack));
-  EXPECT_TRUE(SameBitmaps(*Original, *Fake->LeFond())) << "the background is left";
+  EXPECT_EQ(PixelAt(*Fake->Document()->Bitmap(), 5, 6), TColor(clBlack));
+  EXPECT_EQ(PixelAt(*Fake->Document()->Bitmap(), 30, 6), TColor(clBlack));
+  EXPECT_TRUE(SameBitmaps(*Original, *Fake->Document()->Background())) << "the background is left";
 }
 
 TEST_F(PathOutlineFill, AnOutlineOfWidthElevenKeepsTheBoundsGrownBySeven) {
@@ -177,7 +177,7 @@ TEST_F(PathOutlineFill, TheSolidFillIsThePathFilledAndOkKeepsItWithoutRepeat) {
   EXPECT_FALSE(LastFilter.Event);
   EXPECT_EQ(Fake->Steps(), QStringList{QStringLiteral("%1 Contour et remplissage").arg(int(TModifInfo::miDrawBmp))});
   // The step gives the layer back.
-  Fake->ListeUndo()->CurrentUndo()->Undo();
+  Fake->Document()->UndoList().CurrentUndo()->Undo();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 }
 
@@ -258,8 +258,8 @@ TEST_F(PathOutlineFill, OnTheMaskTheOutlineIsBlackWithItsOwnDashesAndAShadedLine
   CRPath->BOk->click();
   EXPECT_EQ(Path.Log, (QStringList{QStringLiteral("ResetLineState"), QStringLiteral("DrawPath layer 15 12 0 4 5 1"),
                                    QStringLiteral("ResetLineState"), QStringLiteral("DrawPath mask 15 12 0 4 0 1")}));
-  EXPECT_EQ(PixelAt(*Fake->LeMasque(), 15, 12), TColor(clBlack));
-  EXPECT_EQ(PixelAt(*Fake->LeMasque(), 5, 5), TColor(clWhite));
+  EXPECT_EQ(PixelAt(*Fake->Document()->Mask(), 15, 12), TColor(clBlack));
+  EXPECT_EQ(PixelAt(*Fake->Document()->Mask(), 5, 5), TColor(clWhite));
 }
 
 TEST_F(PathOutlineFill, APaletteImageDrawsWithoutAntialiasing) {

@@ -59,7 +59,7 @@ class SelDialogTest : public ::testing::Test {
     DialogsIniFile.clear();
   }
 
-  TBitmap* Layer() const { return Fake->LeBitmap(); }
+  TBitmap* Layer() const { return Fake->Document()->Bitmap(); }
 
   // As the main window's command: the dialog made once and handed the fake's document and
   // host, the undo step (when the command makes one), then the dialog shown.
@@ -73,7 +73,7 @@ class SelDialogTest : public ::testing::Test {
 
   int Passes() const { return int(Fake->Calls.count(QStringLiteral("DebutAction"))); }
   bool Called(const QString& Call) const { return Fake->Calls.contains(Call); }
-  int Steps() const { return Fake->ListeUndo() ? Fake->ListeUndo()->Count() : 0; }
+  int Steps() const { return Fake->Document() ? Fake->Document()->UndoList().Count() : 0; }
 };
 
 }  // namespace
