@@ -32,11 +32,10 @@ namespace {
 class TBenchServices : public TFakeMainServices {
  public:
   using TFakeMainServices::TFakeMainServices;
-  TUndoList Steps{8};
   void PreparerUndoSansCopie(TModifInfo, const QString& Titre) override {
     auto* Step = new TUndoLayerItem(Image()->CurrentLayer(), TRect(), TUndoType::utBitmap);
     Step->SetCaption(Titre);
-    Steps.Add(Step);
+    Document()->UndoList().Add(Step);
   }
   // The selection drawn by the program's own rasteriser of selection shapes.
   TSelMaskTarget SelTarget() const {
@@ -68,7 +67,6 @@ void StrokeBench(benchmark::State& State, int W, int H, int Length, int Radius, 
   Doc.AddBitmapAsBackground(Pic.get(), QStringLiteral("#0"));
   Doc.SetLayerIndex(0);
   TBenchServices Fake(&Doc);
-  Fake.UndoList = &Fake.Steps;
   if (Sel != bsNone) {
     Fake.SelectionVisible = true;
     Fake.SelectionShaped = true;

@@ -1,6 +1,7 @@
 // What commands, tools and dialogs read and change of the active document: the document
-// itself (document/Document.h), its layered image and current layer, the selection shown
-// on it, its file name and colour count, and the making of new documents.
+// itself (document/Document.h), which answers its own facts (its layer, mask, background,
+// undo list, colour depth and count), its layered image and current layer, the selection
+// shown on it, its file name as the window shows it, and the making of new documents.
 // The layers above the background follow a change of the whole image through the
 // document library (document/LayerStack.h), not through this role.
 // The main window implements it (as part of TMainServices); a test installs a fake.
@@ -25,29 +26,19 @@ class IActiveDocument {
  public:
   virtual ~IActiveDocument() = default;
 
-  // Every accessor but UneImage, Mode16M and the three properties gives nullptr / false
-  // when no image is open.
+  // Every accessor but UneImage and the file name's gives nullptr / false when no image
+  // is open.
   // The active document (its image, undo list, file name, saved state and selection).
   virtual TDocument* Document() const = 0;
   virtual bool UneImage() const = 0;
   virtual TMyImageLayered* Image() const = 0;
-  // The current layer (nullptr when none) and its bitmap and alpha mask (255 = transparent;
-  // the mask may be empty).
+  // The current layer, nullptr when none.
   virtual TLayerItem* CurrentLayer() const = 0;
-  virtual TBitmap* LeBitmap() const = 0;
-  virtual TBitmap* LeMasque() const = 0;
-  // The bitmap of layer 0.
-  virtual TBitmap* LeFond() const = 0;
   virtual ILayersPanel* LayerNav() const = 0;
-  virtual TUndoList* ListeUndo() const = 0;
-  // An image is active and has more than 256 colours.
-  virtual bool Mode16M() const = 0;
   // Layer 0 has a non-empty mask; with CheckBkgVisible also when it is hidden or below
   // 100 % opacity.
   virtual bool ModeRGBA(bool CheckBkgVisible) const = 0;
-  // The current layer's mask is not empty.
-  virtual bool HasAlpha() const = 0;
-  // Painting on alpha is on and HasAlpha.
+  // Painting on alpha is on and the current layer's mask is not empty.
   virtual bool DessinerSurAlpha() const = 0;
   // True colour, and the selection is hidden or neither inverted nor shaped.
   virtual bool PlainSelection() const = 0;
@@ -75,9 +66,6 @@ class IActiveDocument {
   // The active window's file name (empty without one); writing also sets its caption.
   virtual QString NomFichier() const = 0;
   virtual void SetNomFichier(const QString& Value) = 0;
-  // The colour count of the active image, 0 without one.
-  virtual int NbCouleurs() const = 0;
-  virtual void SetNbCouleurs(int Value) = 0;
   // 0 normal, 1 a deformation box, 2 a vector path is being edited.
   virtual int VerticesMode() const = 0;
 

@@ -346,9 +346,10 @@ bool WarnTextLayers() {
 
 bool WarnEmptySelection() {
   TMainServices* S = MainServices();
-  if (!S || !S->SelVisible() || !S->LeBitmap()) return false;
+  const TDocument* D = S ? S->Document() : nullptr;
+  if (!D || !S->SelVisible() || !D->Bitmap()) return false;
   TRect R = S->LaSelection();
-  ClipRectToBitmap(R, S->LeBitmap());
+  ClipRectToBitmap(R, D->Bitmap());
   if (!R.IsEmpty()) return false;
   WarnOk(GetTrDlgGlb5);
   return true;
@@ -490,7 +491,7 @@ void DefaultSaveExt(QString& FileName) {
     return;
   }
   if (!S->ModeRGBA(true) || SupportsAlpha(FileName, false)) {
-    const TBitmap* Fond = S->LeFond();
+    const TBitmap* Fond = S->Document() ? S->Document()->Background() : nullptr;
     const bool LosesKey = Fond && Fond->Transparent && !KeepsTransparentColor(FileName);
     if (LosesKey || IsGwiFile(FileName) || !IsSavableFile(FileName)) FileName = WithExt(FileName, QStringLiteral(".png"));
     return;

@@ -331,16 +331,10 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool UneImage() const override { return ActiveImageForm() != nullptr; }
   TMyImageLayered* Image() const override;
   TLayerItem* CurrentLayer() const override;
-  TBitmap* LeBitmap() const override;
-  TBitmap* LeMasque() const override;
-  TBitmap* LeFond() const override;
   ILayersPanel* LayerNav() const override { return ActiveImageForm() ? ActiveImageForm()->LayerNav() : nullptr; }
   // The active document window's selection frame (shell code only).
   TSelectionControl* Sel() const { return ActiveImageForm() ? ActiveImageForm()->Sel : nullptr; }
-  TUndoList* ListeUndo() const override;
-  bool Mode16M() const override;
   bool ModeRGBA(bool CheckBkgVisible) const override;
-  bool HasAlpha() const override;
   bool DessinerSurAlpha() const override;
   bool PlainSelection() const override;
   bool SelVisible() const override;
@@ -352,8 +346,16 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   TSelectionState SelectionState() const;
   QString NomFichier() const override;
   void SetNomFichier(const QString& Value) override;
-  int NbCouleurs() const override;
-  void SetNbCouleurs(int Value) override;
+  // The active document's facts as the shell's own code reads them: nullptr, false or 0
+  // when no image is open (the role's users ask the document itself).
+  TBitmap* LeBitmap() const;
+  TBitmap* LeMasque() const;
+  TBitmap* LeFond() const;
+  TUndoList* ListeUndo() const;
+  bool Mode16M() const;
+  bool HasAlpha() const;
+  int NbCouleurs() const;
+  void SetNbCouleurs(int Value);
   int VerticesMode() const override { return FVerticesMode; }
   bool ActionPossible(QObject* Sender) override;
   bool CheckActionKey() const override;

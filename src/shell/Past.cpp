@@ -243,14 +243,14 @@ void TClipboardData::SetCopyPosition(const TPoint& P) {
   TMainServices* S = MainServices();
   FImage = S ? S->Image() : nullptr;
   FCopyPos = P;
-  const TBitmap* Bkg = S ? S->LeFond() : nullptr;
+  const TBitmap* Bkg = S && S->Document() ? S->Document()->Background() : nullptr;
   FImageSize = Bkg ? TPoint(Bkg->Width(), Bkg->Height()) : TPoint();
 }
 
 bool TClipboardData::IsCopyImage() const {
   TMainServices* S = MainServices();
   if (!S || !FImage || S->Image() != FImage) return false;
-  const TBitmap* Bkg = S->LeFond();
+  const TBitmap* Bkg = S->Document() ? S->Document()->Background() : nullptr;
   return Bkg && Bkg->Width() == FImageSize.X && Bkg->Height() == FImageSize.Y;
 }
 
@@ -436,7 +436,7 @@ bool CollagePossible(bool InImage) {
   if (!ClipboardHasImage()) return false;
   if (!InImage) return true;
   TMainServices* S = MainServices();
-  return S && S->UneImage() && S->Mode16M();
+  return S && S->Document() && S->Document()->TrueColor();
 }
 
 QString ClipboardReadMessage(TClipboardRead Result, const QSize& Size) {

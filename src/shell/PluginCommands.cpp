@@ -189,14 +189,15 @@ void SayCrashedAtListing(TMainForm* F, const QStringList& Files) {
 bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
   const TPluginItem* It = PluginAt(Index);
   TMainServices* S = MainServices();
-  if (!It || !S || !S->UneImage() || !S->LeBitmap()) return false;
+  TDocument* D = S ? S->Document() : nullptr;
+  if (!It || !D || !D->Bitmap()) return false;
   if (It->PluginType == 0 && WarnEmptySelection()) return false;
   if (Index >= int(State.ItemNames.size())) return false;
   const QByteArray Name = State.ItemNames[size_t(Index)];
   const TCommandRecord* Record = FindCommand(QString::fromLatin1(Name));
   if (!Record) return false;
-  const int W = S->LeBitmap()->Width(), H = S->LeBitmap()->Height();
-  const int Colours = S->NbCouleurs();
+  const int W = D->Bitmap()->Width(), H = D->Bitmap()->Height();
+  const int Colours = D->ColorCount();
   TDialogueGuard Nested(S);
   const QString Title = CleanMenuCaption(MenuText(*It));
   TCommandRunner Runner(S);
@@ -208,13 +209,13 @@ bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) 
   if (Call.Outcome != TPluginOutcome::Changed) {
     // Nothing kept: the image goes back to the step's pixels and the step goes.
     S->AnnulerFiltre(true);
-    S->SetNbCouleurs(Colours);
+    D->SetColorCount(Colours);
     S->RefreshBitmap();
     if (Call.Outcome == TPluginOutcome::Failed) SayFailed(*It, Call.Error);
     return false;
   }
   S->MajMenus();
-  const TBitmap* After = S->LeBitmap();
+  const TBitmap* After = D->Bitmap();
   if (!After || After->Width() != W || After->Height() != H)
     S->TailleChangee();
   else

@@ -248,7 +248,7 @@ TEST_F(BatchDialogTest, ThePicturesShowInOneWindowNamedAfterTheirOutput) {
     OptionsOE.DisableErrorMsg = true;
     ASSERT_TRUE(LoadBitmapFile(Name, &Written, QString()));
     Written.SetPixelFormat(TPixelFormat::pf24bit);
-    EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->LeFond()));
+    EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->Document()->Background()));
     EXPECT_EQ(Doc->UndoList().Count(), 0);
     EXPECT_FALSE(Doc->Modified());
     EXPECT_TRUE(Form->StatusPanels[3]->Text().contains(QFileInfo(Shown).fileName()))
@@ -432,7 +432,7 @@ TEST_F(BatchDialogMore, TheWindowEndsOnTheLastFileOfTheList) {
   QString Name = Export + QStringLiteral("/p9.bmp");
   ASSERT_TRUE(LoadBitmapFile(Name, &Written, QString()));
   Written.SetPixelFormat(TPixelFormat::pf24bit);
-  EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->LeFond()));
+  EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->Document()->Background()));
 }
 
 TEST_F(BatchDialogMore, TheSummaryNamesThePixelsOfWidthsAndSizes) {
