@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "BenchPictures.h"
-#include "dialogs/files/ExportLayer.h"
+#include "files/LayerWriters.h"
 
 namespace {
 
@@ -37,11 +37,15 @@ const TBitmap& SoftMask() {
   return *M;
 }
 
+// The export's writers in the order its list offers them: PNG, BMP, GIF.
+using TLayerWriter = void (*)(const TBitmap*, const TBitmap*, const QString&);
+constexpr TLayerWriter Writers[] = {SaveLayerPng, SaveLayerBmp, SaveLayerGif};
+
 void ExportLayer(benchmark::State& State) {
-  const auto Format = static_cast<TLayerExportFormat>(State.range(0));
+  const TLayerWriter Write = Writers[State.range(0)];
   const bool Alpha = State.range(1) != 0;
   const QString File = QDir::temp().filePath(QStringLiteral("gw_bench_layer_export"));
-  for (auto _ : State) SaveLayerAs(Format, &Layer(), Alpha ? &SoftMask() : nullptr, File);
+  for (auto _ : State) Write(&Layer(), Alpha ? &SoftMask() : nullptr, File);
   QFile::remove(File);
   State.SetItemsProcessed(State.iterations() * int64_t(W) * H);
 }

@@ -96,8 +96,8 @@ void StrokeBench(benchmark::State& State, int W, int H, int Length, int Radius, 
     Strokes().FinDessin();
     State.PauseTiming();
     // Back to the picture and no steps piling up.
-    Fake.Steps.Undo();
-    Fake.Steps.Clear();
+    Fake.Document()->UndoList().Undo();
+    Fake.Document()->UndoList().Clear();
     State.ResumeTiming();
   }
   State.counters["dabs/s"] = benchmark::Counter(static_cast<double>(Dabs), benchmark::Counter::kIsRate);

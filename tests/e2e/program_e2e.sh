@@ -74,16 +74,22 @@ menus_shown() {
 menu_shown_since() { [[ -n "$(comm -13 <(printf '%s\n' $1 | sort) <(menus_shown))" ]]; }
 # Presses keys that open a menu (Alt and its letter, or Right on an item with a submenu)
 # and waits until it shows: keys sent before it takes the keyboard would go to the window
-# beneath.
+# beneath. A menu bar's letter is pressed again, the main window focused, when no menu
+# showed (the window raised by a start handing it a file closes a menu opened meanwhile).
 menu_key() {
-  local before
-  before=$(menus_shown | tr '\n' ' ')
-  xdotool key "$@"
-  poll 10 menu_shown_since "$before" || {
-    import -window root "$SHOTS/menu_failed.png"
-    fail "no menu opened after the keys '$*'"
-  }
-  sleep 0.1
+  local before tries=1
+  [[ $# == 1 && "$1" == alt+* ]] && tries=3
+  while ((tries-- > 0)); do
+    before=$(menus_shown | tr '\n' ' ')
+    xdotool key "$@"
+    if poll 4 menu_shown_since "$before"; then
+      sleep 0.1
+      return 0
+    fi
+    ((tries > 0)) && focus_main
+  done
+  import -window root "$SHOTS/menu_failed.png"
+  fail "no menu opened after the keys '$*'"
 }
 
 # The first window whose name matches $1 (an extended regular expression).
