@@ -191,7 +191,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool TransformLibre = false;
   // A transform started from the selection popup copied the selection to a new layer
   // first, in the undo step the transform then joins (and that cancelling it undoes).
-  // Every transform opener sets it (BeginLayerTransform) and every end clears it.
+  // Every transform opener sets it (BeginLayerTransform, or the numeric transform's place
+  // made from the selection: SelectionToTransformLayer) and every end clears it.
   bool FlagTransformNewLayer = false;
   int ToolButtonHeight = 27;
   QStringList PluginButtonList;
