@@ -85,9 +85,8 @@ void TAttenuerForm::BOkClick() {
   CloseOk();
   IActiveDocument* Active = ActiveDoc();
   ICommandHost* Host = CommandHost();
-  TDocument* Doc = Active ? Active->Document() : nullptr;
   if (!Active) return;
-  if (Doc)
+  if (TDocument* Doc = Active->Document())
     if (TUndoItem* Step = Doc->UndoList().CurrentUndo()) Step->SetFadeAmount(TBN->value());
   Host->SetFlagUndoAttenuer();
   Host->LayerChanged();

@@ -156,16 +156,17 @@ void TRotSelForm::DrawTransformOutline(TCanvas* Canvas) {
 void TRotSelForm::BOkClick() {
   ICommandHost* Host = CommandHost();
   IActiveDocument* Doc = ActiveDoc();
-  TDocument* Steps = Doc ? Doc->Document() : nullptr;
+  TDocument* Document = Doc ? Doc->Document() : nullptr;
   // Read before the dialog hides: every close clears it.
   const bool NewLayer = Host && Host->TransformNewLayer();
   CloseOk();
   TActionGuard Busy(Host);
   if (TLayerItem* L = Layer()) L->ValidateTransform(true);
-  if (NewLayer && Steps && Steps->UndoList().CurrentUndo()) {
+  TUndoList* Steps = Document ? &Document->UndoList() : nullptr;
+  if (NewLayer && Steps && Steps->CurrentUndo()) {
     // The step that made the layer from the selection would bring it back untransformed
     // on Redo: it is made again, with its title, from the layer as it is now.
-    const QString Title = Steps->UndoList().CurrentUndo()->Caption();
+    const QString Title = Steps->CurrentUndo()->Caption();
     Host->AnnulerFiltre(false);
     TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, Title);
   }
