@@ -1833,6 +1833,11 @@ STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size s
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
 STEPS+=(step_several_copies step_one_road)
+# GW_E2E_STEPS="step_display step_redo_key ..." runs only the steps named, in that order
+# (a later step that starts its own program needs only step_display before it).
+if [[ -n "${GW_E2E_STEPS:-}" ]]; then
+  read -r -a STEPS <<<"$GW_E2E_STEPS"
+fi
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
