@@ -18,15 +18,6 @@ namespace {
 
 const TCaption kFmtLevel = {"GetTrFmtLevel2", "Niveau : %d"};
 
-// Pixels of Rect that the mask leaves fully transparent get back the colours of the
-// command's source, which the passes never touch.
-void RestoreBlankColors(const TBitmap* Before, TBitmap* Bmp, const TBitmap* Mask, const TRect& Rect) {
-  if (!Before || Before->Width() != Bmp->Width() || Before->Height() != Bmp->Height()) return;
-  TBmp24 Old;
-  if (!Old.Assign(Before, Rect)) return;
-  Old.RestoreBlankMask(Bmp, Rect, Mask);
-}
-
 // The box and Gaussian blurs share their road: on a layer with alpha, hidden pixels first
 // take the colours of their visible neighbours, the mask is blurred too when asked (after
 // its contraction), and fully transparent pixels get their colours back.
@@ -61,19 +52,6 @@ std::vector<TCommandParam> AlphaBlurParams() {
 }
 
 }  // namespace
-
-int InflateAmount(int Item, int Radius) {
-  switch (Item) {
-    case 1:
-      return std::max(Radius / 4, 1);
-    case 2:
-      return std::max(Radius / 2, 1);
-    case 3:
-      return Radius;
-    default:
-      return 0;
-  }
-}
 
 const TCommandRecord BoxBlurRecord = InMenu("MenuAttenuation", StoredIn("BoxBlurForm",
     {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}},

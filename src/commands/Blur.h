@@ -5,10 +5,6 @@
 
 #include "commands/CommandRecord.h"
 
-// The contraction of the mask for the "Inflate" choice Item (0 none, 1 light, 2 middle,
-// 3 high) at radius Radius.
-int InflateAmount(int Item, int Radius);
-
 // "Radius", "Alpha" (the mask blurred too) and "Inflate" (the mask's contraction first).
 extern const TCommandRecord BoxBlurRecord;
 extern const TCommandRecord GaussBlurRecord;

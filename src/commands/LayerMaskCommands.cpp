@@ -1,7 +1,5 @@
 #include "commands/LayerMaskCommands.h"
 
-#include "commands/Blur.h"
-
 #include <algorithm>
 
 #include "commands/RecordMenu.h"

@@ -333,3 +333,10 @@ bool TBmp24::SwapWith(TBitmap* Bitmap) {
   FTransparentMode = Old.FTransparentMode;
   return true;
 }
+
+void RestoreBlankColors(const TBitmap* Before, TBitmap* Bitmap, const TBitmap* Mask, const TRect& Rect) {
+  if (!Before || !Bitmap || Before->Width() != Bitmap->Width() || Before->Height() != Bitmap->Height()) return;
+  TBmp24 Old;
+  if (!Old.Assign(Before, Rect)) return;
+  Old.RestoreBlankMask(Bitmap, Rect, Mask);
+}

@@ -127,3 +127,8 @@ class TBmp24 {
 // picture is not 24-bit, the mask is unusable or Before is too small.
 bool AlphaBlendFrom(const TBitmap* Before, TPoint BeforeAt, TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat,
                     TPoint MaskOrigin = TPoint(0, 0));
+
+// Pixels of Rect that Mask leaves fully transparent (first byte 255) get back their
+// colours from Before, a picture of Bitmap's size taken before a filter spread colours
+// into them. Nothing when Before is missing or of another size.
+void RestoreBlankColors(const TBitmap* Before, TBitmap* Bitmap, const TBitmap* Mask, const TRect& Rect);

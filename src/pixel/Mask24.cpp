@@ -143,6 +143,19 @@ void SmoothMaskEdges(TBitmap* Mask, const TRect& Rect) {
   }
 }
 
+int InflateAmount(int Item, int Radius) {
+  switch (Item) {
+    case 1:
+      return std::max(Radius / 4, 1);
+    case 2:
+      return std::max(Radius / 2, 1);
+    case 3:
+      return Radius;
+    default:
+      return 0;
+  }
+}
+
 void GrowMask(TBitmap* Mask, int Amount, const TRect& Rect, bool Fast) {
   if (Amount == 0 || !Is24(Mask)) return;
   TRect R = Rect;

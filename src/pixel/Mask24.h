@@ -27,6 +27,10 @@ void SmoothMaskEdges(TBitmap* Mask, const TRect& Rect);
 // Amount > 0 grows the selected (black) part by Amount pixels, Amount < 0 the excluded
 // (white) part. Fast matters for Amount 1 only: a cross-shaped grow instead of a square.
 void GrowMask(TBitmap* Mask, int Amount, const TRect& Rect, bool Fast);
+// How far a blur contracts the mask first, for the contraction choice Item (0 none,
+// 1 light, 2 middle, 3 high) at radius Radius: 0, max(Radius / 4, 1), max(Radius / 2, 1)
+// or Radius; 0 for any other item.
+int InflateAmount(int Item, int Radius);
 // Paints Color on Dest along the outline of the part of Mask at most Threshold, in
 // squares of Width pixels.
 void DrawMaskContour(const TBitmap* Mask, TBitmap* Dest, TColor Color, int Width, uint8_t Threshold,

@@ -342,6 +342,33 @@ TEST(Bmp24, AMaskSmallerThanTheBitmapActsWhereItCovers) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(*B, x, y), x < 3 && y < 1 ? clWhite : clBlack) << x << "," << y;
 }
 
+TEST(Bmp24, BlankColorsComeBackOnlyWhereTheMaskIsFullyTransparent) {
+  // Mask bytes by column: 255 restores, 254 and 0 keep the filtered pixel.
+  const auto Before = Picture(4, 2);
+  auto Mask = MakeBitmap(4, 2, [](int x, int) { return x == 0 ? 0 : x == 1 ? RGB(254, 254, 254) : clWhite; });
+  struct Case {
+    const char* Name;
+    TBitmap* Before;
+    TRect Rect;
+    int RestoredFrom, RestoredTo;  // columns [From, To) that get Before's pixels back
+  };
+  auto Other = Picture(5, 2);
+  const Case Cases[] = {
+      {"whole", Before.get(), Rect(0, 0, 4, 2), 2, 4},
+      {"only the rectangle", Before.get(), Rect(0, 0, 3, 2), 2, 3},
+      {"no picture before", nullptr, Rect(0, 0, 4, 2), 0, 0},
+      {"a picture of another size", Other.get(), Rect(0, 0, 4, 2), 0, 0},
+  };
+  for (const Case& C : Cases) {
+    auto B = SolidBitmap(4, 2, clRed);
+    RestoreBlankColors(C.Before, B.get(), Mask.get(), C.Rect);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(PixelAt(*B, x, y), x >= C.RestoredFrom && x < C.RestoredTo ? PixelAt(*Before, x, y) : clRed)
+            << C.Name << " " << x << "," << y;
+  }
+}
+
 TEST(Bmp24, SwappingARectangleTwiceRestoresBoth) {
   auto B = Picture(9, 8);
   auto Src = Picture(9, 8, 40);

@@ -127,9 +127,6 @@ class TBoxBlurForm : public TFilterNForm {
   QCheckBox* CBAlpha;
   TRadioGroup* RGInflate;
 
-  // The contraction of the mask for the chosen item of RGInflate at radius Radius.
-  static int InflateAmount(int Item, int Radius) { return ::InflateAmount(Item, Radius); }
-
  protected:
   void InitDialog() override;
 };
