@@ -37,10 +37,14 @@ bool LoadDirect(TBmpFree& Dib, TBitmap* Target, TFreeExtraData& Extra) {
   return true;
 }
 
-// Fills Image from the library's 16-bit or float rows; false for other types.
+// Fills Image from the library's 16-bit or float rows (grey, RGB, RGBA); false for other
+// types. A 16-bit grey file (a scanner's, or a photo's grey conversion, whose alpha the
+// library drops in some formats) takes the 16-bit colour road, each value / 65535.
 bool FillHdr(TBmpFree& Dib, THdrImage& Image) {
   const int Type = Dib.GetImageType();
-  if (Type != fitFloat && Type != fitRgb16 && Type != fitRgba16 && Type != fitRgbF && Type != fitRgbaF) return false;
+  if (Type != fitUInt16 && Type != fitFloat && Type != fitRgb16 && Type != fitRgba16 && Type != fitRgbF &&
+      Type != fitRgbaF)
+    return false;
   const int W = Dib.GetWidth(), H = Dib.GetHeight();
   if (!SizeAcceptable(W, H) || W > MaxHdrSide || H > MaxHdrSide) return false;
   Image.SetSize(W, H);
@@ -48,6 +52,14 @@ bool FillHdr(TBmpFree& Dib, THdrImage& Image) {
     const uint8_t* Src = Dib.GetScanLine(H - 1 - r);
     TPixelHdr* P = Image.Pixels()[r].data();
     switch (Type) {
+      case fitUInt16: {
+        const auto* V = reinterpret_cast<const uint16_t*>(Src);
+        for (int x = 0; x < W; ++x) {
+          const float G = V[x] / 65535.0f;
+          P[x] = {G, G, G, 1.0f};
+        }
+        break;
+      }
       case fitFloat: {
         const auto* V = reinterpret_cast<const float*>(Src);
         for (int x = 0; x < W; ++x) P[x] = {V[x], V[x], V[x], 1.0f};
@@ -106,7 +118,7 @@ void FillExtraInfo(TBmpFree& Dib, TFreeExtraData& Extra) {
   Extra.ResolutionY = ToInch(F.GetDotsPerMeterY(Dib.Dib()));
   Extra.HasAlpha = Dib.IsTransparent();
   const int Type = Dib.GetImageType();
-  Extra.ToneMapFlag = (Type == fitRgb16 || Type == fitRgba16) ? 2
+  Extra.ToneMapFlag = (Type == fitUInt16 || Type == fitRgb16 || Type == fitRgba16) ? 2
                       : (Type == fitFloat || Type == fitRgbF || Type == fitRgbaF) ? 1
                                                                                  : 0;
   for (int Model : FreeMetadataModels) {
