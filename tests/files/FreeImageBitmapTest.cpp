@@ -530,6 +530,8 @@ TEST_F(FreeImageFiles, DeepGreyAndFloatFilesComeDownToEightBits) {
       Raw("colouralpha.raw", {65535, 0, 0, 65535, 0, 128 * 257, 0, 64 * 257, 0, 0, 16 * 257, 128 * 257});
   const QStringList In16 = {"-size", "3x1", "-depth", "16", "-endian", "LSB"};
   const QStringList Float = {"-define", "quantum:format=floating-point", "-depth", "32"};
+  // Float TIFFs compressed with their predictor, as ImageMagick writes them without a warning.
+  const QStringList FloatTiff = Float + QStringList{"-compress", "zip", "-define", "tiff:predictor=3"};
   const QStringList GreyAlphaOut = {"-colorspace", "gray", "-type", "GrayscaleAlpha", "-depth", "16"};
   const TColor Greys[3] = {0x101010, 0x808080, 0xFFFFFF}, Colours[3] = {0x0000FF, 0x008000, 0x100000};
   struct TCase {
@@ -543,14 +545,15 @@ TEST_F(FreeImageFiles, DeepGreyAndFloatFilesComeDownToEightBits) {
       {"grey16.tif", In16 + QStringList{"gray:" + Grey}, Greys, {}, 16},
       {"grey16.pgm", In16 + QStringList{"gray:" + Grey}, Greys, {}, 16},
       {"grey16.psd", In16 + QStringList{"gray:" + Grey}, Greys, {}, 16},
+      // The library gives its alpha in the blue byte as well: the grey is put back.
       {"greyalpha16.tif", In16 + QStringList{"rgba:" + GreyAlpha} + GreyAlphaOut, Greys, {255, 64, 128}, 32},
       // A format whose grey and alpha the library reads as grey alone.
       {"greyalpha16.psd", In16 + QStringList{"rgba:" + GreyAlpha} + GreyAlphaOut, Greys, {}, 16},
-      {"greyfloat.tif", In16 + QStringList{"gray:" + Grey} + Float, Greys, {}, 32},
+      {"greyfloat.tif", In16 + QStringList{"gray:" + Grey} + FloatTiff, Greys, {}, 32},
       {"greyfloat.pfm", In16 + QStringList{"gray:" + Grey}, Greys, {}, 32},
-      {"colourfloat.tif", In16 + QStringList{"rgb:" + Colour} + Float, Colours, {}, 96},
+      {"colourfloat.tif", In16 + QStringList{"rgb:" + Colour} + FloatTiff, Colours, {}, 96},
       {"colourfloat.pfm", In16 + QStringList{"rgb:" + Colour}, Colours, {}, 96},
-      {"colouralphafloat.tif", In16 + QStringList{"rgba:" + ColourAlpha} + Float, Colours, {255, 64, 128}, 128},
+      {"colouralphafloat.tif", In16 + QStringList{"rgba:" + ColourAlpha} + FloatTiff, Colours, {255, 64, 128}, 128},
   };
   MainSettings.AutoToneMap = false;
   for (const TCase& C : Cases) {
