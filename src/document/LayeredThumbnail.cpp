@@ -9,6 +9,7 @@
 
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
+#include "document/TxtData.h"
 #include "pixel/BmpData24.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Parallel.h"
@@ -18,6 +19,9 @@
 namespace {
 
 [[noreturn]] void Invalid() { throw EReadError(InvalidDataText()); }
+
+// Raised inside a composition that would pass its budget; never leaves this unit.
+struct TOverBudget {};
 
 // One axis of the reduction, the picture's Length pixels onto Target pixels (Target at
 // most Length), for a layer whose Count pixels start at Pos on the picture. Picture pixel
@@ -215,7 +219,8 @@ class TSmallComposer {
  public:
   // FileName, when given, is Stream's file: the layers are then reduced side by side, each
   // reading the file through a device of its own.
-  TSmallComposer(QIODevice& S, const QString& FileName, int Size) : FStream(S), FFileName(FileName), FSize(Size) {}
+  TSmallComposer(QIODevice& S, const QString& FileName, int Size, const TComposeBudget& Budget = {})
+      : FStream(S), FFileName(FileName), FSize(Size), FBudget(Budget) {}
 
   std::unique_ptr<TBitmap> Run() {
     const TGWProperties Header = ReadLayeredFileHeader(FStream);
@@ -238,6 +243,7 @@ class TSmallComposer {
       }
     }
     const int Count = static_cast<int>(Layers.size());
+    if (FBudget.MaxLayerPixels > 0 && LayerPixels(Layers) > FBudget.MaxLayerPixels) throw TOverBudget{};
     auto Reduce = [&](QIODevice& S, int Begin, int End) {
       for (int I = Begin; I < End; ++I) {
         TReadLayer& L = *Layers[size_t(I)];
@@ -283,6 +289,19 @@ class TSmallComposer {
   QIODevice& FStream;
   QString FFileName;
   int FSize;
+  TComposeBudget FBudget;
+
+  // The pixels the records' bitmaps and masks hold (a text's as drawn), all layers.
+  static int64_t LayerPixels(const std::vector<std::unique_ptr<TReadLayer>>& Layers) {
+    int64_t Sum = 0;
+    for (const auto& L : Layers) {
+      const auto Area = [](int64_t W, int64_t H) { return std::max<int64_t>(W, 0) * std::max<int64_t>(H, 0); };
+      if (L->Places.BitsAt) Sum += Area(L->Places.BitsAt->Width, L->Places.BitsAt->Height);
+      if (L->Places.MaskAt) Sum += Area(L->Places.MaskAt->Width, L->Places.MaskAt->Height);
+      if (L->Text && L->Read.Bitmap()) Sum += Area(L->Read.Bitmap()->Width(), L->Read.Bitmap()->Height());
+    }
+    return Sum;
+  }
   // The picture (the background's size) and the small picture.
   int FWidth = 0, FHeight = 0, FSmallWidth = 0, FSmallHeight = 0;
 
@@ -322,6 +341,13 @@ class TSmallComposer {
     // only a text that shows is drawn.
     TLayerItem& R = L->Read;
     L->Text = R.LayerType == TLayerType::ltData && R.Data() && R.Visible && R.Opacity != 0;
+    // Within a budget, a text larger than it all is not drawn.
+    if (L->Text && FBudget.MaxLayerPixels > 0)
+      if (const auto* T = dynamic_cast<const TTextData*>(R.Data())) {
+        int W = 0, H = 0;
+        T->TextBitmapExtent(W, H);
+        if (int64_t{std::max(W, 0)} * std::max(H, 0) > FBudget.MaxLayerPixels) throw TOverBudget{};
+      }
     if (L->Text) R.Data()->PrepareBitmaps(&R);
     return L;
   }
@@ -369,6 +395,7 @@ class TSmallComposer {
                                                     });
       std::vector<uint8_t> MaskBand(Mask ? size_t(W) * size_t(Band) : 0);
       for (int Top = (H - 1) / Band * Band; Top >= 0; Top -= Band) {
+        if (FBudget.Deadline.hasExpired()) throw TOverBudget{};
         const int Bottom = std::min(Top + Band, H);
         if (Bottom <= R.Y().From || Top >= R.Y().To) continue;
         if (Mask)
@@ -407,9 +434,17 @@ std::unique_ptr<TBitmap> ComposeLayeredFileSmall(QIODevice& Stream, int Size) {
 }
 
 std::unique_ptr<TBitmap> ComposeLayeredFileSmall(const QString& FileName, int Size) {
+  return ComposeLayeredFileSmall(FileName, Size, TComposeBudget{});
+}
+
+std::unique_ptr<TBitmap> ComposeLayeredFileSmall(const QString& FileName, int Size, const TComposeBudget& Budget) {
   QFile F(FileName);
   if (!F.open(QIODevice::ReadOnly))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
   if (Size < 1) Invalid();
-  return TSmallComposer(F, FileName, Size).Run();
+  try {
+    return TSmallComposer(F, FileName, Size, Budget).Run();
+  } catch (const TOverBudget&) {
+    return nullptr;
+  }
 }

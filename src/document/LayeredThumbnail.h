@@ -12,8 +12,10 @@
 // needs, then reduced.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 #include "platform/Graphics.h"
@@ -25,3 +27,14 @@
 std::unique_ptr<TBitmap> ComposeLayeredFileSmall(QIODevice& Stream, int Size);
 // The same from a file; a file that cannot be opened raises EFOpenError.
 std::unique_ptr<TBitmap> ComposeLayeredFileSmall(const QString& FileName, int Size);
+
+// What one composition may spend: the pixels of all the layers' bitmaps and masks that it
+// reads (0: any number), known from the records before a pixel is read; and the time,
+// checked at every band of rows.
+struct TComposeBudget {
+  int64_t MaxLayerPixels = 0;
+  QDeadlineTimer Deadline{QDeadlineTimer::Forever};
+};
+// The same within Budget: nullptr, at once or as soon as the deadline passes, when the
+// composition would spend more. The errors are those above.
+std::unique_ptr<TBitmap> ComposeLayeredFileSmall(const QString& FileName, int Size, const TComposeBudget& Budget);

@@ -1622,9 +1622,11 @@ void TMyImageLayered::SaveToFile(const QString& FileName) {
 }
 
 void TMyImageLayered::SaveToFile_tmp(const QString& FileName) {
-  // A read-only target is refused before anything is written. The temporary file has a
-  // name of its own ("<name>.XXXXXX.gwtmp") beside the file a link leads to: a file
-  // someone else put in a shared folder cannot stand in its way.
+  // A read-only target is refused before anything is written. The temporary file is an
+  // unnamed one beside the file a link leads to (a killed save leaves nothing), or where
+  // the file system has none a name of its own ("<name>.XXXXXX.gwtmp"), which the next
+  // save there removes when its writer is gone: a file someone else put in a shared
+  // folder cannot stand in its way.
   TSafeFileWriter Writer(FileName, QString(), QByteArrayLiteral(".gwtmp"));
   // All bytes, sync, then one rename: a reader sees the old file or the new one.
   Writer.Write([this](QIODevice& D) { SaveToStream(D); });

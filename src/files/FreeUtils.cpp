@@ -1,5 +1,6 @@
 #include "files/FreeUtils.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cstring>
@@ -24,6 +25,40 @@ bool SizeAcceptable(int W, int H) {
   return W > 0 && H > 0 && static_cast<int64_t>(W) * H <= MaxDecodedPixels;
 }
 
+// Whether FileName is a TIFF whose first picture is 16-bit grey with an extra sample
+// (alpha), read from its first directory: the library gives such a picture as 32 bits with
+// the alpha in the blue byte too.
+bool IsTiffGreyAlpha16(const QString& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly)) return false;
+  const QByteArray Head = F.read(8);
+  if (Head.size() < 8 || (!Head.startsWith("II*\0") && !Head.startsWith("MM\0*"))) return false;
+  const bool Little = Head[0] == 'I';
+  const auto U16 = [Little](const char* P) {
+    const auto* B = reinterpret_cast<const uint8_t*>(P);
+    return Little ? uint32_t(B[0] | B[1] << 8) : uint32_t(B[0] << 8 | B[1]);
+  };
+  const auto U32 = [&U16, Little](const char* P) {
+    return Little ? U16(P) | U16(P + 2) << 16 : U16(P) << 16 | U16(P + 2);
+  };
+  if (!F.seek(U32(Head.constData() + 4))) return false;
+  const QByteArray CountBytes = F.read(2);
+  if (CountBytes.size() < 2) return false;
+  const QByteArray Entries = F.read(qint64{12} * U16(CountBytes.constData()));
+  uint32_t Photometric = 99, Samples = 1, Bits = 1;
+  for (qsizetype At = 0; At + 12 <= Entries.size(); At += 12) {
+    const char* E = Entries.constData() + At;
+    const uint32_t Tag = U16(E), Type = U16(E + 2), Count = U32(E + 4);
+    // A short value lies in the entry; several bits-per-sample values lie elsewhere (and
+    // are all the same in such a file): the first is enough only when it is inline.
+    if (Type != 3 || (Count != 1 && !(Tag == 258 && Count <= 2))) continue;
+    if (Tag == 262) Photometric = U16(E + 8);
+    if (Tag == 277) Samples = U16(E + 8);
+    if (Tag == 258) Bits = U16(E + 8);
+  }
+  return Photometric <= 1 && Samples == 2 && Bits == 16;
+}
+
 bool LoadDirect(TBmpFree& Dib, TBitmap* Target, TFreeExtraData& Extra) {
   Extra.BitsPerPixel = static_cast<uint8_t>(Dib.IsTransparent() ? 32 : Dib.GetBitsPerPixel());
   int BPP = 0;
@@ -37,10 +72,14 @@ bool LoadDirect(TBmpFree& Dib, TBitmap* Target, TFreeExtraData& Extra) {
   return true;
 }
 
-// Fills Image from the library's 16-bit or float rows; false for other types.
+// Fills Image from the library's 16-bit or float rows (grey, RGB, RGBA); false for other
+// types. A 16-bit grey file (a scanner's, or a photo's grey conversion, whose alpha the
+// library drops in some formats) takes the 16-bit colour road, each value / 65535.
 bool FillHdr(TBmpFree& Dib, THdrImage& Image) {
   const int Type = Dib.GetImageType();
-  if (Type != fitFloat && Type != fitRgb16 && Type != fitRgba16 && Type != fitRgbF && Type != fitRgbaF) return false;
+  if (Type != fitUInt16 && Type != fitFloat && Type != fitRgb16 && Type != fitRgba16 && Type != fitRgbF &&
+      Type != fitRgbaF)
+    return false;
   const int W = Dib.GetWidth(), H = Dib.GetHeight();
   if (!SizeAcceptable(W, H) || W > MaxHdrSide || H > MaxHdrSide) return false;
   Image.SetSize(W, H);
@@ -48,6 +87,14 @@ bool FillHdr(TBmpFree& Dib, THdrImage& Image) {
     const uint8_t* Src = Dib.GetScanLine(H - 1 - r);
     TPixelHdr* P = Image.Pixels()[r].data();
     switch (Type) {
+      case fitUInt16: {
+        const auto* V = reinterpret_cast<const uint16_t*>(Src);
+        for (int x = 0; x < W; ++x) {
+          const float G = V[x] / 65535.0f;
+          P[x] = {G, G, G, 1.0f};
+        }
+        break;
+      }
       case fitFloat: {
         const auto* V = reinterpret_cast<const float*>(Src);
         for (int x = 0; x < W; ++x) P[x] = {V[x], V[x], V[x], 1.0f};
@@ -106,7 +153,7 @@ void FillExtraInfo(TBmpFree& Dib, TFreeExtraData& Extra) {
   Extra.ResolutionY = ToInch(F.GetDotsPerMeterY(Dib.Dib()));
   Extra.HasAlpha = Dib.IsTransparent();
   const int Type = Dib.GetImageType();
-  Extra.ToneMapFlag = (Type == fitRgb16 || Type == fitRgba16) ? 2
+  Extra.ToneMapFlag = (Type == fitUInt16 || Type == fitRgb16 || Type == fitRgba16) ? 2
                       : (Type == fitFloat || Type == fitRgbF || Type == fitRgbaF) ? 1
                                                                                  : 0;
   for (int Model : FreeMetadataModels) {
@@ -146,6 +193,12 @@ bool LoadViaFreeImage(const QString& FileName, TBitmap* Target, TFreeExtraData& 
       Target->Clear();
       return false;
     }
+    // Grey and alpha: blue is the grey that green and red hold.
+    if (Target->PixelFormat() == TPixelFormat::pf32bit && Extra.ImageFormat == fifTiff && IsTiffGreyAlpha16(FileName))
+      for (int r = 0; r < Target->Height(); ++r) {
+        uint8_t* P = Target->ScanLine(r);
+        for (int x = 0; x < Target->Width(); ++x, P += 4) P[0] = P[1];
+      }
     FillExtraInfo(Dib, Extra);
     return true;
   }

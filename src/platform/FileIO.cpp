@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +33,18 @@ QByteArray ReadPictureFile(const QString& FileName, const std::function<qint64(Q
 
 namespace {
 
-TFileWriteOps SystemOps() { return TFileWriteOps{::write, ::fsync, ::rename}; }
+int OpenUnnamedFile(const char* Folder, mode_t Mode) {
+#if defined(O_TMPFILE)
+  return ::open(Folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, Mode);
+#else
+  (void)Folder;
+  (void)Mode;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+TFileWriteOps SystemOps() { return TFileWriteOps{::write, ::fsync, ::rename, OpenUnnamedFile}; }
 TFileWriteOps Ops = SystemOps();
 
 QString SystemError(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
@@ -84,10 +98,56 @@ QString ResolvedTarget(const QString& FileName) {
   return Canonical.isEmpty() ? Info.symLinkTarget() : Canonical;
 }
 
+// The six characters a temporary name has between the target's name and its suffix.
+constexpr int UniqueLength = 6;
+bool IsUniquePart(const char* P) {
+  for (int i = 0; i < UniqueLength; ++i) {
+    const char C = P[i];
+    if (!((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'))) return false;
+  }
+  return true;
+}
+
+QByteArray RandomUniquePart() {
+  static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QByteArray P(UniqueLength, 'X');
+  for (char& C : P) C = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+  return P;
+}
+
 }  // namespace
 
 TFileWriteOps& FileWriteOps() { return Ops; }
+
 void RestoreFileWriteOps() { Ops = SystemOps(); }
+
+void RemoveStaleTemporaryFiles(const QString& LinkOrFile, const QByteArray& TempSuffix) {
+  const QFileInfo Info(ResolvedTarget(LinkOrFile));
+  const QByteArray Folder = QFile::encodeName(Info.absolutePath());
+  const QByteArray Prefix = QFile::encodeName(Info.fileName()) + '.';
+  const size_t Length = size_t(Prefix.size()) + UniqueLength + size_t(TempSuffix.size());
+  DIR* D = ::opendir(Folder.constData());
+  if (!D) return;
+  const int FolderFd = ::dirfd(D);
+  while (const dirent* E = ::readdir(D)) {
+    const char* Name = E->d_name;
+    if (std::strlen(Name) != Length || std::strncmp(Name, Prefix.constData(), size_t(Prefix.size())) != 0 ||
+        !IsUniquePart(Name + Prefix.size()) ||
+        std::memcmp(Name + Prefix.size() + UniqueLength, TempSuffix.constData(), size_t(TempSuffix.size())) != 0)
+      continue;
+    const int Fd = ::openat(FolderFd, Name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) continue;
+    struct stat Held {}, Now {};
+    // A living writer holds its file locked; a killed one's lock went with it. The name
+    // must still lead to the file locked.
+    if (::fstat(Fd, &Held) == 0 && S_ISREG(Held.st_mode) && Held.st_uid == ::geteuid() &&
+        ::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(FolderFd, Name, &Now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        Now.st_dev == Held.st_dev && Now.st_ino == Held.st_ino)
+      ::unlinkat(FolderFd, Name, 0);
+    ::close(Fd);
+  }
+  ::closedir(D);
+}
 
 void CheckTargetWritable(const QString& FileName) {
   const QByteArray Native = QFile::encodeName(FileName);
@@ -161,15 +221,26 @@ class TSafeFileWriter::TDevice : public QIODevice {
 };
 
 TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempName, const QByteArray& TempSuffix)
-    : FFileName(ResolvedTarget(FileName)), FGivenName(FileName) {
+    : FFileName(ResolvedTarget(FileName)), FGivenName(FileName), FTempSuffix(TempSuffix) {
   CheckTargetWritable(FFileName);
   const QByteArray Target = QFile::encodeName(FFileName);
   const mode_t Mode = NewFileMode(Target);
   if (TempName.isEmpty()) {
+    // What killed saves of this file left goes first.
+    RemoveStaleTemporaryFiles(FFileName, TempSuffix);
     // Beside the file a link leads to, so that the rename stays on its file system.
-    QByteArray Pattern = Target + ".XXXXXX" + TempSuffix;
-    FFd = ::mkostemps(Pattern.data(), static_cast<int>(TempSuffix.size()), O_CLOEXEC);
-    if (FFd >= 0) FTempName = QFile::decodeName(Pattern);
+    if (Ops.OpenUnnamed) {
+      FFd = Ops.OpenUnnamed(QFile::encodeName(QFileInfo(FFileName).absolutePath()).constData(), 0600);
+      FUnnamed = FFd >= 0;
+    }
+    if (FFd < 0) {
+      QByteArray Pattern = Target + ".XXXXXX" + TempSuffix;
+      FFd = ::mkostemps(Pattern.data(), static_cast<int>(TempSuffix.size()), O_CLOEXEC);
+      if (FFd >= 0) FTempName = QFile::decodeName(Pattern);
+    }
+    // Held while this writer lives: the next save knows a killed writer's file by the
+    // lock it no longer holds.
+    if (FFd >= 0) ::flock(FFd, LOCK_EX | LOCK_NB);
   } else {
     // A file of that name can only be one a killed save left: it goes.
     const QByteArray Native = QFile::encodeName(TempName);
@@ -196,8 +267,29 @@ QIODevice& TSafeFileWriter::Device() { return *FDevice; }
 void TSafeFileWriter::Abandon() {
   if (FFd >= 0) ::close(FFd);
   FFd = -1;
+  // An unnamed file that was never named goes with its descriptor.
   if (!FTempName.isEmpty()) ::unlink(QFile::encodeName(FTempName).constData());
   FTempName.clear();
+}
+
+// Gives the unnamed file a unique name beside the target, through the process's view of
+// its descriptors (or, without it, the descriptor itself where the system allows that).
+// Sets FTempName; false with errno set when no name could be given.
+bool TSafeFileWriter::NameUnnamedFile() {
+  const QByteArray Target = QFile::encodeName(FFileName);
+  const QByteArray Own = "/proc/self/fd/" + QByteArray::number(FFd);
+  for (int Attempt = 0; Attempt < 64; ++Attempt) {
+    const QByteArray Name = Target + '.' + RandomUniquePart() + FTempSuffix;
+    int Done = ::linkat(AT_FDCWD, Own.constData(), AT_FDCWD, Name.constData(), AT_SYMLINK_FOLLOW);
+    if (Done != 0 && errno == ENOENT) Done = ::linkat(FFd, "", AT_FDCWD, Name.constData(), AT_EMPTY_PATH);
+    if (Done == 0) {
+      FTempName = QFile::decodeName(Name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 void TSafeFileWriter::Commit() {
@@ -208,14 +300,11 @@ void TSafeFileWriter::Commit() {
     Ok = false;
     Code = errno;
   }
-  if (Ok) {
-    const int Fd = FFd;
-    FFd = -1;
-    if (::close(Fd) != 0) {
-      Ok = false;
-      Code = errno;
-    }
+  if (Ok && FUnnamed && !NameUnnamedFile()) {
+    Ok = false;
+    Code = errno;
   }
+  // The descriptor, and with it the lock, is kept until the file has its final name.
   if (Ok && Ops.Rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(FFileName).constData()) != 0) {
     Ok = false;
     Code = errno;
@@ -224,6 +313,11 @@ void TSafeFileWriter::Commit() {
     Abandon();
     WriteFailed(FGivenName, Code);
   }
+  FTempName.clear();
+  const int Fd = FFd;
+  FFd = -1;
+  // The bytes are on the disk (synced above): closing cannot lose them.
+  ::close(Fd);
   FCommitted = true;
   SyncFolder(FFileName);
 }

@@ -31,20 +31,28 @@ void WriteBytesSafely(const QString& FileName, const QByteArray& Data);
 QString SaveErrorText(const std::exception& E);
 
 // The system calls every safe write goes through. Tests replace them to make a write
-// come up short or fail, a sync or a rename fail; RestoreFileWriteOps puts back the
+// come up short or fail, a sync or a rename fail, or (OpenUnnamed nullptr) to take the
+// road of a file system without unnamed files; RestoreFileWriteOps puts back the
 // system's own.
 struct TFileWriteOps {
   ssize_t (*Write)(int Fd, const void* Data, size_t Count);
   int (*Sync)(int Fd);
   int (*Rename)(const char* From, const char* To);
+  // An unnamed file in the folder Folder (open with O_TMPFILE); -1 with errno set when
+  // the file system has none.
+  int (*OpenUnnamed)(const char* Folder, mode_t Mode) = nullptr;
 };
 TFileWriteOps& FileWriteOps();
 void RestoreFileWriteOps();
 
 // A file being replaced: the bytes go to a temporary file beside the target (TempName
-// when given, else a unique name ending in TempSuffix, made beside the file a symbolic
-// link leads to), and Commit writes every byte, syncs the file to the
-// disk and renames it over the target. The target is never touched before Commit
+// when given, else an unnamed file in the folder of the file a symbolic link leads to,
+// which a crash or a kill leaves nowhere; where the file system has no unnamed files, a
+// unique name "<target>.XXXXXX<TempSuffix>" there), and Commit writes every byte, syncs
+// the file to the disk, gives an unnamed file such a name and renames it over the
+// target. A named temporary file stays locked (flock) while its writer lives: the
+// temporary files of that pattern that no living writer holds, left by a killed or
+// crashed save, are removed at the next save of the same target. The target is never touched before Commit
 // succeeds; any failure (short or failed write, failed sync, failed rename) raises
 // EWriteError (whose Cause is the system's reason, and whose message names the file as
 // given), removes the temporary file and leaves the old file as it was. A target
@@ -71,12 +79,20 @@ class TSafeFileWriter {
   class TDevice;
   QString FFileName;   // the file replaced: a link's target
   QString FGivenName;  // the name the caller gave, for messages
-  QString FTempName;
+  QString FTempName;   // empty while the file is unnamed
+  QByteArray FTempSuffix;
   int FFd = -1;
+  bool FUnnamed = false;
   bool FCommitted = false;
   TDevice* FDevice = nullptr;
   void Abandon();
+  bool NameUnnamedFile();
 };
+
+// Removes the temporary files "<name>.XXXXXX<TempSuffix>" beside the file FileName (or
+// the file a link of that name leads to) that no living writer holds locked: what killed or crashed
+// saves of that file left. Files of other names, of other users, and links stay.
+void RemoveStaleTemporaryFiles(const QString& FileName, const QByteArray& TempSuffix);
 
 // Puts a complete file that another writer made (a library writing to a file name) in
 // place of FileName: syncs it, gives it the target's permissions and renames it; on any

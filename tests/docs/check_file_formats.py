@@ -4,7 +4,10 @@
 The page's tables of the .gwi file (the header, the thumbnail block, the bitmap data, the layer,
 bitmap, mask and text records) are turned into a reading plan: each row's type gives the bytes
 it takes, a row "N bytes" whose field lists typed parts must add up to N, and a flag row that
-says "then a **X record**" reads the table of that record. The plan then reads every sample
+says "then a **X record**" reads the table of that record. How the rows of a picture and of a
+mask are stored (the size field before a zlib stream, the row order, the bytes of a pixel and
+their order, the row padding) and the captions of layers never renamed come from the page's
+tables too: nothing the page says about the bytes is known to this reader beforehand. The plan then reads every sample
 file the program wrote (tests/document/gwi_samples): each file must be read to its last byte,
 each block size must hold what it counts, and the values the page names must be those the
 writer put there. The other files' tables are checked on their own: offsets that follow from
@@ -171,6 +174,64 @@ def table_plan(rows, where, faults):
     return steps
 
 
+# The order in which the writer's expectations (the digests of the .json files) hold a pixel.
+WRITER_CHANNELS = ("blue", "green", "red")
+
+
+def layout_table(rows, where, faults):
+    """{mode: layout} from a table "The rows of a ..., by compression mode": whether the rows
+    are a zlib stream, whether its size field counts itself, the row order, the bytes of a
+    pixel in their order, and the multiple a row is padded to."""
+    out = {}
+    for row in rows:
+        row_where = "%s, mode %s" % (where, row.get("mode"))
+        try:
+            mode = int(row.get("mode", ""))
+        except ValueError:
+            faults.append("%s: not a mode number" % row_where)
+            continue
+        lay = {"compressed": "zlib" in row.get("stored as", "")}
+        if lay["compressed"]:
+            m = re.search(r"int32 size \((not )?counting itself\)", row["stored as"])
+            if not m:
+                faults.append("%s: a zlib stream without its size field" % row_where)
+                continue
+            lay["counts_itself"] = m.group(1) is None
+        order = row.get("row order", "")
+        if order not in ("top row first", "bottom row first"):
+            faults.append("%s: row order '%s'" % (row_where, order))
+            continue
+        lay["bottom_up"] = order == "bottom row first"
+        lay["channels"] = [c.strip() for c in row.get("bytes of a pixel", "").split(",")]
+        m = re.fullmatch(r"`width`(?: x (\d+))? bytes(?: padded to a multiple of (\d+))?", row.get("row length", ""))
+        if not m:
+            faults.append("%s: row length '%s'" % (row_where, row.get("row length")))
+            continue
+        lay["depth"] = int(m.group(1) or 1)
+        lay["pad"] = int(m.group(2) or 1)
+        if lay["depth"] != len(lay["channels"]):
+            faults.append("%s: %d bytes a pixel, %d named" % (row_where, lay["depth"], len(lay["channels"])))
+            continue
+        out[mode] = lay
+    return out
+
+
+def caption_rules(rows, where, faults):
+    """The captions of layers never renamed: the background's, then those of the layers added
+    after it, in order."""
+    background, added = None, []
+    for row in rows:
+        who, caption = row.get("layer never renamed", ""), row.get("caption", "")
+        quoted = re.findall(r"`(#\d+)`", caption)
+        if who == "the background" and len(quoted) == 1:
+            background = quoted[0]
+        elif who.startswith("the layers added") and quoted:
+            added = quoted
+    if background is None or not added:
+        faults.append("%s: no caption of the background or of the layers added" % where)
+    return background, added
+
+
 class Page:
     """The .gwi part of the page as reading plans, and the faults found in the page itself."""
 
@@ -193,6 +254,10 @@ class Page:
         for kind in ("bitmap", "mask", "text"):
             self.records[kind] = table_plan(one_table("Layers", "**%s record**" % kind), kind + " record",
                                             self.faults)
+        self.layouts = {"picture": layout_table(one_table("Bitmap data", "rows of a picture"), "rows of a picture",
+                                                self.faults),
+                        "mask": layout_table(one_table("Layers", "rows of a mask"), "rows of a mask", self.faults)}
+        self.captions = caption_rules(one_table("Layers", "never renamed"), "captions", self.faults)
         self.check_offsets(self.header, "header")
         m = re.search(r"At offset (\d+)", secs["Thumbnail block"])
         end = header_end(self.header)
@@ -317,24 +382,56 @@ class Reader:
         if words == "bitmap data":
             return self.run(self.page.bitmap_data, ctx)
         if words == "pixels":
-            return self.pixels(values["width"], values["height"], 3, ctx.get("mode"), step)
+            return self.pixels(values["width"], values["height"], "picture", ctx.get("mode"), step)
         if words == "mask data":
-            return self.pixels(values["width"], values["height"], 1, ctx.get("mode"), step)
+            return self.pixels(values["width"], values["height"], "mask", ctx.get("mode"), step)
         self.fail("%s: the page's type '%s' is not one this reader knows" % (step["where"], words))
 
-    def pixels(self, w, h, depth, mode, step):
+    def pixels(self, w, h, kind, mode, step):
+        """The rows as the page's layout of this kind and mode stores them, given back top row
+        first, unpadded, each pixel's bytes in the writer's order."""
         gwi_reader.check_size(w, h, step["where"])
-        row = w * depth
-        if mode == 0:
-            return self.cur.take(row * h, step["where"])
-        if mode == 1 and depth == 1:
-            return gwi_reader.inflate_exact(self.cur, row * h, step["where"])
-        if mode == 1:
-            # Rows padded to a multiple of 4, the bottom row first.
-            padded = (row + 3) // 4 * 4
-            data = gwi_reader.inflate_exact(self.cur, padded * h, step["where"])
-            return b"".join(data[y * padded:y * padded + row] for y in reversed(range(h)))
-        self.fail("%s: compression mode %r" % (step["where"], mode))
+        lay = self.page.layouts[kind].get(mode)
+        if lay is None:
+            self.fail("%s: compression mode %r, which the page does not lay out" % (step["where"], mode))
+        row = w * lay["depth"]
+        padded = (row + lay["pad"] - 1) // lay["pad"] * lay["pad"]
+        if lay["compressed"]:
+            data = self.inflate(padded * h, lay["counts_itself"], step["where"])
+        else:
+            data = self.cur.take(padded * h, step["where"])
+        rows = [data[y * padded:y * padded + row] for y in range(h)]
+        if lay["bottom_up"]:
+            rows.reverse()
+        flat = b"".join(rows)
+        if kind == "mask":
+            return flat
+        if sorted(lay["channels"]) != sorted(WRITER_CHANNELS):
+            self.fail("%s: the page's bytes of a pixel %s" % (step["where"], ", ".join(lay["channels"])))
+        out = bytearray(len(flat))
+        for i, channel in enumerate(WRITER_CHANNELS):
+            j = lay["channels"].index(channel)
+            out[i::3] = flat[j::3]
+        return bytes(out)
+
+    def inflate(self, expected, counts_itself, where):
+        """A size field, then the zlib stream it counts, which must end exactly there and give
+        exactly `expected` bytes."""
+        size = self.cur.i32(where + " size")
+        length = size - 4 if counts_itself else size
+        if length < 0:
+            self.fail("%s: size field %d" % (where, size))
+        stream = self.cur.take(length, where + " zlib stream")
+        inflater = zlib.decompressobj()
+        try:
+            out = inflater.decompress(stream) + inflater.flush()
+        except zlib.error as exc:
+            self.fail("%s: zlib stream: %s" % (where, exc))
+        if not inflater.eof or inflater.unused_data:
+            self.fail("%s: the zlib stream does not end where its size says" % where)
+        if len(out) != expected:
+            self.fail("%s: inflates to %d bytes, the page's layout makes %d" % (where, len(out), expected))
+        return out
 
     def read(self):
         header = self.run(self.page.header)
@@ -355,7 +452,7 @@ class Reader:
 
 # --- Comparing with what the writer says
 
-def compare(name, header, layers, want, faults):
+def compare(page, name, header, layers, want, faults):
     def same(what, got, expected):
         if isinstance(expected, bool):
             got = bool(got)
@@ -382,6 +479,12 @@ def compare(name, header, layers, want, faults):
 
     fields("header", header, {k: want[k] for k in ("version", "width", "height", "dpi_x1000", "dpi_y1000",
                                                    "comment", "color_count")}, skip=("magic",))
+    if want.get("automatic_captions"):
+        background, added = page.captions
+        for i, got in enumerate(layers):
+            expected = background if i == 0 else (added[i - 1] if i - 1 < len(added) else None)
+            same("layer %d caption, as the page names a layer never renamed" % i,
+                 got.get("caption"), expected)
     if len(layers) != len(want["layers"]):
         faults.append("%s: %d layers read, %d written" % (name, len(layers), len(want["layers"])))
     mode = 1 if want["compressed"] else 0
@@ -436,7 +539,7 @@ def check(root, samples, text=None):
         except (gwi_reader.GwiError, struct.error, zlib.error) as exc:
             faults.append("%s: read by the page: %s" % (name, exc))
             continue
-        compare(name, header, layers, want, faults)
+        compare(page, name, header, layers, want, faults)
     return faults
 
 
@@ -457,6 +560,24 @@ def self_test(root, samples):
         "a curve's vertex of 13 bytes": text.replace("vertices of 14 bytes", "vertices of 13 bytes"),
         "a deformation curve's offset moved": text.replace("| 30 | int16 |", "| 31 | int16 |"),
         "a layer field dropped": text.replace("| int32 | tag |\n", ""),
+        "the shadow's style after its padding": text.replace(shadow, shadow.replace(
+            "u8 style, 3 padding bytes", "3 padding bytes, u8 style")),
+        "compressed pictures top row first": text.replace(
+            "rows | bottom row first | blue, green, red |", "rows | top row first | blue, green, red |"),
+        "compressed picture rows not padded": text.replace(" padded to a multiple of 4", ""),
+        "compressed picture rows padded to 8": text.replace("padded to a multiple of 4", "padded to a multiple of 8"),
+        "raw pixels in red, green, blue order": text.replace(
+            "| the rows as they are | top row first | blue, green, red |",
+            "| the rows as they are | top row first | red, green, blue |"),
+        "compressed pixels in red, green, blue order": text.replace(
+            "rows | bottom row first | blue, green, red |", "rows | bottom row first | red, green, blue |"),
+        "the size before a stream not counting itself": text.replace(
+            "an int32 size (counting itself), then a zlib stream of `size - 4` bytes that inflates to the rows | bottom",
+            "an int32 size (not counting itself), then a zlib stream of `size` bytes that inflates to the rows | bottom"),
+        "compressed masks bottom row first": text.replace(
+            "rows | top row first | the mask value |", "rows | bottom row first | the mask value |"),
+        "the background never renamed as #1": text.replace("| the background | `#0` |", "| the background | `#1` |"),
+        "the layers added from #0": text.replace("`#1`, `#2`, `#3` ...", "`#0`, `#1`, `#2` ..."),
     }
     bad = 0
     for what, changed in changes.items():

@@ -382,4 +382,46 @@ TEST_F(LayeredThumbnailTest, ADamagedLayerEndsThePictureAsOpeningEndsTheList) {
   EXPECT_THROW(ComposeLayeredFileSmall(Dir.filePath(QStringLiteral("missing.gwi")), 128), EFOpenError);
 }
 
+// A budget passed gives no picture at all, before a pixel is read (the layers' pixels,
+// known from their records) or as soon as the time is up; within it, the same picture.
+TEST_F(LayeredThumbnailTest, ABudgetPassedGivesNoPicture) {
+  TMyImageLayered Image;
+  auto Bkg = gwtest::TestPicture(320, 240, 5);
+  Image.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
+  auto One = gwtest::TestPicture(160, 120, 6);
+  Image.AddLayer(One.get(), nullptr, TPoint{20, 30}, 60, QStringLiteral("one"));
+  auto Two = gwtest::TestPicture(106, 80, 8);
+  auto TwoMask = MakeBitmap(106, 80, [](int X, int) { return X < 50 ? clBlack : clGray; });
+  Image.AddLayer(Two.get(), TwoMask.get(), TPoint{150, 100}, 100, QStringLiteral("two"));
+  const QString File = Save(Image, QStringLiteral("budget.gwi"));
+  // Every layer's bitmap (the preview's left out) and the mask of the last one.
+  const std::vector<TPixelRecordPlace> Places = BitmapPlaces(File);
+  ASSERT_EQ(Places.size(), 4u);
+  int64_t Pixels = int64_t{106} * 80;
+  for (size_t I = 1; I < Places.size(); ++I) Pixels += int64_t{Places[I].Width} * Places[I].Height;
+  const auto Unbounded = ComposeLayeredFileSmall(File, 128);
+  ASSERT_TRUE(Unbounded);
+  struct TCase {
+    const char* Name;
+    int64_t MaxLayerPixels;
+    bool TimeUp;
+    bool Drawn;
+  } const Cases[] = {{"no bound", 0, false, true},
+                     {"exactly the layers' pixels", Pixels, false, true},
+                     {"one pixel fewer", Pixels - 1, false, false},
+                     {"the time up", 0, true, false},
+                     {"the time up, the pixels within", Pixels, true, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TComposeBudget Budget;
+    Budget.MaxLayerPixels = C.MaxLayerPixels;
+    if (C.TimeUp) Budget.Deadline = QDeadlineTimer(0);
+    const auto Small = ComposeLayeredFileSmall(File, 128, Budget);
+    ASSERT_EQ(Small != nullptr, C.Drawn);
+    if (Small) {
+      EXPECT_TRUE(gwtest::SameBitmaps(*Unbounded, *Small));
+    }
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "extensions/ShellExtension.h"
 #include "extensions/ThumbnailerEntry.h"
 #include "files/ThumbnailScan.h"
+#include "platform/ProgramVersion.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -206,6 +207,42 @@ TEST_F(ShellExtensionTest, TheThumbnailerDrawsLargeSizesFromThePicture) {
     EXPECT_EQ(At(0.9, 0.5), QColor(Qt::green));
     EXPECT_EQ(At(0.45, 0.1), QColor(Qt::red));
     EXPECT_EQ(At(0.2, 0.3), QColor(Qt::yellow));
+  }
+}
+
+// As any command of the system: --help and --version alone answer on standard output and
+// succeed; a command line of the wrong length gets the usage line on standard error.
+TEST(Thumbnailer, AnswersHelpAndVersionAsACommandDoes) {
+  const QString Usage = QStringLiteral("usage: glimmerwork-thumbnailer INPUT OUTPUT SIZE");
+  const QString Version = QStringLiteral("glimmerwork-thumbnailer %1\n").arg(QLatin1String(ProgramVersion));
+  struct TCase {
+    QStringList Arguments;
+    int Exit;
+    QString OutStarts;  // empty: nothing on standard output
+    QString ErrStarts;  // empty: nothing on standard error
+  } const Cases[] = {{{QStringLiteral("--help")}, 0, Usage, QString()},
+                     {{QStringLiteral("-h")}, 0, Usage, QString()},
+                     {{QStringLiteral("--version")}, 0, Version, QString()},
+                     {{QStringLiteral("-V")}, 0, Version, QString()},
+                     {{}, 2, QString(), Usage},
+                     {{QStringLiteral("--help"), QStringLiteral("out.png")}, 2, QString(), Usage}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Arguments.join(u' ').toStdString());
+    QProcess P;
+    P.start(QStringLiteral(GW_THUMBNAILER_FILE), C.Arguments);
+    ASSERT_TRUE(P.waitForFinished(30000));
+    EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(P.exitCode(), C.Exit);
+    const QString Out = QString::fromLocal8Bit(P.readAllStandardOutput());
+    const QString Err = QString::fromLocal8Bit(P.readAllStandardError());
+    EXPECT_TRUE(C.OutStarts.isEmpty() ? Out.isEmpty() : Out.startsWith(C.OutStarts)) << Out.toStdString();
+    EXPECT_TRUE(C.ErrStarts.isEmpty() ? Err.isEmpty() : Err.startsWith(C.ErrStarts)) << Err.toStdString();
+    if (C.Exit == 0 && C.OutStarts == Usage) {
+      EXPECT_TRUE(Out.contains(QStringLiteral("--version"))) << "the help names the options";
+    }
+    if (C.OutStarts == Version) {
+      EXPECT_EQ(Out, Version) << "the version alone";
+    }
   }
 }
 

@@ -510,11 +510,87 @@ TEST_F(FreeImageFiles, PaletteGreyAndColourTiffsOpenWithTheirColours) {
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 }
 
+// Deep grey and float files as ImageMagick writes them (not the library): each comes down
+// to 8 bits, the grey levels 16, 128 and 255 (stored as 16 * 257 and so on, or their
+// float fractions) and the alpha a file has. Without the automatic tone mapping the
+// bytes are exact.
+TEST_F(FreeImageFiles, DeepGreyAndFloatFilesComeDownToEightBits) {
+  const auto Raw = [this](const char* Name, std::initializer_list<uint16_t> Values) {
+    QFile F(Path(QLatin1String(Name)));
+    if (!F.open(QIODevice::WriteOnly)) return QString();
+    for (uint16_t V : Values) F.write(QByteArray(1, char(V & 0xFF)) + char(V >> 8));
+    return F.fileName();
+  };
+  const QString Grey = Raw("grey.raw", {16 * 257, 128 * 257, 65535});
+  // Grey levels as red, green and blue, and an alpha of 255, 64 and 128.
+  const QString GreyAlpha = Raw("greyalpha.raw", {16 * 257, 16 * 257, 16 * 257, 65535, 128 * 257, 128 * 257, 128 * 257,
+                                                  64 * 257, 65535, 65535, 65535, 128 * 257});
+  const QString Colour = Raw("colour.raw", {65535, 0, 0, 0, 128 * 257, 0, 0, 0, 16 * 257});
+  const QString ColourAlpha =
+      Raw("colouralpha.raw", {65535, 0, 0, 65535, 0, 128 * 257, 0, 64 * 257, 0, 0, 16 * 257, 128 * 257});
+  const QStringList In16 = {"-size", "3x1", "-depth", "16", "-endian", "LSB"};
+  const QStringList Float = {"-define", "quantum:format=floating-point", "-depth", "32"};
+  // Float TIFFs compressed with their predictor, as ImageMagick writes them without a warning.
+  const QStringList FloatTiff = Float + QStringList{"-compress", "zip", "-define", "tiff:predictor=3"};
+  const QStringList GreyAlphaOut = {"-colorspace", "gray", "-type", "GrayscaleAlpha", "-depth", "16"};
+  const TColor Greys[3] = {0x101010, 0x808080, 0xFFFFFF}, Colours[3] = {0x0000FF, 0x008000, 0x100000};
+  struct TCase {
+    const char* Name;
+    QStringList Arguments;
+    const TColor* Expected;
+    std::vector<int> Alpha;  // empty: a 24-bit picture
+    int FileBits;
+  };
+  const TCase Cases[] = {
+      {"grey16.tif", In16 + QStringList{"gray:" + Grey}, Greys, {}, 16},
+      {"grey16.pgm", In16 + QStringList{"gray:" + Grey}, Greys, {}, 16},
+      {"grey16.psd", In16 + QStringList{"gray:" + Grey}, Greys, {}, 16},
+      // The library gives its alpha in the blue byte as well: the grey is put back.
+      {"greyalpha16.tif", In16 + QStringList{"rgba:" + GreyAlpha} + GreyAlphaOut, Greys, {255, 64, 128}, 32},
+      // A format whose grey and alpha the library reads as grey alone.
+      {"greyalpha16.psd", In16 + QStringList{"rgba:" + GreyAlpha} + GreyAlphaOut, Greys, {}, 16},
+      {"greyfloat.tif", In16 + QStringList{"gray:" + Grey} + FloatTiff, Greys, {}, 32},
+      {"greyfloat.pfm", In16 + QStringList{"gray:" + Grey}, Greys, {}, 32},
+      {"colourfloat.tif", In16 + QStringList{"rgb:" + Colour} + FloatTiff, Colours, {}, 96},
+      {"colourfloat.pfm", In16 + QStringList{"rgb:" + Colour}, Colours, {}, 96},
+      {"colouralphafloat.tif", In16 + QStringList{"rgba:" + ColourAlpha} + FloatTiff, Colours, {255, 64, 128}, 128},
+  };
+  MainSettings.AutoToneMap = false;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QString Error;
+    ASSERT_TRUE(RunConvert(C.Arguments + QStringList{Path(QLatin1String(C.Name))}, Error)) << Error.toStdString();
+    TBitmap L;
+    QString Name = Path(QLatin1String(C.Name));
+    ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+    EXPECT_EQ(L.PixelFormat(), C.Alpha.empty() ? TPixelFormat::pf24bit : TPixelFormat::pf32bit);
+    ASSERT_EQ(L.Width(), 3);
+    ASSERT_EQ(L.Height(), 1);
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(PixelAt(L, x, 0), C.Expected[x]) << "pixel " << x;
+      if (!C.Alpha.empty()) {
+        EXPECT_EQ(L.ScanLine(0)[x * 4 + 3], C.Alpha[size_t(x)]) << "pixel " << x;
+      }
+    }
+    EXPECT_EQ(OptionsOE.XBitsPerPixel, C.FileBits);
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+}
+
+// Integer grey of other widths and double precision are no photo's or scanner's: refused
+// with the message, as a missing file is.
 TEST_F(FreeImageFiles, UnreadableImageTypesFail) {
-  WriteDeepImage<uint16_t>(Path("grey16.tif"), fitUInt16, 1, fifTiff, 2, 2, [](int, int, int) { return uint16_t(7); });
-  TBitmap L;
-  QString Name = Path("grey16.tif");
-  EXPECT_EQ(LoadImageFile(Name, &L, QString()), oeFailed);
+  WriteDeepImage<uint32_t>(Path("grey32.tif"), fitUInt32, 1, fifTiff, 2, 2, [](int, int, int) { return uint32_t(7); });
+  WriteDeepImage<int16_t>(Path("signed16.tif"), fitInt16, 1, fifTiff, 2, 2, [](int, int, int) { return int16_t(-7); });
+  WriteDeepImage<double>(Path("double.tif"), fitDouble, 1, fifTiff, 2, 2, [](int, int, int) { return 0.5; });
+  for (const char* N : {"grey32.tif", "signed16.tif", "double.tif"}) {
+    SCOPED_TRACE(N);
+    TBitmap L;
+    QString Name = Path(QLatin1String(N));
+    EXPECT_EQ(LoadImageFile(Name, &L, QString()), oeFailed);
+    EXPECT_TRUE(L.Empty());
+  }
+  EXPECT_EQ(Messages.size(), 3);
   TFreeBitmap F;
   TFreeExtraData Extra;
   EXPECT_THROW(F.LoadFromFileEx(Path("missing.tif"), Extra), EReadError);

@@ -1,8 +1,9 @@
-// The thumbnail road that file managers (through glimmerwork-thumbnailer) and the image
+// The thumbnail roads that file managers (through glimmerwork-thumbnailer) and the image
 // explorer take for every file they show, downloaded ones included: the file's pixels
 // as its header declares them for the scans' shared budget, then the thumbnail made with
 // the program's own readers in their thumbnail mode, the program's layered, selection and
-// path files among them. The last input byte picks the file's extension, so that every
+// path files among them; and the desktop thumbnailer's picture at a size above a layered
+// file's stored preview, which composes the layers (the seeds hold one such file). The last input byte picks the file's extension, so that every
 // reader also meets the bytes of the others.
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "document/ShapeManager.h"
 #include "files/BmpOE2.h"
+#include "files/DesktopThumbnail.h"
 #include "files/ThumbnailScan.h"
 
 namespace {
@@ -53,5 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   (void)MakeThumbnail(Path, 128, false);
   (void)MakeThumbnail(Path, 64, false, QColor(40, 50, 60));
   ResetOptionsOE();
+  // The desktop thumbnailer's, within the harness's budget of pixels.
+  TDesktopThumbnailBudget Budget;
+  Budget.MaxLayerPixels = FuzzPixelBudget;
+  (void)DesktopThumbnail(Path, 256, Budget);
   return 0;
 }

@@ -136,6 +136,14 @@ void LayeredSeeds() {
     Image.AddLayerColor(RGB(0, 128, 255), 40, false, QStringLiteral("Couleur"));
     WriteLayered("text-adjust-colour", Image);
   }
+  {
+    // Larger than the stored preview: the desktop thumbnailer composes its layers.
+    TMyImageLayered Image;
+    Image.AddBackground(200, 40, RGB(90, 160, 30), QStringLiteral("#0"));
+    auto B = Picture(20, 10, TPixelFormat::pf24bit);
+    Image.AddLayer(B.get(), nullptr, TPoint{150, 20}, 80, QStringLiteral("#1"));
+    WriteLayered("larger-than-preview", Image);
+  }
   TTextData* T = Text();
   WriteSeed("text_record", "text.rec", ToBytes([&](QIODevice& D) { T->SaveToStream(D); }));
   T->Lines.clear();

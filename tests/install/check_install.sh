@@ -12,7 +12,8 @@
 # display, in any case; a start leaves the user's default applications and writes nothing
 # under the user's home that the installation provides; and, started from the prefix as a
 # user starts it (a fresh home, on a virtual display), it offers Filter > Tandem... and
-# File > Twain > Acquire... and its Help > Information opens the installed guide.
+# File > Twain > Acquire... and its Help > Information opens the installed guide. Before
+# that, scripts/uninstall.sh takes away a second installation, leaving nothing of ours.
 #   check_install.sh <build folder>
 # Exit 77 (skipped) only when the virtual display cannot start, after every other check.
 set -euo pipefail
@@ -249,6 +250,36 @@ for copy in applications/glimmerwork.desktop mime/packages/glimmerwork.xml icons
 done
 
 echo "install: every piece in place under $PREFIX"
+
+# --- Uninstalling as the README says: a second installation into a prefix of its own,
+# taken away by scripts/uninstall.sh from the installation's manifest. Afterwards no file
+# the manifest listed is left, nothing of the program's name is in the prefix (its own
+# folders are gone, the caches no longer name it), and the desktop, with the caches
+# refreshed again, no longer types a .gwi file.
+SECOND="$WORK/second"
+kind_in() {
+  XDG_DATA_HOME="$SAMPLES/none" XDG_DATA_DIRS="$1/share" \
+    gio info -a standard::content-type "$2" | sed -n 's/^ *standard::content-type: //p'
+}
+env -u DESTDIR cmake --install "$BUILD" --prefix "$SECOND" >"$WORK/install-second.log" 2>&1 \
+  || { cat "$WORK/install-second.log" >&2; fail "the second installation"; }
+[[ "$(kind_in "$SECOND" "$SAMPLES/holiday.gwi")" == application/x-glimmerwork-gwi ]] \
+  || fail "the second installation does not type a .gwi file"
+cp "$BUILD/install_manifest.txt" "$WORK/manifest"
+grep -q "^$SECOND/bin/Glimmerwork\$" "$WORK/manifest" || fail "the manifest does not list the second installation"
+bash "$SOURCE_DIR/scripts/uninstall.sh" "$BUILD" >"$WORK/uninstall.log" 2>&1 \
+  || fail "scripts/uninstall.sh: $(cat "$WORK/uninstall.log")"
+while IFS= read -r file; do
+  [[ ! -e "$file" && ! -L "$file" ]] || fail "the uninstallation left $file"
+done <"$WORK/manifest"
+LEFT=$(cd "$SECOND" && find . -iname '*glimmerwork*' -printf '%P ')
+[[ -z "$LEFT" ]] || fail "the uninstallation left $LEFT"
+NAMED=$(grep -rli glimmerwork "$SECOND" 2>/dev/null | tr '\n' ' ')
+[[ -z "$NAMED" ]] || fail "files of the prefix still name the program: $NAMED"
+[[ "$(kind_in "$SECOND" "$SAMPLES/holiday.gwi")" != application/x-glimmerwork-gwi ]] \
+  || fail "a .gwi file is still typed after the uninstallation"
+[[ -x "$PREFIX/bin/Glimmerwork" ]] || fail "the uninstallation of $SECOND touched $PREFIX"
+echo "install: the uninstallation left nothing of the program in $SECOND"
 
 # --- The installed program as a user starts it: by its name from the prefix's bin on the
 # PATH (no build folder there), with a home of its own, on a virtual display, driven by

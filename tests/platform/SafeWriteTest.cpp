@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -127,6 +130,128 @@ TEST(SafeWrite, NamedTemporaryLeftByAKilledSaveIsReplaced) {
   W.Commit();
   EXPECT_EQ(FileBytes(Path), QByteArray("whole"));
   EXPECT_FALSE(QFile::exists(Temp));
+}
+
+// The two roads of a writer without a temporary name: an unnamed file where the file
+// system has them, a named one where it has not.
+struct TTempRoad {
+  const char* Name;
+  bool Unnamed;
+};
+constexpr TTempRoad TempRoads[] = {{"unnamed file", true}, {"named file", false}};
+
+// Puts the road in place for the test's writers and for the writers it forks.
+struct TRoadInPlace {
+  explicit TRoadInPlace(const TTempRoad& R) {
+    if (!R.Unnamed) FileWriteOps().OpenUnnamed = nullptr;
+  }
+  ~TRoadInPlace() { RestoreFileWriteOps(); }
+};
+
+// A save of Path in a child process that has written part of the file and waits; its
+// process id, or -1 when it could not start or write.
+pid_t StartSaveThatStops(const QString& Path) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return -1;
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    ::close(Pipe[0]);
+    char Written = 0;
+    try {
+      TSafeFileWriter W(Path, QString(), QByteArrayLiteral(".gwtmp"));
+      // More than the writer's block, so that bytes reach the file.
+      W.Device().write(QByteArray(300000, 'h'));
+      Written = 1;
+      (void)!::write(Pipe[1], &Written, 1);
+      for (;;) ::pause();
+    } catch (...) {
+    }
+    (void)!::write(Pipe[1], &Written, 1);
+    ::_exit(3);
+  }
+  ::close(Pipe[1]);
+  char Written = 0;
+  const bool Ok = Pid > 0 && ::read(Pipe[0], &Written, 1) == 1 && Written == 1;
+  ::close(Pipe[0]);
+  if (!Ok && Pid > 0) {
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
+  }
+  return Ok ? Pid : -1;
+}
+
+void Kill(pid_t Pid) {
+  ::kill(Pid, SIGKILL);
+  ::waitpid(Pid, nullptr, 0);
+}
+
+void SaveGwi(const QString& Path, const QByteArray& Bytes) {
+  TSafeFileWriter W(Path, QString(), QByteArrayLiteral(".gwtmp"));
+  W.Write([&Bytes](QIODevice& D) { D.write(Bytes); });
+}
+
+// A save killed half-way keeps the old file; what it leaves (only a named temporary
+// file can stay) is gone after the next save there, while the file of a save still
+// running and files of other names stay.
+TEST(SafeWrite, WhatAKilledSaveLeftGoesAtTheNextSave) {
+  const QStringList Others = {QStringLiteral("doc.gwi.notes.gwtmp"), QStringLiteral("doc.gwi.ABCDEF.tmp"),
+                              QStringLiteral("other.gwi.ABCDEF.gwtmp"), QStringLiteral("doc.gwi.ABCDEFG.gwtmp"),
+                              QStringLiteral("doc.gwi.AB-DEF.gwtmp")};
+  for (const TTempRoad& Road : TempRoads) {
+    SCOPED_TRACE(Road.Name);
+    TRoadInPlace InPlace(Road);
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("doc.gwi"));
+    PutFile(Path, "old picture");
+    for (const QString& O : Others) PutFile(Dir.filePath(O), "not a temporary file of this save");
+    const auto Left = [&] {
+      QStringList L = QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+      L.removeAll(QStringLiteral("doc.gwi"));
+      for (const QString& O : Others) L.removeAll(O);
+      return L;
+    };
+    const pid_t Killed = StartSaveThatStops(Path);
+    ASSERT_GT(Killed, 0);
+    Kill(Killed);
+    EXPECT_EQ(FileBytes(Path), QByteArray("old picture"));
+    EXPECT_EQ(Left().size(), Road.Unnamed ? 0 : 1) << Left().join(' ').toStdString();
+
+    const pid_t Running = StartSaveThatStops(Path);
+    ASSERT_GT(Running, 0);
+    // The killed save's file went when this one started; only this one's own is there.
+    const QStringList WhileRunning = Left();
+    EXPECT_EQ(WhileRunning.size(), Road.Unnamed ? 0 : 1) << WhileRunning.join(' ').toStdString();
+    SaveGwi(Path, "new picture");
+    EXPECT_EQ(FileBytes(Path), QByteArray("new picture"));
+    EXPECT_EQ(Left(), WhileRunning) << "the file of a save still running stays";
+    Kill(Running);
+    SaveGwi(Path, "newer picture");
+    EXPECT_EQ(FileBytes(Path), QByteArray("newer picture"));
+    EXPECT_TRUE(Left().isEmpty()) << Left().join(' ').toStdString();
+    for (const QString& O : Others) EXPECT_TRUE(QFile::exists(Dir.filePath(O))) << O.toStdString();
+  }
+}
+
+// Every fault on either road leaves the old file and no temporary file.
+TEST(SafeWrite, EveryFaultOnEitherRoadLeavesNothingBehind) {
+  for (const TTempRoad& Road : TempRoads) {
+    for (TFileFault Fault : gwtest::AllFileFaults) {
+      SCOPED_TRACE(std::string(Road.Name) + ", " + gwtest::FileFaultName(Fault));
+      QTemporaryDir Dir;
+      const QString Path = Dir.filePath(QStringLiteral("doc.gwi"));
+      PutFile(Path, "old");
+      TFileFaults Faults(Fault, 1000);
+      if (!Road.Unnamed) FileWriteOps().OpenUnnamed = nullptr;
+      if (gwtest::FileFaultFails(Fault)) {
+        EXPECT_THROW(SaveGwi(Path, NewContent()), EWriteError);
+        EXPECT_EQ(FileBytes(Path), QByteArray("old"));
+      } else {
+        SaveGwi(Path, NewContent());
+        EXPECT_EQ(FileBytes(Path), NewContent());
+      }
+      EXPECT_TRUE(Others(Dir, QStringLiteral("doc.gwi")).isEmpty()) << Others(Dir, QStringLiteral("doc.gwi")).join(' ').toStdString();
+    }
+  }
 }
 
 TEST(SafeWrite, WrittenFileReplacesTheTarget) {

@@ -263,13 +263,17 @@ TEST_F(PluginShell, ButtonRunsWithoutBecomingTheRepeatCommand) {
   EXPECT_FALSE(Item("MenuEditionRepeter")->isEnabled());
 }
 
+// An image plug-in is one undo step but never the command Repeat runs (as the guide says).
 TEST_F(PluginShell, ImageCommandGrowsThePictureAndUndoShrinksIt) {
   MakeForm();
   OpenPicture();
+  ResetLastFilter();
   PluginItem("MenuPluginImage", QStringLiteral("Widen by four"))->trigger();
   EXPECT_EQ(Steps(), 1);
   ASSERT_EQ(Form->LeFond()->Width(), 44);
   EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 42, 5), clWhite);
+  Form->UpdateMenuStates();
+  EXPECT_FALSE(Item("MenuEditionRepeter")->isEnabled());
   Form->Undo();
   EXPECT_EQ(Form->LeFond()->Width(), 40);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/LayerStack.h"
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
@@ -250,12 +251,14 @@ struct Sample {
   bool Compressed;
   std::function<void(TMyImageLayered&)> Build;
   int DpiX1000, DpiY1000;
+  // Every layer has the caption the program gives a layer the user never renamed.
+  bool AutomaticCaptions;
 };
 
 const std::vector<Sample>& Samples() {
   static const std::vector<Sample> List = {
-      {"every_kind_zlib", true, EveryKind, 72500, 300000},
-      {"every_kind_raw", false, EveryKind, 72500, 300000},
+      {"every_kind_zlib", true, EveryKind, 72500, 300000, false},
+      {"every_kind_raw", false, EveryKind, 72500, 300000, false},
       {"single_layer_raw", false,
        [](TMyImageLayered& Image) {
          auto Bkg = TestPicture(17, 9, 3);
@@ -264,14 +267,14 @@ const std::vector<Sample>& Samples() {
          Image.ResolutionX = 96;
          Image.ResolutionY = 96;
        },
-       96000, 96000},
+       96000, 96000, false},
       {"single_layer_zlib_wide", true,
        [](TMyImageLayered& Image) {
          auto Bkg = TestPicture(400, 10, 4);
          Image.AddBackground(Bkg.get(), nullptr, QString());
          Image.ColorCount = 16;
        },
-       0, 0},
+       0, 0, false},
       {"masked_background_long_comment", true,
        [](TMyImageLayered& Image) {
          auto Bkg = TestPicture(13, 150, 8);
@@ -281,14 +284,23 @@ const std::vector<Sample>& Samples() {
          Image.Comment = QString(150, QChar(0xE9)) + QString(150, QChar('x'));
          Image.AddLayer(3, 2, RGB(1, 200, 3), TPoint{-1, -1}, 10, QStringLiteral("Tiny"));
        },
-       0, 0},
+       0, 0, false},
       {"tiny_enlarged_thumbnail_raw", false,
        [](TMyImageLayered& Image) {
          auto Bkg = TestPicture(1, 2, 9);
          Image.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
          Image.AddLayerData(NewText(), QStringLiteral("Text only"));
        },
-       0, 0},
+       0, 0, false},
+      {"automatic_captions_zlib", true,
+       [](TMyImageLayered& Image) {
+         // Named as the program's commands name new layers.
+         auto Bkg = TestPicture(20, 12, 2);
+         Image.AddBackground(Bkg.get(), nullptr, NextLayerName(&Image));
+         Image.AddLayer(4, 3, RGB(10, 20, 30), TPoint{1, 2}, 100, NextLayerName(&Image));
+         Image.AddLayerColor(RGB(200, 100, 50), 40, true, NextLayerName(&Image));
+       },
+       0, 0, true},
   };
   return List;
 }
@@ -317,6 +329,7 @@ bool WriteSample(const Sample& S, const QDir& Folder) {
                   {"color_count", Bkg->Mask()->Empty() ? Image.ColorCount : -1},
                   {"composite_digest",
                    Sha256(PixelBytes(Composite, TRect{0, 0, Composite.Width(), Composite.Height()}))},
+                  {"automatic_captions", S.AutomaticCaptions},
                   {"layers", Layers}};
   QFile F(Path + ".json");
   if (!F.open(QIODevice::WriteOnly)) return false;
