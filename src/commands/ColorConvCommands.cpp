@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/RecordMenu.h"
+#include "controls/CompUtils.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
 
@@ -101,11 +102,6 @@ TCommandRecord MakeGrayRecord() {
 
 const TCommandRecord GrayRecord = MakeGrayRecord();
 
-const std::vector<TColor>& PartialDesatColors() {
-  static const std::vector<TColor> Colors = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua};
-  return Colors;
-}
-
 float PartialDesatIntensity(int Percent) { return float(Percent * 1.5 / 100); }
 
 float PartialDesatSharpness(int Tolerance) { return float((10 - Tolerance) / 1.42 + 1); }
@@ -125,7 +121,7 @@ const TCommandRecord PartialDesatRecord = InMenu("MenuCouleur", StoredIn("Partia
      FlagParam("Invert", false, {"GetTrMnuSelInvert", "Inverser"}),
      Param("Tolerance", 0, 10, 5, {"GetTrFmtTolerance", "Tolérance : %d"})},
     [](const TCommandPass& P) {
-      const std::vector<TColor>& Colors = PartialDesatColors();
+      const std::vector<TColor>& Colors = ColorComboColors();
       const int Index = P.IntValue("Color");
       const TColor Color = Index >= 0 && Index < int(Colors.size()) ? Colors[size_t(Index)] : Colors.front();
       PartialDesaturate(P.Bitmap, Color, PartialDesatIntensity(P.IntValue("Intensity")),

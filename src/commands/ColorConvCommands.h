@@ -28,12 +28,10 @@ extern const TCommandRecord ReplaceColorRecord;
 // 6 darkest, 7 hue, 8 saturation. Asks ActionPossible first (a toolbar button starts it).
 extern const TCommandRecord GrayRecord;
 // The "Intensity" (-100..100 %) given to the chroma of the pixels near the chosen
-// "Color" (an index of PartialDesatColors), or far from it with "Invert"; "Tolerance"
+// "Color" (an index of the colour combo's colours, ColorComboColors), or far from it with "Invert"; "Tolerance"
 // (0..10) widens the neighbourhood.
 extern const TCommandRecord PartialDesatRecord;
 
-// The colours the partial desaturation offers, in the order of its choice.
-const std::vector<TColor>& PartialDesatColors();
 // The routine's arguments for the dialog's values: the intensity x 1.5 / 100 and the
 // sharpness (10 - tolerance) / 1.42 + 1, both in single precision.
 float PartialDesatIntensity(int Percent);

@@ -125,8 +125,8 @@ TColor SampleBackground(const QComboBox* Combo, TOwnerDrawState State) {
   return HighlightColor;
 }
 
-// Background of the font items: the highlight for the selected item of the open list,
-// else white.
+// Background of the font and colour items: the highlight for the selected item of the
+// open list, else white.
 TColor ListBackground(const QComboBox* Combo, TOwnerDrawState State) {
   return HasFlag(State, TOwnerDrawStateFlag::odSelected) && ListOpen(Combo) ? HighlightColor : clWhite;
 }
@@ -153,6 +153,13 @@ TStyleLineRenderer& StyleLineRenderer() {
   static TStyleLineRenderer Renderer = &DefaultStyleLine;
   return Renderer;
 }
+
+struct TNamedColor {
+  const char* Name;
+  TColor Color;
+};
+constexpr TNamedColor ComboColors[] = {{"Red", clRed},         {"Green", clGreen},     {"Blue", clBlue},
+                                       {"Yellow", clYellow},   {"Fuchsia", clFuchsia}, {"Aqua", clAqua}};
 
 }  // namespace
 
@@ -293,6 +300,39 @@ void DrawFontItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRec
   const int Y = Rect.Top + (Rect.Height() - Canvas->TextHeight(Text)) / 2;
   Canvas->TextRect(Rect, Rect.Left + 2, Y, Text);
   Canvas->Brush.Style = TBrushStyle::bsSolid;
+}
+
+// --- Colours
+
+const std::vector<TColor>& ColorComboColors() {
+  static const std::vector<TColor> Colors = [] {
+    std::vector<TColor> L;
+    for (const TNamedColor& C : ComboColors) L.push_back(C.Color);
+    return L;
+  }();
+  return Colors;
+}
+
+void FillColorCombo(QComboBox* Combo) {
+  if (!Combo) return;
+  PrepareCombo(Combo, &DrawColorItem);
+  for (const TNamedColor& C : ComboColors) Combo->addItem(QLatin1String(C.Name), QVariant(static_cast<qlonglong>(C.Color)));
+  Combo->setCurrentIndex(0);
+}
+
+TColor ColorFromCombo(const QComboBox* Combo, int Index) {
+  if (!Combo) return clBlack;
+  int I = ResolveIndex(Combo, Index);
+  if (I < 0) I = 0;
+  return static_cast<TColor>(ComboItemData(Combo, I));
+}
+
+void DrawColorItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (!Combo || !Canvas || Index < 0 || Index >= Combo->count()) return;
+  FillRectColor(Canvas, ListBackground(Combo, State), Rect);
+  TRect R = Rect;
+  InflateRect(R, -2, -2);
+  FillRectColor(Canvas, ColorFromCombo(Combo, Index), R);
 }
 
 // --- Tool buttons

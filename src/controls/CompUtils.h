@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/EnumFlags.h"
 #include "platform/Graphics.h"
@@ -59,6 +60,13 @@ int PenStyleFromCombo(const QComboBox* Combo, int Index = -1);
 void FillFontCombo(QComboBox* Combo);
 // The data of an item (Index -1: the selected one); 0 when there is none.
 int64_t ComboItemData(const QComboBox* Combo, int Index = -1);
+// "Red", "Green", "Blue", "Yellow", "Fuchsia" and "Aqua" with their colours, drawn as
+// swatches.
+void FillColorCombo(QComboBox* Combo);
+// Their colours, in item order.
+const std::vector<TColor>& ColorComboColors();
+// The colour of an item (Index -1: the selected one, item 0 when none is selected).
+TColor ColorFromCombo(const QComboBox* Combo, int Index = -1);
 
 // The item painters: Index is the item, Rect its place on Canvas, State its state
 // (odComboBoxEdit for the edit part of the combo).
@@ -67,6 +75,7 @@ void DrawBrushStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, cons
 void DrawPenStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRect& Rect,
                       TOwnerDrawState State);
 void DrawFontItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
+void DrawColorItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
 
 // Draws a line of the canvas pen's colour and width, of the given line type, from
 // (X1, Y1) to (X2, Y2) clipped to Clip, with fresh stroke state. The tool palette

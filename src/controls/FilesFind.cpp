@@ -3,17 +3,25 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 
 #include "controls/FoncUtils.h"
 
 namespace {
 
-// The state of the running search.
+// The state of the running search; a search runs on one thread, and each thread has its
+// own.
 struct TSearchState {
   bool IncludeSubfolders = false;
   TFileFoundCallback Callback;
+  // The stop count when the search started: a search is stopped once the count has moved.
+  uint64_t StartStops = 0;
 };
-TSearchState gSearch;
+thread_local TSearchState gSearch;
+// Counts the stops asked for; a search that starts later is not stopped by an earlier one.
+std::atomic<uint64_t> gStops{0};
+
+bool Stopped() { return gStops.load(std::memory_order_relaxed) != gSearch.StartStops; }
 
 // The extension of a name: from its last "." on, empty without one.
 QString ExtractFileExt(const QString& Name) {
@@ -33,18 +41,19 @@ bool SearchFolder(const QString& Folder, const QStringList& Masks) {
     for (const QString& Name : Files) {
       if (!Pattern.match(Name).hasMatch()) continue;
       if (ExtractFileExt(Name).compare(MaskExt, Qt::CaseInsensitive) != 0) continue;
-      if (!gSearch.Callback(Folder, Name)) return false;
+      if (!gSearch.Callback(Folder, Name) || Stopped()) return false;
     }
   }
-  if (!gSearch.IncludeSubfolders) return true;
+  if (!gSearch.IncludeSubfolders || Stopped()) return !Stopped();
   // Linked folders are not followed, so that a link to a parent cannot loop.
   const QStringList Subfolders =
       Dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
   for (const QString& Name : Subfolders) {
     if (Name.startsWith(u'.')) continue;
+    if (Stopped()) return false;
     if (!SearchFolder(Folder + Name + u'/', Masks)) return false;
   }
-  return true;
+  return !Stopped();
 }
 
 }  // namespace
@@ -53,6 +62,7 @@ void FindFilesCallback(const QString& Folder, const QString& Masks, bool Include
                        const TFileFoundCallback& Callback) {
   gSearch.IncludeSubfolders = IncludeSubfolders;
   gSearch.Callback = Callback;
+  gSearch.StartStops = gStops.load(std::memory_order_relaxed);
   QString Clean = Masks;
   Clean.remove(u' ');
   SearchFolder(AddPathDelimiter(Folder), Clean.split(u';'));
@@ -77,3 +87,5 @@ std::optional<QStringList> FindFiles(const QString& Folder, const QString& Masks
   List.erase(std::unique(List.begin(), List.end()), List.end());
   return List;
 }
+
+void StopFileSearch() { gStops.fetch_add(1, std::memory_order_relaxed); }

@@ -1,6 +1,7 @@
 // Lists the files of a folder that match a list of masks ("*.jpg;*.png"), optionally
 // through its subfolders, into a sorted list or through a callback per file. One search
-// runs at a time.
+// runs at a time on a thread; StopFileSearch ends the searches running then (on any
+// thread) after their current file.
 #pragma once
 
 #include <QString>
@@ -17,3 +18,6 @@ using TFileFoundCallback = std::function<bool(const QString& Folder, const QStri
 std::optional<QStringList> FindFiles(const QString& Folder, const QString& Masks, bool IncludeSubfolders);
 void FindFilesCallback(const QString& Folder, const QString& Masks, bool IncludeSubfolders,
                        const TFileFoundCallback& Callback);
+// Ends every search running now after its current file, and before its next subfolder;
+// a search started afterwards runs whole.
+void StopFileSearch();

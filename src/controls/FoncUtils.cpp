@@ -1,5 +1,6 @@
 #include "controls/FoncUtils.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -44,6 +46,11 @@ QString GetUserSettingsFolder(const QString& Name) {
   const QString Folder = AddPathDelimiter(Base) + Name;
   if (!QFileInfo(Folder).isDir()) QDir().mkpath(Folder);  // the whole path; a failure is ignored
   return QFileInfo(Folder).isDir() ? AddPathDelimiter(Folder) : ProgramFolder();
+}
+
+QString GetDocumentsFolder() {
+  const QString Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !Folder.isEmpty() && QFileInfo(Folder).isDir() ? AddPathDelimiter(Folder) : ProgramFolder();
 }
 
 QString AddPathDelimiter(const QString& Path) {
@@ -111,11 +118,24 @@ QString ControlCharsToSpaces(const QString& Text) {
   return S;
 }
 
+QString TruncateWithEllipsis(const QString& Text, int MaxLen) {
+  if (Text.size() <= MaxLen) return Text;
+  return Text.left(std::max(0, MaxLen - 3)) + QStringLiteral("...");
+}
+
 QString MiddleEllipsis(const QString& Text, int MaxLen) {
   if (Text.size() <= MaxLen) return Text;
   const int L = std::max(0, (MaxLen - 3) / 2);
   const int R = std::max(0, MaxLen - 3 - L);
   return Text.left(L) + QStringLiteral("...") + Text.right(R);
+}
+
+QString RemoveSubstring(const QString& Sub, const QString& Text, bool IgnoreCase) {
+  if (Sub.isEmpty()) return Text;
+  const qsizetype At = Text.indexOf(Sub, 0, IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  if (At < 0) return Text;
+  QString S = Text;
+  return S.remove(At, Sub.size());
 }
 
 QString FileSizeToText(int64_t Bytes, bool Rounded) {
@@ -142,6 +162,15 @@ int StrToIntBounded(const QString& S, int Default, int Min, int Max) {
   bool Ok = false;
   int V = S.toInt(&Ok, 10);
   if (!Ok) V = Default;
+  if (V < Min) return Min;
+  if (V > Max) return Max;
+  return V;
+}
+
+double StrToFloatBounded(const QString& S, double Default, double Min, double Max) {
+  bool Ok = false;
+  double V = QLocale().toDouble(S.trimmed(), &Ok);
+  if (!Ok || !std::isfinite(V)) V = Default;
   if (V < Min) return Min;
   if (V > Max) return Max;
   return V;
@@ -206,6 +235,15 @@ void EnableControlTree(QWidget* Control, bool Enabled) {
   const QList<QWidget*> Children = Control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (qsizetype I = Children.size() - 1; I >= 0; --I) Children[I]->setEnabled(Enabled);
   Control->setEnabled(Enabled);
+}
+
+void EnablePopupItems(QMenu* Menu, bool Enabled) {
+  if (!Menu) return;
+  for (QAction* A : Menu->actions()) A->setEnabled(Enabled);
+}
+
+void EnableMenuSubItems(QAction* Item, bool Enabled) {
+  if (Item) EnablePopupItems(Item->menu(), Enabled);
 }
 
 double FloatDistance(double X1, double Y1, double X2, double Y2) { return std::hypot(X2 - X1, Y2 - Y1); }

@@ -1,6 +1,6 @@
 // Small independent helpers: opening documents, the user's folders, path and caption
 // texts, bounded number parsing, the two text forms of a colour, enabling groups of
-// controls, file sizes as text, the trash, and point geometry.
+// controls and menu items, file sizes as text, the trash, and point geometry.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,8 @@
 #include "pixel/IntGeometry.h"
 #include "platform/Types.h"
 
+class QAction;
+class QMenu;
 class QWidget;
 
 // Shell and folders.
@@ -23,6 +25,8 @@ void SetCursorShape(Qt::CursorShape Shape);
 // The user's settings folder (XDG config home) plus Name, created when missing; with a
 // trailing delimiter, or the program's folder when it does not exist.
 QString GetUserSettingsFolder(const QString& Name);
+// The user's documents folder with a trailing delimiter, else the program's folder.
+QString GetDocumentsFolder();
 // The program's folder with a trailing delimiter.
 QString ProgramFolder();
 // The folders of the program's companions (the plug-in bridge, the scan companion, the
@@ -44,19 +48,30 @@ bool DeleteToRecycleBin(const QString& FileName, bool Confirm);
 QString CleanMenuCaption(const QString& Caption);
 QString EscapeAmpersands(const QString& Text);
 QString ControlCharsToSpaces(const QString& Text);
+// Text longer than MaxLen: its first MaxLen - 3 characters and "..." (MaxLen in all).
+QString TruncateWithEllipsis(const QString& Text, int MaxLen);
 QString MiddleEllipsis(const QString& Text, int MaxLen);
+// Text without the first occurrence of Sub (found case aside with IgnoreCase).
+QString RemoveSubstring(const QString& Sub, const QString& Text, bool IgnoreCase);
 QString FileSizeToText(int64_t Bytes, bool Rounded);
 
 // Numbers and colours.
 int StrToIntBounded(const QString& S, int Default, int Min, int Max);
+// S in the user's locale format ("2,5" in French), Default when it is not a number; then
+// brought into Min .. Max.
+double StrToFloatBounded(const QString& S, double Default, double Min, double Max);
 // "#RRGGBB" with Html, else "$BBGGRR"; system colours are resolved first.
 QString ColorToText(TColor Color, bool Html);
 TColor TextToColor(const QString& S, TColor Default, bool Html);
 // The colour constants' names ("clRed", "clBtnFace" ...) and their reading.
 bool IdentToColor(const QString& Ident, TColor& Color);
+inline bool SamePoint(const TPoint& P1, const TPoint& P2) { return P1.X == P2.X && P1.Y == P2.Y; }
 
-// Control groups.
+// Control and menu groups.
 void EnableControlTree(QWidget* Control, bool Enabled);
+// Every item of a popup menu; every item of a menu item's submenu.
+void EnablePopupItems(QMenu* Menu, bool Enabled);
+void EnableMenuSubItems(QAction* Item, bool Enabled);
 
 // Point geometry (FitSizeInto, IntDistance, VectorAngleDelta and BisectorPoint come with
 // pixel/IntGeometry.h).

@@ -9,6 +9,8 @@
 #include "platform/Arith.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "platform/StreamUtils.h"
+#include "document/CurveFile.h"
 
 std::vector<TPoint> DefaultDeformVertices(int W, int H, bool Horizontal) {
   if (Horizontal) return {{0, H / 2}, {W / 2, H / 2}, {W - 1, H / 2}};
@@ -79,23 +81,8 @@ int16_t ToInt16(int V) {
   return int16_t(std::clamp(V, int(std::numeric_limits<int16_t>::min()), int(std::numeric_limits<int16_t>::max())));
 }
 
-void PutInt16(QByteArray& B, int V) {
-  const auto U = uint16_t(ToInt16(V));
-  B.append(char(U & 0xFF));
-  B.append(char(U >> 8));
-}
-
-void PutPoint(QByteArray& B, const TPoint& P) {
-  PutInt16(B, P.X);
-  PutInt16(B, P.Y);
-}
-
-int Int16At(const char* P) {
-  const auto* U = reinterpret_cast<const uint8_t*>(P);
-  return int(int16_t(uint16_t(U[0] | U[1] << 8)));
-}
-
-TPoint PointAt(const char* P) { return {Int16At(P), Int16At(P + 2)}; }
+// A point with both coordinates brought into the 16 bits the file keeps.
+TPoint ToInt16(const TPoint& P) { return {ToInt16(P.X), ToInt16(P.Y)}; }
 
 // The axis shift of the store direction: the axis comes to 0.
 TPoint AxisShift(bool Horizontal, int W, int H) { return Horizontal ? TPoint{0, -(H / 2)} : TPoint{-(W / 2), 0}; }
@@ -138,49 +125,40 @@ std::vector<TPathVertexData> EditorDeformVertices(const TDeformCurveFile& File, 
 }
 
 void WriteDeformCurveStream(QIODevice& Stream, const TDeformCurveFile& File) {
-  QByteArray B(CurveMagic, sizeof(CurveMagic));
-  B.append(4, '\0');
-  B.append(char(File.Horizontal ? 1 : 0));
-  B.append(char(File.Bezier ? 1 : 0));
-  PutInt16(B, int(File.Vertices.size()));
-  for (const TPathVertexData& V : File.Vertices) {
-    PutPoint(B, V.PP);
-    PutPoint(B, V.B1);
-    B.append(char(V.B1Initialized ? 1 : 0));
-    PutPoint(B, V.B2);
-    B.append(char(V.B2Initialized ? 1 : 0));
+  StreamWriteBuffer(Stream, CurveMagic, sizeof(CurveMagic));
+  StreamWriteInteger(Stream, 0);
+  StreamWriteBoolean(Stream, File.Horizontal);
+  StreamWriteBoolean(Stream, File.Bezier);
+  StreamWriteWord(Stream, ToInt16(int(std::min<size_t>(File.Vertices.size(), DeformCurveMaxVertices))));
+  for (TPathVertexData V : File.Vertices) {
+    V.PP = ToInt16(V.PP);
+    V.B1 = ToInt16(V.B1);
+    V.B2 = ToInt16(V.B2);
+    StreamWriteVertex(Stream, V);
   }
-  if (Stream.write(B) != B.size()) throw EWriteError(Stream.errorString());
 }
 
 bool ReadDeformCurveStream(QIODevice& Stream, TDeformCurveFile& Out) {
-  const QByteArray Head = Stream.read(DeformCurveHeaderSize);
-  if (Head.size() != DeformCurveHeaderSize) return false;
-  const char* P = Head.constData();
-  if (std::memcmp(P, CurveMagic, sizeof(CurveMagic)) != 0) return false;
-  const int Count = std::max(Int16At(P + 30), 0);
-  // The records the count announces must lie in what is left of the file before they are
-  // read; whatever follows them is not looked at.
-  const qint64 Wanted = qint64{DeformCurveRecordSize} * Count;
-  if (!Stream.isSequential() && Stream.size() - Stream.pos() < Wanted) return false;
-  const QByteArray Body = Stream.read(Wanted);
-  if (Body.size() != Wanted) return false;
-  TDeformCurveFile F;
-  F.Horizontal = P[28] != 0;
-  F.Bezier = P[29] != 0;
-  F.Vertices.reserve(size_t(Count));
-  for (int I = 0; I < Count; ++I) {
-    const char* R = Body.constData() + qint64{I} * DeformCurveRecordSize;
-    TPathVertexData V;
-    V.PP = PointAt(R);
-    V.B1 = PointAt(R + 4);
-    V.B1Initialized = R[8] != 0;
-    V.B2 = PointAt(R + 9);
-    V.B2Initialized = R[13] != 0;
-    F.Vertices.push_back(V);
+  try {
+    char Magic[sizeof(CurveMagic)];
+    StreamReadBuffer(Stream, Magic, sizeof(Magic));
+    if (std::memcmp(Magic, CurveMagic, sizeof(CurveMagic)) != 0) return false;
+    StreamReadInteger(Stream);  // always 0
+    TDeformCurveFile F;
+    F.Horizontal = StreamReadBoolean(Stream);
+    F.Bezier = StreamReadBoolean(Stream);
+    const int Count = std::max(int(int16_t(StreamReadWord(Stream))), 0);
+    // The records the count announces must lie in what is left of the file before they
+    // are read; whatever follows them is not looked at.
+    const qint64 Wanted = qint64{DeformCurveRecordSize} * Count;
+    if (!Stream.isSequential() && Stream.size() - Stream.pos() < Wanted) return false;
+    F.Vertices.reserve(size_t(Count));
+    for (int I = 0; I < Count; ++I) F.Vertices.push_back(StreamReadVertex(Stream));
+    Out = std::move(F);
+    return true;
+  } catch (const EReadError&) {
+    return false;
   }
-  Out = std::move(F);
-  return true;
 }
 
 bool SaveDeformCurveFile(const QString& FileName, const TDeformCurveFile& File, QString* Error) {

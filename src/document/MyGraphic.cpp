@@ -1686,6 +1686,11 @@ void TMyImageLayeredReg::LoadFromFile(const QString& FileName) {
   LoadFromStream(F);
 }
 
+bool CurrentLayerEditable(const TMyImageLayered* Image) {
+  const TLayerItem* L = Image ? Image->CurrentLayer() : nullptr;
+  return L && Image->LayerIndex() > 0 && L->Visible && !L->Locked && L->LayerType != TLayerType::ltAdjust;
+}
+
 // The state of this unit goes back to its start values with the program's.
 namespace {
 const bool StateResetRegistered = RegisterStateReset(ResetLayerHooks);

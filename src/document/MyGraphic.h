@@ -533,6 +533,11 @@ struct TGWProperties {
 // and the layer list's count, checked against the bytes left. Both raise EReadError.
 TGWProperties ReadLayeredFileHeader(QIODevice& Stream);
 int ReadLayerCount(QIODevice& Stream);
+// The current layer of Image lies above the background and is visible, unlocked and no
+// adjustment layer (colour and text layers count): its blend mode and options can change.
+// False without an image or a current layer.
+bool CurrentLayerEditable(const TMyImageLayered* Image);
+
 // Whether a file of this version stores the merged preview's record before the layers of
 // a list of Count layers.
 bool LayeredFileHasPreviewRecord(int Version, int Count);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/FilesFind.h"
 #include "controls/CommandHost.h"
 #include "controls/ExplorerHost.h"
 #include "controls/Folders.h"
@@ -166,8 +167,7 @@ QString ExplorerCaption(const QString& FileName) {
   if (FileName.size() <= 11) return FileName;
   QString Name = QFileInfo(FileName).completeBaseName();
   if (Name.isEmpty()) Name = FileName;
-  if (Name.size() > 12) Name = Name.left(9) + QStringLiteral("...");
-  return Name;
+  return TruncateWithEllipsis(Name, 12);
 }
 
 // --- The form.
@@ -529,6 +529,8 @@ void TExplorForm::StartScan(bool Recursif) {
 
 void TExplorForm::BreakProcess() {
   if (!Processing) return;
+  // The listing of the folder left ends at once, not only at its next file.
+  StopFileSearch();
   FScanner->Cancel();
   FPending.clear();
   EndScan();

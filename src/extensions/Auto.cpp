@@ -32,6 +32,8 @@
 #include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
 #include "commands/ParamBinder.h"
+#include "controls/SpeedButton.h"
+#include "controls/GlyphButtons.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandDialog.h"
 #include "dialogs/filters/TubeDlg.h"
@@ -108,8 +110,6 @@ QComboBox* Channels(QWidget* Parent, const char* Name) {
 QString Heading(const QString& Text) { return Text + QStringLiteral(" :"); }
 // A line of the summary.
 QString Line(const QString& Text) { return QStringLiteral("- ") + Text; }
-// "pixels" after a count above one, else "pixel".
-QString PixelWord(int Count) { return Count > 1 ? QString(GetTrLblPixels) : QString(GetTrLblPixel); }
 QString ColourText(TColor C) {
   return QStringLiteral("#%1%2%3")
       .arg(C & 0xFF, 2, 16, QLatin1Char('0'))
@@ -225,8 +225,9 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   G->addWidget(Label(P, "LblDirSrc", "Dossier source :"), Row, 0);
   EdiDirSrc = Named(P, "EdiDirSrc", new QLineEdit);
   SetControlTag(EdiDirSrc, TagFolderName);
-  SBSrc = Named(P, "SBSrc", new QToolButton);
-  SBSrc->setText(QStringLiteral("..."));
+  auto* SrcButton = Named(P, "SBSrc", new TSpeedButton);
+  SBSrc = SrcButton;
+  SetFolderButton(SrcButton, nullptr);
   G->addWidget(EdiDirSrc, Row, 1);
   G->addWidget(SBSrc, Row++, 2);
   G->addWidget(Label(P, "Label6", "Images :"), Row, 0, Qt::AlignTop);
@@ -244,8 +245,9 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   G->addWidget(Label(P, "LblDirExport", "Dossier d'export :"), Row, 0);
   EdiDossierExport = Named(P, "EdiDossierExport", new QLineEdit);
   SetControlTag(EdiDossierExport, TagFolderName);
-  SBExport = Named(P, "SBExport", new QToolButton);
-  SBExport->setText(QStringLiteral("..."));
+  auto* ExportButton = Named(P, "SBExport", new TSpeedButton);
+  SBExport = ExportButton;
+  SetFolderButton(ExportButton, nullptr);
   G->addWidget(EdiDossierExport, Row, 1);
   G->addWidget(SBExport, Row++, 2);
   G->addWidget(Label(P, "LblFormatExport", "Format d'export :"), Row, 0);
@@ -369,8 +371,9 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   EdiMotif = Named(P, "EdiMotif", new QLineEdit);
   SetControlTag(EdiMotif, TagFileName);
   Zone->addWidget(EdiMotif, 4, 1);
-  SBMotif = Named(P, "SBMotif", new QToolButton);
-  SBMotif->setText(QStringLiteral("..."));
+  auto* MotifButton = Named(P, "SBMotif", new TSpeedButton);
+  SBMotif = MotifButton;
+  SetOpenFileButton(MotifButton, nullptr);
   SBMotif2 = Named(P, "SBMotif2", new QToolButton);
   SBMotif2->setText(QStringLiteral("x"));
   auto* MotifButtons = new QHBoxLayout;
@@ -731,8 +734,7 @@ void TAutoForm::ShowSummary() {
   const TBatchSettings S = Settings();
   QStringList L;
   L << DesignedText(T("Dossier source :")) + u' ' + S.SourceFolder;
-  L << Line(QStringLiteral("%1 %2").arg(S.Files.size()).arg(
-           (S.Files.size() > 1 ? QString(GetTrLblPictures) : QString(GetTrLblPicture)).toLower()));
+  L << Line(QStringLiteral("%1 %2").arg(S.Files.size()).arg(PictureWord(int(S.Files.size()))));
   L << QString() << DesignedText(T("Dossier d'export :")) + u' ' + S.ExportFolder;
   L << Line(DesignedText(T("Format d'export :")) + u' ' + CmbExportFormat->currentText());
   if (const TFileFormat* Out = BatchOutputFormat(S.Format); Out && Out->Has(fcQuality))

@@ -46,20 +46,15 @@ QString PluginVersionNumber(const QString& Version) {
 }
 
 QString PluginAuthorLine(const QString& Author) {
-  QString A = Author;
-  auto RemoveFirst = [&A](const QString& Mark, Qt::CaseSensitivity Cs) {
-    const qsizetype P = A.indexOf(Mark, 0, Cs);
-    if (P >= 0) A.remove(P, Mark.size());
-  };
-  RemoveFirst(QStringLiteral("(c)"), Qt::CaseInsensitive);
-  RemoveFirst(QStringLiteral("©"), Qt::CaseSensitive);
-  RemoveFirst(QStringLiteral("copyright"), Qt::CaseInsensitive);
+  QString A = RemoveSubstring(QStringLiteral("(c)"), Author, true);
+  A = RemoveSubstring(QStringLiteral("©"), A, false);
+  A = RemoveSubstring(QStringLiteral("copyright"), A, true);
   return QStringLiteral("Copyright © ") + A.trimmed();
 }
 
 QString PluginFileNameShown(const QString& FileName) {
   const QString N = QFileInfo(FileName).fileName();
-  return N.size() > 40 ? N.left(37) + QStringLiteral("...") : N;
+  return TruncateWithEllipsis(N, 40);
 }
 
 TPlgDlgForm::TPlgDlgForm(QWidget* Parent) : TDialogFormEx(Parent) {

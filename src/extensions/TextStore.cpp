@@ -81,6 +81,10 @@ QString FormatStoreText(const QString& Text, const QVariantList& Args) {
   return FormatLibText(Text, BuiltIn.isEmpty() ? Text : BuiltIn, Args);
 }
 
+QString PictureWord(int Count) { return (Count > 1 ? GetTrLblPictures : GetTrLblPicture).toLower(); }
+
+QString PixelWord(int Count) { return Count > 1 ? GetTrLblPixels : GetTrLblPixel; }
+
 void ResetTextStore() {
   ResetOwnTexts();
   ResetLibTexts();

@@ -51,3 +51,8 @@ QString CheckedFormat(const QString& Text);
 QString FormatStoreText(const QString& Text, const QVariantList& Args);
 // Every text of the store back to its built-in value (or empty).
 void ResetTextStore();
+
+// The words after a count: "images" for more than one, else "image" (in lower case); the
+// same for "pixels" and "pixel" (zero and one take the singular).
+QString PictureWord(int Count);
+QString PixelWord(int Count);

@@ -112,6 +112,20 @@ void JoinBitmap32(const TBitmap* Color, const TBitmap* Mask, TBitmap* Dst, bool 
   Dst->Transparent = false;
 }
 
+void ConvertToBitmap32(TBitmap* Bitmap) {
+  if (!Bitmap || Bitmap->PixelFormat() == TPixelFormat::pf32bit) return;
+  if (Bitmap->Transparent) {
+    TBitmap Colour, Mask;
+    Colour.Assign(Bitmap);
+    Colour.SetPixelFormat(TPixelFormat::pf24bit);
+    TransparentColorMask(Colour, ColorToRGB(Bitmap->TransparentColor()), Mask);
+    Colour.Transparent = false;
+    JoinBitmap32(&Colour, &Mask, Bitmap, false);
+    return;
+  }
+  Bitmap->SetPixelFormat(TPixelFormat::pf32bit);
+}
+
 int SplitBitmapMask(const TBitmap* Bitmap, TBitmap* Color, TBitmap* Mask) {
   if (!Bitmap || !Color || !Mask) return 0;
   if (Bitmap->PixelFormat() == TPixelFormat::pf32bit) {
@@ -136,6 +150,28 @@ int SplitBitmapMask(const TBitmap* Bitmap, TBitmap* Color, TBitmap* Mask) {
   if (!Transparent) return 0;
   TransparentColorMask(*Color, Key, *Mask);
   return 1;
+}
+
+int FlattenTransparency(TBitmap* Bitmap, TColor Background) {
+  if (!Bitmap) return 0;
+  if (!Bitmap->Transparent && Bitmap->PixelFormat() != TPixelFormat::pf32bit) {
+    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+    return 0;
+  }
+  TBitmap Colour, Mask;
+  const int Result = SplitBitmapMask(Bitmap, &Colour, &Mask);
+  const int W = Colour.Width(), H = Colour.Height();
+  TBitmap Out(W, H, TPixelFormat::pf24bit);
+  Out.Canvas()->Brush.Color = Background;
+  Out.Canvas()->Brush.Style = TBrushStyle::bsSolid;
+  Out.Canvas()->FillRect(Rect(0, 0, W, H));
+  CopyRect24MaskOpacity(&Colour, BitmapRect(&Colour), &Out, 0, 0, BitmapRect(&Out), 100,
+                        Mask.Empty() ? nullptr : &Mask);
+  Out.XPelsPerMeter = Bitmap->XPelsPerMeter;
+  Out.YPelsPerMeter = Bitmap->YPelsPerMeter;
+  Bitmap->Exchange(Out);
+  Bitmap->Transparent = false;
+  return Result;
 }
 
 void MakeTransparentBitmap8(const TBitmap* Color, const TBitmap* Mask, TBitmap* Result, bool Dither, TColor Key,

@@ -24,8 +24,14 @@ void GraphicToBitmap(const TIconData& Icon, TBitmap* Bitmap);
 
 void SplitBitmap32(const TBitmap* Src, TBitmap* Color, TBitmap* Mask);
 void JoinBitmap32(const TBitmap* Color, const TBitmap* Mask, TBitmap* Dst, bool WhiteUnderTransparent);
+// In place to 32 bits: a transparent bitmap's transparent colour gets alpha 0 and every
+// other pixel alpha 255; a 32-bit bitmap is left as it is.
+void ConvertToBitmap32(TBitmap* Bitmap);
 // 0 no mask, 1 mask from the transparent colour, 2 mask from alpha.
 int SplitBitmapMask(const TBitmap* Bitmap, TBitmap* Color, TBitmap* Mask);
+// In place to an opaque 24-bit bitmap: a transparent or 32-bit bitmap is laid over
+// Background through its mask. Returns what SplitBitmapMask found (0 for any other bitmap).
+int FlattenTransparency(TBitmap* Bitmap, TColor Background);
 
 void MakeTransparentBitmap8(const TBitmap* Color, const TBitmap* Mask, TBitmap* Result, bool Dither, TColor Key,
                             int PaletteType, const TPaletteEntries* Palette = nullptr);

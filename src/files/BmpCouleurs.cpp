@@ -35,6 +35,8 @@ void IndexedTo24(TBitmap& B) {
 
 }  // namespace
 
+int ColorCountOfBits(int Bits) { return Bits >= 0 && Bits <= 8 ? 1 << Bits : 16777216; }
+
 int BitsForColorCount(int Count) {
   if (Count <= 2) return 1;
   if (Count <= 8) return 3;

@@ -8,6 +8,8 @@
 
 // The colour-reduction flags (rfDither ...) are in platform/ColorReduction.h.
 
+// 2 to the power Bits for Bits up to 8, else 16777216.
+int ColorCountOfBits(int Bits);
 int BitsForColorCount(int Count);
 int BitsOfLayeredColorCount(int Count);
 int BitsOfPixelFormat(TPixelFormat Format);

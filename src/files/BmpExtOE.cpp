@@ -86,9 +86,27 @@ bool FormatHas(const QString& FileName, unsigned Capability) {
 }
 }  // namespace
 
+bool IsBmpFile(const QString& F) { return IsFormat(F, "BMP"); }
+bool IsRleFile(const QString& F) { return IsFormat(F, "RLE"); }
+bool IsPngFile(const QString& F) { return IsFormat(F, "PNG"); }
 bool IsGifFile(const QString& F) { return IsFormat(F, "GIF"); }
+bool IsJpegFile(const QString& F) { return IsFormat(F, "JPEG"); }
 bool IsGwiFile(const QString& F) { return IsFormat(F, "GWI"); }
+bool IsGwsFile(const QString& F) { return IsFormat(F, "GWS"); }
+bool IsGwvFile(const QString& F) { return IsFormat(F, "GWV"); }
+bool IsIcoFile(const QString& F) { return IsFormat(F, "ICO"); }
 bool IsMetafile(const QString& F) { return IsFormat(F, "WMF"); }
+bool IsTiffFile(const QString& F) { return IsFormat(F, "TIFF"); }
+bool IsTgaFile(const QString& F) { return IsFormat(F, "TGA"); }
+bool IsWebpFile(const QString& F) { return IsFormat(F, "WEBP"); }
+bool IsPictureFile(const QString& F) { return IsBmpFile(F) || IsMetafile(F) || IsIcoFile(F); }
+bool IsRleOrTgaFile(const QString& F) { return IsRleFile(F) || IsTgaFile(F); }
+bool HasNoExtension(const QString& F) { return LowerExt(F).isEmpty(); }
+
+bool IsImageFile(const QString& F, bool CheckMasks) {
+  if (HasNoExtension(F) || !QFileInfo(F).isFile()) return false;
+  return !CheckMasks || MatchesMaskList(LowerExt(F), GetImageMasks());
+}
 
 bool SupportsLayers(const QString& F) { return FormatHas(F, fcLayers); }
 bool KeepsTransparentColor(const QString& F) { return FormatHas(F, fcTransparentColor); }
@@ -97,6 +115,8 @@ bool SupportsAlpha(const QString& F, bool WithKey) {
   if (FormatHas(F, fcAlpha) || IsFreeImageAlphaFile(F)) return true;
   return WithKey && FormatHas(F, fcAlphaAsKey);
 }
+
+bool SupportsIndexedColors(const QString& F) { return FormatHas(F, fcKeepsColorCount); }
 
 bool IsSavableFile(const QString& F) { return FilterIndexOfFile(F, GetSaveFilter()) > 0; }
 

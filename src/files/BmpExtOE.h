@@ -31,16 +31,38 @@ void ResetFileTypes();
 // The lower-cased extension with its dot, empty without one.
 QString LowerExt(const QString& FileName);
 
-// The formats other code asks for by name (files/FileFormats.h has the others).
+// Questions about a file name's type, each asked of the table of formats by the name's
+// extension (files/FileFormats.h knows which extensions a format has).
+bool IsBmpFile(const QString& FileName);
+bool IsRleFile(const QString& FileName);
+bool IsPngFile(const QString& FileName);
 bool IsGifFile(const QString& FileName);
+// Any extension of the JPEG entry (FreeImage's masks while it is bound).
+bool IsJpegFile(const QString& FileName);
 bool IsGwiFile(const QString& FileName);
+bool IsGwsFile(const QString& FileName);
+bool IsGwvFile(const QString& FileName);
+bool IsIcoFile(const QString& FileName);
 bool IsMetafile(const QString& FileName);
+bool IsTiffFile(const QString& FileName);
+bool IsTgaFile(const QString& FileName);
+bool IsWebpFile(const QString& FileName);
+// The formats drawn as a picture rather than decoded into pixels: bitmaps, metafiles and
+// icons.
+bool IsPictureFile(const QString& FileName);
+bool IsRleOrTgaFile(const QString& FileName);
+bool HasNoExtension(const QString& FileName);
+// The name has an extension and is an existing file; with CheckMasks its extension is also
+// one the open dialog's "all images" lists.
+bool IsImageFile(const QString& FileName, bool CheckMasks);
 
 bool SupportsLayers(const QString& FileName);
 bool KeepsTransparentColor(const QString& FileName);
 bool IsFreeImageAlphaFile(const QString& FileName);
 // With WithKey, also a format that turns the alpha channel into a transparent key colour.
 bool SupportsAlpha(const QString& FileName, bool WithKey);
+// A flat picture of few colours is written with its own count of them (BMP, PNG, TIFF).
+bool SupportsIndexedColors(const QString& FileName);
 bool IsSavableFile(const QString& FileName);
 
 // Ext gets a leading "*" unless it has one; true when it equals one of Masks' fields.

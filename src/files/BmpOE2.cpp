@@ -557,9 +557,7 @@ void ClearLastFileMetadata() {
   OptionsOE.XMetadata.clear();
 }
 
-int LastFileColorCount() {
-  return OptionsOE.XBitsPerPixel <= 8 ? 1 << OptionsOE.XBitsPerPixel : 16777216;
-}
+int LastFileColorCount() { return ColorCountOfBits(OptionsOE.XBitsPerPixel); }
 
 namespace {
 
@@ -724,6 +722,16 @@ bool ProbeImageFile(const QString& FileName) {
     return LoadByExtension(FileName, &Temp, FreeImageLoaded()) == oeDone;
   } catch (...) {
     ClearLastFileMetadata();
+    return false;
+  }
+}
+
+bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap) {
+  if (!Bitmap) return false;
+  try {
+    LoadPngToBitmap(FileName, Bitmap);
+    return true;
+  } catch (...) {
     return false;
   }
 }

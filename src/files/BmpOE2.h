@@ -151,6 +151,9 @@ bool LoadThumbnail(const QString& FileName, TBitmap* Bitmap);
 // dispatch's code (oeDone when read).
 int LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize = 0);
 bool ProbeImageFile(const QString& FileName);
+// A PNG file into Bitmap (32 bits when it has partial alpha), with no listener told and
+// no last-file facts; false instead of any error.
+bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap);
 
 // Saves. An empty FileName opens the save dialog with InitialName; a .gwi name writes
 // Document, any other name Bitmap.

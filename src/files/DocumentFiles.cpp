@@ -9,6 +9,7 @@
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/Workspace.h"
+#include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
@@ -113,20 +114,7 @@ void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName
     SavedBitmap->Assign(LeFond(Img));
     if (SavedBitmap->Transparent) {
       if (IsFreeImageAlphaFile(FileName)) {
-        const TColor Key = ColorToRGB(SavedBitmap->TransparentColor());
-        TBitmap Rgba;
-        Rgba.Assign(SavedBitmap);
-        Rgba.SetPixelFormat(TPixelFormat::pf32bit);
-        for (int y = 0; y < Rgba.Height(); ++y) {
-          uint8_t* Row = static_cast<uint8_t*>(Rgba.ScanLine(y));
-          for (int x = 0; x < Rgba.Width(); ++x) {
-            uint8_t* P = Row + 4 * x;
-            const TColor C = RGB(P[2], P[1], P[0]);
-            P[3] = C == Key ? 0 : 255;
-          }
-        }
-        Rgba.Transparent = false;
-        SavedBitmap->Assign(&Rgba);
+        ConvertToBitmap32(SavedBitmap);
         return;
       }
       if (!KeepsTransparentColor(FileName)) SavedBitmap->Transparent = false;
@@ -145,8 +133,8 @@ void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName
 }
 
 TDocument* OpenDocument(TWorkspace& Workspace, const QString& Name, int UndoCapacity, bool ForceTrueColour) {
+  if (!IsImageFile(Name, false)) return nullptr;
   const QFileInfo Info(Name);
-  if (Info.suffix().isEmpty() || !Info.isFile()) return nullptr;
   // A document always carries the file's full path.
   const QString FileName = QDir::cleanPath(Info.absoluteFilePath());
   TMyImageLayered Loading;

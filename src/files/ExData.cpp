@@ -279,6 +279,8 @@ bool SaveLayerSwapFile(const TPngImage& Png, const QString& FileName) {
   return QFile::exists(GSwapPath);
 }
 
+QString LayerSwapFileName() { return GSwapPath; }
+
 void DeleteLayerSwapFile() {
   if (!GSwapPath.isEmpty()) QFile::remove(GSwapPath);
   GSwapPath.clear();

@@ -117,5 +117,7 @@ class TScanBlockSink : public TChannelCopySink {
 // Saves the PNG to FileName and makes that the swap path; true when the file exists
 // afterwards. Save errors pass to the caller.
 bool SaveLayerSwapFile(const TPngImage& Png, const QString& FileName);
+// The swap path: the file last saved, empty before the first save and after deleting it.
+QString LayerSwapFileName();
 // Deletes the file at the swap path and forgets the path.
 void DeleteLayerSwapFile();

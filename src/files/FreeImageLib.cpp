@@ -1,4 +1,5 @@
 #include "files/FreeImageLib.h"
+#include "files/BmpExtOE.h"
 
 #include <dlfcn.h>
 
@@ -216,7 +217,7 @@ int FreeImageFileType(const QString& FileName) {
 }
 
 int FreeImageSaveFormat(const QString& FileName) {
-  if (QFileInfo(FileName).suffix().toLower() == QLatin1String("rle")) return fifBmp;
+  if (IsRleFile(FileName)) return fifBmp;
   if (!FreeImageLoaded() || FileName.isEmpty()) return fifUnknown;
   return Api.GetFIFFromFilename(FreeImageFileName(FileName).constData());
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "controls/Preferences.h"
+#include "files/BmpExtOE.h"
 #include "files/FreeImageHelper.h"
 #include "files/FreeMetadata.h"
 #include "files/HdrImg.h"
@@ -230,7 +231,7 @@ int DefaultFreeImageLoadFlags(int Format, bool ThumbMode) {
 void TFreeBitmap::InitSaveFormat(const QString& FileName) {
   FIOFlag = 0;
   FFormat = FreeImageSaveFormat(FileName);
-  if (QFileInfo(FileName).suffix().toLower() == QLatin1String("rle")) FIOFlag = fiBmpSaveRle;
+  if (IsRleFile(FileName)) FIOFlag = fiBmpSaveRle;
 }
 
 void TFreeBitmap::SetJpegQuality(int Quality) { FIOFlag = EnsureRange(Quality, 10, 100) + fiJpegOptimize; }

@@ -20,6 +20,9 @@ QByteArray JfifHeader(QFile& F) {
   return H;
 }
 
+// The JFIF density field for a resolution in dots per inch (1 .. 65535).
+int JfifDensity(double Dpi) { return static_cast<int>(std::clamp<int64_t>(Round64(std::min(Dpi, 1e6)), 1, 65535)); }
+
 }  // namespace
 
 void JpegSofSize(const uint8_t* Data, size_t Size, int& Width, int& Height) {
@@ -100,7 +103,7 @@ void TMyJpegImage::LoadFromFile(const QString& FileName) {
 void TMyJpegImage::SaveToFileEx(const QString& FileName) {
   if (Dpi > 0) {
     DensityUnit = 1;
-    XDensity = YDensity = static_cast<int>(std::clamp<int64_t>(Round64(std::min(Dpi, 1e6)), 1, 65535));
+    XDensity = YDensity = JfifDensity(Dpi);
   } else {
     DensityUnit = 0;
     XDensity = YDensity = 1;
@@ -119,4 +122,15 @@ double ReadJpegDpi(const QString& FileName) {
   if (Units == 1) return Density;
   if (Units == 2) return Density * 2.54;
   return 0;
+}
+
+bool WriteJpegDpi(const QString& FileName, double Dpi) {
+  if (!(Dpi > 0)) return false;
+  QFile F(FileName);
+  if (!F.exists() || !F.open(QIODevice::ReadWrite)) return false;
+  if (JfifHeader(F).isEmpty()) return false;
+  const int V = JfifDensity(Dpi);
+  const char Bytes[5] = {1, static_cast<char>(V >> 8), static_cast<char>(V & 255), static_cast<char>(V >> 8),
+                         static_cast<char>(V & 255)};
+  return F.seek(13) && F.write(Bytes, 5) == 5 && F.flush();
 }

@@ -41,3 +41,7 @@ TJPEGScale JpegThumbScale(int Width, int Height);
 
 // JFIF resolution of a file: 0 without a JFIF segment right after the start marker.
 double ReadJpegDpi(const QString& FileName);
+// Writes the resolution into the JFIF segment of an existing file (units dots per inch,
+// both densities, rounded); a file of another kind is left untouched (false). A JPEG being
+// written gets its resolution from TMyJpegImage::Dpi before it is encoded.
+bool WriteJpegDpi(const QString& FileName, double Dpi);

@@ -77,6 +77,13 @@ void TMyPngImage::SaveToStream(QIODevice& Stream) const {
   Png.SaveToDevice(Stream);
 }
 
+void LoadPngToBitmap(const QString& FileName, TBitmap* Bitmap) {
+  if (!Bitmap) return;
+  TPngImage Png;
+  Png.LoadFromFile(FileName);
+  PngToBitmap(Png, *Bitmap);
+}
+
 void BitmapToPngAlpha(const TBitmap* Color, const TBitmap* Mask, TPngImage* Png, bool WhiteUnderTransparent) {
   if (!Color || !Mask || !Png || Color->PixelFormat() != TPixelFormat::pf24bit || Mask->PixelFormat() != TPixelFormat::pf24bit) return;
   if (Color->Width() != Mask->Width() || Color->Height() != Mask->Height()) return;

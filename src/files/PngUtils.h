@@ -28,6 +28,9 @@ class TMyPngImage : public TBitmap {
   void FillPng(TPngImage& Png) const;
 };
 
+// Decodes a PNG file into any bitmap the same way, without resolution and comment.
+// Decoding errors pass to the caller.
+void LoadPngToBitmap(const QString& FileName, TBitmap* Bitmap);
 // Fills Png from a 24-bit colour bitmap and a 24-bit mask of its size (0 opaque, 255
 // transparent): alpha = 255 - mask; with WhiteUnderTransparent fully transparent pixels
 // are white. Nothing unless both are 24-bit.

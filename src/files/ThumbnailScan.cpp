@@ -9,13 +9,13 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
+#include "controls/FilesFind.h"
 #include "files/BmpConvert.h"
 #include "files/BmpOE2.h"
 #include "document/LayerStream.h"
@@ -24,55 +24,6 @@
 #include "files/GwvImage.h"
 #include "files/ThumbnailCache.h"
 #include "platform/Graphics.h"
-
-namespace {
-
-// The extension of a name: from its last "." on, empty without one.
-QString ExtensionOf(const QString& Name) {
-  const qsizetype Dot = Name.lastIndexOf(u'.');
-  return Dot < 0 ? QString() : Name.mid(Dot);
-}
-
-struct TMaskEntry {
-  QRegularExpression Pattern;
-  QString Extension;
-};
-
-struct TListState {
-  const std::vector<TMaskEntry>* Masks;
-  bool Recursive;
-  int MaxItems;
-  const std::atomic_bool* Stop;
-  QStringList* Out;
-  bool Stopped() const { return Stop && Stop->load(std::memory_order_relaxed); }
-  bool Full() const { return Out->size() >= MaxItems; }
-};
-
-// False once the listing must end.
-bool ListFolder(const QString& Folder, TListState& S) {
-  const QDir Dir(Folder);
-  const QStringList Files = Dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-  for (const TMaskEntry& M : *S.Masks) {
-    for (const QString& Name : Files) {
-      if (!M.Pattern.match(Name).hasMatch()) continue;
-      if (ExtensionOf(Name).compare(M.Extension, Qt::CaseInsensitive) != 0) continue;
-      S.Out->append(Folder + Name);
-      if (S.Full() || S.Stopped()) return false;
-    }
-  }
-  if (!S.Recursive || S.Stopped()) return !S.Stopped();
-  // Linked folders are not followed, so that a link to a parent cannot loop.
-  const QStringList Subfolders =
-      Dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
-  for (const QString& Name : Subfolders) {
-    if (Name.startsWith(u'.')) continue;
-    if (S.Stopped()) return false;
-    if (!ListFolder(Folder + Name + u'/', S)) return false;
-  }
-  return !S.Stopped();
-}
-
-}  // namespace
 
 int64_t DeclaredPixels(const QString& FileName) {
   QFile F(FileName);
@@ -187,20 +138,10 @@ QImage Flatten(const QImage& Image, const QColor& Background) {
 QStringList ListScanFiles(const TThumbnailScanOptions& O, const std::atomic_bool* Stop) {
   QStringList Out;
   if (O.Folder.isEmpty() || O.MaxItems <= 0) return Out;
-  std::vector<TMaskEntry> Masks;
-  for (const QString& Entry : O.Masks) {
-    QString Clean = Entry;
-    Clean.remove(u' ');
-    for (const QString& Mask : Clean.split(u';', Qt::SkipEmptyParts))
-      Masks.push_back({QRegularExpression(QRegularExpression::wildcardToRegularExpression(Mask),
-                                          QRegularExpression::CaseInsensitiveOption),
-                       ExtensionOf(Mask)});
-  }
-  if (Masks.empty()) return Out;
-  QString Folder = O.Folder;
-  if (!Folder.endsWith(u'/')) Folder += u'/';
-  TListState S{&Masks, O.Recursive, O.MaxItems, Stop, &Out};
-  ListFolder(Folder, S);
+  FindFilesCallback(O.Folder, O.Masks.join(u';'), O.Recursive, [&](const QString& Folder, const QString& Name) {
+    Out.append(Folder + Name);
+    return Out.size() < O.MaxItems && !(Stop && Stop->load(std::memory_order_relaxed));
+  });
   return Out;
 }
 

@@ -18,6 +18,8 @@ void WriteExactly(QIODevice& S, const void* Data, qint64 Count) {
 
 }  // namespace
 
+void StreamWriteBuffer(QIODevice& Stream, const void* Buffer, qint64 Count) { WriteExactly(Stream, Buffer, Count); }
+
 void StreamReadBuffer(QIODevice& Stream, void* Buffer, qint64 Count) {
   if (Count <= 0) return;
   auto* P = static_cast<char*>(Buffer);
@@ -46,6 +48,18 @@ uint16_t StreamReadWord(QIODevice& Stream) {
   uint8_t B[2];
   StreamReadBuffer(Stream, B, 2);
   return uint16_t(B[0] | (B[1] << 8));
+}
+
+void StreamWriteInteger(QIODevice& Stream, int32_t Value) {
+  const auto U = uint32_t(Value);
+  const uint8_t B[4] = {uint8_t(U), uint8_t(U >> 8), uint8_t(U >> 16), uint8_t(U >> 24)};
+  WriteExactly(Stream, B, 4);
+}
+
+int32_t StreamReadInteger(QIODevice& Stream) {
+  uint8_t B[4];
+  StreamReadBuffer(Stream, B, 4);
+  return int32_t(uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24);
 }
 
 void StreamWriteBoolean(QIODevice& Stream, bool Value) { StreamWriteByte(Stream, Value ? 1 : 0); }

@@ -18,12 +18,17 @@ uint8_t StreamReadByte(QIODevice& Stream);
 // The low 16 bits of Value.
 void StreamWriteWord(QIODevice& Stream, int Value);
 uint16_t StreamReadWord(QIODevice& Stream);
+// Four bytes, the value's two's complement.
+void StreamWriteInteger(QIODevice& Stream, int32_t Value);
+int32_t StreamReadInteger(QIODevice& Stream);
 // One byte: 1 for true, 0 for false; any byte but 0 reads as true.
 void StreamWriteBoolean(QIODevice& Stream, bool Value);
 bool StreamReadBoolean(QIODevice& Stream);
 // X then Y, each as the low 16 bits; read back sign-extended (-32768 .. 32767).
 void StreamWritePoint(QIODevice& Stream, const TPoint& P);
 TPoint StreamReadPoint(QIODevice& Stream);
+// Exactly Count bytes (nothing for Count 0 or below).
+void StreamWriteBuffer(QIODevice& Stream, const void* Buffer, qint64 Count);
 void StreamReadBuffer(QIODevice& Stream, void* Buffer, qint64 Count);
 // The first Count bytes of S, with no length and no terminator: Count 0 writes nothing;
 // below 0 or beyond the length of S, the whole of S.

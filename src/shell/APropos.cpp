@@ -48,7 +48,6 @@ QColor ToQColor(TColor Color) {
   return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
 }
 
-int S(int Value) { return ScaleToScreenDpi(Value); }
 
 // Clicks on the site label open the site.
 class TSiteClick : public QObject {
@@ -106,16 +105,16 @@ TAProposForm::TAProposForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setAutoFillBackground(true);
 
   const int LineHeight = fontMetrics().height();
-  Image->setGeometry(S(16), S(16), S(BannerWidth), S(BannerHeight));
-  LblCaption->setGeometry(S(16), S(144), S(ClientWidth) - 2 * S(16), LineHeight);
-  LblDate->setGeometry(S(16), S(170), S(ClientWidth) - 2 * S(16), LineHeight);
-  LblAuthor->setGeometry(S(16), S(188), S(ClientWidth) - 2 * S(16), LineHeight);
-  LblSite->setGeometry(S(16), S(208), S(ClientWidth) - 2 * S(16), LineHeight);
-  Separator->setGeometry(S(16), S(235), S(352), S(2));
+  Image->setGeometry(DpiScale(16), DpiScale(16), DpiScale(BannerWidth), DpiScale(BannerHeight));
+  LblCaption->setGeometry(DpiScale(16), DpiScale(144), DpiScale(ClientWidth) - 2 * DpiScale(16), LineHeight);
+  LblDate->setGeometry(DpiScale(16), DpiScale(170), DpiScale(ClientWidth) - 2 * DpiScale(16), LineHeight);
+  LblAuthor->setGeometry(DpiScale(16), DpiScale(188), DpiScale(ClientWidth) - 2 * DpiScale(16), LineHeight);
+  LblSite->setGeometry(DpiScale(16), DpiScale(208), DpiScale(ClientWidth) - 2 * DpiScale(16), LineHeight);
+  Separator->setGeometry(DpiScale(16), DpiScale(235), DpiScale(352), DpiScale(2));
   Separator->SetStyle(TMyBevelStyle::bsSeparator);
   Separator->SetBorderWidth(1);
   Separator->SetDrawColor(clBtnShadow);
-  BOk->setGeometry(S(290), S(288), S(75), S(25));
+  BOk->setGeometry(DpiScale(290), DpiScale(288), DpiScale(75), DpiScale(25));
   BOk->setDefault(true);
   connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
   LblSite->setCursor(Qt::PointingHandCursor);
@@ -206,7 +205,7 @@ void TAProposForm::SetMode(int Mode) {
     W->setVisible(About);
   if (About) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(S(ClientWidth), S(AboutClientHeight));
+    setFixedSize(DpiScale(ClientWidth), DpiScale(AboutClientHeight));
   } else {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     const QRect Image = this->Image->geometry();

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <QAction>
+#include <QToolBar>
 
 #include <QComboBox>
 #include <QIcon>
@@ -19,9 +20,11 @@
 #include "controls/FilesFind.h"
 #include "controls/GlyphUtils.h"
 #include "controls/SpeedButton.h"
+#include "controls/UtilsDPI.h"
 #include "files/FreeImageLib.h"
 #include "platform/ProgramState.h"
 #include "shell/ImgForm.h"
+#include "shell/LayerCommands.h"
 #include "controls/MainServices.h"
 #include "controls/MyMenu.h"
 #include "pixel/RectUtils.h"
@@ -37,6 +40,7 @@
 #include "shell/Dir.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
+#include "view/MyImageLayeredView.h"
 
 QString FormatCaption(const QString& Text, int Form) {
   QString S = CleanMenuCaption(Text);
@@ -288,6 +292,20 @@ QString ImageInfoText() {
          u'\r';
 }
 
+// --- Layout at the screen's resolution.
+
+int DpiScale(int Value) { return ScaleToScreenDpi(Value); }
+
+void SizeToolBar(QToolBar* Bar, int Columns, int Rows) {
+  if (!Bar) return;
+  const int H = MainForm ? MainForm->ToolButtonHeight : 27;
+  const int W = ToolButtonWidthFor(H);
+  const int B = Bar->contentsMargins().left();
+  for (QAction* A : Bar->actions())
+    if (QWidget* Button = Bar->widgetForAction(A); Button && !A->isSeparator()) Button->setFixedSize(W, H);
+  Bar->setFixedSize(Columns * W + 2 * B, Rows * H + 2 * B);
+}
+
 // --- Paths and texts.
 
 void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text) {
@@ -296,7 +314,6 @@ void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Tex
   Button->setToolTip(Button->toolTip() + QStringLiteral(" [%1]").arg(T));
 }
 
-QString PixelWord(int Count) { return Count > 1 ? GetTrLblPixels : GetTrLblPixel; }
 
 void SplitCaptionPair(const QString& Text, QString& Description, QString& MenuText) {
   const qsizetype Bar = Text.indexOf(u'|');
@@ -335,13 +352,9 @@ bool RequireSeveralLayers() {
 }
 
 bool WarnTextLayers() {
-  const TMyImageLayered* Img = MainServices() ? MainServices()->Image() : nullptr;
-  for (int I = 0; Img && I < Img->Layers()->Count(); ++I)
-    if (Img->Layers()->GetItem(I)->LayerType == TLayerType::ltData) {
-      WarnOk(GetTrDlgLayer2);
-      return true;
-    }
-  return false;
+  if (!AnyTextLayer()) return false;
+  WarnOk(GetTrDlgLayer2);
+  return true;
 }
 
 bool WarnEmptySelection() {
@@ -355,74 +368,12 @@ bool WarnEmptySelection() {
   return true;
 }
 
-// --- Glyph buttons beside edit boxes.
-
-namespace {
-
-int FGlyphButtonSize = 0;
-const bool GlyphSizeReset = RegisterStateReset([] { FGlyphButtonSize = 0; });
-
-// The program's pictures by their number, as theme icon names.
-QString GlyphIconName(int ImageIndex) {
-  switch (ImageIndex) {
-    case 1: return QStringLiteral("document-open");
-    case 3: return QStringLiteral("folder");
-    case 52: return QStringLiteral("color-picker");
-    default: return QString();
-  }
+TColor ImageColorAt(int X, int Y, bool Merged) {
+  TNewImgForm* Doc = ActiveImageForm();
+  if (!Doc || !Doc->View || !Doc->Image()) return clNoColor;
+  const TPoint P = Doc->View->ClientToBmp(TPoint(X, Y));
+  return Doc->Image()->GetColor(P.X, P.Y, Merged);
 }
-
-// Picture ImageIndex drawn on the key colour in a Size x Size 24-bit bitmap: from the
-// menu image list when it holds it, else the desktop theme's icon of that name.
-void DrawProgramGlyph(TBitmap& B, int ImageIndex, int Size) {
-  B.SetPixelFormat(TPixelFormat::pf24bit);
-  B.SetSize(Size, Size);
-  B.Canvas()->Brush.Color = TColor(0x00DCEDCE);
-  B.Canvas()->Brush.Style = TBrushStyle::bsSolid;
-  B.Canvas()->FillRect(TRect(0, 0, Size, Size));
-  if (MenuImageList && ImageIndex >= 0 && ImageIndex < MenuImageList->Count()) {
-    MenuImageList->Draw(B.Canvas(), 0, 0, ImageIndex);
-    return;
-  }
-  const QIcon Icon = QIcon::fromTheme(GlyphIconName(ImageIndex));
-  if (Icon.isNull()) return;
-  QImage Picture = B.ToImage().convertToFormat(QImage::Format_RGB32);
-  {
-    QPainter G(&Picture);
-    Icon.paint(&G, QRect(0, 0, Size, Size));
-  }
-  B.FromImage(Picture.convertToFormat(QImage::Format_RGB888));
-  B.SetPixelFormat(TPixelFormat::pf24bit);
-}
-
-}  // namespace
-
-int GlyphButtonSize() {
-  if (FGlyphButtonSize <= 0) {
-    FGlyphButtonSize = ::MainForm ? ControlEditHeight(::MainForm) : 22;
-  }
-  return FGlyphButtonSize;
-}
-
-void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control) {
-  if (!Button) return;
-  const int ListSize = MenuImageList ? MenuImageList->Width() : 16;
-  const int Side = std::max(GlyphButtonSize() - 6, ListSize);
-  TBitmap Source;
-  DrawProgramGlyph(Source, ImageIndex, ListSize);
-  TBitmap Glyph;
-  MakeScaledGlyph(Side, Side, &Source, &Glyph, true, UIWindowColor);
-  Button->SetGlyph(&Glyph);
-  Button->SetNumGlyphs(2);
-  const int Size = GlyphButtonSize();
-  Button->resize(Size, Size);
-  if (Control) {
-    Button->move(Control->x() + Control->width() + 1, Control->y());
-    if (Button->height() < Control->height()) Button->resize(Button->width(), Control->height());
-  }
-}
-
-void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, Button, Edit); }
 
 // --- Export formats.
 

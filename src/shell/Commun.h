@@ -33,12 +33,18 @@ QString ImageDimensionsText(int Width, int Height, double Resolution, int PrintU
 class QWidget;
 class QAction;
 class QAbstractButton;
+class QToolBar;
+
+// --- Layout at the screen's resolution.
+// A value designed for 96 dots per inch, scaled to the screen.
+int DpiScale(int Value);
+// The toolbar holds Columns x Rows buttons of the main window's current button size
+// inside its border; every button takes that size.
+void SizeToolBar(QToolBar* Bar, int Columns, int Rows);
 
 // --- Paths and texts.
 // Appends " [Text]" to the button's hint; with Item the text is that item's shortcut.
 void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text);
-// "pixels" for more than one, else "pixel" (language texts).
-QString PixelWord(int Count);
 // "Description|Menu text": the two parts (both the whole text, without its first "|",
 // when "|" does not come after the first character); each cut to 32 characters, the
 // description cleaned like a menu caption.
@@ -53,16 +59,10 @@ bool WarnTextLayers();
 // The selection is shown and none of its rectangle lies on the current layer.
 bool WarnEmptySelection();
 
-// --- Glyph buttons beside edit boxes.
-class TSpeedButton;
-// The main window's one-line edit height, taken on first use and kept.
-int GlyphButtonSize();
-// The button shows picture ImageIndex of the program's glyphs (1 open file, 3 folder, 52
-// eyedropper), scaled to GlyphButtonSize - 6 (at least the glyph's own size) with a
-// disabled copy, and becomes GlyphButtonSize square; with Control it sits just right of
-// it, its top on the control's, at least as high as the control.
-void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control);
-void SetFolderButton(TSpeedButton* Button, QWidget* Edit);
+
+// The colour under the point (X, Y) of the active document's view (client pixels): of the
+// current layer, or of the composed image with Merged. clNoColor without a document.
+TColor ImageColorAt(int X, int Y, bool Merged);
 
 
 // --- The preferences' default save formats, by their place (DefaultSaveFormats of

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "controls/CommandHost.h"
+#include "controls/FoncUtils.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
@@ -117,8 +118,7 @@ void TMainForm::StartDeformMode(int Mode) {
   EnableHint(this, false, true, true);
   // Zooming stays possible.
   EdiZoom->setEnabled(true);
-  if (QMenu* Zoom = findChild<QMenu*>(QStringLiteral("PopZoom")))
-    for (QAction* A : Zoom->actions()) A->setEnabled(true);
+  EnablePopupItems(findChild<QMenu*>(QStringLiteral("PopZoom")), true);
 }
 
 void TMainForm::DeformUpdating(TSelOption Option) {

@@ -17,6 +17,7 @@
 #include "controls/SmpPanel.h"
 #include "controls/SpeedButton.h"
 #include "controls/UtilsDPI.h"
+#include "shell/Commun.h"
 #include "controls/XPParams.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
@@ -32,7 +33,6 @@ constexpr int ClientWidth = 358, ClientHeight = 156, ButtonsHeight = 50;
 // The blue of the title's underline on the newer desktops.
 constexpr TColor CaptionLineColor = 0x00DE3C12;
 
-int S(int Value) { return ScaleToScreenDpi(Value); }
 
 const QString ParamsSection = QStringLiteral("Params");
 const QString CopyToKey = QStringLiteral("CopyTo");
@@ -58,27 +58,27 @@ TDirForm::TDirForm(QWidget* Parent) : TDialogFormEx(Parent) {
 
   setWindowTitle(QStringLiteral("Dossier"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(S(ClientWidth), S(ClientHeight));
+  setFixedSize(DpiScale(ClientWidth), DpiScale(ClientHeight));
 
   const int LineHeight = fontMetrics().height();
-  SBDir->setGeometry(S(321), S(62), S(23), S(21));
+  SBDir->setGeometry(DpiScale(321), DpiScale(62), DpiScale(23), DpiScale(21));
   SBDir->setAutoRaise(true);
-  LblMsg->setGeometry(S(56), S(44), S(ClientWidth) - S(56) - S(12), LineHeight);
-  ResIcon->setGeometry(S(12), S(44), S(32), S(32));
-  PnlButtons->setGeometry(0, S(ClientHeight) - S(ButtonsHeight), S(ClientWidth), S(ButtonsHeight));
+  LblMsg->setGeometry(DpiScale(56), DpiScale(44), DpiScale(ClientWidth) - DpiScale(56) - DpiScale(12), LineHeight);
+  ResIcon->setGeometry(DpiScale(12), DpiScale(44), DpiScale(32), DpiScale(32));
+  PnlButtons->setGeometry(0, DpiScale(ClientHeight) - DpiScale(ButtonsHeight), DpiScale(ClientWidth), DpiScale(ButtonsHeight));
   PnlButtons->SetColor(clBtnFace);
   PnlButtons->SetBevelWidth(1);
   PnlButtons->SetBevelColor(clBtnShadow);
   PnlButtons->SetBevelEdges(TBevelEdge::beTop);
-  BOk->setGeometry(S(188), S(13), S(75), S(25));
+  BOk->setGeometry(DpiScale(188), DpiScale(13), DpiScale(75), DpiScale(25));
   BOk->setDefault(true);
-  BAnnuler->setGeometry(S(270), S(13), S(75), S(25));
-  LblCaption->setGeometry(S(12), S(12), S(ClientWidth) - 2 * S(12), LineHeight);
-  CaptionSep->setGeometry(S(12), S(28), S(185), S(2));
+  BAnnuler->setGeometry(DpiScale(270), DpiScale(13), DpiScale(75), DpiScale(25));
+  LblCaption->setGeometry(DpiScale(12), DpiScale(12), DpiScale(ClientWidth) - 2 * DpiScale(12), LineHeight);
+  CaptionSep->setGeometry(DpiScale(12), DpiScale(28), DpiScale(185), DpiScale(2));
   CaptionSep->SetStyle(TMyBevelStyle::bsSeparator);
   CaptionSep->SetBorderWidth(1);
   CaptionSep->SetDrawColor(clBtnShadow);
-  EdiDir->setGeometry(S(56), S(62), S(262), S(21));
+  EdiDir->setGeometry(DpiScale(56), DpiScale(62), DpiScale(262), DpiScale(21));
   setTabOrder(EdiDir, SBDir);
   setTabOrder(SBDir, BOk);
   setTabOrder(BOk, BAnnuler);
@@ -104,7 +104,7 @@ void TDirForm::FormCreate() {
     PnlButtons->SetColor(UIPanelColor);
     PnlButtons->SetBevelColor(UILineColor);
   }
-  const int IconSize = S(32);
+  const int IconSize = DpiScale(32);
   const QRect Icon = ResIcon->geometry();
   ResIcon->setGeometry(Icon.x() + (Icon.width() - IconSize) / 2, Icon.y() + (Icon.height() - IconSize) / 2,
                        IconSize, IconSize);

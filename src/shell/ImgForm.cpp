@@ -1,4 +1,5 @@
 #include "shell/ImgForm.h"
+#include "shell/Commun.h"
 #include "platform/ProgramState.h"
 
 
@@ -145,10 +146,10 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->setObjectName(QStringLiteral("Image"));
   View->setFrameShape(QFrame::NoFrame);
   View->SetColor(UIWindowColor);
-  View->SetMarge(ScaleToScreenDpi(8));
+  View->SetMarge(DpiScale(8));
   if (MainSettings.BorderShadow) {
     View->SetBorderColor(clBlack);
-    View->SetShadowSize(ScaleToScreenDpi(4));
+    View->SetShadowSize(DpiScale(4));
   }
   View->GridWidth = MainSettings.GridCellSize;
   View->GridColor = MainSettings.ColorGrid;
@@ -437,7 +438,7 @@ void GetBorderSizes(const QMdiSubWindow* W, int& DX, int& DY, int& DW, int& DH) 
 }  // namespace
 
 TRect CascadeRect(int N, const QMdiSubWindow* W) {
-  const int M = ScaleToScreenDpi(3);
+  const int M = DpiScale(3);
   const QStyle* S = W ? W->style() : QApplication::style();
   const int Frame = S->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, W);
   const int Caption = S->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, W);
@@ -523,7 +524,7 @@ void TNewImgForm::ApplyThumbSize() {
   } else {
     FLayerNav->SetShowThumb(Size > 0);
     if (Size < 0) Size = 88;
-    FLayerNav->setFixedWidth(ScaleToScreenDpi(Size) + 2 * FLayerNav->Margin + 36);
+    FLayerNav->setFixedWidth(DpiScale(Size) + 2 * FLayerNav->Margin + 36);
     FLayerNav->show();
   }
   AlignLayerNav();
@@ -614,7 +615,7 @@ void CheckWindowSizesAll() {
 void SetBorderShadowAll(bool Border, bool Shadow) {
   for (TNewImgForm* W : ImageWindowList) {
     W->View->SetBorderColor(Border ? 0x474747 : clNone);
-    W->View->SetShadowSize(Shadow ? ScaleToScreenDpi(4) : 0);
+    W->View->SetShadowSize(Shadow ? DpiScale(4) : 0);
     W->View->Invalidate();
   }
 }
@@ -699,6 +700,16 @@ TNewImgForm* FindImageForm(const QString& FileName) {
   for (TNewImgForm* W : ImageWindowList)
     if (W->NomFichier() == FileName) return W;
   return nullptr;
+}
+
+int LayerIndexOfBitmap(const TBitmap* Bitmap) {
+  if (!Bitmap) return -1;
+  for (TNewImgForm* W : ImageWindowList) {
+    const TLayerList* L = W->Image()->Layers();
+    for (int i = 0; i < L->Count(); ++i)
+      if (L->GetItem(i)->Bitmap() == Bitmap) return i;
+  }
+  return -1;
 }
 
 // The state of this unit goes back to its start values with the program's.

@@ -191,3 +191,6 @@ void EnableImageWindows();
 bool AnyUndoSteps();
 void PurgeAllUndo();
 TNewImgForm* FindImageForm(const QString& FileName);
+// The index, within its own image, of the first layer of an open window whose bitmap is
+// Bitmap (windows in list order); -1 for none or nullptr.
+int LayerIndexOfBitmap(const TBitmap* Bitmap);

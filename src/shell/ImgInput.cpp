@@ -8,6 +8,7 @@
 #include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/LayerOptionsCommands.h"
@@ -45,7 +46,7 @@ void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
   // An eyedropper dialog (or a loaded plug-in's) takes the colour of the merged image
   // under the point.
   if (FMain->PipetteForm() && OverImage(this, Image)) {
-    const TColor Picked = this->Image()->GetColor(Image.X, Image.Y, true);
+    const TColor Picked = ImageColorAt(Client.X, Client.Y, true);
     if (!ShellPart<IPluginHostPart>().ForwardColor(Picked))
       if (auto* Pipette = qobject_cast<TPipetteForm*>(FMain->PipetteForm())) Pipette->ChangerCouleur(Picked);
   }

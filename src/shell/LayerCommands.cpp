@@ -85,6 +85,7 @@ bool CurrentLayerLockedOrHidden() {
 bool CurrentLayerLocked() { return Cur() && Cur()->Locked; }
 bool CurrentLayerVisible() { return Cur() && Cur()->Visible; }
 bool CurrentLayerNotBitmap() { return Cur() && Cur()->LayerType != TLayerType::ltBitmap; }
+bool CurrentLayerEditable() { return ::CurrentLayerEditable(Img()); }
 
 namespace {
 template <class P>
@@ -98,6 +99,16 @@ int CountLayers(P Pred) {
 }  // namespace
 
 bool AnyLayerVisible() { return CountLayers([](const TLayerItem* L) { return L->Visible; }) > 0; }
+bool AnyTextLayer() { return CountLayers([](const TLayerItem* L) { return L->LayerType == TLayerType::ltData; }) > 0; }
+bool MixedLayerVisibility() {
+  const int Visible = CountLayers([](const TLayerItem* L) { return L->Visible; });
+  return Visible > 0 && List() && Visible < List()->Count();
+}
+bool AllLayersBitmapOrData() {
+  return List() && CountLayers([](const TLayerItem* L) {
+           return L->LayerType == TLayerType::ltBitmap || L->LayerType == TLayerType::ltData;
+         }) == List()->Count();
+}
 QString NextLayerName() { return NextLayerName(Img()); }
 
 void ImageGetLayerCaption(TLayerItem*, QString& Caption) {
@@ -157,6 +168,13 @@ TRect CenterInVisibleArea(const TRect& R) {
   const int L = Vis.Left + (Vis.Width() - W) / 2;
   const int T = Vis.Top + (Vis.Height() - H) / 2;
   return MoveInsideImage(TRect(L, T, L + W, T + H));
+}
+
+TRect PlaceAtSelection(const TRect& R, bool Clamp) {
+  if (!Doc()) return R;
+  const TRect S = Doc()->Sel->BmpSelRect();
+  const TRect At(S.Left, S.Top, S.Left + R.Width(), S.Top + R.Height());
+  return Clamp ? MoveInsideImage(At) : At;
 }
 
 bool RectInVisibleArea(const TRect& R) {

@@ -28,7 +28,15 @@ bool CurrentLayerLockedOrHidden();
 bool CurrentLayerLocked();
 bool CurrentLayerVisible();
 bool CurrentLayerNotBitmap();
+// The current layer of the active document takes option edits (CurrentLayerEditable of
+// document/MyGraphic.h).
+bool CurrentLayerEditable();
 bool AnyLayerVisible();
+bool AnyTextLayer();
+// At least one layer is visible and at least one hidden.
+bool MixedLayerVisibility();
+// Every layer is a bitmap or a text layer.
+bool AllLayersBitmapOrData();
 // The next automatic caption of the active document.
 QString NextLayerName();
 
@@ -45,6 +53,9 @@ void SelectPreviousLayer();
 // --- Placement, in image pixels.
 // R (its size kept) centred in the visible part of the image, then moved inside it.
 TRect CenterInVisibleArea(const TRect& R);
+// A rectangle of R's size at the selection frame's top-left; with Clamp moved inside the
+// image.
+TRect PlaceAtSelection(const TRect& R, bool Clamp);
 // R overlaps the visible part of the image shrunk by the view's margin.
 bool RectInVisibleArea(const TRect& R);
 

@@ -341,7 +341,7 @@ void TMainForm::MenuOuvrirCalqueAvec1Click() {
   }
   // A program that cannot start: nothing happens.
   // The program that edits a layer gets the file as its only argument.
-  if (StartOutsideProgram(MainSettings.LayerSoft, {Swap})) showMinimized();
+  if (StartOutsideProgram(MainSettings.LayerSoft, {LayerSwapFileName()})) showMinimized();
 }
 
 void TMainForm::MenuOuvrirCalqueAvec2Click() {

@@ -38,10 +38,6 @@
 
 namespace {
 
-QString Extension(const QString& FileName) { return QFileInfo(FileName).suffix().toLower(); }
-
-bool IsLayeredFile(const QString& FileName) { return Extension(FileName) == u"gwi"; }
-
 // Prepares Saved, holding the background, as the flat bitmap written for FileName's
 // (non-layered) format: the layers merged with their alpha where the format keeps it,
 // else the background alone with its transparent colour and colour count where the
@@ -89,8 +85,8 @@ QString DefaultImageFolder() {
 }
 
 void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
+  if (!IsImageFile(Name, false)) return;
   const QFileInfo Info(Name);
-  if (Info.suffix().isEmpty() || !Info.isFile()) return;
   // A document always carries the file's full path (titles, recent list, the
   // already-open test).
   const QString FileName = QDir::cleanPath(Info.absoluteFilePath());
@@ -191,8 +187,8 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
   const bool DialogSave = Fichier.isEmpty();
   if (DialogSave) {
     if (QFileInfo(Defaut).path() == u"." && !Defaut.startsWith(u'.')) Defaut = QDir(MainSettings.Save).filePath(Defaut);
-    if (QFileInfo(Defaut).suffix().isEmpty() || !IsSavableFile(Defaut) ||
-        (IsLayeredFile(Defaut) && Doc->Image()->Layers()->Count() < 2 && !ModeRGBA(true)))
+    if (HasNoExtension(Defaut) || !IsSavableFile(Defaut) ||
+        (IsGwiFile(Defaut) && Doc->Image()->Layers()->Count() < 2 && !ModeRGBA(true)))
       Defaut = QFileInfo(Defaut).path() + u'/' + QFileInfo(Defaut).completeBaseName() +
                (Doc->Image()->Layers()->Count() >= 2 ? QStringLiteral(".gwi") : QStringLiteral(".png"));
   }

@@ -30,6 +30,7 @@
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
 #include "shell/Commun.h"
+#include "shell/LayerCommands.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
 #include "shell/Past.h"
@@ -967,10 +968,8 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.BkgVisible = Bkg->Visible;
   S.LayerCount = Layers->Count();
   S.LayerIndex = Img->LayerIndex();
-  int Visible = 0;
-  for (int i = 0; i < S.LayerCount; ++i) Visible += Layers->GetItem(i)->Visible ? 1 : 0;
-  S.AnyLayerVisible = Visible > 0;
-  S.MixedVisibility = Visible > 0 && Visible < S.LayerCount;
+  S.AnyLayerVisible = AnyLayerVisible();
+  S.MixedVisibility = MixedLayerVisibility();
   if (const TLayerItem* L = CurrentLayer()) {
     S.LayerLocked = L->Locked;
     S.LayerVisible = L->Visible;

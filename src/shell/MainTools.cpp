@@ -57,18 +57,7 @@ class TMainToolHost : public TToolHost {
       if (F->Image() == Image) return F->View;
     return nullptr;
   }
-  bool FindLayerOfBitmap(const TBitmap* Bitmap, TMyImageLayered*& Image, TLayerItem*& Layer) const override {
-    for (TNewImgForm* F : ImageWindowList) {
-      TLayerList* List = F->Image()->Layers();
-      for (int i = 0; i < List->Count(); ++i)
-        if (List->GetItem(i)->Bitmap() == Bitmap) {
-          Image = F->Image();
-          Layer = List->GetItem(i);
-          return true;
-        }
-    }
-    return false;
-  }
+  int LayerIndexOfBitmap(const TBitmap* Bitmap) const override { return ::LayerIndexOfBitmap(Bitmap); }
   bool DialogueFormOpen() const override { return FMain->DialogueForm() != nullptr; }
   bool PipetteAwaited() const override { return FMain->PipetteForm() != nullptr; }
   bool SelectionSmoothing() const override { return !SelectionNoSmoothing(); }

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "controls/GlyphButtons.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"

@@ -174,6 +174,20 @@ void StampDisc(TBitmap* Dest, double X, double Y, int Width, TColor Color, const
   DrawFilledEllipseF(Dest, L, T, L + Width - 1, T + Width - 1, Color, Clip);
 }
 
+void StampBrushColor(const TBitmap* Brush, int Width, double X, double Y, TBitmap* Dest, const TRect& ClipRect,
+                     TColor Color) {
+  TRect Clip;
+  if (Width < 1 || !Is24(Brush) || !ClipTo(Dest, ClipRect, Clip)) return;
+  TBrushStamper(Brush, nullptr, Width).Stamp(X, Y, Dest, Clip, ColorToTRGB(Color));
+}
+
+void StampBrushTexture(const TBitmap* Brush, const TBitmap* Texture, int Width, double X, double Y, TBitmap* Dest,
+                       const TRect& ClipRect) {
+  TRect Clip;
+  if (Width < 1 || !Is24(Brush) || !Is24(Texture) || !ClipTo(Dest, ClipRect, Clip)) return;
+  TBrushStamper(Brush, Texture, Width).Stamp(X, Y, Dest, Clip, TRGB{});
+}
+
 void StampBrushAlongLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TColor Color, int Width,
                          const TRect& ClipRect, const TBitmap* Brush, const TBitmap* Texture) {
   TRect Clip;
@@ -186,12 +200,14 @@ void StampBrushAlongLine(TBitmap* Dest, double X1, double Y1, double X2, double 
   if (BrushLineState.Step >= Period) BrushLineState.Step = 0;
   const int D = Trunc(Width / 8.0);
   const double ux = (X2 - X1) / L, uy = (Y2 - Y1) / L;
-  const TRGB C = ColorToTRGB(Color);
-  TBrushStamper Stamper(Brush, Texture, Width);
+  const bool Textured = Is24(Texture);
   for (int i = 0; i < n; ++i) {
     ++BrushLineState.DabCount;
     if (BrushLineState.DabCount >= D || i == n - 1) {
-      Stamper.Stamp(X1 + i * ux, Y1 + i * uy, Dest, Clip, C);
+      if (Textured)
+        StampBrushTexture(Brush, Texture, Width, X1 + i * ux, Y1 + i * uy, Dest, Clip);
+      else
+        StampBrushColor(Brush, Width, X1 + i * ux, Y1 + i * uy, Dest, Clip, Color);
       BrushLineState.DabCount = 0;
     }
     AdvanceStep(Period);
@@ -268,6 +284,14 @@ void DrawToolLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TCo
       DrawBrushLine(Dest, X1, Y1, P.X, P.Y, Color, Width, HeadStyle, Clip);
     }
   }
+}
+
+void DrawThickPolygon(TBitmap* Dest, const TFloatPointArray& Points, TColor Color, int Width, const TRect& ClipRect) {
+  TRect Clip;
+  if (Width <= 0 || Points.size() < 2 || !ClipTo(Dest, ClipRect, Clip)) return;
+  for (size_t i = 0; i + 1 < Points.size(); ++i)
+    DrawSolidThickLine(Dest, Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Color, Width, Clip);
+  DrawSolidThickLine(Dest, Points.back().X, Points.back().Y, Points.front().X, Points.front().Y, Color, Width, Clip);
 }
 
 void DrawContextBrushLine(TCanvas* Canvas, double X1, double Y1, double X2, double Y2, const TRect& Rect) {

@@ -30,6 +30,13 @@ void DrawFilledEllipseF(TBitmap* Dest, double X1, double Y1, double X2, double Y
 // One filled disc of diameter Width centred on (X, Y); width 1 is a sub-pixel dot.
 void StampDisc(TBitmap* Dest, double X, double Y, int Width, TColor Color, const TRect& ClipRect);
 
+// One stamp of Brush (a 24-bit shape: black paints, white does not) whose centre pixel
+// goes to (X, Y), scaled by Width / brush size: the colour, or the Texture's pixels at
+// the same place of the brush.
+void StampBrushColor(const TBitmap* Brush, int Width, double X, double Y, TBitmap* Dest, const TRect& ClipRect,
+                     TColor Color);
+void StampBrushTexture(const TBitmap* Brush, const TBitmap* Texture, int Width, double X, double Y, TBitmap* Dest,
+                       const TRect& ClipRect);
 // Brush stamped along a segment every Width div 8 steps and on the last step.
 void StampBrushAlongLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TColor Color, int Width,
                          const TRect& ClipRect, const TBitmap* Brush, const TBitmap* Texture = nullptr);
@@ -44,6 +51,9 @@ void DrawBrushLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TC
 // The line tool: a fresh styled segment with arrow heads at either end on request.
 void DrawToolLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TColor Color, int Width,
                   bool StartArrow, bool EndArrow, int PenStyle, const TRect& ClipRect);
+// Closed solid outline through the points: a segment from each to the next and from the
+// last back to the first, continuing the line state. Nothing for fewer than two points.
+void DrawThickPolygon(TBitmap* Dest, const TFloatPointArray& Points, TColor Color, int Width, const TRect& ClipRect);
 
 // A styled segment on a canvas with its pen's colour, width and style over its brush
 // colour, limited to Rect and the canvas's clip. The caller resets the line state.

@@ -1684,7 +1684,7 @@ void TOutilsForm::MajOptionsCalques() {
   Mode->setCurrentIndex(Mode->findData(Shown));
   // The blend mode of a layer above the background that can be changed.
   const int Index = D->Image()->LayerIndex();
-  const bool Editable = Index > 0 && L->Visible && !L->Locked && L->LayerType != TLayerType::ltAdjust;
+  const bool Editable = CurrentLayerEditable(D->Image());
   Mode->setEnabled(Editable);
   Control<QLabel>("Label20")->setEnabled(Editable);
   Vis->setChecked(L->Visible);

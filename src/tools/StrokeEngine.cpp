@@ -967,13 +967,15 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
   TMainServices* M = MainServices();
   TDocument* D = M ? M->Document() : nullptr;
   if (FDrawing || !D || !View || !D->CurrentLayer() || !D->Bitmap()) return;
-  TMyImageLayered* SrcImg = nullptr;
-  TLayerItem* SrcLayer = nullptr;
   bool Found = false;
   if (FSourceBitmap) {
-    if (GHost)
-      Found = GHost->FindLayerOfBitmap(FSourceBitmap, SrcImg, SrcLayer) && SrcImg == FSourceImage;
-    else
+    if (GHost) {
+      // A layer of an open image still owns the source, and that image is still open and
+      // the source's (it is looked at only then).
+      const int Index = GHost->LayerIndexOfBitmap(FSourceBitmap);
+      Found = Index >= 0 && GHost->ViewOfImage(FSourceImage) && Index < FSourceImage->Layers()->Count() &&
+              FSourceImage->Layers()->GetItem(Index)->Bitmap() == FSourceBitmap;
+    } else
       Found = FSourceImage == M->Image() && FSourceLayer && FSourceLayer->Bitmap() == FSourceBitmap;
   }
   if (!Found) {

@@ -21,8 +21,9 @@ class TToolHost {
 
   // The view showing Image (nullptr when it is no longer open).
   virtual TMyImageLayeredView* ViewOfImage(const TMyImageLayered* Image) const = 0;
-  // The open document and layer that own Bitmap; false when none does any more.
-  virtual bool FindLayerOfBitmap(const TBitmap* Bitmap, TMyImageLayered*& Image, TLayerItem*& Layer) const = 0;
+  // The index, within its own image, of the first layer of an open document that owns
+  // Bitmap; -1 when none does any more.
+  virtual int LayerIndexOfBitmap(const TBitmap* Bitmap) const = 0;
   // A modeless command dialog is registered, and an eyedropper dialog awaits a colour.
   virtual bool DialogueFormOpen() const = 0;
   virtual bool PipetteAwaited() const = 0;

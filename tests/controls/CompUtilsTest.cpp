@@ -62,6 +62,7 @@ TEST(CompUtils, FillingTheCombos) {
        {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}},
       {[](QComboBox* C) { FillPenStyleCombo(C, true); },
        {"psLine1", "psLine2", "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}},
+      {&FillColorCombo, {"Red", "Green", "Blue", "Yellow", "Fuchsia", "Aqua"}},
   };
   const int ItemHeight = FontEditHeight(QApplication::font(), true) - 6;
   for (const Case& C : Cases) {
@@ -309,6 +310,41 @@ TEST(CompUtils, FontItemsAreHighlightedOnlyInTheOpenList) {
   EXPECT_EQ(GetBitmapPixel(*B, 0, 0), HighlightColor);
   DrawFontItem(&Combo, B->Canvas(), 1, Rect(0, 0, 60, 14), {});
   EXPECT_EQ(GetBitmapPixel(*B, 0, 0), clWhite);
+  Combo.hidePopup();
+}
+
+TEST(CompUtils, ColourItemsKeepTheirColours) {
+  QComboBox Colors;
+  FillColorCombo(&Colors);
+  const TColor Expected[] = {0x0000FF, 0x008000, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
+  ASSERT_EQ(ColorComboColors().size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(ColorFromCombo(&Colors, i), Expected[i]) << i;
+    EXPECT_EQ(ComboItemData(&Colors, i), Expected[i]) << i;
+    EXPECT_EQ(ColorComboColors()[size_t(i)], Expected[i]) << i;
+  }
+  Colors.setCurrentIndex(3);
+  EXPECT_EQ(ColorFromCombo(&Colors), clYellow);
+  Colors.setCurrentIndex(-1);
+  EXPECT_EQ(ColorFromCombo(&Colors), clRed) << "nothing selected: the first colour";
+  EXPECT_EQ(ComboItemData(&Colors), 0);
+}
+
+TEST(CompUtils, ColourItemsAreSwatchesHighlightedOnlyInTheOpenList) {
+  QComboBox Combo;
+  FillColorCombo(&Combo);
+  auto B = GreyCanvas(30, 14);
+  DrawColorItem(&Combo, B->Canvas(), 2, Rect(0, 0, 30, 14), TOwnerDrawStateFlag::odSelected);  // the list is closed
+  EXPECT_EQ(CountColor(*B, Rect(2, 2, 28, 12), clBlue), 26 * 10);
+  EXPECT_EQ(CountColor(*B, Rect(0, 0, 30, 14), clWhite), 30 * 14 - 26 * 10);
+  Combo.show();
+  Combo.showPopup();
+  ASSERT_TRUE(Combo.view()->isVisible());
+  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), TOwnerDrawStateFlag::odSelected);
+  EXPECT_EQ(GetBitmapPixel(*B, 1, 1), HighlightColor);
+  EXPECT_EQ(GetBitmapPixel(*B, 2, 2), clFuchsia);
+  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), {});
+  EXPECT_EQ(GetBitmapPixel(*B, 1, 1), clWhite);
   Combo.hidePopup();
 }
 

@@ -80,6 +80,38 @@ TEST_F(FileSearch, CallbackGetsFolderWithDelimiterAndCanStop) {
   EXPECT_EQ(Calls, 2);
 }
 
+TEST_F(FileSearch, AStopEndsTheRunningSearchOnlyAfterItsCurrentFile) {
+  // Stopped from the callback: no other file, of this folder or of a subfolder, follows.
+  QStringList Seen;
+  FindFilesCallback(Root, QStringLiteral("*.jpg"), true, [&](const QString&, const QString& Name) {
+    Seen << Name;
+    StopFileSearch();
+    return true;
+  });
+  EXPECT_EQ(Seen.size(), 1);
+  // Stopped on the last file of the top folder: the subfolders are not entered.
+  Touch(QStringLiteral("sub/h.png"));
+  Seen.clear();
+  FindFilesCallback(Root, QStringLiteral("*.png"), true, [&](const QString& Folder, const QString& Name) {
+    Seen << QDir(Root).relativeFilePath(Folder + Name);
+    StopFileSearch();
+    return true;
+  });
+  EXPECT_EQ(Seen, QStringList{QStringLiteral("b.png")});
+  // A search started after the stop runs whole.
+  const auto Again = FindFiles(Root, QStringLiteral("*.jpg;*.png"), true);
+  ASSERT_TRUE(Again.has_value());
+  EXPECT_EQ(Again->size(), 7);
+  // A stop between two searches reaches neither.
+  StopFileSearch();
+  int Calls = 0;
+  FindFilesCallback(Root, QStringLiteral("*.jpg"), true, [&](const QString&, const QString&) {
+    ++Calls;
+    return true;
+  });
+  EXPECT_EQ(Calls, 5);
+}
+
 TEST_F(FileSearch, LinkedFolderIsNotFollowed) {
   ASSERT_TRUE(QFile::link(Root, Dir.filePath(QStringLiteral("sub/loop"))));
   const auto Found = FindFiles(Root, QStringLiteral("*.jpg"), true);

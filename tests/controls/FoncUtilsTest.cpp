@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -57,6 +60,20 @@ TEST(FoncUtils, CaptionTexts) {
   for (const Case& C : Cases) EXPECT_EQ(CleanMenuCaption(QString::fromUtf8(C.Caption)), QString::fromUtf8(C.Clean)) << C.Caption;
   EXPECT_EQ(EscapeAmpersands(QStringLiteral("A&B&&C")), QStringLiteral("A&&B&&&&C"));
   EXPECT_EQ(ControlCharsToSpaces(QStringLiteral("a\tb\r\nc")), QStringLiteral("a b  c"));
+  const struct {
+    const char *Sub, *Text;
+    bool IgnoreCase;
+    const char* Expected;
+  } Removals[] = {
+      {"ab", "xABabAB", true, "xabAB"},  // only the first occurrence, case aside
+      {"ab", "xABabAB", false, "xABAB"}, // only the first of the same case
+      {"zz", "abc", true, "abc"},        // absent: unchanged
+      {"", "abc", false, "abc"},
+      {"abc", "abc", false, ""},
+  };
+  for (const auto& R : Removals)
+    EXPECT_EQ(RemoveSubstring(QLatin1String(R.Sub), QLatin1String(R.Text), R.IgnoreCase), QLatin1String(R.Expected))
+        << R.Sub << " in " << R.Text;
 }
 
 TEST(FoncUtils, Ellipses) {
@@ -64,6 +81,19 @@ TEST(FoncUtils, Ellipses) {
   EXPECT_EQ(MiddleEllipsis(Thirty, 11), QStringLiteral("abcd...0123"));
   EXPECT_EQ(MiddleEllipsis(Thirty, 12), QStringLiteral("abcd...z0123"));
   EXPECT_EQ(MiddleEllipsis(Thirty, 30), Thirty);
+  const struct {
+    int MaxLen;
+    const char* Expected;
+  } Cuts[] = {{30, "abcdefghijklmnopqrstuvwxyz0123"},  // exactly MaxLen long: unchanged
+              {31, "abcdefghijklmnopqrstuvwxyz0123"},
+              {29, "abcdefghijklmnopqrstuvwxy..."},
+              {10, "abcdefg..."},
+              {3, "..."}};
+  for (const auto& C : Cuts) {
+    const QString Cut = TruncateWithEllipsis(Thirty, C.MaxLen);
+    EXPECT_EQ(Cut, QLatin1String(C.Expected)) << C.MaxLen;
+    EXPECT_LE(Cut.size(), std::max(C.MaxLen, 3)) << C.MaxLen;
+  }
 }
 
 TEST(FoncUtils, FileSizeToText) {
@@ -90,6 +120,18 @@ TEST(FoncUtils, BoundedNumbers) {
   const IntCase Ints[] = {{"abc", 5, 10, 20, 10}, {"15", 5, 10, 20, 15}, {"25", 5, 10, 20, 20},
                           {"-3", 0, -5, 5, -3},   {"", 7, 0, 10, 7},     {"1.5", 7, 0, 10, 7}};
   for (const IntCase& C : Ints) EXPECT_EQ(StrToIntBounded(QLatin1String(C.Text), C.Default, C.Min, C.Max), C.Expected) << C.Text;
+  // Floating-point numbers in the user's locale format.
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  struct FloatCase {
+    const char* Text;
+    double Default, Min, Max, Expected;
+  };
+  const FloatCase Floats[] = {{"2,5", 1, 0, 10, 2.5},  {" 2,5 ", 1, 0, 10, 2.5}, {"x", 1, 0, 10, 1},
+                              {"99", 1, 0, 10, 10},    {"-3", 1, 0, 10, 0},      {"x", 5, 10, 20, 10},
+                              {"", 7.5, 0, 10, 7.5},   {"inf", 1, 0, 10, 1}};
+  for (const FloatCase& C : Floats)
+    EXPECT_DOUBLE_EQ(StrToFloatBounded(QString::fromLatin1(C.Text), C.Default, C.Min, C.Max), C.Expected) << C.Text;
+  QLocale::setDefault(QLocale::c());
 }
 
 TEST(FoncUtils, Paths) {
@@ -134,6 +176,18 @@ TEST(FoncUtils, FilesAndFolders) {
   qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("blocker/sub")).toUtf8());
   EXPECT_EQ(GetUserSettingsFolder(QStringLiteral("G")), ProgramFolder());
 
+  // The documents folder of a home without a folder list of its own: "Documents" when it
+  // exists, else the program's folder (never made).
+  const QByteArray OldHome = qgetenv("HOME");
+  qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toUtf8());
+  qputenv("HOME", Dir.filePath(QStringLiteral("home")).toUtf8());
+  QDir().mkdir(Dir.filePath(QStringLiteral("home")));
+  EXPECT_EQ(GetDocumentsFolder(), ProgramFolder());
+  EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("home/Documents"))));
+  QDir().mkdir(Dir.filePath(QStringLiteral("home/Documents")));
+  EXPECT_EQ(GetDocumentsFolder(), Dir.filePath(QStringLiteral("home/Documents/")));
+  qputenv("HOME", OldHome);
+
   qputenv("XDG_DATA_HOME", Dir.filePath(QStringLiteral("data")).toUtf8());
   QDir().mkdir(Dir.filePath(QStringLiteral("data")));
   EXPECT_TRUE(DeleteToRecycleBin(File, false));
@@ -142,6 +196,31 @@ TEST(FoncUtils, FilesAndFolders) {
   EXPECT_FALSE(DeleteToRecycleBin(File, false));
   qputenv("XDG_CONFIG_HOME", OldConfig);
   qputenv("XDG_DATA_HOME", OldData);
+}
+
+TEST(FoncUtils, MenuGroups) {
+  QMenu Popup;
+  QList<QAction*> Items;
+  for (int I = 0; I < 3; ++I) Items << Popup.addAction(QString::number(I));
+  QMenu* Sub = Popup.addMenu(QStringLiteral("sub"));
+  QAction* Deep = Sub->addAction(QStringLiteral("deep"));
+  EnablePopupItems(&Popup, false);
+  for (QAction* A : Items) EXPECT_FALSE(A->isEnabled());
+  EXPECT_FALSE(Sub->menuAction()->isEnabled());
+  EXPECT_TRUE(Deep->isEnabled()) << "only the top-level items";
+  // A menu item's sub-items, not the item itself.
+  EnableMenuSubItems(Sub->menuAction(), false);
+  EXPECT_FALSE(Deep->isEnabled());
+  EnablePopupItems(&Popup, true);
+  EXPECT_TRUE(Sub->menuAction()->isEnabled());
+  EXPECT_FALSE(Deep->isEnabled());
+  EnableMenuSubItems(Sub->menuAction(), true);
+  EXPECT_TRUE(Deep->isEnabled());
+  // An item without a submenu, or none: nothing happens.
+  EnableMenuSubItems(Items[0], false);
+  EXPECT_TRUE(Items[0]->isEnabled());
+  EnableMenuSubItems(nullptr, false);
+  EnablePopupItems(nullptr, false);
 }
 
 TEST(FoncUtils, ControlGroups) {
@@ -204,6 +283,11 @@ TEST(FoncUtils, PointGeometry) {
       {{1, 1}, {4, 5}, {4, 5}, {4, 5}},
   };
   for (const BisectCase& C : Cases) EXPECT_EQ(BisectorPoint(C.P0, C.P1, C.P2), C.Expected);
+  const struct {
+    TPoint A, B;
+    bool Same;
+  } Pairs[] = {{{2, 3}, {2, 3}, true}, {{2, 3}, {3, 2}, false}, {{2, 3}, {2, 4}, false}, {{-1, 0}, {1, 0}, false}};
+  for (const auto& P : Pairs) EXPECT_EQ(SamePoint(P.A, P.B), P.Same) << P.A.X << "," << P.A.Y << " " << P.B.X << "," << P.B.Y;
 }
 
 }  // namespace

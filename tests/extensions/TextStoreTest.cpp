@@ -134,6 +134,24 @@ TEST(TextStore, ListedInTheOrderOfTheGetterList) {
   }
 }
 
+TEST(TextStore, PluralWordsTakeTheSingularForZeroAndOne) {
+  ResetTextStore();
+  const struct {
+    int Count;
+    const char *Picture, *Pixel;
+  } Cases[] = {{0, "image", "pixel"}, {1, "image", "pixel"}, {2, "images", "pixels"}, {5, "images", "pixels"}, {-3, "image", "pixel"}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(PictureWord(C.Count), QLatin1String(C.Picture)) << C.Count;
+    EXPECT_EQ(PixelWord(C.Count), QLatin1String(C.Pixel)) << C.Count;
+  }
+  // The language's words, the picture word in lower case.
+  GetTrLblPictures = QStringLiteral("Pictures");
+  GetTrLblPicture = QStringLiteral("Picture");
+  EXPECT_EQ(PictureWord(3), QStringLiteral("pictures"));
+  EXPECT_EQ(PictureWord(1), QStringLiteral("picture"));
+  ResetTextStore();
+}
+
 TEST(TextStore, FormatsFillTheirPlaceholders) {
   ResetTextStore();
   EXPECT_EQ(FormatLibText(GetTrFmtOpacity, GetTrFmtOpacity, {50}), QString::fromUtf8("Opacité : 50%"));

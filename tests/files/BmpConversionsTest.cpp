@@ -34,6 +34,10 @@ TEST(BmpCouleurs, DepthAndCountMaps) {
   EXPECT_EQ(BitsOfLayeredColorCount(-1), 32);
   EXPECT_EQ(BitsOfLayeredColorCount(0), 24);
   EXPECT_EQ(BitsOfLayeredColorCount(17), 5);
+  const struct {
+    int Bits, Count;
+  } Depths[] = {{0, 1}, {1, 2}, {4, 16}, {8, 256}, {9, 16777216}, {24, 16777216}, {32, 16777216}, {-1, 16777216}};
+  for (const auto& D : Depths) EXPECT_EQ(ColorCountOfBits(D.Bits), D.Count) << D.Bits;
   EXPECT_EQ(BitsOfPixelFormat(TPixelFormat::pf16bit), 24);
   EXPECT_EQ(BitsOfPixelFormat(TPixelFormat::pf32bit), 32);
 }
@@ -199,6 +203,61 @@ TEST(BmpConvert, SplitBitmapMaskCases) {
   EXPECT_EQ(GetBitmapPixel(Mask, 0, 0), clWhite);
   EXPECT_EQ(GetBitmapPixel(Mask, 1, 0), clBlack);
   EXPECT_EQ(SplitBitmapMask(TestPicture(3, 3).get(), &Colour, &Mask), 0);
+}
+
+TEST(BmpConvert, FlattenLaysTransparencyOverTheBackground) {
+  // Alpha 255, 128 and 0 over red: the colour, a mix, the background.
+  auto B = Bitmap32(3, 1, 255);
+  B->ScanLine(0)[7] = 128;
+  B->ScanLine(0)[11] = 0;
+  B->XPelsPerMeter = 11811;
+  EXPECT_EQ(FlattenTransparency(B.get(), clRed), 2);
+  ASSERT_EQ(B->PixelFormat(), TPixelFormat::pf24bit);
+  EXPECT_FALSE(B->Transparent);
+  EXPECT_EQ(B->XPelsPerMeter, 11811);
+  EXPECT_EQ(GetBitmapPixel(*B, 0, 0), RGB(99, 0, 0));
+  const TColor Mid = GetBitmapPixel(*B, 1, 0);
+  EXPECT_GT(GetRValue(Mid), 99);
+  EXPECT_LT(GetRValue(Mid), 255);
+  EXPECT_EQ(GetBitmapPixel(*B, 2, 0), clRed);
+  // A transparent colour: its pixels take the background, the others stay.
+  auto T = BitmapFromPattern({"k#k"}, {{'k', RGB(5, 6, 7)}});
+  T->Transparent = true;
+  T->SetTransparentColor(RGB(5, 6, 7));
+  const TColor Kept = GetBitmapPixel(*T, 1, 0);
+  EXPECT_EQ(FlattenTransparency(T.get(), clBlue), 1);
+  EXPECT_EQ(GetBitmapPixel(*T, 0, 0), clBlue);
+  EXPECT_EQ(GetBitmapPixel(*T, 1, 0), Kept);
+  EXPECT_EQ(GetBitmapPixel(*T, 2, 0), clBlue);
+  EXPECT_FALSE(T->Transparent);
+  // An opaque bitmap is only made 24-bit.
+  auto O = TestPicture(2, 2);
+  O->SetPixelFormat(TPixelFormat::pf8bit);
+  EXPECT_EQ(FlattenTransparency(O.get(), clBlue), 0);
+  EXPECT_EQ(O->PixelFormat(), TPixelFormat::pf24bit);
+}
+
+TEST(BmpConvert, ConvertTo32GivesTheTransparentColourAlphaZero) {
+  auto T = BitmapFromPattern({"k#", "#k"}, {{'k', RGB(5, 6, 7)}});
+  T->Transparent = true;
+  T->SetTransparentColor(RGB(5, 6, 7));
+  ConvertToBitmap32(T.get());
+  ASSERT_EQ(T->PixelFormat(), TPixelFormat::pf32bit);
+  EXPECT_FALSE(T->Transparent);
+  EXPECT_EQ(T->ScanLine(0)[3], 0);
+  EXPECT_EQ(T->ScanLine(0)[7], 255);
+  EXPECT_EQ(T->ScanLine(1)[3], 255);
+  EXPECT_EQ(T->ScanLine(1)[7], 0);
+  EXPECT_EQ(T->ScanLine(0)[0], 7) << "the colour stays under alpha 0";
+  // A 32-bit bitmap is left as it is; an opaque one becomes 32-bit with its colours.
+  auto A = Bitmap32(2, 1, 40);
+  ConvertToBitmap32(A.get());
+  EXPECT_EQ(A->ScanLine(0)[3], 40);
+  auto O = TestPicture(2, 1);
+  const TColor First = GetBitmapPixel(*O, 0, 0);
+  ConvertToBitmap32(O.get());
+  ASSERT_EQ(O->PixelFormat(), TPixelFormat::pf32bit);
+  EXPECT_EQ(GetBitmapPixel(*O, 0, 0), First);
 }
 
 TEST(BmpConvert, TransparentBitmap8KeysFromMaskValue128) {

@@ -210,11 +210,13 @@ TEST(LayerSwapFile, IsSavedThenDeleted) {
   const auto B = TestPicture(3, 3);
   Png.Assign(B.get());
   ASSERT_TRUE(SaveLayerSwapFile(Png, Path));
+  EXPECT_EQ(LayerSwapFileName(), Path);
   TPngImage Back;
   Back.LoadFromFile(Path);
   EXPECT_TRUE(SameBitmaps(*B, Back.Bitmap()));
   DeleteLayerSwapFile();
   EXPECT_FALSE(QFile::exists(Path));
+  EXPECT_TRUE(LayerSwapFileName().isEmpty());
   // The path is forgotten: a file made there again is left alone.
   ASSERT_TRUE(QFile(Path).open(QIODevice::WriteOnly));
   DeleteLayerSwapFile();

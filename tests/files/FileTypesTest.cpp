@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -75,17 +76,22 @@ TEST_F(FileTypes, FiltersWithoutFreeImage) {
 }
 
 TEST_F(FileTypes, ExtensionTests) {
-  // The format of a name and of a name close to it (nullptr: none).
+  // The format of a name and of a name close to it, asked of the table and through the
+  // question that names the format.
   const struct {
     const char* Format;
+    bool (*Test)(const QString&);
     const char* Yes;
     const char* No;
   } Cases[] = {
-      {"BMP", "a.BMP", "a.bmpx"},   {"RLE", "a.rle", "a.bmp"},  {"PNG", "x/b.Png", "b.png.bak"},
-      {"GIF", "c.gif", "c.gi"},     {"JPEG", "d.JPE", "d.jfif"}, {"GWI", "e.gwi", "e.gws"},
-      {"GWS", "e.gws", "e.gwv"},    {"GWV", "e.gwv", "e.gwi"},  {"ICO", "f.ico", "f.cur"},
-      {"WMF", "g.EMF", "g.svg"},    {"TIFF", "i.tiff", "i.tf"}, {"TGA", "j.targa", "j.tg"},
-      {"WEBP", "k.webp", "k.web"},  {"BMP", "a.bmp", "dir.bmp/noext"},
+      {"BMP", IsBmpFile, "a.BMP", "a.bmpx"},     {"RLE", IsRleFile, "a.rle", "a.bmp"},
+      {"PNG", IsPngFile, "x/b.Png", "b.png.bak"}, {"GIF", IsGifFile, "c.gif", "c.gi"},
+      {"JPEG", IsJpegFile, "d.JPE", "d.jfif"},   {"JPEG", IsJpegFile, "d.jpeg", "d.jpg.txt"},
+      {"GWI", IsGwiFile, "e.gwi", "e.gws"},      {"GWS", IsGwsFile, "e.gws", "e.gwv"},
+      {"GWV", IsGwvFile, "e.gwv", "e.gwi"},      {"ICO", IsIcoFile, "f.ico", "f.cur"},
+      {"WMF", IsMetafile, "g.EMF", "g.svg"},     {"TIFF", IsTiffFile, "i.tiff", "i.tf"},
+      {"TIFF", IsTiffFile, "i.TIF", "i.tiff.gz"}, {"TGA", IsTgaFile, "j.targa", "j.tg"},
+      {"WEBP", IsWebpFile, "k.webp", "k.web"},   {"BMP", IsBmpFile, "a.bmp", "dir.bmp/noext"},
   };
   for (const auto& C : Cases) {
     const TFileFormat* Yes = FormatOfFile(C.Yes);
@@ -93,10 +99,25 @@ TEST_F(FileTypes, ExtensionTests) {
     EXPECT_EQ(Yes->Name, C.Format) << C.Yes;
     const TFileFormat* No = FormatOfFile(C.No);
     EXPECT_TRUE(!No || No->Name != C.Format) << C.No;
+    EXPECT_TRUE(C.Test(C.Yes)) << C.Yes;
+    EXPECT_FALSE(C.Test(C.No)) << C.No;
   }
-  EXPECT_TRUE(IsGifFile("c.GIF"));
-  EXPECT_TRUE(IsGwiFile("e.gwi"));
-  EXPECT_TRUE(IsMetafile("g.wmf"));
+  // The questions that group formats.
+  const struct {
+    bool (*Test)(const QString&);
+    const char* Name;
+    bool Expected;
+  } Groups[] = {
+      {IsPictureFile, "a.bmp", true},       {IsPictureFile, "a.WMF", true},      {IsPictureFile, "a.emf", true},
+      {IsPictureFile, "a.ico", true},       {IsPictureFile, "a.png", false},     {IsPictureFile, "a.jpg", false},
+      {IsRleOrTgaFile, "a.rle", true},      {IsRleOrTgaFile, "a.TGA", true},     {IsRleOrTgaFile, "a.targa", true},
+      {IsRleOrTgaFile, "a.bmp", false},     {SupportsIndexedColors, "a.bmp", true}, {SupportsIndexedColors, "a.png", true},
+      {SupportsIndexedColors, "a.tif", true}, {SupportsIndexedColors, "a.gif", false},
+      {SupportsIndexedColors, "a.jpg", false}, {SupportsIndexedColors, "a.tga", false},
+      {HasNoExtension, "dir.d/noext", true}, {HasNoExtension, "noext", true},     {HasNoExtension, "n.x", false},
+      {HasNoExtension, "dir/.gwc", false},
+  };
+  for (const auto& G : Groups) EXPECT_EQ(G.Test(G.Name), G.Expected) << G.Name;
   EXPECT_EQ(LowerExt("a.B.PNG"), QStringLiteral(".png"));
   EXPECT_EQ(LowerExt("dir.d/noext"), QString()) << "a dot of the folder is no extension";
   EXPECT_FALSE(SupportsAlpha("a.gif", false));
@@ -105,6 +126,25 @@ TEST_F(FileTypes, ExtensionTests) {
   EXPECT_TRUE(KeepsTransparentColor("a.gwi"));
   EXPECT_FALSE(KeepsTransparentColor("a.bmp"));
   EXPECT_TRUE(SupportsLayers("a.GWI"));
+}
+
+TEST_F(FileTypes, ImageFileNeedsAnExistingFileAndAKnownMask) {
+  QTemporaryDir Dir;
+  for (const char* N : {"a.png", "b.xyz", "noext", "c.GIF"}) {
+    QFile F(Dir.filePath(N));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.png"));
+  const struct {
+    const char* Name;
+    bool CheckMasks;
+    bool Expected;
+  } Cases[] = {
+      {"a.png", true, true},        {"a.png", false, true},  {"c.GIF", true, true},
+      {"b.xyz", false, true},       {"b.xyz", true, false},  {"noext", false, false},
+      {"missing.png", false, false}, {"folder.png", false, false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(IsImageFile(Dir.filePath(C.Name), C.CheckMasks), C.Expected) << C.Name << C.CheckMasks;
 }
 
 // The lists and tests of a file name's type walk the table: a row registered at run time

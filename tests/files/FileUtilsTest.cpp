@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "files/BmpOE2.h"
 #include "files/GraphicUtils.h"
 #include "files/JpegUtils.h"
 #include "files/PngUtils.h"
@@ -25,6 +26,26 @@ void WriteBytes(const QString& F, const QByteArray& D) {
   QFile File(F);
   ASSERT_TRUE(File.open(QIODevice::WriteOnly));
   File.write(D);
+}
+
+// An 8 x 8 JPEG whose JFIF segment holds Units and Density; its path.
+QString SaveJfif(const QTemporaryDir& Dir, const char* Name, int Units, int Density) {
+  const QString F = Dir.filePath(QLatin1String(Name));
+  TJPEGImage J;
+  J.Assign(TestPicture(8, 8).get());
+  J.DensityUnit = Units;
+  J.XDensity = J.YDensity = Density;
+  J.SaveToFile(F);
+  return F;
+}
+
+// The same file with an Exif segment in place of the JFIF one; its path.
+QString ExifCopy(const QTemporaryDir& Dir, const QString& Jfif) {
+  QByteArray Exif = Bytes(Jfif);
+  Exif[3] = static_cast<char>(0xE1);
+  const QString G = Dir.filePath("exif.jpg");
+  WriteBytes(G, Exif);
+  return G;
 }
 
 }  // namespace
@@ -59,24 +80,49 @@ TEST(BmpResolution, ThreeHundredDpiStoresFullFields) {
 
 TEST(JpegResolution, ReadTheJfifFields) {
   QTemporaryDir Dir;
-  const QString F = Dir.filePath("a.jpg");
-  TJPEGImage J;
-  J.Assign(TestPicture(8, 8).get());
-  J.DensityUnit = 2;
-  J.XDensity = J.YDensity = 118;
-  J.SaveToFile(F);
-  EXPECT_NEAR(ReadJpegDpi(F), 299.72, 1e-9);
-  J.DensityUnit = 1;
-  J.XDensity = J.YDensity = 300;
-  J.SaveToFile(F);
+  EXPECT_NEAR(ReadJpegDpi(SaveJfif(Dir, "a.jpg", 2, 118)), 299.72, 1e-9);
+  const QString F = SaveJfif(Dir, "a.jpg", 1, 300);
   EXPECT_EQ(ReadJpegDpi(F), 300);
   // A file with an Exif segment first: 0 dpi.
-  QByteArray Exif = Bytes(F);
-  Exif[3] = static_cast<char>(0xE1);
-  const QString G = Dir.filePath("exif.jpg");
-  WriteBytes(G, Exif);
-  EXPECT_EQ(ReadJpegDpi(G), 0);
+  EXPECT_EQ(ReadJpegDpi(ExifCopy(Dir, F)), 0);
   EXPECT_EQ(ReadJpegDpi(Dir.filePath("missing.jpg")), 0);
+}
+
+TEST(JpegResolution, WrittenIntoAnExistingJfifFileOnly) {
+  QTemporaryDir Dir;
+  const QString F = SaveJfif(Dir, "a.jpg", 2, 118);
+  const QByteArray Before = Bytes(F);
+  const struct {
+    double Dpi;
+    int Stored;
+  } Cases[] = {{300, 300}, {299.6, 300}, {72.4, 72}, {1e9, 65535}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Dpi);
+    ASSERT_TRUE(WriteJpegDpi(F, C.Dpi));
+    const QByteArray After = Bytes(F);
+    ASSERT_EQ(After.size(), Before.size());
+    // Units, then the horizontal and the vertical density, big-endian; nothing else moves.
+    const QByteArray Fields = QByteArray::fromRawData("\x01", 1) + char(C.Stored >> 8) + char(C.Stored & 255) +
+                              char(C.Stored >> 8) + char(C.Stored & 255);
+    EXPECT_EQ(After.mid(13, 5), Fields);
+    EXPECT_EQ(After.left(13), Before.left(13));
+    EXPECT_EQ(After.mid(18), Before.mid(18));
+    EXPECT_EQ(ReadJpegDpi(F), C.Stored);
+  }
+  // Another kind of file, an Exif JPEG, a missing file or no resolution: left alone.
+  const QString G = ExifCopy(Dir, F);
+  const QByteArray Exif = Bytes(G);
+  EXPECT_FALSE(WriteJpegDpi(G, 300));
+  EXPECT_EQ(Bytes(G), Exif);
+  const QString Png = Dir.filePath("x.png");
+  WriteBytes(Png, QByteArray(60, 'x'));
+  EXPECT_FALSE(WriteJpegDpi(Png, 300));
+  EXPECT_EQ(Bytes(Png), QByteArray(60, 'x'));
+  EXPECT_FALSE(WriteJpegDpi(Dir.filePath("missing.jpg"), 300));
+  EXPECT_FALSE(QFile::exists(Dir.filePath("missing.jpg")));
+  const QByteArray Now = Bytes(F);
+  EXPECT_FALSE(WriteJpegDpi(F, 0));
+  EXPECT_EQ(Bytes(F), Now);
 }
 
 TEST(JpegThumbnails, ScaleFromTheFrameHeader) {
@@ -214,6 +260,59 @@ TEST(PngGraphic, PaletteWithTransparentIndexKeepsItsDepthAndRgbaBecomes32Bit) {
   Q.LoadFromFile(Rgba);
   EXPECT_EQ(Q.PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_TRUE(SameAsExternal(E, Q, true));
+}
+
+TEST(PngGraphic, PlainLoadKeepsPartialAlphaAndTheTryRefusesQuietly) {
+  QTemporaryDir Dir;
+  // Partial alpha: 32 bits, colour and alpha bytes as stored.
+  const QString Rgba = Dir.filePath("rgba.png");
+  const auto Colour = TestPicture(3, 2);
+  TPngImage Png;
+  BitmapToPngAlpha(Colour.get(), GreyBitmap({{0, 100, 255}, {20, 0, 0}}).get(), &Png, false);
+  Png.SaveToFile(Rgba);
+  // No alpha: the decoded depth.
+  const QString Opaque = Dir.filePath("opaque.png");
+  TPngImage Plain;
+  Plain.Assign(Colour.get());
+  Plain.SaveToFile(Opaque);
+  const QString Damaged = Dir.filePath("damaged.png");
+  QByteArray Cut = Bytes(Opaque);
+  Cut.truncate(Cut.size() / 2);
+  WriteBytes(Damaged, Cut);
+  const QString NotPng = Dir.filePath("text.png");
+  WriteBytes(NotPng, QByteArray(80, 'x'));
+
+  TBitmap A;
+  LoadPngToBitmap(Rgba, &A);
+  ASSERT_EQ(A.PixelFormat(), TPixelFormat::pf32bit);
+  EXPECT_EQ(A.ScanLine(0)[3], 255);
+  EXPECT_EQ(A.ScanLine(0)[7], 155);
+  EXPECT_EQ(A.ScanLine(0)[11], 0);
+  EXPECT_EQ(A.ScanLine(1)[3], 235);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(0, std::memcmp(A.ScanLine(1) + 4 * x, Colour->ScanLine(1) + 3 * x, 3)) << x;
+  EXPECT_THROW(LoadPngToBitmap(NotPng, &A), std::exception);
+
+  // The try: the same picture, and false for every file that does not read, without
+  // touching the facts of the last file opened.
+  OptionsOE.XBitsPerPixel = 4;
+  OptionsOE.XComment = QStringLiteral("kept");
+  TBitmap B;
+  EXPECT_TRUE(TryLoadPngFile(Rgba, &B));
+  EXPECT_EQ(B.PixelFormat(), TPixelFormat::pf32bit);
+  EXPECT_EQ(0, std::memcmp(A.ScanLine(1), B.ScanLine(1), 12));
+  TBitmap C;
+  EXPECT_TRUE(TryLoadPngFile(Opaque, &C));
+  EXPECT_NE(C.PixelFormat(), TPixelFormat::pf32bit);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(GetBitmapPixel(C, x, y), GetBitmapPixel(*Colour, x, y)) << x << "," << y;
+  for (const QString& Bad : {Damaged, NotPng, Dir.filePath("missing.png")}) {
+    TBitmap D;
+    EXPECT_FALSE(TryLoadPngFile(Bad, &D)) << Bad.toStdString();
+  }
+  EXPECT_FALSE(TryLoadPngFile(Opaque, nullptr));
+  EXPECT_EQ(OptionsOE.XBitsPerPixel, 4);
+  EXPECT_EQ(OptionsOE.XComment, QStringLiteral("kept"));
+  ResetLastFileInfo();
 }
 
 TEST(PngGraphic, MaskBecomesAlpha) {

@@ -31,14 +31,24 @@ TEST(StreamUtils, ValuesAreLittleEndianAndReadBackAsWritten) {
     StreamWriteBoolean(S, true);
     StreamWriteBoolean(S, false);
     StreamWritePoint(S, TPoint{-1, 300});
+    StreamWriteInteger(S, -2);
+    StreamWriteInteger(S, 0x12345678);
+    StreamWriteBuffer(S, "xyz", 3);
+    StreamWriteBuffer(S, "nothing", 0);
   });
-  EXPECT_EQ(B, QByteArray::fromHex("a5" "4523" "01" "00" "ffff" "2c01"));
+  EXPECT_EQ(B, QByteArray::fromHex("a5" "4523" "01" "00" "ffff" "2c01" "feffffff" "78563412" "78797a"));
   TReader R(B);
   EXPECT_EQ(StreamReadByte(R.Device()), 0xA5);
   EXPECT_EQ(StreamReadWord(R.Device()), 0x2345);
   EXPECT_TRUE(StreamReadBoolean(R.Device()));
   EXPECT_FALSE(StreamReadBoolean(R.Device()));
   EXPECT_EQ(StreamReadPoint(R.Device()), (TPoint{-1, 300}));
+  EXPECT_EQ(StreamReadInteger(R.Device()), -2);
+  EXPECT_EQ(StreamReadInteger(R.Device()), 0x12345678);
+  char Three[3] = {};
+  StreamReadBuffer(R.Device(), Three, 3);
+  EXPECT_EQ(QByteArray(Three, 3), QByteArrayLiteral("xyz"));
+  EXPECT_TRUE(R.Device().atEnd());
 }
 
 TEST(StreamUtils, PointsAreSignExtendedAndAnyNonZeroByteIsTrue) {
@@ -75,6 +85,7 @@ TEST(StreamUtils, ReadsPastTheEndRaiseTheStreamReadError) {
       {"word", [](QIODevice& S) { StreamReadWord(S); }},
       {"boolean", [](QIODevice& S) { StreamReadBoolean(S); }},
       {"point", [](QIODevice& S) { StreamReadPoint(S); }},
+      {"integer", [](QIODevice& S) { StreamReadInteger(S); }},
       {"buffer", [](QIODevice& S) {
          char B[8];
          StreamReadBuffer(S, B, 8);

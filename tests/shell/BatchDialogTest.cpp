@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "controls/GlyphButtons.h"
+#include "controls/SpeedButton.h"
 #include "commands/GeometryCommands.h"
 #include "commands/WatermarkCommands.h"
 #include "controls/ActiveDocument.h"
@@ -65,6 +67,24 @@ class BatchDialogTest : public DialogShellTest {
       }
   }
 };
+
+// The folder buttons show the folder glyph, the pattern's button the open-file glyph.
+TEST_F(BatchDialogTest, BrowseButtonsShowTheirGlyphs) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  TSpeedButton Folder, Open;
+  SetFolderButton(&Folder, nullptr);
+  SetOpenFileButton(&Open, nullptr);
+  ASSERT_NE(Folder.GlyphImage(0), Open.GlyphImage(0));
+  const std::pair<QToolButton*, const TSpeedButton*> Cases[] = {{D->SBSrc, &Folder}, {D->SBExport, &Folder}, {D->SBMotif, &Open}};
+  for (const auto& [Button, Expected] : Cases) {
+    auto* B = qobject_cast<TSpeedButton*>(Button);
+    ASSERT_NE(B, nullptr) << Button->objectName().toStdString();
+    EXPECT_TRUE(B->text().isEmpty()) << Button->objectName().toStdString();
+    EXPECT_EQ(B->NumGlyphs(), 2);
+    EXPECT_EQ(B->GlyphImage(0), Expected->GlyphImage(0)) << Button->objectName().toStdString();
+  }
+}
 
 TEST_F(BatchDialogTest, APageIsLeftOnlyWithFilesAndAnExportFolder) {
   TAutoForm* D = OpenDialog();

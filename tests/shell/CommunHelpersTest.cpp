@@ -2,6 +2,7 @@
 // the guards that warn and refuse a command.
 #include <QAction>
 #include <QLabel>
+#include <QToolBar>
 
 #include "ShellFixture.h"
 #include "document/ProgramDirToken.h"
@@ -31,13 +32,6 @@ TEST(CommunHelpers, SplitCaptionPairCases) {
     EXPECT_EQ(D, C.Description) << C.Text.toStdString();
     EXPECT_EQ(M, C.Menu) << C.Text.toStdString();
   }
-}
-
-TEST(CommunHelpers, PluralWordsTakeTheSingularForZeroAndOne) {
-  ResetTextStore();
-  EXPECT_EQ(PixelWord(0), QStringLiteral("pixel"));
-  EXPECT_EQ(PixelWord(1), QStringLiteral("pixel"));
-  EXPECT_EQ(PixelWord(5), QStringLiteral("pixels"));
 }
 
 TEST(CommunHelpers, AppendShortcutHintTakesTheItemsShortcut) {
@@ -89,6 +83,54 @@ TEST_F(CommunHelpersTest, GuardsWarnAndRefuse) {
   EXPECT_TRUE(WarnEmptySelection());
   ASSERT_EQ(Messages.size(), 3);
   EXPECT_EQ(Messages[2], GetTrDlgGlb5);
+  // A text layer anywhere stops the transforms of the whole stack.
+  D->Image()->Layers()->GetItem(1)->LayerType = TLayerType::ltData;
+  EXPECT_TRUE(WarnTextLayers());
+  ASSERT_EQ(Messages.size(), 4);
+  EXPECT_EQ(Messages[3], GetTrDlgLayer2);
+  D->Image()->Layers()->GetItem(1)->LayerType = TLayerType::ltBitmap;
+}
+
+TEST_F(CommunHelpersTest, SizeToolBarFitsItsButtonsAtTheWindowsButtonSize) {
+  TMainForm* F = MakeForm();
+  for (const int Height : {27, 40}) {
+    F->ToolButtonHeight = Height;
+    const int Width = ToolButtonWidthFor(Height);
+    QToolBar Bar;
+    for (int I = 0; I < 6; ++I) Bar.addAction(QString::number(I));
+    Bar.addSeparator();
+    SizeToolBar(&Bar, 3, 2);
+    const int B = Bar.contentsMargins().left();
+    EXPECT_EQ(Bar.width(), 3 * Width + 2 * B) << Height;
+    EXPECT_EQ(Bar.height(), 2 * Height + 2 * B) << Height;
+    for (int I = 0; I < 6; ++I) EXPECT_EQ(Bar.widgetForAction(Bar.actions()[I])->size(), QSize(Width, Height)) << I;
+  }
+  SizeToolBar(nullptr, 3, 2);
+}
+
+// The colour under a point of the active view: the current layer's, or the composed
+// picture's.
+TEST_F(CommunHelpersTest, ImageColorAtReadsTheActiveView) {
+  MakeShownForm();
+  EXPECT_EQ(ImageColorAt(5, 5, true), clNoColor) << "no picture open";
+  TNewImgForm* D = OpenImage(40, 30);
+  ASSERT_NE(D, nullptr);
+  auto L = SolidBitmap(10, 10, clBlue);
+  D->Image()->AddLayer(L.get(), nullptr, TPoint(20, 10), 100, QStringLiteral("#1"));
+  D->Image()->SetLayerIndex(0);
+  QCoreApplication::processEvents();
+  const TBitmap* Bkg = D->Image()->Layers()->GetItem(0)->Bitmap();
+  const TColor Under = GetBitmapPixel(*Bkg, 25, 15);
+  ASSERT_NE(Under, clBlue);
+  const TPoint OnLayer = D->View->BmpToClient(TPoint(25, 15));
+  EXPECT_EQ(ImageColorAt(OnLayer.X, OnLayer.Y, true), clBlue) << "the composed picture";
+  EXPECT_EQ(ImageColorAt(OnLayer.X, OnLayer.Y, false), Under) << "the background, current";
+  const TPoint Beside = D->View->BmpToClient(TPoint(3, 4));
+  EXPECT_EQ(ImageColorAt(Beside.X, Beside.Y, true), GetBitmapPixel(*Bkg, 3, 4));
+  // The layer above current: its own colour, none beside it.
+  D->Image()->SetLayerIndex(1);
+  EXPECT_EQ(ImageColorAt(OnLayer.X, OnLayer.Y, false), clBlue);
+  EXPECT_EQ(ImageColorAt(Beside.X, Beside.Y, false), clNoColor);
 }
 
 }  // namespace

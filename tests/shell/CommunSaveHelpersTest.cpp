@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "ShellFixture.h"
+#include "controls/GlyphButtons.h"
 #include "controls/MyMenu.h"
 #include "platform/ImageList.h"
 #include "controls/CompUtils.h"

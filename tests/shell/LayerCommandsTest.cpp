@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
+#include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "support/BitmapTest.h"
 
@@ -427,6 +428,88 @@ TEST_F(LayerCommandsTest, LayerPopupStateFollowsTheLayer) {
   EXPECT_FALSE(Img()->CurrentLayer()->Visible);
   F->Undo();
   EXPECT_TRUE(Img()->CurrentLayer()->Visible);
+}
+
+// The questions about the stack that decide which commands are offered, over the four
+// layers of the fixture (#2 current): each case changes the stack, asks, and puts it back.
+TEST_F(LayerCommandsTest, StackQuestionsFollowTheLayers) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TMyImageLayered*)> Change;
+    bool Editable, AnyText, Mixed, BitmapOrData;
+  };
+  auto Item = [](TMyImageLayered* I, int N) { return I->Layers()->GetItem(N); };
+  const TCase Cases[] = {
+      {"as made", [](TMyImageLayered*) {}, true, false, false, true},
+      {"current locked", [&](TMyImageLayered* I) { Item(I, 2)->Locked = true; }, false, false, false, true},
+      {"current hidden", [&](TMyImageLayered* I) { Item(I, 2)->Visible = false; }, false, false, true, true},
+      {"another hidden", [&](TMyImageLayered* I) { Item(I, 0)->Visible = false; }, true, false, true, true},
+      {"background current", [](TMyImageLayered* I) { I->SetLayerIndex(0); }, false, false, false, true},
+      {"current an adjustment layer", [&](TMyImageLayered* I) { Item(I, 2)->LayerType = TLayerType::ltAdjust; },
+       false, false, false, false},
+      {"current a colour layer", [&](TMyImageLayered* I) { Item(I, 2)->LayerType = TLayerType::ltColor; },
+       true, false, false, false},
+      {"a text layer above", [&](TMyImageLayered* I) { Item(I, 3)->LayerType = TLayerType::ltData; },
+       true, true, false, true},
+      {"every layer hidden",
+       [&](TMyImageLayered* I) {
+         for (int N = 0; N < 4; ++N) Item(I, N)->Visible = false;
+       },
+       false, false, false, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change(Img());
+    EXPECT_EQ(CurrentLayerEditable(), C.Editable);
+    EXPECT_EQ(CurrentLayerEditable(Img()), C.Editable);
+    EXPECT_EQ(AnyTextLayer(), C.AnyText);
+    EXPECT_EQ(MixedLayerVisibility(), C.Mixed);
+    EXPECT_EQ(AllLayersBitmapOrData(), C.BitmapOrData);
+    // The Layer menu's "merge all visible" follows the mixed visibility.
+    EXPECT_EQ(F->ComputeMenuState().MixedVisibility, C.Mixed);
+    for (int N = 0; N < 4; ++N) {
+      Item(Img(), N)->Visible = true;
+      Item(Img(), N)->Locked = false;
+      Item(Img(), N)->LayerType = TLayerType::ltBitmap;
+    }
+    Img()->SetLayerIndex(2);
+  }
+  EXPECT_FALSE(CurrentLayerEditable(nullptr));
+}
+
+// A new rectangle at the selection frame's corner, kept inside the 40 x 30 picture on
+// request.
+TEST_F(LayerCommandsTest, PlaceAtSelectionTakesTheFramesCorner) {
+  struct TCase {
+    TRect Sel, R;
+    bool Clamp;
+    TRect Expected;
+  };
+  const TCase Cases[] = {
+      {{5, 6, 15, 16}, {0, 0, 8, 4}, true, {5, 6, 13, 10}},
+      {{5, 6, 15, 16}, {100, 100, 108, 104}, false, {5, 6, 13, 10}},  // only its size counts
+      {{30, 25, 35, 28}, {0, 0, 20, 10}, false, {30, 25, 50, 35}},
+      {{30, 25, 35, 28}, {0, 0, 20, 10}, true, {20, 20, 40, 30}},
+      {{30, 25, 35, 28}, {0, 0, 50, 40}, true, {0, 0, 50, 40}},  // larger than the picture: at 0, 0
+  };
+  for (const TCase& C : Cases) {
+    D->Sel->SetBmpSelRect(C.Sel);
+    EXPECT_EQ(PlaceAtSelection(C.R, C.Clamp), C.Expected) << C.Sel.Left << "," << C.Sel.Top << " clamp " << C.Clamp;
+  }
+}
+
+// The index of the layer owning a bitmap, in whichever open picture holds it.
+TEST_F(LayerCommandsTest, LayerIndexOfBitmapSearchesEveryOpenPicture) {
+  auto Other = TestPicture(12, 12, 9);
+  TNewImgForm* D2 = F->NouvelleImage(Other.get(), QString(), TImageSourceType::srcNew, 0);
+  ASSERT_NE(D2, nullptr);
+  auto P = TestPicture(3, 3, 5);
+  D2->LayerNav()->AddLayer(P.get(), nullptr, TPoint(1, 1), 100, QStringLiteral("#1"));
+  for (int N = 0; N < 4; ++N) EXPECT_EQ(LayerIndexOfBitmap(Img()->Layers()->GetItem(N)->Bitmap()), N) << N;
+  EXPECT_EQ(LayerIndexOfBitmap(D2->Image()->Layers()->GetItem(1)->Bitmap()), 1);
+  EXPECT_EQ(LayerIndexOfBitmap(D2->Image()->Layers()->GetItem(0)->Bitmap()), 0);
+  EXPECT_EQ(LayerIndexOfBitmap(P.get()), -1) << "a copy is not the layer's bitmap";
+  EXPECT_EQ(LayerIndexOfBitmap(nullptr), -1);
 }
 
 }  // namespace

@@ -243,6 +243,63 @@ TEST_F(LineTest, ShadedLineIsLitOnOneSide) {
   EXPECT_EQ(PixelAt(*C, 30, 16), clWhite);
 }
 
+TEST_F(LineTest, ThickPolygonOutlinesEveryEdgeAndClosesTheLoop) {
+  auto B = SolidBitmap(50, 50, clWhite);
+  DrawThickPolygon(B.get(), {{10, 10}, {40, 10}, {40, 40}, {10, 40}}, clBlack, 3, NoClipRect);
+  // The three edges between the points and the closing edge back to the first point.
+  for (const TPoint P : {TPoint{25, 10}, TPoint{40, 25}, TPoint{25, 40}, TPoint{10, 25}}) EXPECT_TRUE(Dark(*B, P.X, P.Y)) << P.X << "," << P.Y;
+  EXPECT_FALSE(Dark(*B, 25, 25));
+  EXPECT_FALSE(Dark(*B, 25, 14));
+  // Two points: there and back, one segment's ink.
+  auto Two = SolidBitmap(50, 50, clWhite);
+  DrawThickPolygon(Two.get(), {{10, 20}, {40, 20}}, clBlack, 3, NoClipRect);
+  EXPECT_TRUE(Dark(*Two, 25, 20));
+  EXPECT_FALSE(Dark(*Two, 25, 24));
+  // Fewer than two points, no width or an empty clip: nothing.
+  auto C = SolidBitmap(50, 50, clWhite);
+  DrawThickPolygon(C.get(), {{10, 10}}, clBlack, 3, NoClipRect);
+  DrawThickPolygon(C.get(), {}, clBlack, 3, NoClipRect);
+  DrawThickPolygon(C.get(), {{10, 10}, {40, 10}}, clBlack, 0, NoClipRect);
+  DrawThickPolygon(C.get(), {{10, 10}, {40, 10}}, clBlack, 3, TRect{5, 5, 5, 5});
+  EXPECT_EQ(DarkCount(*C), 0);
+  // Clipped: nothing beyond the clip rectangle.
+  auto D = SolidBitmap(50, 50, clWhite);
+  DrawThickPolygon(D.get(), {{10, 10}, {40, 10}, {40, 40}, {10, 40}}, clBlack, 3, TRect{0, 0, 25, 50});
+  EXPECT_TRUE(Dark(*D, 10, 25));
+  for (int y = 0; y < 50; ++y)
+    for (int x = 25; x < 50; ++x) ASSERT_FALSE(Dark(*D, x, y)) << x << "," << y;
+}
+
+TEST_F(LineTest, OneBrushStampBlendsByTheBrushsGrey) {
+  // A 3 x 3 brush: black centre, grey 128 above it, white elsewhere.
+  auto Brush = SolidBitmap(3, 3, clWhite);
+  RGBRow(Brush.get(), 1)[1] = TRGB{0, 0, 0};
+  RGBRow(Brush.get(), 0)[1] = TRGB{128, 128, 128};
+  auto B = SolidBitmap(10, 10, clWhite);
+  StampBrushColor(Brush.get(), 3, 5, 5, B.get(), NoClipRect, clRed);
+  EXPECT_EQ(PixelAt(*B, 5, 5), clRed) << "black paints the colour outright";
+  const TColor Half = PixelAt(*B, 5, 4);
+  EXPECT_EQ(GetRValue(Half), 255);
+  EXPECT_GT(GetGValue(Half), 100);
+  EXPECT_LT(GetGValue(Half), 155) << "grey 128 weighs about half";
+  for (const TPoint P : {TPoint{4, 5}, TPoint{6, 5}, TPoint{5, 6}, TPoint{4, 4}, TPoint{6, 6}})
+    EXPECT_EQ(PixelAt(*B, P.X, P.Y), clWhite) << P.X << "," << P.Y;
+  // The clip rectangle cuts the stamp; no brush or no width paints nothing.
+  auto C = SolidBitmap(10, 10, clWhite);
+  StampBrushColor(Brush.get(), 3, 5, 5, C.get(), TRect{0, 0, 10, 5}, clRed);
+  EXPECT_EQ(PixelAt(*C, 5, 5), clWhite);
+  EXPECT_NE(PixelAt(*C, 5, 4), clWhite);
+  auto E = SolidBitmap(10, 10, clWhite);
+  StampBrushColor(nullptr, 3, 5, 5, E.get(), NoClipRect, clRed);
+  StampBrushColor(Brush.get(), 0, 5, 5, E.get(), NoClipRect, clRed);
+  EXPECT_TRUE(SameBitmaps(*SolidBitmap(10, 10, clWhite), *E));
+  // With a texture the texture's pixel at that place of the brush is laid instead.
+  auto Texture = SolidBitmap(3, 3, clBlue);
+  auto T = SolidBitmap(10, 10, clWhite);
+  StampBrushTexture(Brush.get(), Texture.get(), 3, 5, 5, T.get(), NoClipRect);
+  EXPECT_EQ(PixelAt(*T, 5, 5), clBlue);
+}
+
 TEST_F(LineTest, LinesStayInsideClipAndBitmap) {
   const TRect Clip{10, 10, 30, 25};
   for (const int Style : {0, 1, 2, 5}) {

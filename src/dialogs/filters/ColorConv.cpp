@@ -3,14 +3,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
 
 #include "controls/ColorEditor.h"
+#include "controls/CompUtils.h"
 #include "controls/RadioGroup.h"
 
 namespace {
@@ -19,18 +18,6 @@ namespace {
 QLabel* Named(QLabel* L, const char* Name) {
   L->setObjectName(QLatin1String(Name));
   return L;
-}
-
-// A swatch of Color framed in the button-shadow colour, for a list item.
-QIcon Swatch(TColor Color, int Size) {
-  QPixmap P(Size, Size);
-  const TColor C = ColorToRGB(Color);
-  P.fill(QColor(GetRValue(C), GetGValue(C), GetBValue(C)));
-  QPainter Painter(&P);
-  const TColor F = ColorToRGB(clBtnShadow);
-  Painter.setPen(QColor(GetRValue(F), GetGValue(F), GetBValue(F)));
-  Painter.drawRect(0, 0, Size - 1, Size - 1);
-  return QIcon(P);
 }
 
 }  // namespace
@@ -164,14 +151,8 @@ TPartialDesat::TPartialDesat(QWidget* Parent) : TColorConvForm(Parent) {
   SetMainBar("Intensity");
   LblColor = Named(NewLabel(CaptionOf(Binder(), "Color"), 8), "LblColor");
   CmbColor = NewComboBox("Color", 2);
-  // Each colour shows its swatch beside its name.
-  const std::vector<TColor>& Colors = PartialDesatColors();
-  const int Side = std::max(CmbColor->height() - Rescale(8), 8);
-  CmbColor->setIconSize(QSize(Side, Side));
-  for (int I = 0; I < CmbColor->count() && I < int(Colors.size()); ++I) {
-    CmbColor->setItemIcon(I, Swatch(Colors[size_t(I)], Side));
-    CmbColor->setItemData(I, int(Colors[size_t(I)]), Qt::UserRole);
-  }
+  // The colours of the record's items, each drawn as its swatch.
+  FillColorCombo(CmbColor);
   CBInvert = NewCheckBox(CaptionOf(Binder(), "Invert"), false, 0);
   CBInvert->move(CmbColor->x() + CmbColor->width() + Rescale(32), CmbColor->y());
   CBInvert->resize(std::min(CBInvert->width(), width() - CBInvert->x() - BApercu->x()), CBInvert->height());

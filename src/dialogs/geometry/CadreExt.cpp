@@ -9,6 +9,8 @@
 
 #include "commands/CommandRunner.h"
 #include "commands/OuterGeometryCommands.h"
+#include "controls/SpeedButton.h"
+#include "controls/GlyphButtons.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
@@ -109,9 +111,9 @@ TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   EdiMotif->SetShowButton(false);
   SetControlTag(EdiMotif, TagFileName);
   EdiMotif->setGeometry(12, 102, 200, 22);
-  SBMotif = Named(this, "SBMotif", new QToolButton);
-  SBMotif->setText(QStringLiteral("..."));
-  SBMotif->setGeometry(218, 102, 22, 22);
+  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
+  SBMotif = MotifButton;
+  SetOpenFileButton(MotifButton, EdiMotif);
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
   BOk->setGeometry(72, 140, 80, 26);

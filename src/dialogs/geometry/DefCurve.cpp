@@ -28,6 +28,7 @@
 #include "controls/NamedControl.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
 #include "pixel/BmpData24.h"
 #include "pixel/ImgUtils24.h"
@@ -516,7 +517,7 @@ void TDefCurveForm::SBSaveClick() {
   QString Name =
       SaveTypeDialog(QString::fromLatin1(CurveExt), Title, Folders() ? Folders()->DataDir() : QString(), Title);
   if (Name.isEmpty()) return;
-  if (QFileInfo(Name).suffix().isEmpty()) Name += QString::fromLatin1(CurveExt);
+  if (HasNoExtension(Name)) Name += QString::fromLatin1(CurveExt);
   SaveCurveFile(Name);
 }
 

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "controls/SpeedButton.h"
+#include "controls/GlyphButtons.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
 #include "controls/IniControl.h"
@@ -121,9 +123,9 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiMotif->SetShowButton(false);
   SetControlTag(EdiMotif, TagFileName);
   EdiMotif->setGeometry(12, 278, 270, 22);
-  SBMotif = Named(this, "SBMotif", new QToolButton);
-  SBMotif->setText(QStringLiteral("..."));
-  SBMotif->setGeometry(286, 278, 22, 22);
+  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
+  SBMotif = MotifButton;
+  SetOpenFileButton(MotifButton, EdiMotif);
   Label4 = MakeLabel(this, "Label4", QStringLiteral("Taille prédéfinie :"), 12, 312);
   PopTaille = Named(this, "PopTaille", new QMenu);
   PopTaille->addAction(QStringLiteral("<Personnalisé>"));

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "commands/OuterGeometryCommands.h"
+#include "controls/SpeedButton.h"
+#include "controls/GlyphButtons.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
@@ -101,9 +103,9 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   EdiMotif->SetShowButton(false);
   SetControlTag(EdiMotif, TagFileName);
   EdiMotif->setGeometry(12, 204, 200, 22);
-  SBMotif = Named(this, "SBMotif", new QToolButton);
-  SBMotif->setText(QStringLiteral("..."));
-  SBMotif->setGeometry(214, 204, 22, 22);
+  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
+  SBMotif = MotifButton;
+  SetOpenFileButton(MotifButton, EdiMotif);
 
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));

@@ -12,6 +12,8 @@
 #include <cmath>
 
 #include "commands/GeometryCommands.h"
+#include "controls/SpeedButton.h"
+#include "controls/GlyphButtons.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
 #include "controls/IniControl.h"
@@ -85,9 +87,9 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   EdiMotif->SetMinimizeText(true);
   EdiMotif->SetShowButton(false);
   EdiMotif->setGeometry(Right, 258, 144, 22);
-  SBMotif = Named(this, "SBMotif", new QToolButton);
-  SBMotif->setText(QStringLiteral("..."));
-  SBMotif->setGeometry(Right + 148, 258, 22, 22);
+  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
+  SBMotif = MotifButton;
+  SetOpenFileButton(MotifButton, EdiMotif);
 
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "controls/SpeedButton.h"
+#include "controls/GlyphButtons.h"
 #include "controls/DesignedText.h"
 #include "controls/DrawnGlyphs.h"
 #include "controls/ColorEditor.h"
@@ -207,10 +209,10 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   EdiMotif->setObjectName(QStringLiteral("EdiMotif"));
   EdiMotif->setGeometry(Rescale(24), Rescale(224), Rescale(330), Rescale(22));
   EdiMotif->setReadOnly(true);
-  SBMotif = new QToolButton(PageEffets);
-  SBMotif->setObjectName(QStringLiteral("SBMotif"));
-  SBMotif->setText(QStringLiteral("..."));
-  SBMotif->setGeometry(Rescale(358), Rescale(224), Rescale(23), Rescale(22));
+  auto* MotifButton = new TSpeedButton(PageEffets);
+  MotifButton->setObjectName(QStringLiteral("SBMotif"));
+  SBMotif = MotifButton;
+  SetOpenFileButton(MotifButton, EdiMotif);
   LblOpacite = Label(PageEffets, "LblOpacite", QString(), 8, 254);
   TBOpacite = new QSlider(Qt::Horizontal, PageEffets);
   TBOpacite->setObjectName(QStringLiteral("TBOpacite"));

@@ -16,6 +16,7 @@
 #include "FilterFixture.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunOnBitmap.h"
+#include "controls/CompUtils.h"
 #include "controls/ColorEditor.h"
 #include "controls/LastFilter.h"
 #include "controls/RadioGroup.h"
@@ -444,7 +445,8 @@ TEST_F(ColorConvDialogs, PartialDesaturationAtZeroChangesNothingButRuns) {
   EXPECT_EQ(DesatDlg->CmbColor->count(), 6);
   EXPECT_EQ(DesatDlg->CmbColor->currentIndex(), 0);
   EXPECT_EQ(DesatDlg->CmbColor->itemData(4).toInt(), clFuchsia);
-  EXPECT_FALSE(DesatDlg->CmbColor->itemIcon(0).isNull());
+  // The colour combo of the controls: each item keeps its colour.
+  for (int I = 0; I < 6; ++I) EXPECT_EQ(ColorFromCombo(DesatDlg->CmbColor, I), ColorComboColors()[size_t(I)]) << I;
   DesatDlg->BOk->click();
   EXPECT_EQ(Passes(), 1);
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));

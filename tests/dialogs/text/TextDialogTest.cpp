@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "controls/GlyphButtons.h"
+#include "controls/SpeedButton.h"
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
 #include "controls/DlgMain.h"
@@ -247,6 +249,19 @@ TEST_F(TextDialog, StyleListFollowsTheShadowFields) {
     EXPECT_EQ(Back.ShadowBlur, C.BlurBack) << C.Blur;
     EXPECT_EQ(Back.ShadowStyle, C.StyleBack) << C.Blur;
   }
+}
+
+// The pattern file's button: the open-file glyph beside the pattern's name, no "..." text.
+TEST_F(TextDialog, PatternButtonShowsTheOpenFileGlyph) {
+  auto* B = qobject_cast<TSpeedButton*>(Form->SBMotif);
+  ASSERT_NE(B, nullptr);
+  EXPECT_TRUE(B->text().isEmpty());
+  EXPECT_EQ(B->NumGlyphs(), 2);
+  TSpeedButton Reference;
+  SetOpenFileButton(&Reference, nullptr);
+  EXPECT_EQ(B->GlyphImage(0), Reference.GlyphImage(0));
+  EXPECT_EQ(B->x(), Form->EdiMotif->x() + Form->EdiMotif->width() + 1);
+  EXPECT_EQ(B->y(), Form->EdiMotif->y());
 }
 
 TEST_F(TextDialog, MissingFontSelectsTheDefaultAndIsWrittenBack) {
