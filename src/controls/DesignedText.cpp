@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -66,23 +69,23 @@ QList<QWidget*> RowNeighbours(const QWidget* W) {
 
 constexpr int CaptionGap = 6;
 
-// A translated label placed by hand grew to the right (Before: its place with the designed
+// A control placed by hand that grew to the right (Before: its place with the designed
 // text): a control of its row that started after it and that it now covers moves right,
-// past the label. It keeps its width where it then still fits in the parent without
-// covering another control, else its right edge.
-void MakeRoomAfterLabel(QLabel* L, const QRect& Before) {
-  if (PlacedByLayout(L)) return;
-  const QRect Now = L->geometry();
+// past it. It keeps its width where it then still fits in the parent without covering
+// another control, else its right edge.
+void MakeRoomAfter(QWidget* W, const QRect& Before) {
+  if (PlacedByLayout(W)) return;
+  const QRect Now = W->geometry();
   if (Now.right() <= Before.right()) return;
-  const int ParentWidth = L->parentWidget()->width();
-  for (QWidget* S : RowNeighbours(L)) {
+  const int ParentWidth = W->parentWidget()->width();
+  for (QWidget* S : RowNeighbours(W)) {
     const QRect G = S->geometry();
     if (G.left() < Before.right() - 1 || G.left() > Now.right() + CaptionGap) continue;
     const int Left = Now.right() + CaptionGap;
     const QRect Moved(Left, G.top(), G.width(), G.height());
     bool Fits = Moved.right() <= ParentWidth - CaptionGap;
     for (QWidget* Other : RowNeighbours(S))
-      if (Other != L && Other->geometry().intersects(Moved)) Fits = false;
+      if (Other != W && Other->geometry().intersects(Moved)) Fits = false;
     if (Fits)
       S->move(Left, G.top());
     else
@@ -90,18 +93,37 @@ void MakeRoomAfterLabel(QLabel* L, const QRect& Before) {
   }
 }
 
-// A translated check box, radio button or button placed by hand takes the width its
-// caption needs, up to the next control of its row or the parent's edge.
+// A translated label placed by hand takes its text's width and keeps the edge its
+// alignment holds it by (a label aligned right stays ended where it ended, under the end
+// of a slider); grown to the right, it makes room after it.
+void FitLabel(QLabel* L, const QRect& Before) {
+  L->adjustSize();
+  if (PlacedByLayout(L)) return;
+  const Qt::Alignment A = QStyle::visualAlignment(L->layoutDirection(), L->alignment());
+  if (A & Qt::AlignRight)
+    L->move(std::max(0, Before.right() + 1 - L->width()), L->y());
+  else if (A & Qt::AlignHCenter)
+    L->move(std::max(0, Before.center().x() + 1 - L->width() / 2), L->y());
+  MakeRoomAfter(L, Before);
+}
+
+// A translated check box or radio button placed by hand takes the width its caption
+// needs within its parent, and a control of its row that it then covers moves past it; a
+// push button widens up to the next control of its row or the parent's edge.
 void WidenToCaption(QAbstractButton* B) {
   if (PlacedByLayout(B) || qobject_cast<QToolButton*>(B)) return;
   const QRect R = B->geometry();
   const int Need = B->sizeHint().width();
   if (Need <= R.width()) return;
   int Limit = B->parentWidget() ? B->parentWidget()->width() - CaptionGap : R.left() + Need;
-  for (QWidget* S : RowNeighbours(B))
-    if (S->geometry().left() > R.left()) Limit = std::min(Limit, S->geometry().left() - CaptionGap);
+  const bool Pushes = qobject_cast<QCheckBox*>(B) || qobject_cast<QRadioButton*>(B);
+  if (!Pushes)
+    for (QWidget* S : RowNeighbours(B))
+      if (S->geometry().left() > R.left()) Limit = std::min(Limit, S->geometry().left() - CaptionGap);
   const int Width = std::min(Need, Limit - R.left());
-  if (Width > R.width()) B->resize(Width, R.height());
+  if (Width <= R.width()) return;
+  B->resize(Width, R.height());
+  if (Pushes) MakeRoomAfter(B, R);
 }
 
 }  // namespace
@@ -140,10 +162,7 @@ void TranslateDesignedTexts(QWidget* Root) {
       Tr(L->text(), [L](const QString& T) {
         const QRect Before = L->geometry();
         L->setText(T);
-        if (!L->wordWrap()) {
-          L->adjustSize();
-          MakeRoomAfterLabel(L, Before);
-        }
+        if (!L->wordWrap()) FitLabel(L, Before);
       });
     } else if (auto* B = qobject_cast<QAbstractButton*>(W)) {
       Tr(B->text(), [B](const QString& T) {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
@@ -53,6 +54,31 @@ void FillLine(QFrame* Line, TColor Color) {
   Line->setPalette(P);
 }
 
+// The message. A "\r" of the program's messages starts a new line, where a plain label
+// would show a blank: the label keeps the message as given and shows it line by line.
+class TMessageLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    const QSize Text = fontMetrics().boundingRect(QRect(), Flags(), Shown()).size();
+    const QMargins M = contentsMargins();
+    return QSize(Text.width() + M.left() + M.right() + 2 * margin(), Text.height() + M.top() + M.bottom() + 2 * margin());
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    drawFrame(&P);
+    const QRect Inside = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&P, Inside, Flags(), palette(), isEnabled(), Shown(), foregroundRole());
+  }
+
+ private:
+  int Flags() const { return int(QStyle::visualAlignment(layoutDirection(), alignment())); }
+  QString Shown() const { return QString(text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'); }
+};
+
 // Runs one box modally between the main window's hooks.
 int RunBox(TMsgDlgForm& Box) {
   ++gBoxesShown;
@@ -74,7 +100,8 @@ TMsgDlgForm::TMsgDlgForm(QWidget* Parent) : QDialog(Parent) {
   };
   EdiInput = Make(new QLineEdit, "EdiInput", nullptr);
   ResIcon = Make(new QLabel, "ResIcon", nullptr);
-  LblMsg = Make(new QLabel, "LblMsg", nullptr);
+  LblMsg = Make(new TMessageLabel, "LblMsg", nullptr);
+  LblMsg->setTextFormat(Qt::PlainText);
   LblCaption = Make(new QLabel, "LblCaption", nullptr);
   CaptionSep = Make(new QFrame, "CaptionSep", nullptr);
   PnlButtons = Make(new QWidget, "PnlButtons", nullptr);

@@ -1007,7 +1007,7 @@ GW_TEXT(GetTrLblApplyLayerOptions, "Appliquer les options de calque")
 GW_TEXT(GetTrStaLayerHidden, "Le calque courant est masqué : Réglage et Filtre ne s'appliquent qu'à un calque visible")
 // Saving a layered picture as GIF: one frame only is written (%s: the menu path of the
 // animated GIF command).
-GW_TEXT(GetTrDlgGifOneFrame, "Le format GIF n'enregistre ici qu'une image : les calques visibles sont fusionnés en une seule image.\rPour une animation, utilisez %s.\rVoulez-vous tout de même continuer ?")
+GW_TEXT(GetTrDlgGifOneFrame, "Le format GIF n'enregistre ici qu'une image :\rles calques visibles sont fusionnés en une seule image.\rPour une animation, utilisez %s.\rVoulez-vous tout de même continuer ?")
 // clang-format on
 
 #undef GW_TEXT

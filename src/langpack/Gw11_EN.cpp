@@ -1033,5 +1033,5 @@ GW_TEXT_GETTER(GetTrLblApplyLayerOptions, u"Apply layer options")
 GW_TEXT_GETTER(GetTrStaLayerHidden, u"The current layer is hidden: Adjust and Filter work only on a visible layer")
 // Saving a layered picture as GIF: one frame only is written.
 GW_TEXT_GETTER(GetTrDlgGifOneFrame,
-               u"The GIF format saves one image here: the visible layers are merged into a single image.\r"
+               u"The GIF format saves one image here:\rthe visible layers are merged into a single image.\r"
                u"For an animation, use %s.\rDo you want to save the file anyway ?")

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStringList>
 #include <QTabWidget>
 
@@ -29,10 +30,16 @@ void SetText(QAbstractButton* B, const QString& Text) {
   if (B && !Text.isEmpty()) B->setText(Text);
 }
 
+// A label takes its text's width and keeps the edge its alignment holds it by: a label
+// aligned right stays ended where it ended (under the end of a slider, beside a box).
 void SetText(QLabel* L, const QString& Text) {
   if (!L || Text.isEmpty()) return;
+  const QRect Was = L->geometry();
   L->setText(Text);
   L->adjustSize();
+  const Qt::Alignment A = QStyle::visualAlignment(L->layoutDirection(), L->alignment());
+  if (A & Qt::AlignRight) L->move(Was.right() + 1 - L->width(), L->y());
+  else if (A & Qt::AlignHCenter) L->move(Was.center().x() + 1 - L->width() / 2, L->y());
 }
 
 // Group titles keep the designed blank on each side.

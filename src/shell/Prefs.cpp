@@ -48,6 +48,11 @@ QString RestartNote() {
 const char* const SplashCaption = "Désactiver l'écran de démarrage";
 bool SplashBoxMeansShown() { return DesignedText(U(SplashCaption)) != U(SplashCaption); }
 
+// The style list's first entry, the desktop's own style: "<Système>" in the user's words.
+QString SystemStyleCaption() {
+  return u'<' + (GetTrLblSystemMode.isEmpty() ? U("Système") : GetTrLblSystemMode) + u'>';
+}
+
 QLabel* Note(QWidget* Page) {
   auto* L = new QLabel(U("Nécessite un redémarrage de Glimmerwork"), Page);
   QFont F = L->font();
@@ -432,10 +437,10 @@ void TPrefForm::Load(const TMainSettings& V, const TPrefContext& C) {
   QStringList Styles = C.Styles;
   Styles.removeAll(QStringLiteral("Windows"));
   Styles.sort(Qt::CaseInsensitive);
-  Styles.prepend(U(SystemStyleEntry));
   CBSkins->clear();
+  CBSkins->addItem(SystemStyleCaption());
   CBSkins->addItems(Styles);
-  const int Active = C.ActiveStyle.isEmpty() ? 0 : int(Styles.indexOf(C.ActiveStyle));
+  const int Active = C.ActiveStyle.isEmpty() ? 0 : int(Styles.indexOf(C.ActiveStyle)) + 1;
   CBSkins->setCurrentIndex(Active < 0 ? 0 : Active);
   SEButtonSize->SetMinValue(C.MinButtonSize);
   SEButtonSize->SetValue2(std::clamp(V.ToolBarButtonSize.value_or(C.MinButtonSize), C.MinButtonSize, 55));
@@ -483,7 +488,8 @@ TMainSettings TPrefForm::Values() const {
   V.AutoSelectLayer = CBAutoSelLayer->isChecked();
   V.LayerNumber = CBNumCalque->isChecked();
   V.AutoExpandLayer = CBExpandLayer->isChecked();
-  V.Skin = CBSkins->currentText();
+  // The system's entry is written as the settings file has always named it.
+  V.Skin = CBSkins->currentIndex() <= 0 ? U(SystemStyleEntry) : CBSkins->currentText();
   V.ToolBarButtonSize = SEButtonSize->Value();
   return V;
 }

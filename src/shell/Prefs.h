@@ -48,7 +48,7 @@ struct TPrefContext {
   int MinButtonSize = 27;
 };
 
-// The name of the system's style in the style list.
+// The system's style as the settings file names it (the list shows it in the user's words).
 inline const char* const SystemStyleEntry = "<Windows>";
 
 class TPrefForm : public TDialogFormEx {

@@ -82,7 +82,9 @@ TEST_F(DesignedTextFit, AFieldThatWasNotCoveredStaysPut) {
   EXPECT_EQ(Below->geometry(), QRect(12, 60, 110, 22));
 }
 
-TEST_F(DesignedTextFit, CheckBoxesAndRadioButtonsWidenToTheirCaptionUpToTheirNeighbour) {
+// A check box or radio button shows its whole caption: the field beside it on its row
+// moves past it.
+TEST_F(DesignedTextFit, CheckBoxesAndRadioButtonsShowTheirWholeCaptionAndPushTheirNeighbour) {
   struct Case {
     const char* Name;
     int NeighbourX;  // the next control on the row, 0 for none
@@ -91,25 +93,59 @@ TEST_F(DesignedTextFit, CheckBoxesAndRadioButtonsWidenToTheirCaptionUpToTheirNei
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     QWidget Dialog;
-    Dialog.resize(500, 200);
+    Dialog.resize(600, 200);
     auto* Box = new QCheckBox(QStringLiteral("Barré"), &Dialog);
     Box->setGeometry(8, 54, 60, 20);
     auto* Radio = new QRadioButton(QStringLiteral("Lisser"), &Dialog);
     Radio->setGeometry(8, 98, 60, 20);
+    QLineEdit* Fields[2] = {nullptr, nullptr};
     if (C.NeighbourX) {
-      (new QLineEdit(&Dialog))->setGeometry(C.NeighbourX, 52, 80, 22);
-      (new QLineEdit(&Dialog))->setGeometry(C.NeighbourX, 96, 80, 22);
+      Fields[0] = new QLineEdit(&Dialog);
+      Fields[0]->setGeometry(C.NeighbourX, 52, 80, 22);
+      Fields[1] = new QLineEdit(&Dialog);
+      Fields[1]->setGeometry(C.NeighbourX, 96, 80, 22);
     }
     TranslateDesignedTexts(&Dialog);
+    int I = 0;
     for (QAbstractButton* B : {static_cast<QAbstractButton*>(Box), static_cast<QAbstractButton*>(Radio)}) {
       SCOPED_TRACE(B->text().toStdString());
-      ASSERT_GT(B->sizeHint().width(), 60);
-      if (C.NeighbourX)
-        EXPECT_EQ(B->geometry().right(), C.NeighbourX - 7);
-      else
-        EXPECT_EQ(B->width(), B->sizeHint().width());
+      ASSERT_GT(B->sizeHint().width(), 200);
+      EXPECT_EQ(B->width(), B->sizeHint().width()) << "the caption is cut";
       EXPECT_EQ(B->x(), 8);
       EXPECT_EQ(B->height(), 20);
+      if (QLineEdit* F = Fields[I++]) {
+        EXPECT_EQ(F->x(), B->geometry().right() + 6) << "the box still covers the field";
+        EXPECT_EQ(F->width(), 80);
+      }
+    }
+  }
+}
+
+// A label aligned right keeps its right edge when its text changes width, one centred its
+// centre, one aligned left its left edge.
+TEST_F(DesignedTextFit, ALabelKeepsTheEdgeItsAlignmentHoldsItBy) {
+  struct Case {
+    const char* Name;
+    Qt::Alignment Align;
+  };
+  const Case Cases[] = {{"left", Qt::AlignLeft}, {"right", Qt::AlignRight}, {"centre", Qt::AlignHCenter}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QWidget Dialog;
+    Dialog.resize(400, 100);
+    auto* L = new QLabel(QStringLiteral("Fond :"), &Dialog);
+    L->setAlignment(C.Align | Qt::AlignVCenter);
+    L->setGeometry(100, 40, 130, 16);
+    const QRect Before = L->geometry();
+    TranslateDesignedTexts(&Dialog);
+    ASSERT_EQ(L->text(), QStringLiteral("Background :"));
+    EXPECT_EQ(L->width(), L->sizeHint().width());
+    if (C.Align == Qt::AlignLeft) {
+      EXPECT_EQ(L->x(), Before.left());
+    } else if (C.Align == Qt::AlignRight) {
+      EXPECT_EQ(L->geometry().right(), Before.right());
+    } else {
+      EXPECT_LE(std::abs(L->geometry().center().x() - Before.center().x()), 1);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,3 +215,61 @@ TEST(MsgDlg, TranslatedCaptionsGiveTheirAccelerators) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bands of rows that hold ink in a picture of W: one per line of text shown.
+int InkBands(QWidget* W) {
+  const QImage Shot = W->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int Bands = 0;
+  bool InBand = false;
+  for (int Y = 0; Y < Shot.height(); ++Y) {
+    bool Ink = false;
+    for (int X = 0; X < Shot.width() && !Ink; ++X) Ink = qGray(Shot.pixel(X, Y)) < 128;
+    if (Ink && !InBand) ++Bands;
+    InBand = Ink;
+  }
+  return Bands;
+}
+
+}  // namespace
+
+// Each "\r" of a message starts a new line of the box, which is as wide as its widest line;
+// the message is kept as given and shown as plain text.
+TEST(MsgDlg, CarriageReturnsBreakTheMessageIntoLines) {
+  struct Case {
+    const char* Msg;
+    int Lines;
+    const char* Widest;
+  } Cases[] = {
+      {"AAAA BBBB CCCC", 1, "AAAA BBBB CCCC"},
+      {"AAAA BBBB\rCCCC", 2, "AAAA BBBB"},
+      {"AAAA\rBBBB BBBB BBBB\rCCCC", 3, "BBBB BBBB BBBB"},
+      {"AAAA\r\nBBBB", 2, "AAAA"},
+      {"AAAA <B>BBBB</B>", 1, "AAAA <B>BBBB</B>"},
+      {"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\rXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", 2,
+       "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Msg);
+    QString Kept;
+    int Bands = 0, Width = 0, Need = 0, BoxWidth = 0, IconLeft = 0, MsgRight = 0;
+    RunModal<int>([&] { return ShowMsgDlg(QString::fromLatin1(C.Msg), mtInformation, mbOK, QString()); },
+                  [&](QWidget* Box) {
+                    auto* Msg = Box->findChild<QLabel*>(QStringLiteral("LblMsg"));
+                    Kept = Msg->text();
+                    Bands = InkBands(Msg);
+                    Width = Msg->width();
+                    Need = Msg->fontMetrics().horizontalAdvance(QString::fromLatin1(C.Widest));
+                    BoxWidth = Box->width();
+                    IconLeft = Box->findChild<QLabel*>(QStringLiteral("ResIcon"))->x();
+                    MsgRight = Msg->x() + Msg->width();
+                    Box->close();
+                  });
+    EXPECT_EQ(Kept, QString::fromLatin1(C.Msg));
+    EXPECT_EQ(Bands, C.Lines);
+    EXPECT_GE(Width, Need);
+    EXPECT_LE(Width, Need + 4);
+    EXPECT_EQ(BoxWidth, std::max(377, MsgRight + IconLeft));
+  }
+}

@@ -225,6 +225,25 @@ TEST_F(DialogLanguageTest, SaveOptionsDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.FileSizeFormat.arg(QStringLiteral("12 Kb"))), "File size : 12 Kb");
 }
 
+// A fresh PNG page has chosen the filter its caption names the default, with or without
+// the pack, and that choice gives the filter the default options write.
+TEST_F(DialogLanguageTest, PngPageChoosesTheFilterItsCaptionNamesTheDefault) {
+  for (const bool English : {false, true}) {
+    SCOPED_TRACE(English ? "English" : "French");
+    if (English) {
+      ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+    }
+    TSaveOpForm D;
+    TranslateSaveOptionsDialog(&D);
+    const QStringList Items = D.RBFiltres->Items();
+    const int Chosen = D.RBFiltres->ItemIndex();
+    ASSERT_TRUE(Chosen >= 0 && Chosen < Items.size()) << Chosen;
+    const QString Mark = English ? QStringLiteral("(default)") : QString::fromUtf8("(défaut)");
+    EXPECT_TRUE(Items[Chosen].contains(Mark)) << S(Items.join(u'|')) << " with " << Chosen << " chosen";
+    EXPECT_EQ(D.PngFiltres(), FilterSet(TFilter::pfSub));
+  }
+}
+
 TEST_F(DialogLanguageTest, PrintDialogsTakeThePackTexts) {
   {
     TImprForm D;

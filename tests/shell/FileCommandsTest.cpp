@@ -18,6 +18,7 @@
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
 #include "document/TxtData.h"
+#include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
@@ -438,7 +439,7 @@ TEST_F(FileCommandsTest, SavingLayersAsGifSaysOneImageIsWrittenAndPointsToTheAni
   OpenThroughMenu(PathOf("anim.gif"));
   ASSERT_EQ(F->Documents().size(), 1u) << Messages.join(u'|').toStdString();
   const QString OneImage = QStringLiteral(
-      "Le format GIF n'enregistre ici qu'une image : les calques visibles sont fusionnés en une seule image.\r"
+      "Le format GIF n'enregistre ici qu'une image :\rles calques visibles sont fusionnés en une seule image.\r"
       "Pour une animation, utilisez Outils > Gif animé.\rVoulez-vous tout de même continuer ?");
   const QString NoLayers = QStringLiteral("Ce format d'image ne gère pas les calques.\rVoulez-vous tout de même continuer ?");
   const struct {
@@ -460,6 +461,53 @@ TEST_F(FileCommandsTest, SavingLayersAsGifSaysOneImageIsWrittenAndPointsToTheAni
   TGIFImage Written;
   Written.LoadFromFile(PathOf("FLAT.GIF"));
   ASSERT_EQ(Written.Images.size(), 1u);
+}
+
+// The GIF question is laid out as the other questions are: its box is no wider than the
+// widest box of the store's other questions, without a pack and with the English pack.
+TEST_F(FileCommandsTest, TheGifQuestionIsNoWiderThanTheOtherQuestions) {
+  for (const bool English : {false, true}) {
+    SCOPED_TRACE(English ? "English" : "French");
+    ResetLanguageState();
+    ResetTextStore();
+    FakeParts.FindTranslation = [English] {
+      return LanguageLoaded = English && LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
+    };
+    TMainForm* F = MakeForm();
+    ASSERT_EQ(LanguageLoaded, English);
+    OpenImage(40, 30);
+    F->UpdateMenuStates();
+    F->MenuItem("MenuCalqueDupliquer")->trigger();
+    ASSERT_EQ(F->Image()->Layers()->Count(), 2);
+    int Width = 0;
+    QString Asked;
+    OnMessageBox = [&](QDialog* Box) {
+      Width = Box->width();
+      Asked = static_cast<TMsgDlgForm*>(Box)->LblMsg->text();
+    };
+    Answer = mrNo;
+    EXPECT_FALSE(F->ConfirmSaveFormat(PathOf(QStringLiteral("flat.gif"))));
+    ASSERT_TRUE(Asked.startsWith(GetTrDlgGifOneFrame.left(10))) << Asked.toStdString();
+    int Widest = 0;
+    std::string WidestName;
+    for (const TStoreText& T : StoreTexts()) {
+      if (T.Text == &GetTrDlgGifOneFrame || !T.Text->trimmed().endsWith(u'?')) continue;
+      int W = 0;
+      OnMessageBox = [&W](QDialog* Box) { W = Box->width(); };
+      ShowMsgDlg(*T.Text, mtConfirmation, mbYes | mbNo, QString());
+      if (W > Widest) {
+        Widest = W;
+        WidestName = T.Name;
+      }
+    }
+    OnMessageBox = nullptr;
+    EXPECT_GT(Widest, 0);
+    EXPECT_LE(Width, Widest) << Asked.toStdString() << " is wider than the widest other question, " << WidestName;
+    Form.reset();
+    DestroyOwnedForms();
+  }
+  ResetLanguageState();
+  ResetTextStore();
 }
 
 // --- True colour on opening.

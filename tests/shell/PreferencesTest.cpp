@@ -208,6 +208,48 @@ TEST_F(PreferencesTest, TheSplashBoxMeansWhatItsCaptionSays) {
   ResetTextStore();
 }
 
+// The style list names the system's own style in the user's language, first and chosen
+// while it is the one in use; every other entry is a style the program can apply. OK on
+// it leaves the next start on the system's style; another entry is written by its name.
+TEST_F(PreferencesTest, TheStyleListNamesTheSystemsStyleInTheUsersWords) {
+  struct Case {
+    const char* Name;
+    bool English;
+    const char* SystemEntry;
+  } Cases[] = {{"French", false, "<Système>"}, {"English", true, "<System>"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetLanguageState();
+    ResetTextStore();
+    FakeParts.FindTranslation = [&C] {
+      return LanguageLoaded = C.English && LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
+    };
+    WriteIni({"[Params]", "Skin=Windows10 Silver"});
+    MakeShownForm();
+    ASSERT_EQ(LanguageLoaded, C.English);
+    ASSERT_TRUE(StartupContext.SystemStyleActive);
+    RunPreferences([&](TPrefForm* P) {
+      ASSERT_GT(P->CBSkins->count(), 1);
+      EXPECT_EQ(P->CBSkins->itemText(0), QString::fromUtf8(C.SystemEntry));
+      EXPECT_EQ(P->CBSkins->currentIndex(), 0);
+      for (int I = 1; I < P->CBSkins->count(); ++I)
+        EXPECT_TRUE(IsStyleAvailable(P->CBSkins->itemText(I))) << P->CBSkins->itemText(I).toStdString();
+    });
+    // The system's entry kept: the next start is on the system's style again.
+    ReadSettingsFile();
+    const QString Written = MainSettings.Skin;
+    EXPECT_FALSE(IsStyleAvailable(Written)) << Written.toStdString();
+    EXPECT_FALSE(Written.isEmpty());
+    // Another style is written by its name.
+    RunPreferences([](TPrefForm* P) { P->CBSkins->setCurrentIndex(P->CBSkins->findText(QStringLiteral("Fusion"))); });
+    EXPECT_EQ(IniValue("Params", "Skin"), QStringLiteral("Fusion"));
+    DestroyOwnedForms();
+    Form.reset();
+  }
+  ResetLanguageState();
+  ResetTextStore();
+}
+
 TEST_F(PreferencesTest, CancelChangesNothing) {
   WriteIni({"[Params]", "History=5"});
   MakeShownForm();

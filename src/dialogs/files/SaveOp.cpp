@@ -84,7 +84,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RBFiltres->setTitle(QStringLiteral(" Filtrage "));
   RBFiltres->SetItems({QStringLiteral("Aucun"), QStringLiteral("Différence (défaut)"), QStringLiteral("Haut"),
                        QStringLiteral("Moyenne"), QStringLiteral("Paeth"), QStringLiteral("Automatique")});
-  RBFiltres->SetItemIndex(0);
+  // A first use chooses the filter the caption names the default, the one the default
+  // options write.
+  RBFiltres->SetItemIndex(1);
   // Two columns as wide as "Différence (défaut)" needs: the PNG page is wider than the others.
   RBFiltres->setGeometry(8, 8, PngPageWidth - 20, 170);
   RBFiltres->SetColumns(2);

@@ -42,7 +42,9 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setWindowTitle(DialogTitle(SkewCommand));
   Label2 = MakeLabel(this, "Label2", CaptionOf(FBinder, "Colour"), 12, 16);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
-  ColorEdit->setGeometry(70, 12, 110, 22);
+  // The colour box follows its caption, whatever the language, and ends before the preview.
+  const int ColourLeft = std::max(70, Label2->geometry().right() + 1 + 6);
+  ColorEdit->setGeometry(ColourLeft, 12, std::max(80, 180 - ColourLeft), 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
   RBHorz = Named(this, "RBHorz", new QRadioButton);

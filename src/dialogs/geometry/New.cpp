@@ -106,10 +106,11 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiRes->SetFormat(QStringLiteral("0.00"));
   EdiRes->SetMinValue(10);
   EdiRes->SetMaxValue(20000);
-  EdiRes->setGeometry(110, 74, 80, 22);
+  // The resolution's unit list holds "pixels/pouces" whole: the number box gives it room.
+  EdiRes->setGeometry(110, 74, 74, 22);
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
-  CmbRes->setGeometry(194, 74, 98, 22);
+  CmbRes->setGeometry(188, 74, 108, 22);
 
   Label3 = MakeLabel(this, "Label3", QStringLiteral("Fond :"), 12, 228);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);

@@ -60,11 +60,12 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiRes->SetFormat(QStringLiteral("0.00"));
   EdiRes->SetMinValue(10);
   EdiRes->SetMaxValue(20000);
-  EdiRes->setGeometry(110, 98, 80, 22);
+  // The resolution's unit list holds "pixels/pouces" whole: the number box gives it room.
+  EdiRes->setGeometry(110, 98, 64, 22);
   EdiRes->SetValue2(96);
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
-  CmbRes->setGeometry(194, 98, 88, 22);
+  CmbRes->setGeometry(178, 98, 108, 22);
   LblResample = MakeLabel(GroupBox1, "LblResample", CaptionOf(FBinder, "Resample"), 12, 128);
   CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);
   CmbFiltres->setGeometry(140, 124, 142, 22);

@@ -508,3 +508,27 @@ TEST_F(SaveOptionsTest, TheBoxIsTitledWithItsFormat) {
     EXPECT_EQ(Seen, QString::fromLatin1(Title)) << File;
   }
 }
+
+// On a first use the PNG page has chosen the filter its caption calls the default, and OK
+// writes the file as the default-options preference writes it.
+TEST_F(SaveOptionsTest, PngFirstUseChoosesTheFilterNamedTheDefault) {
+  DestroyOwnedForms();
+  auto Picture = gwtest::TestPicture(40, 30);
+  MainSettings.SaveDefault = true;
+  ASSERT_TRUE(SaveWith(Path("default.png"), Picture.get(), nullptr));
+  EXPECT_FALSE(Dialog.Ran);
+  MainSettings.SaveDefault = false;
+  QString Chosen;
+  ASSERT_TRUE(SaveWith(Path("first.png"), Picture.get(), [&](TSaveOpForm* F) {
+    const int I = F->RBFiltres->ItemIndex();
+    Chosen = I >= 0 && I < F->RBFiltres->Items().size() ? F->RBFiltres->Items()[I] : QStringLiteral("<none>");
+  }));
+  EXPECT_TRUE(Dialog.Ran);
+  EXPECT_TRUE(Chosen.contains(QString::fromUtf8("(défaut)"))) << Chosen.toStdString();
+  TPngFacts Default, First;
+  ASSERT_TRUE(ReadPngFacts(Path("default.png"), Default));
+  ASSERT_TRUE(ReadPngFacts(Path("first.png"), First));
+  ASSERT_FALSE(First.RowFilters.empty());
+  EXPECT_EQ(First.RowFilters, Default.RowFilters);
+  EXPECT_EQ(First.Interlace, Default.Interlace);
+}
