@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "pixel/BmpData24.h"
 #include "pixel/Parallel.h"
@@ -13,11 +12,7 @@ void PaintSpan(TRGB* Row, int First, int Last, int Width, TRGB C) {
   First = std::max(First, 0);
   Last = std::min(Last, Width - 1);
   if (First > Last) return;
-  if (C.Blue == C.Green && C.Green == C.Red) {
-    std::memset(Row + First, C.Blue, size_t(Last - First + 1) * sizeof(TRGB));
-    return;
-  }
-  for (int X = First; X <= Last; ++X) Row[X] = C;
+  std::fill(Row + First, Row + Last + 1, C);
 }
 
 }  // namespace
