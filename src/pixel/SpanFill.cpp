@@ -12,6 +12,11 @@ void PaintSpan(TRGB* Row, int First, int Last, int Width, TRGB C) {
   First = std::max(First, 0);
   Last = std::min(Last, Width - 1);
   if (First > Last) return;
+  // A grey span is one byte over and over: written as bytes, which goes at memset's speed.
+  if (C.Blue == C.Green && C.Green == C.Red) {
+    std::fill_n(reinterpret_cast<uint8_t*>(Row + First), size_t(Last - First + 1) * sizeof(TRGB), C.Blue);
+    return;
+  }
   std::fill(Row + First, Row + Last + 1, C);
 }
 
