@@ -217,12 +217,6 @@ TProgramRun RunScanlink(const QStringList& Args, bool Serve = true, int TimeoutM
   return Run;
 }
 
-const TChannelMessage* FindMessage(const std::vector<TChannelMessage>& L, uint32_t Msg) {
-  for (const TChannelMessage& M : L)
-    if (M.Msg == Msg) return &M;
-  return nullptr;
-}
-
 // Checks a scanned image's block against the size the device announced and the trailer
 // of Dpi; returns the pixel bytes.
 QByteArray CheckBlock(const QByteArray& B, const SANE_Parameters& P, int TrailerDpi100) {
@@ -463,7 +457,9 @@ TEST(ScanWindow, HiddenFromTheTaskBarItNeverShowsInQuickModeElseItShowsMinimised
     EXPECT_EQ(Form.windowFlags().testFlag(Qt::Tool), Hidden);
     Form.ShowAtStart();
     EXPECT_EQ(Form.isVisible(), !Hidden);
-    if (!Hidden) EXPECT_TRUE(Form.isMinimized());
+    if (!Hidden) {
+      EXPECT_TRUE(Form.isMinimized());
+    }
     ASSERT_TRUE(WaitFor([&] { return Ended; }));
     Form.Finish();
     EXPECT_EQ(Ini.Read(QStringLiteral("HideOnTaskBar")), Hidden ? QStringLiteral("1") : QStringLiteral("0"));
