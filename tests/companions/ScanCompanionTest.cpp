@@ -231,8 +231,8 @@ QByteArray CheckBlock(const QByteArray& B, const SANE_Parameters& P, int Trailer
   EXPECT_EQ(Le16(B, 2), W);
   EXPECT_EQ(Le16(B, 4), H);
   // Trailer: no name, then the resolution times 100.
-  EXPECT_EQ(uint8_t(B[6 + Pixels]), 0);
-  EXPECT_EQ(uint8_t(B[6 + Pixels + 1]), 0);
+  EXPECT_EQ(uint8_t(B.at(6 + Pixels)), 0);
+  EXPECT_EQ(uint8_t(B.at(6 + Pixels + 1)), 0);
   EXPECT_EQ(Le32(B, int(6 + Pixels + 2)), TrailerDpi100);
   return B.mid(6, Pixels);
 }
@@ -583,7 +583,7 @@ TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
   TProcessChannel Line(&Proc);
   std::vector<TChannelMessage> Got;
   Line.SetHandler([&](const TChannelMessage& M) -> int64_t {
-    Got.push_back({M.Msg, M.WParam, M.LParam, M.Kind, QByteArray()});
+    Got.push_back({M.Msg, M.WParam, M.LParam, M.Kind, QByteArray(), nullptr});
     return 0;  // the program's handler answers 0
   });
   RunUntilFinished(Proc);
