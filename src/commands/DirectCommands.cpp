@@ -23,8 +23,6 @@ using P = const TCommandPass&;
 using TReady = std::function<bool(const TCommandPass&)>;
 using TKindFor = std::function<TModifInfo(const TCommandPass&)>;
 
-QString U(const char* S) { return QString::fromUtf8(S); }
-
 // One row: a record with no values, kept inside the selection's shape with a soft edge.
 TCommandRecord Row(const char* Item, const TCaption& Caption, const char* Parent, const TCaption& ParentCaption,
                    const char* Button, TModifInfo Kind, TCommandTitle Title, bool Gated, TCommandRoutine Routine,

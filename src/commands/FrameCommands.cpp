@@ -174,7 +174,7 @@ void ShapePlane(const TSelMaskTarget& T, const TRect& Shape, const TRect& Area, 
   auto B = TakeCanvas(T.Bitmap->Width(), T.Bitmap->Height());
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     for (int y = Area.Top + Begin; y < Area.Top + End; ++y)
-      std::memset(RGBRow(B.get(), y) + Area.Left, 0xFF, size_t(W) * 3);
+      std::fill_n(RGBRow(B.get(), y) + Area.Left, W, TRGB{0xFF, 0xFF, 0xFF});
   });
   FillSelectionShape(T, B.get(), Shape, clBlack, Smooth());
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {

@@ -3,6 +3,8 @@
 #ifdef GW_WIDE_LOOPS
 #include <immintrin.h>
 
+#include "pixel/UnsetLanes.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -66,6 +68,7 @@ GW_WIDEST inline V Look(const V* T, V I, __mmask64 High) {
 
 // 255 * 2^(e * LogBits) rounded, on 16 lanes: E the exponent numerators as 32-bit
 // lanes, LogBits the table floats.
+GW_UNSET_LANES_BEGIN
 GW_WIDEST inline V Power16(V LogBits, V E) {
   const F W = _mm512_mul_round_ps(_mm512_cvtepi32_ps(E), _mm512_castsi512_ps(LogBits), Near);
   const F N = _mm512_roundscale_ps(W, Near);
@@ -77,6 +80,7 @@ GW_WIDEST inline V Power16(V LogBits, V E) {
   P = _mm512_fmadd_round_ps(P, R, _mm512_set1_ps(PowC0), Near);
   return _mm512_cvt_roundps_epi32(_mm512_scalef_round_ps(P, N, Near), Near);
 }
+GW_UNSET_LANES_END
 
 // The gamma blend of 64 base bytes A with 64 blend bytes B (the pairs the tables list
 // as missed aside). The bytes are widened in the order of the unpacking, which the
@@ -275,7 +279,9 @@ GW_WIDEST void PowerSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int O
       if constexpr (Masked) {
         const V M0 = _mm512_loadu_si512(MC + g), M1 = _mm512_loadu_si512(MC + g + 64),
                 M2 = _mm512_loadu_si512(MC + g + 128);
+GW_UNSET_LANES_BEGIN
         Free[0] = Not(_mm512_permutexvar_epi8(At0, M0));
+GW_UNSET_LANES_END
         Free[1] = Not(_mm512_permutex2var_epi8(M0, At1, M1));
         Free[2] = Not(_mm512_permutex2var_epi8(M1, At2, M2));
       }

@@ -9,6 +9,7 @@
 #include "pixel/FastDiv.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Parallel.h"
+#include "pixel/UnsetLanes.h"
 #include "platform/Arith.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -129,6 +130,7 @@ GW_HOT_CLONES void StoreSumsPlain(uint8_t* Dest, const int32_t* Acc, int N, TFas
 #ifdef GW_LONG_VECTORS
 // StoreSumsPlain, 16 sums at a time: the products of the magnitudes by the multiplier in
 // 64 bits, even lanes and odd lanes apart, shifted and put back together.
+GW_UNSET_LANES_BEGIN
 GW_VNNI void StoreSumsVnni(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Div, int32_t Offset) {
   const __m512i Mul = _mm512_set1_epi64(Div.Mul), Zero = _mm512_set1_epi32(0);
   const __m512i Off = _mm512_set1_epi32(Offset), Top = _mm512_set1_epi32(255);
@@ -163,6 +165,7 @@ GW_VNNI void StoreSumsPositiveVnni(uint8_t* Dest, const int32_t* Acc, int N, TFa
     _mm512_mask_cvtusepi32_storeu_epi8(Dest + b, Lanes, _mm512_mask_blend_epi32(__mmask16(0xAAAA), Even, Odd));
   }
 }
+GW_UNSET_LANES_END
 
 // The column pass's sums of two rows two apart, 64 bytes each: AccA from the pair rows
 // A[0 .. PairCount - 1], AccB from A[1 .. PairCount], the pair rows of the row below the

@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+#include "pixel/UnsetLanes.h"
+
 namespace PixelRuns {
 
 // ---------------------------------------------------------------------------------------
@@ -662,7 +664,9 @@ GW_AVX512 inline __m512i Channel(const TWideIndex& I, int C, __m512i V0, __m512i
 }
 
 // The low eight bytes as doubles.
+GW_UNSET_LANES_BEGIN
 GW_AVX512 inline __m512d BytesToDoubles8(__m128i V) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(V)); }
+GW_UNSET_LANES_END
 
 GW_AVX512 inline __m512i Lookup(__m512i Idx, __m512i T0, __m512i T1, __m512i T2, __m512i T3) {
   const __m512i Lo = _mm512_permutex2var_epi8(T0, Idx, T1);
@@ -706,6 +710,7 @@ GW_AVX512 void Avx512MapChannels(uint8_t* P, size_t NPixels, const uint8_t* TB, 
 // leaves a remainder (the double error is far below 0.01). Where it leaves none the double
 // sum may fall just short: grey pixels take a table of their values, and the few other
 // pixels are computed in double one by one.
+GW_UNSET_LANES_BEGIN
 GW_AVX512 inline __m512i Lum64(const TWideIndex& I, const uint8_t* P) {
   const __m512i V0 = _mm512_loadu_si512(P), V1 = _mm512_loadu_si512(P + 64), V2 = _mm512_loadu_si512(P + 128);
   const __m512i B = Channel(I, 0, V0, V1, V2), G = Channel(I, 1, V0, V1, V2), R = Channel(I, 2, V0, V1, V2);
@@ -750,6 +755,7 @@ GW_AVX512 inline __m512i Lum64(const TWideIndex& I, const uint8_t* P) {
   }
   return L;
 }
+GW_UNSET_LANES_END
 
 GW_AVX512 void Avx512Luminosity(const uint8_t* P, size_t NPixels, uint8_t* Out) {
   const TWideIndex& I = Index();
@@ -764,7 +770,9 @@ GW_AVX512 void Avx512GreyRun(uint8_t* P, size_t NPixels) {
   for (; i + 64 <= NPixels; i += 64, P += 192) {
     const __m512i L = Lum64(I, P);
     for (int k = 0; k < 3; ++k)
+GW_UNSET_LANES_BEGIN
       _mm512_storeu_si512(P + 64 * k, _mm512_permutexvar_epi8(_mm512_load_si512(I.Expand[k]), L));
+GW_UNSET_LANES_END
   }
   Plain::GreyRun(P, NPixels - i);
 }
@@ -846,7 +854,9 @@ GW_AVX512 void Avx512RangeSums(const uint8_t* P, size_t NPixels, uint8_t Low, ui
     }
   }
   for (int c = 0; c < 3; ++c) {
+GW_UNSET_LANES_BEGIN
     S.Sum[c] += uint64_t(_mm512_reduce_add_epi64(Acc[c]));
+GW_UNSET_LANES_END
     S.Count[c] += Count[c];
   }
   Plain::RangeSumsTail(P, NPixels - i, Low, High, S);

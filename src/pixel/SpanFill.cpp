@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "pixel/BmpData24.h"
 #include "pixel/Parallel.h"
@@ -13,11 +12,12 @@ void PaintSpan(TRGB* Row, int First, int Last, int Width, TRGB C) {
   First = std::max(First, 0);
   Last = std::min(Last, Width - 1);
   if (First > Last) return;
+  // A grey span is one byte over and over: written as bytes, which goes at memset's speed.
   if (C.Blue == C.Green && C.Green == C.Red) {
-    std::memset(Row + First, C.Blue, size_t(Last - First + 1) * sizeof(TRGB));
+    std::fill_n(reinterpret_cast<uint8_t*>(Row + First), size_t(Last - First + 1) * sizeof(TRGB), C.Blue);
     return;
   }
-  for (int X = First; X <= Last; ++X) Row[X] = C;
+  std::fill(Row + First, Row + Last + 1, C);
 }
 
 }  // namespace

@@ -431,7 +431,9 @@ TEST(BatchRunTest, SizeStepGivesTheEnginesResamplingBack) {
     ASSERT_TRUE(RunBatchSteps(S, Picture.get(), &Doc, QString(), {}));
     EXPECT_TRUE(SameBitmaps(Expected, *Picture));
     EXPECT_EQ(Picture->Transparent, C.Transparent);
-    if (W == C.W0 && H == C.H0) EXPECT_EQ(Picture->ScanLine(0), Block) << "the worker's own block";
+    if (W == C.W0 && H == C.H0) {
+      EXPECT_EQ(Picture->ScanLine(0), Block) << "the worker's own block";
+    }
   }
 }
 

@@ -35,7 +35,9 @@ TEST(BatchStepRecordsTest, TheColouredFilterIsTheMenusDownToNothing) {
     RunOnBitmap(Batch, B, ByBatch.get(), nullptr);
     RunOnBitmap(ColoredLayerRecord, M, ByMenu.get(), nullptr);
     EXPECT_EQ(SameBitmaps(*ByBatch, *ByMenu), C.SameAsMenu);
-    if (C.Opacity == 0) EXPECT_TRUE(SameBitmaps(*ByBatch, *Picture)) << "nothing at 0 %";
+    if (C.Opacity == 0) {
+      EXPECT_TRUE(SameBitmaps(*ByBatch, *Picture)) << "nothing at 0 %";
+    }
   }
 }
 

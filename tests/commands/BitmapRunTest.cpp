@@ -97,7 +97,9 @@ TEST_P(BitmapRunTable, TheBitmapRunIsTheRunnersRunOnAOneLayerDocument) {
   EXPECT_EQ(RunOnBitmap(Record, Values, Bitmap.get(), Case.WithMask ? Mask.get() : nullptr, Run), !Fails);
 
   EXPECT_TRUE(SameBitmaps(*Layer->Bitmap(), *Bitmap));
-  if (Case.WithMask && (!Fails || Case.FailedMaskAsTheStep)) EXPECT_TRUE(SameBitmaps(*Layer->Mask(), *Mask));
+  if (Case.WithMask && (!Fails || Case.FailedMaskAsTheStep)) {
+    EXPECT_TRUE(SameBitmaps(*Layer->Mask(), *Mask));
+  }
   if (!Fails) {
     EXPECT_FALSE(SameBitmaps(*Picture, *Bitmap)) << "the routine changed the picture";
   } else if (Case.Kind != TModifInfo::miFiltreMask) {

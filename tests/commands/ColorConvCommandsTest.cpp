@@ -113,7 +113,9 @@ TEST(ColorConvCommands, GreyAsksWhetherAnActionIsPossible) {
   EXPECT_TRUE(SameBitmaps(*Want, *Fake.Document()->Bitmap()));
   // The other conversions are not gated.
   for (const TCommandRecord* R : ColorConvCommands())
-    if (R != &GrayRecord) EXPECT_FALSE(R->Gated) << R->Item;
+    if (R != &GrayRecord) {
+      EXPECT_FALSE(R->Gated) << R->Item;
+    }
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ TEST(CommandFamiliesTest, EveryRecordRunsOnAPlainBitmapWithNoWindow) {
     if (R->MaskKind >= 0) {
       for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 30; ++x)
-          if (!PtInRect(Run.Rect, TPoint(x, y))) ASSERT_EQ(PixelAt(*B, x, y), PixelAt(*Original, x, y)) << x << "," << y;
+          if (!PtInRect(Run.Rect, TPoint(x, y))) {
+            ASSERT_EQ(PixelAt(*B, x, y), PixelAt(*Original, x, y)) << x << "," << y;
+          }
     }
   }
 }

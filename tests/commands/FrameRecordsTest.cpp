@@ -209,7 +209,9 @@ TEST(ProgContourRecord, OnePassGivesTheRingByRingPixels) {
             EXPECT_TRUE(SameBitmaps(*B, *A)) << Where;
             EXPECT_TRUE(SameBitmaps(*MB, *MA)) << Where;
             // Around a selection of the whole layer there is nothing to draw on.
-            if (C.Visible || !Outside) EXPECT_FALSE(SameBitmaps(*Original, *A)) << Where;
+            if (C.Visible || !Outside) {
+              EXPECT_FALSE(SameBitmaps(*Original, *A)) << Where;
+            }
             ++Compared;
           }
         }

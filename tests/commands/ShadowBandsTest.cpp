@@ -96,7 +96,9 @@ TEST_P(ShadowBandsTest, SamePixelsAsTheLayerSizedPictures) {
                                     std::to_string(Smoothing) + " source " + std::to_string(WithSource);
           ASSERT_TRUE(SameBitmaps(*B, *A)) << Where;
           // The comparison means something only where the shadow shows.
-          if (C.DX < 100) EXPECT_FALSE(SameBitmaps(*Original, *A)) << Where;
+          if (C.DX < 100) {
+            EXPECT_FALSE(SameBitmaps(*Original, *A)) << Where;
+          }
           ++Compared;
         }
   EXPECT_EQ(Compared, 9 * 8);

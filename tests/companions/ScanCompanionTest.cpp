@@ -217,12 +217,6 @@ TProgramRun RunScanlink(const QStringList& Args, bool Serve = true, int TimeoutM
   return Run;
 }
 
-const TChannelMessage* FindMessage(const std::vector<TChannelMessage>& L, uint32_t Msg) {
-  for (const TChannelMessage& M : L)
-    if (M.Msg == Msg) return &M;
-  return nullptr;
-}
-
 // Checks a scanned image's block against the size the device announced and the trailer
 // of Dpi; returns the pixel bytes.
 QByteArray CheckBlock(const QByteArray& B, const SANE_Parameters& P, int TrailerDpi100) {
@@ -237,8 +231,8 @@ QByteArray CheckBlock(const QByteArray& B, const SANE_Parameters& P, int Trailer
   EXPECT_EQ(Le16(B, 2), W);
   EXPECT_EQ(Le16(B, 4), H);
   // Trailer: no name, then the resolution times 100.
-  EXPECT_EQ(uint8_t(B[6 + Pixels]), 0);
-  EXPECT_EQ(uint8_t(B[6 + Pixels + 1]), 0);
+  EXPECT_EQ(uint8_t(B.at(6 + Pixels)), 0);
+  EXPECT_EQ(uint8_t(B.at(6 + Pixels + 1)), 0);
   EXPECT_EQ(Le32(B, int(6 + Pixels + 2)), TrailerDpi100);
   return B.mid(6, Pixels);
 }
@@ -463,7 +457,9 @@ TEST(ScanWindow, HiddenFromTheTaskBarItNeverShowsInQuickModeElseItShowsMinimised
     EXPECT_EQ(Form.windowFlags().testFlag(Qt::Tool), Hidden);
     Form.ShowAtStart();
     EXPECT_EQ(Form.isVisible(), !Hidden);
-    if (!Hidden) EXPECT_TRUE(Form.isMinimized());
+    if (!Hidden) {
+      EXPECT_TRUE(Form.isMinimized());
+    }
     ASSERT_TRUE(WaitFor([&] { return Ended; }));
     Form.Finish();
     EXPECT_EQ(Ini.Read(QStringLiteral("HideOnTaskBar")), Hidden ? QStringLiteral("1") : QStringLiteral("0"));
@@ -587,7 +583,7 @@ TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
   TProcessChannel Line(&Proc);
   std::vector<TChannelMessage> Got;
   Line.SetHandler([&](const TChannelMessage& M) -> int64_t {
-    Got.push_back({M.Msg, M.WParam, M.LParam, M.Kind, QByteArray()});
+    Got.push_back({M.Msg, M.WParam, M.LParam, M.Kind, QByteArray(), nullptr});
     return 0;  // the program's handler answers 0
   });
   RunUntilFinished(Proc);

@@ -54,7 +54,9 @@ TEST(CanvasUtils, FramesAndBands) {
       for (int X = 0; X < 12; ++X) {
         const bool Red = GetBitmapPixel(B, X, Y) == clRed;
         Painted += Red;
-        if (X == 0 || Y == 0 || X == 11 || Y == 9) EXPECT_FALSE(Red);
+        if (X == 0 || Y == 0 || X == 11 || Y == 9) {
+          EXPECT_FALSE(Red);
+        }
       }
     EXPECT_EQ(Painted, C.Painted) << C.Width;
   }

@@ -120,8 +120,12 @@ TEST(DrawnGlyphs, DisabledFormIsTheSameShapeInFadedGrey) {
         EXPECT_LE(std::abs(qRed(D) - qGreen(D)), 1) << Name << " " << x << "," << y;
         EXPECT_LE(std::abs(qGreen(D) - qBlue(D)), 1) << Name << " " << x << "," << y;
         EXPECT_LE(qAlpha(D), qAlpha(N) * 2 / 5 + 1) << Name;
-        if (qAlpha(N) >= 8) EXPECT_GT(qAlpha(D), 0) << Name << " " << x << "," << y;
-        if (qAlpha(N) == 0) EXPECT_EQ(qAlpha(D), 0) << Name;
+        if (qAlpha(N) >= 8) {
+          EXPECT_GT(qAlpha(D), 0) << Name << " " << x << "," << y;
+        }
+        if (qAlpha(N) == 0) {
+          EXPECT_EQ(qAlpha(D), 0) << Name;
+        }
       }
     EXPECT_GT(Coloured, 20) << Name;
   }

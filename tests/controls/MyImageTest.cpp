@@ -55,7 +55,9 @@ class ImageTest : public ::testing::Test {
     const QImage P = Picture();
     for (int Y = 0; Y < P.height(); ++Y)
       for (int X = 0; X < P.width(); ++X)
-        if (!PtInRect(R, Point(X, Y))) ASSERT_EQ(PixelOf(P, X, Y), kBack) << X << ',' << Y;
+        if (!PtInRect(R, Point(X, Y))) {
+          ASSERT_EQ(PixelOf(P, X, Y), kBack) << X << ',' << Y;
+        }
   }
 };
 

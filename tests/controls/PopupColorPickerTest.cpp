@@ -136,11 +136,17 @@ TEST_F(PickerTest, HitTestFindsEveryDrawnCell) {
     }
     EXPECT_EQ(P->HitTest(4, 50), -1);  // within the left spacing
     EXPECT_EQ(P->HitTest(P->WindowRect().Right - 2, P->CellRect(0).Top + 5), -1);  // right of column 7
-    if (S.Sys) EXPECT_EQ(P->HitTest(50, P->CellRect(40).Top - 3), -1);  // the separator band
+    if (S.Sys) {
+      EXPECT_EQ(P->HitTest(50, P->CellRect(40).Top - 3), -1);  // the separator band
+    }
     const TRect D = P->DefaultTextRect();
-    if (S.Default) EXPECT_EQ(P->HitTest(D.Left + 3, D.Top + 3), -3);
+    if (S.Default) {
+      EXPECT_EQ(P->HitTest(D.Left + 3, D.Top + 3), -3);
+    }
     const TRect C = P->CustomTextRect();
-    if (S.Custom) EXPECT_EQ(P->HitTest(C.Left + 3, C.Top + 3), -2);
+    if (S.Custom) {
+      EXPECT_EQ(P->HitTest(C.Left + 3, C.Top + 3), -2);
+    }
   }
 }
 
@@ -191,7 +197,9 @@ TEST_F(PickerTest, OpeningLocatesTheColour) {
     Picker->SetDroppedDown(true);
     EXPECT_TRUE(Popup()->isVisible());
     EXPECT_EQ(Popup()->SelectedIndex(), C.Selected) << std::hex << C.Color;
-    if (C.Selected == -2 || C.Selected == -1) EXPECT_EQ(Popup()->CustomIndex(), C.Custom) << std::hex << C.Color;
+    if (C.Selected == -2 || C.Selected == -1) {
+      EXPECT_EQ(Popup()->CustomIndex(), C.Custom) << std::hex << C.Color;
+    }
     EXPECT_EQ(Popup()->SelectedColor(), C.Color);
     Picker->SetDroppedDown(false);
     EXPECT_FALSE(Popup()->isVisible());
@@ -486,7 +494,9 @@ TEST_F(PickerTest, Hints) {
     P->SetHover(C.Hover);
     ASSERT_TRUE(P->HintInfo({1, 1}, false, Text, Cursor, At));
     EXPECT_EQ(Text, C.Text) << C.Hover;
-    if (C.Hover >= 0) EXPECT_EQ(Cursor, P->CellRect(C.Hover));
+    if (C.Hover >= 0) {
+      EXPECT_EQ(Cursor, P->CellRect(C.Hover));
+    }
   }
   // The owner may rewrite the texts of the rows and of empty places.
   Picker->OnHint = [](QObject*, int Cell, QString& Hint) { Hint = QStringLiteral("cell %1").arg(Cell); };

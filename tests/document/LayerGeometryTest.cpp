@@ -183,7 +183,9 @@ TEST(LayerUtils, AutoCropToTheOpaquePart) {
     EXPECT_EQ(L.Bitmap()->Width(), C.Cropped.Width()) << C.Name;
     EXPECT_EQ(L.Bitmap()->Height(), C.Cropped.Height()) << C.Name;
     EXPECT_EQ(PixelAt(*L.Bitmap(), 0, 0), Cell(C.Cropped.Left, C.Cropped.Top)) << C.Name;
-    if (C.HasMask) EXPECT_EQ(L.Mask()->Width(), L.Bitmap()->Width()) << C.Name;
+    if (C.HasMask) {
+      EXPECT_EQ(L.Mask()->Width(), L.Bitmap()->Width()) << C.Name;
+    }
   }
 }
 

@@ -21,7 +21,9 @@ TEST(ProgramDirToken, EncodesAndDecodesTheFirstOccurrence) {
     SCOPED_TRACE(C.Path);
     const QString Stored = EncodeProgramDir(QString::fromUtf8(C.Path), QString::fromUtf8(C.Folder));
     EXPECT_EQ(Stored, QString::fromUtf8(C.Stored));
-    if (*C.Folder) EXPECT_EQ(DecodeProgramDir(Stored, QString::fromUtf8(C.Folder)), QString::fromUtf8(C.Path));
+    if (*C.Folder) {
+      EXPECT_EQ(DecodeProgramDir(Stored, QString::fromUtf8(C.Folder)), QString::fromUtf8(C.Path));
+    }
   }
 }
 

@@ -937,7 +937,9 @@ TEST_F(ShapeTest, SavedShapesLoadBack) {
     ASSERT_TRUE(Load(L, Data, S, B));
     EXPECT_EQ(S, C.Loaded);
     EXPECT_EQ(B, C.LoadedBounds);
-    if (C.Loaded == TMyShape::ssPolygon) EXPECT_EQ(L.RefData().Points, M.RefData().Points);
+    if (C.Loaded == TMyShape::ssPolygon) {
+      EXPECT_EQ(L.RefData().Points, M.RefData().Points);
+    }
   }
 }
 
@@ -987,7 +989,9 @@ TEST_F(ShapeTest, LineHelpers) {
   for (const Case& C : Cases) {
     TPoint P{99, 99};
     EXPECT_EQ(TextToPoint(C.Text, P), C.Ok) << C.Text.constData();
-    if (C.Ok) EXPECT_EQ(P, C.P);
+    if (C.Ok) {
+      EXPECT_EQ(P, C.P);
+    }
   }
   EXPECT_EQ(PointToText({-3, 17}), QByteArray("-3;17"));
   EXPECT_EQ(EncodeShapeCode(TMyShape::ssLosange), -10);

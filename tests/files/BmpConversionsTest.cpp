@@ -95,8 +95,9 @@ TEST(BmpCouleurs, ReduceBitmapColorsStays24BitWithFewColours) {
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x) S.insert(GetBitmapPixel(*B, x, y));
     EXPECT_LE(S.size(), C.MaxColors) << C.Count << " " << int(C.Flags);
-    if (C.Count == 2)
+    if (C.Count == 2) {
       for (TColor Col : S) EXPECT_TRUE(Col == clBlack || Col == clWhite);
+    }
   }
   auto Same = TestPicture(10, 10);
   const uint64_t Before = BitmapDigest(*Same);

@@ -156,7 +156,9 @@ TEST_P(DamagedXData, IsRefusedWithoutWriting) {
   // Wrapped as a received message, a short block holds nothing.
   TXDataImage X(C.Data.data(), static_cast<int>(C.Data.size()));
   TBitmap Fresh;
-  if (!X.XData()) EXPECT_FALSE(X.AssignTo(&Fresh));
+  if (!X.XData()) {
+    EXPECT_FALSE(X.AssignTo(&Fresh));
+  }
 }
 
 std::vector<uint8_t> Block(uint8_t Kind, uint8_t Alpha, int W, int H, int Pixels) {

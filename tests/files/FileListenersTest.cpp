@@ -112,7 +112,9 @@ TEST_F(FileListeners, AnyListenerRefusesAndTheRestAreNotAsked) {
       auto Loaded = SolidBitmap(3, 3, clBlue);
       EXPECT_EQ(LoadImageFile(Name, Loaded.get(), QString()), oeRefused);
       // A picture refused before reading leaves the bitmap untouched.
-      if (C.Code == feBeforeLoad) EXPECT_EQ(PixelAt(*Loaded, 1, 1), clBlue);
+      if (C.Code == feBeforeLoad) {
+        EXPECT_EQ(PixelAt(*Loaded, 1, 1), clBlue);
+      }
     }
     EXPECT_EQ(CodesOf(1), C.First);
     EXPECT_EQ(CodesOf(2), C.Second);

@@ -107,7 +107,9 @@ TEST(GwvImage, ThumbnailsFitTheSquareAndNeverGrow) {
     EXPECT_EQ(I.Height(), C.Height);
     EXPECT_EQ(I.PathWidth(), C.PathWidth);
     EXPECT_EQ(I.PathHeight(), C.PathHeight);
-    if (C.PathWidth > 1 || C.PathHeight > 1) EXPECT_TRUE(Ink(I, 0, 0));
+    if (C.PathWidth > 1 || C.PathHeight > 1) {
+      EXPECT_TRUE(Ink(I, 0, 0));
+    }
   }
   // At full size a flat path is one row of ink.
   TGwvImage Full;

@@ -71,7 +71,9 @@ TEST(IconFile, DirectoryOfA32BitIcon) {
   const QByteArray D = Save(I);
   const uint8_t Expected[22] = {0, 0, 1, 0, 1, 0, 48, 48, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 0, 0};
   for (int i = 0; i < 22; ++i)
-    if (i < 14 || i > 17) EXPECT_EQ(static_cast<uint8_t>(D[i]), Expected[i]) << "byte " << i;
+    if (i < 14 || i > 17) {
+      EXPECT_EQ(static_cast<uint8_t>(D[i]), Expected[i]) << "byte " << i;
+    }
   const uint32_t ImageBytes = 40 + 48 * 48 * 4 + 48 * 8;
   EXPECT_EQ(Get32(D, 14), ImageBytes);
   EXPECT_EQ(D.size(), 22 + static_cast<qsizetype>(ImageBytes));

@@ -116,9 +116,10 @@ TEST_F(SaveFaults, EveryFormatKeepsTheOldFileAndTellsTheCause) {
       }
       EXPECT_EQ(FileBytes(Path), QByteArray("the old file, kept"));
       EXPECT_TRUE(Message.endsWith(u'\n' + SystemText(FaultCode(Fault)))) << Message.toStdString();
-      if (F.Dispatched)
+      if (F.Dispatched) {
         EXPECT_TRUE(Message.startsWith(QString(LibOeMsgErrorSaving).replace(QStringLiteral("%s"), Path)))
             << Message.toStdString();
+      }
       EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(Path).fileName()})
           << "no temporary file stays";
     }

@@ -95,7 +95,9 @@ TEST_F(ThumbnailScan, ListsInTheOrderOfTheExplorersSearch) {
     EXPECT_FALSE(Listed.contains(Path(".hidden/f.jpg")));
     EXPECT_EQ(Listed.size(), Recursive ? 7 : 4);
     // The folder's own files come before those of its subfolders.
-    if (Recursive) EXPECT_EQ(Listed.indexOf(Path("c.png")), 3);
+    if (Recursive) {
+      EXPECT_EQ(Listed.indexOf(Path("c.png")), 3);
+    }
   }
   // One entry may hold several masks.
   O.Masks = {"*.png;*.jpg"};
@@ -171,7 +173,9 @@ TEST_F(ThumbnailScan, ScannerHandsBackEveryFileInScanOrderWithDamagedOnesMarked)
     const bool Bad = Name == "truncated.jpg" || Name == "empty.png" || Name == "text.jpg";
     EXPECT_EQ(I.Damaged, Bad) << Name.toStdString();
     EXPECT_EQ(I.Picture.isNull(), Bad) << Name.toStdString();
-    if (!Bad) EXPECT_LE(std::max(I.Picture.width(), I.Picture.height()), 48);
+    if (!Bad) {
+      EXPECT_LE(std::max(I.Picture.width(), I.Picture.height()), 48);
+    }
   }
 }
 

@@ -865,7 +865,6 @@ TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
     for (int Alpha : {1, 37, 100, 160})
       for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
         auto A = TestPicture(W, H, 5), B = Copy(*A);
-        const TRGB C = ColorToTRGB(Colour);
         for (int k = 0; k < 60; ++k) {
           double E[4] = {Draw(-6, W + 6), Draw(-6, H + 6), 0, 0};
           // Every eighth line lies along an axis or at 45 degrees, the rest anywhere.
@@ -917,7 +916,6 @@ TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
       for (int Alpha : {1, 37, 100, 160})
         for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
           auto A = TestPicture(Case.W, Case.H, 9), B = Copy(*A);
-          const TRGB C = ColorToTRGB(Colour);
           int k = 0;
           for (double Climb : Climbs)
             for (int Way = 0; Way < 4; ++Way, ++k) {
@@ -957,7 +955,6 @@ TEST(ArtisticStepsBands, ClimbingLinesBlendEveryWeightOverEveryByte) {
               return RGB((y + 85 * x) % 256, 255 - y % 256, (y * 7 + x) % 256);
             });
             auto B = Copy(*A);
-            const TRGB C = ColorToTRGB(Colour);
             const double f = Share / 100.0;
             // Upright, down and up: the share across the columns, then across the rows.
             const double Ends[][4] = {{3 + f, 1, 3 + f, 259},       {9, 1 + f, 9, 259 + f},
@@ -992,7 +989,6 @@ TEST(ArtisticStepsBands, LevelLinesDrawnRowByRowAreTheirDotsOneByOne) {
     for (int Alpha : {1, 37, 99, 100, 160})
       for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
         auto A = TestPicture(Case.W, Case.H, 13), B = Copy(*A);
-        const TRGB C = ColorToTRGB(Colour);
         const TRect& Clip = Case.Clip;
         int k = 0;
         for (int Pass = 0; Pass < 3; ++Pass)
@@ -1059,7 +1055,6 @@ TEST(ArtisticStepsBands, LevelLinesBlendEveryWeightOverEveryByte) {
             Row[x] = TRGB{uint8_t((x + 85 * y) % 256), uint8_t(255 - (x + 40 * y) % 256), uint8_t((x * 7 + y) % 256)};
         }
         auto B = Copy(*A);
-        const TRGB C = ColorToTRGB(Colour);
         const double Y = 1 + Share / 100.0, X = 8 + 0.25 * (Share % 4);
         const double Dx = Way & 1 ? -258 : 258, Dy = Way & 2 ? 2.5 : 0;
         const double E[4] = {Way & 1 ? X - Dx : X, Y, Way & 1 ? X : X + Dx, Y + Dy};

@@ -236,9 +236,15 @@ TEST(Filtres24, LevelsTableHasNoHolesForAnyRange) {
         for (int v = 0; v < 256; ++v) {
           ASSERT_GE(T[v], 20) << InLow << " " << InHigh << " " << v;
           ASSERT_LE(T[v], 230) << InLow << " " << InHigh << " " << v;
-          if (v > 0) ASSERT_GE(T[v], T[v - 1]);
-          if (v <= InLow) ASSERT_EQ(T[v], 20);
-          if (v >= InHigh && v > InLow) ASSERT_EQ(T[v], 230);
+          if (v > 0) {
+            ASSERT_GE(T[v], T[v - 1]);
+          }
+          if (v <= InLow) {
+            ASSERT_EQ(T[v], 20);
+          }
+          if (v >= InHigh && v > InLow) {
+            ASSERT_EQ(T[v], 230);
+          }
         }
       }
 }

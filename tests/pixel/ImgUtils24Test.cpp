@@ -273,7 +273,9 @@ TEST(ImgUtils24, ResizeTransparentKeepsHolesSharp) {
     ASSERT_EQ(B->Width(), 47);
     ASSERT_EQ(B->Height(), 31);
     EXPECT_EQ(B->Transparent, Marked);
-    if (Marked) EXPECT_EQ(B->TransparentColor(), Key);
+    if (Marked) {
+      EXPECT_EQ(B->TransparentColor(), Key);
+    }
     int Holes = 0;
     for (int y = 0; y < 31; ++y)
       for (int x = 0; x < 47; ++x) {

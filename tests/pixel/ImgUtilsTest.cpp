@@ -49,9 +49,10 @@ TEST_P(AnyFormat, CopyRectKeepsFormatPaletteAndTransparency) {
   EXPECT_EQ(Dest.TransparentColor(), RGB(1, 2, 3));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 9; ++x) ASSERT_EQ(PixelAt(Dest, x, y), PixelAt(*Src, x + 3, y + 2)) << x << "," << y;
-  if (GetParam() == TPixelFormat::pf8bit)
+  if (GetParam() == TPixelFormat::pf8bit) {
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 9; ++x) ASSERT_EQ(Dest.ScanLine(y)[x], Src->ScanLine(y + 2)[x + 3]) << "same indexes";
+  }
 }
 
 TEST_P(AnyFormat, CropOutsideLeavesEmpty) {

@@ -69,7 +69,9 @@ TEST_P(PlaneBlurTest, GivesTheValuesOfTheBlurOfTheGreyPicture) {
         // The bytes past the row are not the plane's.
         for (int x = C.Width; x < Stride; ++x) ASSERT_EQ(Plane[size_t(y) * size_t(Stride) + size_t(x)], 77);
       }
-      if (C.Width > 1 && C.Height > 1) EXPECT_GT(Changed, 0) << C.Name << " radius " << Radius;
+      if (C.Width > 1 && C.Height > 1) {
+        EXPECT_GT(Changed, 0) << C.Name << " radius " << Radius;
+      }
     }
 }
 

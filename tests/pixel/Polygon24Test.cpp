@@ -579,7 +579,9 @@ TEST(DrawArcAA, QuarterArcStaysInItsQuadrant) {
   EXPECT_LT(Grey(*B, 20, 5), 255);   // end at pi/2: above (counter-clockwise on screen)
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x)
-      if (x < 19 || y > 21) ASSERT_EQ(Grey(*B, x, y), 255) << x << "," << y;
+      if (x < 19 || y > 21) {
+        ASSERT_EQ(Grey(*B, x, y), 255) << x << "," << y;
+      }
 }
 
 TEST(DrawBezierAA, PointsBeyondTheLastSegmentAreIgnored) {

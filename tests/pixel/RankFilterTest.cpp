@@ -352,7 +352,9 @@ TEST_P(DiffuseKinds, SourcesWithinReach) {
       ASSERT_LE(DX, C.MaxDX);
       ASSERT_GE(DY, C.MinDY);
       ASSERT_LE(DY, C.MaxDY);
-      if (C.Diagonal) ASSERT_EQ(std::abs(DX), std::abs(DY)) << x << ", " << y << " from " << SX << ", " << SY;
+      if (C.Diagonal) {
+        ASSERT_EQ(std::abs(DX), std::abs(DY)) << x << ", " << y << " from " << SX << ", " << SY;
+      }
     }
   EXPECT_TRUE(Moved);
 }

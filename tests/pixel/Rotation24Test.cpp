@@ -274,7 +274,9 @@ TEST(Rotation24, AKeptDestinationGivesTheBytesOfANewOne) {
           RotateBitmapTo(Src.get(), &Kept, Angle, Enlarge, Back, Mode);
           EXPECT_TRUE(SameBytes(New, Kept));
           // The corners beyond the source take the background.
-          if (Back != clNone && Enlarge && Mode == TAntialiasMode::amBilinear) EXPECT_EQ(PixelAt(New, 0, 0), Back);
+          if (Back != clNone && Enlarge && Mode == TAntialiasMode::amBilinear) {
+            EXPECT_EQ(PixelAt(New, 0, 0), Back);
+          }
         }
   const TRect Window{5, 3, 36, 19};
   TBitmap New, Kept;

@@ -228,8 +228,12 @@ TEST(StretchEx, OvershootIsClampedNotWrapped) {
   bool Saw0 = false, Saw255 = false;
   for (int x = 0; x < 29; ++x) {
     const int V = Row[x].Green;
-    if (x < 12) EXPECT_LT(V, 60) << x;
-    if (x > 16) EXPECT_GT(V, 195) << x;
+    if (x < 12) {
+      EXPECT_LT(V, 60) << x;
+    }
+    if (x > 16) {
+      EXPECT_GT(V, 195) << x;
+    }
     Saw0 |= V == 0 && x > 8 && x < 12;
     Saw255 |= V == 255 && x > 16 && x < 20;
   }

@@ -162,7 +162,9 @@ TEST(CodecRows, PngFilesDecodeAsPlainLibpngWithWhitePadding) {
     ASSERT_TRUE(PlainPngRead(Data, Plain));
     TPngImage P;
     P.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), size_t(Data.size()));
-    if (P.Bitmap().BitsPerPixel() >= 24) EXPECT_TRUE(SameRows(Plain, P.Bitmap()));
+    if (P.Bitmap().BitsPerPixel() >= 24) {
+      EXPECT_TRUE(SameRows(Plain, P.Bitmap()));
+    }
   }
 }
 

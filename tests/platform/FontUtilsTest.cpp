@@ -142,8 +142,12 @@ TEST(FontUtils, DrawnBlockFitsItsExtent) {
     EXPECT_GE(Ink.Top, 0) << K.Degrees;
     EXPECT_LE(Ink.Right, W) << K.Degrees;
     EXPECT_LE(Ink.Bottom, H) << K.Degrees;
-    if (K.Degrees == 90) EXPECT_GT(Ink.Bottom - Ink.Top, 2 * (Ink.Right - Ink.Left));
-    if (K.Degrees == 0) EXPECT_GT(Ink.Right - Ink.Left, 2 * (Ink.Bottom - Ink.Top));
+    if (K.Degrees == 90) {
+      EXPECT_GT(Ink.Bottom - Ink.Top, 2 * (Ink.Right - Ink.Left));
+    }
+    if (K.Degrees == 0) {
+      EXPECT_GT(Ink.Right - Ink.Left, 2 * (Ink.Bottom - Ink.Top));
+    }
   }
   // Alignment moves the short line: its ink starts further right when centred or right.
   int Left[3];

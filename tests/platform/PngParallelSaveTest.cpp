@@ -84,10 +84,11 @@ TEST_P(PngParallelSave, SameBytesOnOneAndEightThreadsAndReadsBackEverywhere) {
   ASSERT_EQ(Back.Bitmap().BitsPerPixel(), C.Bits);
   EXPECT_EQ(Back.Bitmap().Palette(), Picture->Palette());
   EXPECT_TRUE(SameBitmaps(*Picture, Back.Bitmap()));
-  if (C.Bits == 32)
+  if (C.Bits == 32) {
     for (int y = 0; y < C.Height; ++y)
       for (int x = 0; x < C.Width; ++x)
         ASSERT_EQ(Picture->ScanLine(y)[4 * x + 3], Back.Bitmap().ScanLine(y)[4 * x + 3]) << x << ", " << y;
+  }
   ASSERT_EQ(Back.Texts.size(), 1u);
   EXPECT_EQ(Back.Texts[0].Text, QByteArray("essai"));
 

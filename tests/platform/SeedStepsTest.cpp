@@ -20,7 +20,9 @@ TEST(SeedSteps, RandSeedAfterReachesFarSeedsAsTheStepsDo) {
   uint32_t S = 987654321u;
   for (uint64_t k = 1; k <= 100000; ++k) {
     S = NextRandSeed(S);
-    if (k % 9973 == 0 || k == 100000) EXPECT_EQ(RandSeedAfter(987654321u, k), S) << k;
+    if (k % 9973 == 0 || k == 100000) {
+      EXPECT_EQ(RandSeedAfter(987654321u, k), S) << k;
+    }
   }
   EXPECT_EQ(RandSeedAfter(5u, 0), 5u);
 }

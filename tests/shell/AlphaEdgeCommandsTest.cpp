@@ -128,7 +128,9 @@ TEST_F(AlphaEdgeCommands, RadialGradientStaysInsideTheSelection) {
   EXPECT_GT(MaskAt(5, 3), 200) << "a corner of the selection turns nearly transparent";
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 30; ++x)
-      if (x < 5 || x >= 25 || y < 3 || y >= 19) ASSERT_EQ(MaskAt(x, y), 0) << x << "," << y;
+      if (x < 5 || x >= 25 || y < 3 || y >= 19) {
+        ASSERT_EQ(MaskAt(x, y), 0) << x << "," << y;
+      }
   Form->Undo();
   EXPECT_TRUE(SameBitmaps(*LayerMask, *Layer()->Mask()));
 }

@@ -140,8 +140,9 @@ TEST_P(OpenedRows, OpenOverAStepOfTheRecordsKindTitledByTheMenu) {
     EXPECT_EQ(Form->SelVisible(), C.SelectionKept);
   }
   // The manual parameters dialog serves three items, told apart by its flag.
-  if (auto* Params = qobject_cast<TSelParamsForm*>(Form->DialogueForm()))
+  if (auto* Params = qobject_cast<TSelParamsForm*>(Form->DialogueForm())) {
     EXPECT_EQ(Params->Flag, qstrcmp(C.Item, "MenuSelParams") == 0 ? 0 : qstrcmp(C.Item, "MenuCalqueParams") == 0 ? 1 : 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, OpenedRows, ::testing::ValuesIn(OpenCases),
@@ -183,7 +184,9 @@ TEST_P(RefusedRows, WarnAndMakeNothing) {
   if (A->isEnabled()) Trigger(C.Item);
   else OpenCommand(Form.get(), QString::fromLatin1(C.Item), nullptr);
   ASSERT_EQ(Messages.size(), C.Warning ? 1 : 0);
-  if (C.Warning) EXPECT_EQ(Messages[0], *C.Warning);
+  if (C.Warning) {
+    EXPECT_EQ(Messages[0], *C.Warning);
+  }
   EXPECT_EQ(Form->DialogueForm(), nullptr);
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(SameBitmaps(*Before, *Form->LeFond()));

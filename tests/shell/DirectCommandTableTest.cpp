@@ -169,7 +169,9 @@ TEST_F(DirectCommandTableTest, EachCommandSitsInTheSubmenuItsRecordNames) {
   };
   for (const TCommandRecord* R : DirectCommands()) {
     SCOPED_TRACE(R->Item);
-    if (R->Parent && *R->Parent) EXPECT_EQ(MenuOf(R->Item), QString::fromLatin1(R->Parent));
+    if (R->Parent && *R->Parent) {
+      EXPECT_EQ(MenuOf(R->Item), QString::fromLatin1(R->Parent));
+    }
   }
   const std::pair<const char*, const char*> Places[] = {
       {"MenuFiltreAdoucir", "MenuAttenuation"},   {"MenuFiltreLisser", "MenuAttenuation"},
@@ -181,7 +183,7 @@ TEST_F(DirectCommandTableTest, EachCommandSitsInTheSubmenuItsRecordNames) {
 }
 
 TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha) {
-  TMainForm* F = MakeForm();
+  MakeForm();
   FakeParts.PaletteColor = [](bool) { return clWhite; };
   TNewImgForm* D = OpenImage(30, 20);
   ASSERT_TRUE(RunItem("MenuFiltreEllipse"));

@@ -289,7 +289,9 @@ TEST_F(DocumentCommands, TheWindowAndRunOnDocumentGiveTheSameLayersAndUndoGivesT
     const TDocFacts ByWindow = FactsOf(*Form->Image());
     EXPECT_NE(ByWindow, Before) << "the command changed the document";
     EXPECT_FALSE(LastFilter.Event) << "Repeat does not offer it";
-    if (C.Colours > 0) EXPECT_LE(CountColors(Form->LeFond()), C.Colours) << "a paletted image keeps its colours";
+    if (C.Colours > 0) {
+      EXPECT_LE(CountColors(Form->LeFond()), C.Colours) << "a paletted image keeps its colours";
+    }
 
     TDocumentRun Run = GeomDocumentRun();
     ASSERT_TRUE(RunOnDocument(*C.Record, V, Alone, Run));

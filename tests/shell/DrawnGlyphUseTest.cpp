@@ -61,7 +61,9 @@ TEST_F(DrawnGlyphUseTest, ButtonsOfDifferentCommandsShowDifferentGlyphs) {
     const QImage Img = Picture(A->icon(), 16);
     const QString Key = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(Img.constBits()), Img.sizeInBytes()).toBase64());
     const QString Glyph = QString::fromLatin1(B[i].Icon);
-    if (IconOf.contains(Key)) EXPECT_EQ(IconOf.value(Key), Glyph) << B[i].Name << " looks like another command";
+    if (IconOf.contains(Key)) {
+      EXPECT_EQ(IconOf.value(Key), Glyph) << B[i].Name << " looks like another command";
+    }
     IconOf.insert(Key, Glyph);
   }
   EXPECT_GE(IconOf.size(), 20);

@@ -135,7 +135,9 @@ TEST_F(FileCommandsTest, EveryFormatOpensThroughTheOpenCommand) {
     ASSERT_EQ(D->Image()->Layers()->Count(), 1);
     EXPECT_EQ(Background()->Width(), 13);
     EXPECT_EQ(Background()->Height(), 9);
-    if (C.Expected) EXPECT_TRUE(SameBitmaps(*C.Expected, *Background()));
+    if (C.Expected) {
+      EXPECT_TRUE(SameBitmaps(*C.Expected, *Background()));
+    }
   }
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
@@ -159,7 +161,9 @@ TEST_F(FileCommandsTest, EachFormatSavedThroughSaveAsReopensTheSame) {
     ASSERT_EQ(F->Documents().size(), 1u);
     EXPECT_EQ(Background()->Width(), 11);
     EXPECT_EQ(Background()->Height(), 7);
-    if (QLatin1String(Ext) != QLatin1String("jpg")) EXPECT_EQ(BitmapDigest(*Background()), Before);
+    if (QLatin1String(Ext) != QLatin1String("jpg")) {
+      EXPECT_EQ(BitmapDigest(*Background()), Before);
+    }
     F->MenuFichierFermer->trigger();
   }
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
@@ -335,7 +339,9 @@ TEST_F(FileCommandsTest, AnimatedGifOpensAsOneLayerPerFrame) {
         const TColor Src = GetBitmapPixel(*Frames[i].Pixels, x, y);
         const bool Clear = i == 2 && Src == clFuchsia;
         EXPECT_EQ(GetBitmapPixel(*Layer->Mask(), x, y) & 0xFF, Clear ? 255u : 0u) << x << ',' << y;
-        if (!Clear) EXPECT_EQ(GetBitmapPixel(*Layer->Bitmap(), x, y), Src) << x << ',' << y;
+        if (!Clear) {
+          EXPECT_EQ(GetBitmapPixel(*Layer->Bitmap(), x, y), Src) << x << ',' << y;
+        }
       }
   }
   EXPECT_EQ(F->NbCouleurs(), 16777216);

@@ -106,8 +106,9 @@ TEST_P(ImageTurns, EveryLayerAndMaskFollowsTheBackgroundAsOneUndoStep) {
         ASSERT_TRUE(OX >= 0 && OY >= 0 && OX < OldBmp[i]->Width() && OY < OldBmp[i]->Height())
             << "layer " << i << " pixel " << x << "," << y << " came from outside the layer";
         ASSERT_EQ(PixelAt(*L->Bitmap(), x, y), PixelAt(*OldBmp[i], OX, OY)) << "layer " << i << " " << x << "," << y;
-        if (OldMask[i])
+        if (OldMask[i]) {
           ASSERT_EQ(PixelAt(*L->Mask(), x, y), PixelAt(*OldMask[i], OX, OY)) << "mask " << i << " " << x << "," << y;
+        }
       }
   }
   const auto After = StateOf(Img);

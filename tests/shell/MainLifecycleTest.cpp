@@ -166,8 +166,9 @@ TEST_F(MainLifecycleTest, TheZoomBarEndsWhereTheFilterBarEnds) {
   ASSERT_FALSE(Filters.empty());
   auto RightOf = [F](QWidget* W) { return W->mapTo(F, QPoint(W->width(), 0)).x(); };
   auto LeftOf = [F](QWidget* W) { return W->mapTo(F, QPoint(0, 0)).x(); };
-  if (F->EdiZoom->width() > F->ZoomBoxMinWidth())
+  if (F->EdiZoom->width() > F->ZoomBoxMinWidth()) {
     EXPECT_NEAR(RightOf(Zoom.back()), RightOf(Filters.back()), 2);
+  }
   // The zoom box lies between the main bar and the zoom bar, centred in the first row.
   EXPECT_GE(LeftOf(F->EdiZoom), RightOf(F->ToolBar1));
   EXPECT_LE(RightOf(F->EdiZoom), LeftOf(F->ToolBar2));

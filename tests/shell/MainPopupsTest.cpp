@@ -60,7 +60,9 @@ TEST_F(MainPopupsTest, ThePopupsRepeatTheirMenuItemsAndRunTheirCommands) {
   EXPECT_EQ(Copy->text(), QStringLiteral("Renamed"));
   // The enabled state of the item follows its rule (no image here: the shapes are off).
   EXPECT_LE(Runs, 1);
-  if (Runs == 1) EXPECT_EQ(Sender, Item) << "the command sees the item it was written for";
+  if (Runs == 1) {
+    EXPECT_EQ(Sender, Item) << "the command sees the item it was written for";
+  }
 }
 
 TEST_F(MainPopupsTest, TheMainMenuIsDrawnWithItsGlyphsUnderTheDesktopStyle) {

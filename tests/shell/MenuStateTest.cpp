@@ -35,8 +35,9 @@ TEST(MenuCatalogueTable, NamesAreUniqueParentsComeFirstAndElevenMenusTopTheBar) 
     else
       Top.push_back(E[i].Name);
     if (E[i].Kind == TMenuKind::mkMenu) Menus.insert(E[i].Name);
-    if (!std::string(E[i].Name).starts_with("MenuFichierRecent") || std::string(E[i].Name) == "MenuFichierRecents")
+    if (!std::string(E[i].Name).starts_with("MenuFichierRecent") || std::string(E[i].Name) == "MenuFichierRecents") {
       EXPECT_STRNE(E[i].Caption, "") << E[i].Name;
+    }
   }
   const std::vector<std::string> Expected = {"MenuFichier", "MenuEdition",   "MenuImage",   "MenuCalque",
                                              "MenuSelection", "MenuReglage", "MenuFiltre",  "MenuAffichage",
@@ -45,7 +46,9 @@ TEST(MenuCatalogueTable, NamesAreUniqueParentsComeFirstAndElevenMenusTopTheBar) 
   // Every button that stands for an item names one of the catalogue.
   const TButtonEntry* B = ButtonCatalogue(Count);
   for (int i = 0; i < Count; ++i)
-    if (B[i].Item) EXPECT_TRUE(Seen.count(B[i].Item)) << B[i].Name << " -> " << B[i].Item;
+    if (B[i].Item) {
+      EXPECT_TRUE(Seen.count(B[i].Item)) << B[i].Name << " -> " << B[i].Item;
+    }
 }
 
 // The pure rules on hand-made states: the cases where two rules of the same menu part.

@@ -50,7 +50,9 @@ class OutlineFillDialogTest : public ShellTest {
     Item()->trigger();
     TCRForm* D = OutlineFillForm();
     EXPECT_NE(D, nullptr);
-    if (D) EXPECT_TRUE(D->isVisible());
+    if (D) {
+      EXPECT_TRUE(D->isVisible());
+    }
     return D;
   }
   int Steps() const { return Form->ListeUndo() ? Form->ListeUndo()->Count() : 0; }

@@ -246,7 +246,9 @@ TEST_F(PalettePiecesTest, BrushSetMenuOffersTheSetsOfTheFolderAndLoadsTheChosenO
   // The set in use is ticked the next time.
   P->TBBrushOpenClick();
   for (QAction* A : P->PopFileBrush->actions())
-    if (A->data().isValid()) EXPECT_EQ(A->isChecked(), A->data().toString() == QStringLiteral("Trois"));
+    if (A->data().isValid()) {
+      EXPECT_EQ(A->isChecked(), A->data().toString() == QStringLiteral("Trois"));
+    }
   P->PopFileBrush->hide();
   Pick(QStringLiteral("Deux & co"));
   EXPECT_EQ(P->Brushes.Count(), 2);
@@ -507,7 +509,9 @@ TEST_F(PaletteMadeTest, ThePaletteMovedByTheUserIsPlacedThereAtTheNextStart) {
     Make();
     EXPECT_EQ(OutilsForm->Alignment(), C.Alignment);
     EXPECT_EQ(Dock->isFloating(), C.Alignment == 0);
-    if (C.Alignment != 0) EXPECT_EQ(Form->dockWidgetArea(Dock), C.MovedTo);
+    if (C.Alignment != 0) {
+      EXPECT_EQ(Form->dockWidgetArea(Dock), C.MovedTo);
+    }
     Unmake();
   }
 }

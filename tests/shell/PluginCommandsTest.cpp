@@ -568,8 +568,9 @@ TEST_F(PluginShell, TheNameStaysWhenTheFolderChangesAndRepeatFollowsIt) {
   for (QMenu* M : Form->findChildren<QMenu*>())
     for (QAction* A : M->actions())
       if (A->property("PluginIndex").isValid() && A->property("PluginIndex").toInt() == Place &&
-          !A->objectName().startsWith(QStringLiteral("MenuPluginAbout")))
+          !A->objectName().startsWith(QStringLiteral("MenuPluginAbout"))) {
         EXPECT_NE(A->objectName(), Name);
+      }
 
   Form->UpdateMenuStates();
   ASSERT_TRUE(Item("MenuEditionRepeter")->isEnabled());

@@ -88,13 +88,16 @@ TEST_F(PopupsTest, SelectionAndImagePopupsFollowTheLayerAndTheBackground) {
     EXPECT_EQ(Item(Sel, "PopSelDupliquer")->isEnabled(), C.Duplicate);
     EXPECT_EQ(Sel->findChild<QMenu*>(QStringLiteral("PopSelTransform"))->menuAction()->isEnabled(), C.Transform);
     EXPECT_EQ(Item(Sel, "PopSelRecadrer")->text(), QString::fromUtf8(C.CropCaption));
-    if (Form->CommandBound(C.CropCaption[10] == 'i' ? "MenuImageRecadrer" : "MenuCalqueRecadrer"))
+    if (Form->CommandBound(C.CropCaption[10] == 'i' ? "MenuImageRecadrer" : "MenuCalqueRecadrer")) {
       EXPECT_EQ(Item(Sel, "PopSelRecadrer")->isEnabled(), C.Crop);
+    }
     EXPECT_EQ(Item(Sel, "PopSelCopierFusion")->isEnabled(), Doc->Image()->Layers()->Count() > 1);
     QMenu* Img = Opened("PopImg");
     EXPECT_EQ(Item(Img, "PopImgCopier")->isEnabled(), C.Copy);
     // Pasting needs an image on the clipboard besides.
-    if (!C.Paste) EXPECT_FALSE(Item(Img, "PopImgColler")->isEnabled());
+    if (!C.Paste) {
+      EXPECT_FALSE(Item(Img, "PopImgColler")->isEnabled());
+    }
     EXPECT_EQ(Item(Img, "PopImgUndo")->isEnabled(), Form->BtnUndo->isEnabled());
     // Back to the background alone, a shown plain frame.
     while (Doc->Image()->Layers()->Count() > 1) {
@@ -254,7 +257,9 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
     MajCurseur(Form.get(), Doc);
     const QCursor& Cur = Doc->View->ImgCursor();
     EXPECT_EQ(Cur.shape(), C.Shape);
-    if (C.Shape == Qt::BitmapCursor) EXPECT_EQ(Cur.hotSpot(), C.Hot);
+    if (C.Shape == Qt::BitmapCursor) {
+      EXPECT_EQ(Cur.hotSpot(), C.Hot);
+    }
   }
   // The brush outline replaces the cursor of the painting tools.
   MainSettings.CursorEx = true;

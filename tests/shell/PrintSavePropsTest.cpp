@@ -272,7 +272,9 @@ TEST_F(PrintSavePropsTest, SaveAsAsksTheOptionsOfTheFormatAndTheFileFollowsThem)
     EXPECT_TRUE(Ran) << "Save As asked no options";
     EXPECT_EQ(Shown, C.Page);
     for (const auto& [Page, Name] : Titles)
-      if (Page == C.Page) EXPECT_EQ(Title, QString::fromLatin1(Name));
+      if (Page == C.Page) {
+        EXPECT_EQ(Title, QString::fromLatin1(Name));
+      }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
     if (!C.Check) {
       EXPECT_FALSE(QFileInfo::exists(Pick)) << "a cancelled page cancels the save";

@@ -225,7 +225,9 @@ TEST_F(SelectionMenuTest, CopiedShapeGoesBackOrFitsASmallerImage) {
     EXPECT_GE(R.Top, 0);
     EXPECT_LE(R.Right, C.W);
     EXPECT_LE(R.Bottom, C.H);
-    if (C.W == 300) EXPECT_EQ(R, TRect(50, 50, 150, 150)) << "a shape that fits returns to its place";
+    if (C.W == 300) {
+      EXPECT_EQ(R, TRect(50, 50, 150, 150)) << "a shape that fits returns to its place";
+    }
   }
   // Yes keeps the shown rectangle and only changes the shape.
   OpenImage(300, 300);

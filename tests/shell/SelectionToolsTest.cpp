@@ -276,7 +276,9 @@ TEST_F(ShapeDrawingTest, FilledAndOutlinedShapesInOneUndoStep) {
     // Nothing changes outside the shape's rectangle grown by the outline.
     EXPECT_TRUE(SameOutside(*Original, *Layer(), TRect(R.Left - 3, R.Top - 3, R.Right + 3, R.Bottom + 3)));
     EXPECT_EQ(PixelAt(*Layer(), Centre.X, Centre.Y), C.Remplir ? Back : PixelAt(*Original, Centre.X, Centre.Y));
-    if (C.Contour) EXPECT_EQ(PixelAt(*Layer(), Edge.X, Edge.Y), Fore);
+    if (C.Contour) {
+      EXPECT_EQ(PixelAt(*Layer(), Edge.X, Edge.Y), Fore);
+    }
     if (C.Shape == TMyShape::ssRect)
       EXPECT_EQ(PixelAt(*Layer(), Corner.X, Corner.Y), Back);
     else

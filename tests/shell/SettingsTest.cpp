@@ -167,7 +167,7 @@ TEST_F(SettingsTest, ExitWritesItsKeysAndDropsOldRecentFiles) {
 
 TEST_F(SettingsTest, LockedFoldersAreNotWritten) {
   WriteIni({"[Params]", "LockDir=1", "Open=" + Dir.path()});
-  TMainForm* F = MakeForm();
+  MakeForm();
   MainSettings.Open = QStringLiteral("/elsewhere");
   Form.reset();
   EXPECT_EQ(TIniFile(StartupContext.IniFileName).ReadString("Params", "Open", "ERR"), Dir.path());

@@ -250,7 +250,7 @@ TEST_F(HandOverTest, HandOverOrDropWhileADialogIsRegisteredOpensNothing) {
 }
 
 TEST_F(HandOverTest, DropOpensTheFirstTwentyLocalFiles) {
-  TMainForm* F = MakeShownForm();
+  MakeShownForm();
   QList<QUrl> Urls{QUrl(QStringLiteral("https://example.invalid/x.png"))};
   QStringList Expected;
   for (int i = 0; i < 25; ++i) {

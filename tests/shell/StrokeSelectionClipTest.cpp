@@ -313,7 +313,9 @@ TEST_F(StrokeSelectionClipTest, StrokeGivesTheResultOfTheLayerSizedSelectionMask
             }
         }
         EXPECT_TRUE(SameBitmaps(*Expected, *Clipped));
-        if (MaskExpected) EXPECT_TRUE(SameBitmaps(*MaskExpected, *MaskClipped));
+        if (MaskExpected) {
+          EXPECT_TRUE(SameBitmaps(*MaskExpected, *MaskClipped));
+        }
         // The case shows something: the stroke painted inside and was held back outside,
         // and with smoothing along a softened edge (a rectangle's edge has no steps to
         // soften).
@@ -324,12 +326,16 @@ TEST_F(StrokeSelectionClipTest, StrokeGivesTheResultOfTheLayerSizedSelectionMask
           EXPECT_TRUE(Painted);
           EXPECT_TRUE(Held);
         }
-        if (Crosses && Smoothing && T.SmoothEnd && Sc.Kind != skInvertedRect) EXPECT_GT(Greys, 0);
+        if (Crosses && Smoothing && T.SmoothEnd && Sc.Kind != skInvertedRect) {
+          EXPECT_GT(Greys, 0);
+        }
 
         // One undo step gives the layer back.
         Form->Undo();
         EXPECT_TRUE(SameBitmaps(*Before, *Layer()));
-        if (MaskBefore) EXPECT_TRUE(SameBitmaps(*MaskBefore, *Mask()));
+        if (MaskBefore) {
+          EXPECT_TRUE(SameBitmaps(*MaskBefore, *Mask()));
+        }
         Doc->Sel->SetInvert(false);
         Doc->Sel->SetShape(TMyShape::ssRect);
         Doc->Sel->setVisible(false);

@@ -98,10 +98,14 @@ TEST_F(StrokeUndoTest, UndoGivesBackTheLayerAndMaskByteForByteAndRedoTheStroke) 
     EXPECT_TRUE(Painted);
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Before, *Layer()));
-    if (MaskBefore) EXPECT_TRUE(SameBitmaps(*MaskBefore, *Mask()));
+    if (MaskBefore) {
+      EXPECT_TRUE(SameBitmaps(*MaskBefore, *Mask()));
+    }
     Form->Redo();
     EXPECT_TRUE(SameBitmaps(*After, *Layer()));
-    if (MaskAfter) EXPECT_TRUE(SameBitmaps(*MaskAfter, *Mask()));
+    if (MaskAfter) {
+      EXPECT_TRUE(SameBitmaps(*MaskAfter, *Mask()));
+    }
     if (C.Ellipse) {
       Doc->Sel->SetShape(TMyShape::ssRect);
       Doc->Sel->setVisible(false);

@@ -90,8 +90,12 @@ TEST_F(ViewMenusTest, ItemsTheirMenusAndEnabledStates) {
     auto* M = F->findChild<QMenu*>(QString::fromLatin1(C.Menu));
     ASSERT_NE(M, nullptr) << C.Menu;
     EXPECT_TRUE(M->actions().contains(A)) << C.Name << " belongs to " << C.Menu;
-    if (C.Caption) EXPECT_EQ(A->text(), QString::fromUtf8(C.Caption)) << C.Name;
-    if (!C.Shortcut.isEmpty()) EXPECT_EQ(A->shortcut(), C.Shortcut) << C.Name;
+    if (C.Caption) {
+      EXPECT_EQ(A->text(), QString::fromUtf8(C.Caption)) << C.Name;
+    }
+    if (!C.Shortcut.isEmpty()) {
+      EXPECT_EQ(A->shortcut(), C.Shortcut) << C.Name;
+    }
   }
   DropDown();
   for (const TItemCase& C : ItemCases) EXPECT_EQ(Item(C.Name)->isEnabled(), C.WithoutImage) << C.Name << " without image";

@@ -130,7 +130,9 @@ TEST_F(ZoomViewTest, StepsFromAnAutomaticZoomBetweenSteps) {
     D->View->SetZoom(C.Auto);
     F->EdiZoom->setCurrentIndex(0);
     EXPECT_EQ(F->ZoomAvantArriere(3), C.Out > 0) << C.Auto;
-    if (C.Out > 0) EXPECT_DOUBLE_EQ(Zoom(), C.Out) << C.Auto;
+    if (C.Out > 0) {
+      EXPECT_DOUBLE_EQ(Zoom(), C.Out) << C.Auto;
+    }
   }
   F->hide();
 }
@@ -341,7 +343,9 @@ TEST_F(ZoomViewTest, NewWindowShowsItsWholeImageWithoutScrollBars) {
     EXPECT_LE(Img.Right, D->View->viewport()->width());
     EXPECT_LE(Img.Bottom, D->View->viewport()->height());
     // Wide images get a window exactly as wide as the image with its margins.
-    if (S.width() >= 200) EXPECT_EQ(D->View->viewport()->width(), S.width() + 2 * D->View->Marge()) << S.width();
+    if (S.width() >= 200) {
+      EXPECT_EQ(D->View->viewport()->width(), S.width() + 2 * D->View->Marge()) << S.width();
+    }
   }
   F->hide();
 }

@@ -89,7 +89,9 @@ TEST_F(DabTest, BrushTipShapes) {
     ASSERT_EQ(Tip.Height(), 2 * c.Radius + 1);
     EXPECT_EQ(Tip.PixelFormat(), TPixelFormat::pf24bit);
     EXPECT_LE(B0(Tip, c.Dark.X, c.Dark.Y), c.MaxDark);
-    if (c.Light.X >= 0) EXPECT_GE(B0(Tip, c.Light.X, c.Light.Y), 240);
+    if (c.Light.X >= 0) {
+      EXPECT_GE(B0(Tip, c.Light.X, c.Light.Y), 240);
+    }
   }
 }
 
@@ -492,7 +494,9 @@ TEST_F(DabTest, EveryDabStaysInsideBitmapAndClip) {
       auto M = SolidBitmap(18, 16, RGB(128, 128, 128));
       const auto DB = Copy(*D), MB = Copy(*M);
       K.Run(D.get(), M.get(), P.X, P.Y, NoClipRect);
-      if (K.ChangesAtCorner) EXPECT_FALSE(SameBitmaps(*DB, *D)) << P.X << "," << P.Y;
+      if (K.ChangesAtCorner) {
+        EXPECT_FALSE(SameBitmaps(*DB, *D)) << P.X << "," << P.Y;
+      }
       EXPECT_TRUE(SameOutside(*DB, *D, TRect{P.X - 6, P.Y - 6, P.X + 7, P.Y + 7}));
       EXPECT_TRUE(SameOutside(*MB, *M, TRect{P.X - 6, P.Y - 6, P.X + 7, P.Y + 7}));
     }

@@ -104,7 +104,9 @@ TEST_F(ExportLayerTest, AlphaFollowsTheMaskHavingASize) {
     TPngImage Png;
     Png.LoadFromFile(Path("a.png"));
     EXPECT_EQ(Png.HasAlphaChannel(), C.Alpha);
-    if (C.Alpha) EXPECT_EQ(Png.Bitmap().ScanLine(2)[3 * 4 + 3], 255);
+    if (C.Alpha) {
+      EXPECT_EQ(Png.Bitmap().ScanLine(2)[3 * 4 + 3], 255);
+    }
     SaveLayerBmp(Color.get(), C.Mask, Path("a.bmp"));
     TBitmap B;
     LoadBmpFromFile(Path("a.bmp"), B);
@@ -115,9 +117,12 @@ TEST_F(ExportLayerTest, AlphaFollowsTheMaskHavingASize) {
     int Key = -1;
     ASSERT_EQ(Gif.Images.size(), 1u);
     // An all-opaque mask names a key colour that no pixel uses.
-    if (Gif.Images[0].TransparentIndex(Key))
+    if (Gif.Images[0].TransparentIndex(Key)) {
       for (uint8_t P : Gif.Images[0].Pixels) EXPECT_NE(P, Key);
-    if (!C.Mask || C.Mask->Empty()) EXPECT_FALSE(Gif.Images[0].TransparentIndex(Key));
+    }
+    if (!C.Mask || C.Mask->Empty()) {
+      EXPECT_FALSE(Gif.Images[0].TransparentIndex(Key));
+    }
   }
 }
 

@@ -192,7 +192,9 @@ TEST_F(BlurDialogs, AlphaLayerContractsAndBlursTheMaskAndKeepsHiddenColours) {
           for (int K = 0; K < 3; ++K) WantBmp->ScanLine(Y)[X * 3 + K] = Original->ScanLine(Y)[X * 3 + K];
     EXPECT_TRUE(SameBitmaps(*WantMask, *Fake->Document()->Mask())) << Id;
     EXPECT_TRUE(SameBitmaps(*WantBmp, *Layer())) << Id;
-    if (WantMask->ScanLine(0)[0] == 255) EXPECT_EQ(gwtest::PixelAt(*Layer(), 0, 0), gwtest::PixelAt(*Original, 0, 0)) << Id;
+    if (WantMask->ScanLine(0)[0] == 255) {
+      EXPECT_EQ(gwtest::PixelAt(*Layer(), 0, 0), gwtest::PixelAt(*Original, 0, 0)) << Id;
+    }
   }
 }
 

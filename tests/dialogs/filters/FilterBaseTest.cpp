@@ -275,7 +275,9 @@ TEST_F(FilterBase, BuiltControlsAreNumberedAcrossKindsAndStacked) {
   for (int I = 0; I < Built.size(); ++I) {
     EXPECT_EQ(Built[I]->objectName(), Names[I]);
     EXPECT_EQ(Built[I]->x(), Built[I] == Probe->Bar ? Probe->TBN->x() : Probe->BApercu->x());
-    if (I > 0) EXPECT_EQ(Built[I]->y(), Built[I - 1]->y() + Built[I - 1]->height() + Probe->Rescale(8)) << I;
+    if (I > 0) {
+      EXPECT_EQ(Built[I]->y(), Built[I - 1]->y() + Built[I - 1]->height() + Probe->Rescale(8)) << I;
+    }
   }
   EXPECT_EQ(Probe->Bar->width(), Probe->TBN->width());
   // "200" and room for a minus sign.

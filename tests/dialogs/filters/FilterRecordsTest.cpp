@@ -329,11 +329,14 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     if (!C.Selection.IsEmpty())
       for (int Y = 0; Y < Block->Height(); ++Y)
         for (int X = 0; X < Block->Width(); ++X)
-          if (!PtInRect(C.Selection, TPoint(X, Y)))
+          if (!PtInRect(C.Selection, TPoint(X, Y))) {
             ASSERT_EQ(gwtest::PixelAt(*MaskByDialog, X, Y), gwtest::PixelAt(*Block, X, Y)) << X << "," << Y;
+          }
     TNotifyEvent Repeat = LastFilter.Event;
     EXPECT_EQ(bool(Repeat), C.Repeatable);
-    if (C.Repeatable) EXPECT_EQ(LastFilter.Flag, 4) << "offered while the layer has a mask";
+    if (C.Repeatable) {
+      EXPECT_EQ(LastFilter.Flag, 4) << "offered while the layer has a mask";
+    }
 
     // The same record with the dialog's values, no window involved.
     Layer()->Assign(Original.get());

@@ -214,7 +214,9 @@ TEST_F(StoredValues, WrittenThroughTheRecordAsTheControlsWereAndReadBack) {
     TCommandValues Back(R.Params);
     ReadCommandValues(R, Other, Back);
     for (int I = 0; I < int(R.Params.size()); ++I)
-      if (R.Params[size_t(I)].Stored()) EXPECT_EQ(Back.Get(I), Away.Get(I)) << R.Params[size_t(I)].Name;
+      if (R.Params[size_t(I)].Stored()) {
+        EXPECT_EQ(Back.Get(I), Away.Get(I)) << R.Params[size_t(I)].Name;
+      }
   });
 }
 

@@ -291,7 +291,9 @@ TEST_F(CorrectionDialogTest, HorizonOkTurnsAndCropsAsTheRecordDoes) {
     EXPECT_EQ(Background()->Width(), Kept.Width());
     EXPECT_EQ(Background()->Height(), Kept.Height());
     EXPECT_EQ(Layer(1)->Pos, TPoint(100 - Kept.Left, 100 - Kept.Top));
-    if (!Crop) EXPECT_EQ(PixelAt(*Background(), 0, 0), clWhite) << "an uncovered corner";
+    if (!Crop) {
+      EXPECT_EQ(PixelAt(*Background(), 0, 0), clWhite) << "an uncovered corner";
+    }
     delete HorizonForm();
     HorizonForm() = nullptr;
   }

@@ -178,7 +178,9 @@ TEST_F(GeomStoredValues, TheDialogOpensWithTheStoredValues) {
     const TCommandValues Shown = B.Shown();
     for (int I = 0; I < int(R.Params.size()); ++I) {
       const TCommandParam& P = R.Params[size_t(I)];
-      if (P.Stored()) EXPECT_EQ(Shown.Get(I), C.Stored.at(P.Name)) << P.Name;
+      if (P.Stored()) {
+        EXPECT_EQ(Shown.Get(I), C.Stored.at(P.Name)) << P.Name;
+      }
     }
   });
 }

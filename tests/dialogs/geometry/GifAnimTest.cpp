@@ -181,7 +181,9 @@ TEST_F(GifAnimTest, TheSaveDialogOffersGifFilesUnderTheProposedName) {
     ResetFileDialogRunner();
     ASSERT_FALSE(Filters.isEmpty());
     EXPECT_TRUE(Filters[0].contains(QStringLiteral("*.gif"))) << Filters[0].toStdString();
-    if (!C.Selected.isEmpty()) EXPECT_EQ(Selected, C.Selected);
+    if (!C.Selected.isEmpty()) {
+      EXPECT_EQ(Selected, C.Selected);
+    }
     EXPECT_TRUE(Form->isVisible()) << "cancelled: the dialog stays";
     Form->hide();
   }

@@ -136,7 +136,9 @@ TEST_F(OpCalqueTest, ShadowStyleTable) {
     Current()->ShadowInfos.Style = B.Style;
     Form->LoadLayerOptions();
     EXPECT_EQ(Form->CmbStyle->currentIndex(), B.Index) << B.Blur;
-    if (B.Index == 1) EXPECT_EQ(Form->SEShadowBlur->Value(), 12);
+    if (B.Index == 1) {
+      EXPECT_EQ(Form->SEShadowBlur->Value(), 12);
+    }
   }
 }
 

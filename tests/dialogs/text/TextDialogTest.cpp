@@ -290,7 +290,9 @@ TEST_F(TextDialog, ANewTextStartsInAPlainTextFamily) {
   const int Arial = Form->CmbPolices->findText(QStringLiteral("Arial"));
   const QString First = Form->CmbPolices->currentText();
   ASSERT_FALSE(First.isEmpty());
-  if (Arial >= 0) EXPECT_EQ(First, QStringLiteral("Arial"));
+  if (Arial >= 0) {
+    EXPECT_EQ(First, QStringLiteral("Arial"));
+  }
   EXPECT_FALSE(First.contains(QStringLiteral("math"), Qt::CaseInsensitive)) << First.toStdString();
   Form->CmbPolices->setCurrentIndex(Form->CmbPolices->findText(kFont));
   Form->BResetClick();
