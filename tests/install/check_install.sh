@@ -274,7 +274,7 @@ while IFS= read -r file; do
 done <"$WORK/manifest"
 LEFT=$(cd "$SECOND" && find . -iname '*glimmerwork*' -printf '%P ')
 [[ -z "$LEFT" ]] || fail "the uninstallation left $LEFT"
-NAMED=$(grep -rli glimmerwork "$SECOND" 2>/dev/null | tr '\n' ' ')
+NAMED=$(grep -rli glimmerwork "$SECOND" 2>/dev/null | tr '\n' ' ' || true)
 [[ -z "$NAMED" ]] || fail "files of the prefix still name the program: $NAMED"
 [[ "$(kind_in "$SECOND" "$SAMPLES/holiday.gwi")" != application/x-glimmerwork-gwi ]] \
   || fail "a .gwi file is still typed after the uninstallation"
