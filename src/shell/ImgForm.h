@@ -191,3 +191,7 @@ void EnableImageWindows();
 bool AnyUndoSteps();
 void PurgeAllUndo();
 TNewImgForm* FindImageForm(const QString& FileName);
+// The open document window in front of the others in the document area (Except left
+// out): the front one that is not minimised, else the front minimised one; nullptr when
+// none is shown.
+TNewImgForm* FrontImageWindow(const TNewImgForm* Except = nullptr);

@@ -248,10 +248,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AppMouseMove();
   void AppDeactivate();
 
-  // --- The documents: one document window per open image; the active one is
-  // ActiveImageForm() (the window of the workspace's active document), the open ones
-  // ImageWindowList.
-  TNewImgForm* ActiveDocument() const { return ActiveImageForm(); }
+  // --- The documents: one document window per open image, the open ones
+  // ImageWindowList. EnfantActif: the active document window (the one in front, whose
+  // document is the workspace's active one), nullptr when no image is open; every
+  // question about the active window is answered here.
+  TNewImgForm* EnfantActif() const { return ActiveImageForm(); }
   void SetActiveDocument(TNewImgForm* Doc);
   const std::vector<TNewImgForm*>& Documents() const { return ImageWindowList; }
   // The one way a document window is made: from a layered image (whose layers it takes

@@ -103,7 +103,7 @@ constexpr TFileOpItem WallpaperItems[] = {
 };
 
 // The active document shows a file of the disk.
-bool HasFile(const TMainForm* F) { return F->UneImage() && F->ActiveDocument()->IsFileSource(); }
+bool HasFile(const TMainForm* F) { return F->UneImage() && F->EnfantActif()->IsFileSource(); }
 
 }  // namespace
 

@@ -255,7 +255,7 @@ TEST_F(BatchDialogTest, ThePicturesShowInOneWindowNamedAfterTheirOutput) {
         << Form->StatusPanels[3]->Text().toStdString();
   }
   // Closed by the user, the window is forgotten; the next run opens another.
-  ASSERT_TRUE(Form->FermerImage(Form->ActiveDocument(), true));
+  ASSERT_TRUE(Form->FermerImage(Form->EnfantActif(), true));
   EXPECT_EQ(D->BatchDocument(), nullptr);
   ASSERT_TRUE(D->GoToPage(0));
   ASSERT_TRUE(D->GoToPage(7));
