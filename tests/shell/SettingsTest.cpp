@@ -239,7 +239,9 @@ TEST_F(SettingsTest, TheFailureAtExitIsOneBoxInTheLoadedLanguage) {
     SCOPED_TRACE(C.Language);
     ResetLanguageState();
     ResetTextStore();
-    if (C.English) ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+    if (C.English) {
+      ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+    }
     WriteIni({"[Params]", "DialogParams=0"});
     MakeForm();
     TMessageCatcher Catcher;

@@ -349,7 +349,9 @@ TEST_F(HandOverTest, FilesPastTwentyAreToldOf) {
     }
     QTRY_COMPARE_WITH_TIMEOUT(int(Messages.size()), C.LeftOut > 0 ? 1 : 0, 5000);
     EXPECT_EQ(int(F->Documents().size()), Opened);
-    if (C.LeftOut > 0) EXPECT_EQ(Messages[0], FormatStoreText(GetTrDlgFilesLeftOut, {C.LeftOut, 20}));
+    if (C.LeftOut > 0) {
+      EXPECT_EQ(Messages[0], FormatStoreText(GetTrDlgFilesLeftOut, {C.LeftOut, 20}));
+    }
     while (!F->Documents().empty()) F->FermerImage(F->Documents().back(), true);
     Form.reset();
   }
