@@ -162,7 +162,7 @@ TEST_F(PluginShell, APluginsOwnGlyphShowsInItsMenuItems) {
   ASSERT_NE(Button, nullptr);
   const QImage Shown = Button->icon().pixmap(19, 19).toImage().convertToFormat(QImage::Format_ARGB32);
   ASSERT_FALSE(Shown.isNull());
-  EXPECT_EQ(Shown.pixelColor(Shown.width() / 2, Shown.height() / 2), QColor(200, 40, 40));
+  EXPECT_EQ(Shown.pixel(Shown.width() / 2, Shown.height() / 2), qRgb(200, 40, 40));
   EXPECT_EQ(Shown.pixelColor(0, 0).alpha(), 0);
 }
 
