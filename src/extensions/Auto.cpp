@@ -923,8 +923,9 @@ void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
     Doc->TailleChangee();
   }
   Doc->SetNomFichier(Output);
-  // It shows what was written to that file.
-  if (FBatchDoc) FBatchDoc->ResetModified();
+  // It shows what was written to that file: a picture of the disk like any opened one
+  // (the explorer follows it, its properties read the file), with nothing to save.
+  if (FBatchDoc) FBatchDoc->MarkSaved(Output);
   if (IChrome* C = Chrome()) C->AfficherInfos();
   if (ICommandHost* H = CommandHost()) H->RefreshBitmap();
 }

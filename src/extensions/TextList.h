@@ -1008,6 +1008,12 @@ GW_TEXT(GetTrStaLayerHidden, "Le calque courant est masqué : Réglage et Filtre
 // Saving a layered picture as GIF: one frame only is written (%s: the menu path of the
 // animated GIF command).
 GW_TEXT(GetTrDlgGifOneFrame, "Le format GIF n'enregistre ici qu'une image :\rles calques visibles sont fusionnés en une seule image.\rPour une animation, utilisez %s.\rVoulez-vous tout de même continuer ?")
+// The main settings file could not be written (%s: its path); the system's reason follows
+// on a line of its own.
+GW_TEXT(GetTrDlgSettingsNotSaved, "Impossible d'enregistrer les réglages dans le fichier \"%s\".")
+// More files were given at once than are opened at once (the first %d: how many were left
+// out, the second: the most opened at once).
+GW_TEXT(GetTrDlgFilesLeftOut, "%d fichier(s) n'ont pas été ouverts : %d fichiers au plus sont ouverts à la fois.")
 // clang-format on
 
 #undef GW_TEXT

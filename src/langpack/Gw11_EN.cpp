@@ -1035,3 +1035,8 @@ GW_TEXT_GETTER(GetTrStaLayerHidden, u"The current layer is hidden: Adjust and Fi
 GW_TEXT_GETTER(GetTrDlgGifOneFrame,
                u"The GIF format saves one image here:\rthe visible layers are merged into a single image.\r"
                u"For an animation, use %s.\rDo you want to save the file anyway ?")
+
+// The main settings file could not be written.
+GW_TEXT_GETTER(GetTrDlgSettingsNotSaved, u"The settings cannot be saved in the file \"%s\".")
+// More files were given at once than are opened at once.
+GW_TEXT_GETTER(GetTrDlgFilesLeftOut, u"%d file(s) were not opened: at most %d files are opened at once.")

@@ -185,7 +185,8 @@ void TIniFile::UpdateFile() {
     WriteBytesSafely(FFileName, Text.toUtf8());
   } catch (const EWriteError& E) {
     // The old file stays as it was; the message names the settings file and the cause.
-    throw EWriteError(QStringLiteral("Cannot write the settings file \"%1\"").arg(FFileName) + u'\n' + E.Message());
+    throw EWriteError(QStringLiteral("Cannot write the settings file \"%1\"").arg(FFileName) + u'\n' + E.Message(),
+                      E.Cause());
   }
   FModified = false;
 }

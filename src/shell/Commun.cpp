@@ -85,7 +85,7 @@ bool SamePath(const QString& A, const QString& B) {
 // The document window showing FileName made the active one (nullptr when none shows it).
 TNewImgForm* ActivateDocumentOf(const QString& FileName) {
   TNewImgForm* Doc = FindImageForm(FileName);
-  if (Doc && MainForm && MainForm->ActiveDocument() != Doc) MainForm->SetActiveDocument(Doc);
+  if (Doc && MainForm && MainForm->EnfantActif() != Doc) MainForm->SetActiveDocument(Doc);
   return Doc;
 }
 
@@ -257,7 +257,7 @@ QString ImageDimensionsText(int Width, int Height, double Resolution, int PrintU
 
 QString ImageInfoText() {
   if (!MainForm || !MainForm->UneImage()) return QString();
-  TNewImgForm* Doc = MainForm->ActiveDocument();
+  TNewImgForm* Doc = MainForm->EnfantActif();
   TMyImageLayered* Img = Doc->Image();
   const TBitmap* Bkg = MainForm->LeFond();
   const int W = Bkg ? Bkg->Width() : 0, H = Bkg ? Bkg->Height() : 0;

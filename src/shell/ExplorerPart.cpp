@@ -41,7 +41,7 @@ class TExplorerHost : public IExplorerHost {
   explicit TExplorerHost(TMainForm* F) : F(F) {}
 
   bool ImageOpen() const override { return F->UneImage(); }
-  bool ImageFromFile() const override { return F->UneImage() && F->ActiveDocument()->IsFileSource(); }
+  bool ImageFromFile() const override { return F->UneImage() && F->EnfantActif()->IsFileSource(); }
   QString ImageFileName() const override { return F->NomFichier(); }
   bool ImageEditable() const override { return F->UneImage() && F->Mode16M() && !F->ModeRGBA(false); }
   bool FileInEditor(const QString& FileName) const override { return FindImageForm(FileName) != nullptr; }
@@ -84,7 +84,7 @@ class TExplorerHost : public IExplorerHost {
   int DropTarget(const QPoint& Global) const override {
     QMdiArea* Area = F->ClientArea;
     if (!Area || !Area->isVisible() || !Area->rect().contains(Area->mapFromGlobal(Global))) return 0;
-    if (TNewImgForm* Doc = F->ActiveDocument(); Doc && Doc->isVisible()) {
+    if (TNewImgForm* Doc = F->EnfantActif(); Doc && Doc->isVisible()) {
       QWidget* Frame = Doc->parentWidget() ? Doc->parentWidget() : Doc;
       if (Frame->rect().contains(Frame->mapFromGlobal(Global))) return 2;
     }

@@ -8,7 +8,8 @@
 namespace {
 
 // The message: a 4-byte big-endian length of what follows, then the magic, the version,
-// the count and each parameter as a 4-byte length and its UTF-8 bytes.
+// the count and each parameter as a 4-byte length and its UTF-8 bytes; then, when the
+// later start left files out, their number in 4 bytes.
 constexpr char Magic[4] = {'G', 'W', 'H', 'O'};
 constexpr uint8_t Version = 1;
 // The length, the magic, the version and the count.
@@ -40,7 +41,19 @@ QStringList HandOverParams(const QStringList& Args, const QString& CurrentDir) {
   return Result;
 }
 
-QByteArray EncodeHandOver(const QStringList& Params) {
+int HandOverLeftOut(const QStringList& Args) {
+  int Taken = 0, LeftOut = 0;
+  for (const QString& A : Args) {
+    if (A.isEmpty()) continue;
+    if (Taken < MaxHandOverParams)
+      ++Taken;
+    else if (!A.startsWith(u'-'))
+      ++LeftOut;
+  }
+  return LeftOut;
+}
+
+QByteArray EncodeHandOver(const QStringList& Params, int LeftOut) {
   QByteArray Body;
   Body.append(Magic, 4);
   Body.append(char(Version));
@@ -50,12 +63,13 @@ QByteArray EncodeHandOver(const QStringList& Params) {
     PutU32(Body, uint32_t(U.size()));
     Body.append(U);
   }
+  if (LeftOut > 0) PutU32(Body, uint32_t(LeftOut));
   QByteArray Out;
   PutU32(Out, uint32_t(Body.size()));
   return Out + Body;
 }
 
-bool DecodeHandOver(const QByteArray& Message, QStringList& Params) {
+bool DecodeHandOver(const QByteArray& Message, QStringList& Params, int* LeftOut) {
   const qsizetype Size = Message.size();
   if (Size < HeaderBytes || Size > MaxHandOverBytes + 4) return false;
   const char* P = Message.constData();
@@ -78,8 +92,16 @@ bool DecodeHandOver(const QByteArray& Message, QStringList& Params) {
     Read << S;
     At += Len;
   }
+  // The number of files left out, when the later start wrote one.
+  uint32_t Left = 0;
+  if (Size - At == 4) {
+    Left = GetU32(P + At);
+    if (Left == 0 || Left > uint32_t(MaxHandOverBytes)) return false;
+    At += 4;
+  }
   if (At != Size) return false;
   Params = Read;
+  if (LeftOut) *LeftOut = int(Left);
   return true;
 }
 
@@ -103,7 +125,7 @@ THandOverReader::TState THandOverReader::Feed(QByteArrayView Bytes) {
     }
     if (FBuffer.size() < FTotal) continue;
     // One message a connection: what follows it is never read, however it arrives.
-    FState = DecodeHandOver(FBuffer, FParams) ? TState::tsComplete : TState::tsRefused;
+    FState = DecodeHandOver(FBuffer, FParams, &FLeftOut) ? TState::tsComplete : TState::tsRefused;
   }
   if (FState != TState::tsMore) FBuffer = QByteArray();
   return FState;

@@ -24,11 +24,15 @@ QString AbsoluteFileArgument(const QString& Name, const QString& CurrentDir);
 // file names made absolute against CurrentDir (the running program has its own current
 // folder).
 QStringList HandOverParams(const QStringList& Args, const QString& CurrentDir);
-// The message for Params (which HandOverParams made), and its reading: false, with
-// Params untouched, for anything that is not a well-formed list of absolute paths and
-// switches within the limits.
-QByteArray EncodeHandOver(const QStringList& Params);
-bool DecodeHandOver(const QByteArray& Message, QStringList& Params);
+// The file names of Args that HandOverParams leaves out (those past its limit; the
+// switches there are not files and are not counted).
+int HandOverLeftOut(const QStringList& Args);
+// The message for Params (which HandOverParams made) with the number of files left out
+// (written only when there are some), and its reading: false, with Params and LeftOut
+// untouched, for anything that is not a well-formed list of absolute paths and switches
+// within the limits.
+QByteArray EncodeHandOver(const QStringList& Params, int LeftOut = 0);
+bool DecodeHandOver(const QByteArray& Message, QStringList& Params, int* LeftOut = nullptr);
 
 // Reads one message as its bytes arrive, in pieces of any size, keeping never more than
 // the message's own length: the length is checked as soon as it is known, and bytes past
@@ -41,10 +45,13 @@ class THandOverReader {
   TState State() const { return FState; }
   // The parameters of a complete message.
   const QStringList& Params() const { return FParams; }
+  // The number of files the later start left out of the list.
+  int LeftOut() const { return FLeftOut; }
 
  private:
   QByteArray FBuffer;
   qsizetype FTotal = -1;  // the whole message's size once its length was read
   TState FState = TState::tsMore;
   QStringList FParams;
+  int FLeftOut = 0;
 };

@@ -26,7 +26,7 @@ class THistoryHost : public IHistoryHost {
   void PauseThumbnails(bool Pause) override {
     // The panel paused is the one resumed, whatever window is active meanwhile.
     if (Pause) {
-      FPaused = FMain->ActiveDocument() ? FMain->ActiveDocument()->LayerNav() : nullptr;
+      FPaused = FMain->EnfantActif() ? FMain->EnfantActif()->LayerNav() : nullptr;
       if (FPaused) FPaused->SetDisableThumbUpdate(true);
       return;
     }

@@ -19,7 +19,7 @@ class TMainIconHost : public TIconExportHost {
   explicit TMainIconHost(TMainForm* F) : FForm(F) {}
   TMyImageLayered* ActiveImage() const override { return FForm->UneImage() ? FForm->Image() : nullptr; }
   QString ActiveFileName() const override {
-    return FForm->ActiveDocument() ? FForm->ActiveDocument()->NomFichier() : QString();
+    return FForm->EnfantActif() ? FForm->EnfantActif()->NomFichier() : QString();
   }
   bool ModeRGBA() const override { return FForm->ModeRGBA(false); }
   bool Mode16M() const override { return FForm->Mode16M(); }

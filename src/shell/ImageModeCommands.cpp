@@ -65,7 +65,7 @@ void NoteLayerOffset(TMainForm* F, TPoint Offset) {
 
 void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
   if (!F->UneImage() || F->DisableMenu()) return;
-  TNewImgForm* Doc = F->ActiveDocument();
+  TNewImgForm* Doc = F->EnfantActif();
   // Without a selection the command proposes one; the next use crops.
   if (!F->SelVisible()) {
     if (TSelectionControl* Sel = Doc->Sel) {
@@ -276,7 +276,7 @@ void QuickAdjust(TMainForm* F, QObject* Sender, const TQuickAdjust& Q, bool Up) 
 // "Dupliquer": a new window with a copy of every layer, captioned with the source's
 // caption and the number of the copy; the source keeps its caption.
 void Duplicate(TMainForm* F) {
-  TNewImgForm* Source = F->ActiveDocument();
+  TNewImgForm* Source = F->EnfantActif();
   if (!Source || F->DisableMenu()) return;
   const int Number = Source->DupCount++;
   const QString Caption = QStringLiteral("%1 (%2)").arg(Source->Caption()).arg(Number);

@@ -696,6 +696,22 @@ void PurgeAllUndo() {
   }
 }
 
+TNewImgForm* FrontImageWindow(const TNewImgForm* Except) {
+  if (!MainForm || !MainForm->ClientArea) return nullptr;
+  // The document area lists its frames from the one at the back to the one in front.
+  const QList<QMdiSubWindow*> Stack = MainForm->ClientArea->subWindowList(QMdiArea::StackingOrder);
+  TNewImgForm* Minimized = nullptr;
+  for (auto It = Stack.crbegin(); It != Stack.crend(); ++It) {
+    const QMdiSubWindow* Frame = *It;
+    const auto Found = std::find_if(ImageWindowList.begin(), ImageWindowList.end(),
+                                    [Frame](const TNewImgForm* W) { return W->SubWindow() == Frame; });
+    if (Found == ImageWindowList.end() || *Found == Except || Frame->isHidden()) continue;
+    if (!Frame->isMinimized()) return *Found;
+    if (!Minimized) Minimized = *Found;
+  }
+  return Minimized;
+}
+
 TNewImgForm* FindImageForm(const QString& FileName) {
   for (TNewImgForm* W : ImageWindowList)
     if (W->NomFichier() == FileName) return W;

@@ -194,3 +194,7 @@ TNewImgForm* FindImageForm(const QString& FileName);
 // The index, within its own image, of the first layer of an open window whose bitmap is
 // Bitmap (windows in list order); -1 for none or nullptr.
 int LayerIndexOfBitmap(const TBitmap* Bitmap);
+// The open document window in front of the others in the document area (Except left
+// out): the front one that is not minimised, else the front minimised one; nullptr when
+// none is shown.
+TNewImgForm* FrontImageWindow(const TNewImgForm* Except = nullptr);

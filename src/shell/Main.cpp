@@ -613,6 +613,7 @@ void TMainForm::OpenCommandLineFiles() {
     Ouvrir(AbsoluteFileArgument(Arg, QDir::currentPath()), true, true);
   }
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+  TellFilesLeftOut(FilesPastLimit(StartupContext.CommandLineArgs));
 }
 
 bool TMainForm::FormCloseQuery() {

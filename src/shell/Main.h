@@ -99,6 +99,9 @@ int ComputeToolButtonSize();
 
 // At most this many files are opened from a command line.
 constexpr int MaxCommandLineFiles = 20;
+// The file names of Names past the first MaxCommandLineFiles entries (switches and empty
+// entries are no files): those a command, a drop or the command line leaves unopened.
+int FilesPastLimit(const QStringList& Names);
 
 
 class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
@@ -229,7 +232,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void LoadMainSettings();
   // Writes the main settings file; a failure is shown once in the program's message box.
   void SaveMainSettings();
-  void ReportSettingsSaveFailure(const QString& Message);
+  // The settings file could not be written: the user is told once a run, with the
+  // system's reason (Cause, empty when it gave none).
+  void ReportSettingsSaveFailure(const QString& Cause);
   // Takes the confirmed preferences: the window's values, one PreferencesChanged for
   // every window that follows them, then the settings file (a failure shown once).
   void ApplyPreferences(const TMainSettings& Values);
@@ -248,10 +253,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AppMouseMove();
   void AppDeactivate();
 
-  // --- The documents: one document window per open image; the active one is
-  // ActiveImageForm() (the window of the workspace's active document), the open ones
-  // ImageWindowList.
-  TNewImgForm* ActiveDocument() const { return ActiveImageForm(); }
+  // --- The documents: one document window per open image, the open ones
+  // ImageWindowList. EnfantActif: the active document window (the one in front, whose
+  // document is the workspace's active one), nullptr when no image is open; every
+  // question about the active window is answered here.
+  TNewImgForm* EnfantActif() const { return ActiveImageForm(); }
   void SetActiveDocument(TNewImgForm* Doc);
   const std::vector<TNewImgForm*>& Documents() const { return ImageWindowList; }
   // The one way a document window is made: from a layered image (whose layers it takes
@@ -647,9 +653,14 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // list that comes while a file is opened or saved (a read waiting for the decoding
   // helper turns the window's event loop) waits for that to end: read inside it, its
   // files would share that open's state. Waiting lists are opened in their order.
-  void InstanceStarted(const QStringList& Params);
-  // Files dropped on the main window: the first 20 are opened.
+  // LeftOut: the files the later start could not hand over (past the first 20); the
+  // user is told how many files were not opened.
+  void InstanceStarted(const QStringList& Params, int LeftOut = 0);
+  // Files dropped on the main window: the first 20 are opened, and the user is told how
+  // many others were not.
   void WMDropFiles(const QStringList& FileNames);
+  // Tells the user that Count files given at once were not opened (nothing when 0).
+  void TellFilesLeftOut(int Count);
   void CreateFileOpsCommands();
   void MenuFichierRetablirClick();
   // File > image management: Tag 0 open with the desktop's program, 1 copy, 2 move,
@@ -781,7 +792,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Opens under way (Ouvrir), and the later starts' lists waiting for them and for the
   // file commands to end (InstanceStarted).
   int FOpening = 0;
-  QList<QStringList> FWaitingHandOvers;
+  struct THandOver {
+    QStringList Params;
+    int LeftOut = 0;
+  };
+  QList<THandOver> FWaitingHandOvers;
   // Opens the waiting lists from the event loop once nothing holds them back.
   void OpenWaitingHandOversLater();
   bool FShown = false;

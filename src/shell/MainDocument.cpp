@@ -87,6 +87,9 @@ bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
   // The window leaves the list and the Window menu at once; its frame goes now, or once
   // the close event that asked for it has returned.
   const bool WasActive = Doc == ActiveImageForm();
+  // The window that takes its place is the one the user sees in front, whatever the
+  // order the windows were made or the area's own choice once this one has gone.
+  const QPointer<TNewImgForm> Front = FrontImageWindow(Doc);
   // Out of the list, the window is no longer the active one.
   RemoveWindowMenuItem(Doc);
   QMdiSubWindow* Frame = Doc->SubWindow();
@@ -100,7 +103,10 @@ bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
     delete Frame;
   else
     delete Doc;
-  if (WasActive && !ImageWindowList.empty()) ImageWindowList.back()->ActivateImageWindow();
+  if (Front && (WasActive || ActiveImageForm() != Front)) {
+    if (QMdiSubWindow* F = Front->SubWindow(); F && ClientArea->activeSubWindow() != F) ClientArea->setActiveSubWindow(F);
+    Front->ActivateImageWindow();
+  }
   if (!QCoreApplication::closingDown() && !ActiveImageForm()) {
     MajMenus();
     AfficherInfos();

@@ -103,7 +103,7 @@ constexpr TFileOpItem WallpaperItems[] = {
 };
 
 // The active document shows a file of the disk.
-bool HasFile(const TMainForm* F) { return F->UneImage() && F->ActiveDocument()->IsFileSource(); }
+bool HasFile(const TMainForm* F) { return F->UneImage() && F->EnfantActif()->IsFileSource(); }
 
 }  // namespace
 
@@ -134,15 +134,27 @@ void TMainForm::CheckSingleInstance() {
   // While a dialog holds the menus the list is refused: the later start opens its
   // files itself rather than have them ignored here.
   OneInstance->CanTakeHandOver = [this] { return !DisableMenu(); };
-  OneInstance->OnInstanceStarted = [this](const QStringList& Params) { InstanceStarted(Params); };
+  OneInstance->OnInstanceStarted = [this](const QStringList& Params, int LeftOut) { InstanceStarted(Params, LeftOut); };
   FlagOneInstanceExit = !OneInstance->Init(StartupContext.CommandLineArgs, QDir::currentPath());
 }
 
-void TMainForm::InstanceStarted(const QStringList& Params) {
+int FilesPastLimit(const QStringList& Names) {
+  int Count = 0;
+  for (qsizetype i = MaxCommandLineFiles; i < Names.size(); ++i)
+    if (!Names[i].isEmpty() && !Names[i].startsWith(u'-')) ++Count;
+  return Count;
+}
+
+void TMainForm::TellFilesLeftOut(int Count) {
+  if (Count <= 0) return;
+  ShowMsgDlg(FormatStoreText(GetTrDlgFilesLeftOut, {Count, MaxCommandLineFiles}), mtInformation, mbOK, QString());
+}
+
+void TMainForm::InstanceStarted(const QStringList& Params, int LeftOut) {
   if (Params.isEmpty()) return;
   // Behind an open or a file command under way, and behind the lists already waiting.
   if (FOpening > 0 || FDialogueEnCours > 0 || !FWaitingHandOvers.isEmpty()) {
-    FWaitingHandOvers.append(Params);
+    FWaitingHandOvers.append(THandOver{Params, LeftOut});
     OpenWaitingHandOversLater();
     return;
   }
@@ -165,16 +177,19 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
     Ouvrir(P, true, true);
   }
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+  TellFilesLeftOut(LeftOut + FilesPastLimit(Params));
 }
 
 void TMainForm::OpenWaitingHandOversLater() {
   if (FWaitingHandOvers.isEmpty()) return;
   QTimer::singleShot(0, this, [this] {
     // The lists in their order; those that come meanwhile wait behind what is left.
-    QList<QStringList> Lists = std::exchange(FWaitingHandOvers, {});
+    QList<THandOver> Lists = std::exchange(FWaitingHandOvers, {});
     qsizetype Done = 0;
-    while (Done < Lists.size() && FOpening == 0 && FDialogueEnCours == 0 && FWaitingHandOvers.isEmpty())
-      InstanceStarted(Lists[Done++]);
+    while (Done < Lists.size() && FOpening == 0 && FDialogueEnCours == 0 && FWaitingHandOvers.isEmpty()) {
+      const THandOver& H = Lists[Done++];
+      InstanceStarted(H.Params, H.LeftOut);
+    }
     FWaitingHandOvers = Lists.mid(Done) + FWaitingHandOvers;
     if (FOpening == 0 && FDialogueEnCours == 0) OpenWaitingHandOversLater();
   });
@@ -190,6 +205,7 @@ void TMainForm::WMDropFiles(const QStringList& FileNames) {
   const int Count = std::min<int>(FileNames.size(), MaxCommandLineFiles);
   for (int i = 0; i < Count; ++i) Ouvrir(FileNames[i], true, true);
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+  TellFilesLeftOut(FilesPastLimit(FileNames));
 }
 
 // --- The menus.

@@ -259,6 +259,7 @@ void TMainForm::MenuFichierOuvrirClick(QObject* Sender) {
   const int Count = std::min<int>(Names->size(), MaxCommandLineFiles);
   for (int i = 0; i < Count; ++i) Ouvrir((*Names)[i], true, true);
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+  TellFilesLeftOut(FilesPastLimit(*Names));
 }
 
 void TMainForm::MenuFichierEnregistrerClick() {

@@ -45,9 +45,9 @@ void TMainForm::LayoutToolBars() {
   // One or two rows, as the filter bar is shown.
   ShowFilterBar();
   PlaceZoomBox();
-  StatusPanels[0]->setFixedWidth(StatusPanelWidth(32));
-  StatusPanels[1]->setFixedWidth(StatusPanelWidth(20));
-  StatusPanels[2]->setFixedWidth(StatusPanelWidth(20));
+  StatusPanels[0]->SetBaseWidth(StatusPanelWidth(32));
+  StatusPanels[1]->SetBaseWidth(StatusPanelWidth(20));
+  StatusPanels[2]->SetBaseWidth(StatusPanelWidth(20));
   PlaceToolRows(this);
 }
 

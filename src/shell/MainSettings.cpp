@@ -15,6 +15,7 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/UtilsDPI.h"
 #include "pixel/RectUtils.h"
+#include "extensions/TextStore.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
@@ -283,10 +284,10 @@ void WriteSettingsFile(TMainForm& F, const TMainSettings& S, bool (*Which)(const
     TIniFile Ini(StartupContext.IniFileName);
     WriteMainSettings(Ini, S, Which);
     Ini.UpdateFile();
-  } catch (const Exception& E) {
-    F.ReportSettingsSaveFailure(E.Message());
-  } catch (const std::exception& E) {
-    F.ReportSettingsSaveFailure(QString::fromLocal8Bit(E.what()));
+  } catch (const EStreamError& E) {
+    F.ReportSettingsSaveFailure(E.Cause());
+  } catch (const std::exception&) {
+    F.ReportSettingsSaveFailure(QString());
   }
 }
 
@@ -330,8 +331,11 @@ void TMainForm::ApplyPreferences(const TMainSettings& S) {
   WriteSettingsFile(*this, S, PreferenceSetting);
 }
 
-void TMainForm::ReportSettingsSaveFailure(const QString& Message) {
+void TMainForm::ReportSettingsSaveFailure(const QString& Cause) {
   if (FSettingsFailureReported) return;
   FSettingsFailureReported = true;
+  // In the loaded language; the system's reason, when it gave one, on a line of its own.
+  QString Message = FormatStoreText(GetTrDlgSettingsNotSaved, {QDir::toNativeSeparators(StartupContext.IniFileName)});
+  if (!Cause.isEmpty()) Message += u'\r' + Cause;
   ShowMsgDlg(Message, mtError, mbOK, QString());
 }

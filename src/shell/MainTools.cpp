@@ -187,10 +187,10 @@ void RememberToolsAlignment(TMainForm* Main, int Value) {
       return qstrcmp(Key.Key, "ToolsAlignment") == 0;
     });
     Ini.UpdateFile();
-  } catch (const Exception& E) {
-    Main->ReportSettingsSaveFailure(E.Message());
-  } catch (const std::exception& E) {
-    Main->ReportSettingsSaveFailure(QString::fromLocal8Bit(E.what()));
+  } catch (const EStreamError& E) {
+    Main->ReportSettingsSaveFailure(E.Cause());
+  } catch (const std::exception&) {
+    Main->ReportSettingsSaveFailure(QString());
   }
 }
 

@@ -107,13 +107,13 @@ TOneInstance::~TOneInstance() {
 
 bool TOneInstance::Listening() const { return FServer && FServer->isListening(); }
 
-TOneInstance::TSendResult TOneInstance::Send(const QStringList& Params) {
+TOneInstance::TSendResult TOneInstance::Send(const QStringList& Params, int LeftOut) {
   QLocalSocket Socket;
   Socket.connectToServer(FSocketName);
   if (!Socket.waitForConnected(ConnectMs)) return TSendResult::srNoProgram;
   // Someone else's program under the name takes nothing of ours.
   if (!PeerIsUser(Socket)) return TSendResult::srRefused;
-  Socket.write(EncodeHandOver(Params));
+  Socket.write(EncodeHandOver(Params, LeftOut));
   while (Socket.bytesToWrite() > 0)
     if (!Socket.waitForBytesWritten(AnswerMs)) return TSendResult::srRefused;
   // The running program answers "1" once it has taken the list.
@@ -140,7 +140,8 @@ bool TOneInstance::Listen() {
 bool TOneInstance::Init(const QStringList& Args, const QString& CurrentDir) {
   if (FName.isEmpty() || FSocketName.isEmpty()) return true;
   const QStringList Params = HandOverParams(Args, CurrentDir);
-  switch (Send(Params)) {
+  const int LeftOut = HandOverLeftOut(Args);
+  switch (Send(Params, LeftOut)) {
     case TSendResult::srDelivered: return false;
     case TSendResult::srRefused: return true;
     case TSendResult::srNoProgram: break;
@@ -150,7 +151,7 @@ bool TOneInstance::Init(const QStringList& Args, const QString& CurrentDir) {
   QLockFile Lock(FName + QStringLiteral(".lock"));
   Lock.setStaleLockTime(LockWaitMs);
   Lock.tryLock(LockWaitMs);  // without the lock (a folder gone read-only) it goes on all the same
-  switch (Send(Params)) {
+  switch (Send(Params, LeftOut)) {
     case TSendResult::srDelivered: return false;
     case TSendResult::srRefused: return true;
     case TSendResult::srNoProgram: break;
@@ -194,6 +195,7 @@ void TOneInstance::ReadFrom(QLocalSocket* Socket) {
   if (State == THandOverReader::TState::tsMore) return;
   const bool Take = State == THandOverReader::TState::tsComplete && (!CanTakeHandOver || CanTakeHandOver());
   const QStringList Params = Take ? Reader.Params() : QStringList();
+  const int LeftOut = Take ? Reader.LeftOut() : 0;
   Socket->write(Take ? "1" : "0", 1);
   Socket->flush();
   Socket->disconnectFromServer();
@@ -201,9 +203,9 @@ void TOneInstance::ReadFrom(QLocalSocket* Socket) {
   // Opening files shows windows and boxes: not inside the socket's own signal.
   QMetaObject::invokeMethod(
       this,
-      [this, Params] {
+      [this, Params, LeftOut] {
         if (ShowOnNewInstance && OnBringToFront) OnBringToFront();
-        if (OnInstanceStarted) OnInstanceStarted(Params);
+        if (OnInstanceStarted) OnInstanceStarted(Params, LeftOut);
       },
       Qt::QueuedConnection);
 }

@@ -36,8 +36,9 @@ class TOneInstance : public QObject {
   // Asked in the running program when a list arrives: false refuses it (the later start
   // then opens its files itself). Unset: every well-formed list is taken.
   std::function<bool()> CanTakeHandOver;
-  // Called in the running program with the parameters of a later start.
-  std::function<void(const QStringList& Params)> OnInstanceStarted;
+  // Called in the running program with the parameters of a later start and the number
+  // of files that start left out of them.
+  std::function<void(const QStringList& Params, int LeftOut)> OnInstanceStarted;
   // Called before OnInstanceStarted when ShowOnNewInstance is set.
   std::function<void()> OnBringToFront;
   // How long a later start waits for the running program's answer, and how long the
@@ -60,7 +61,7 @@ class TOneInstance : public QObject {
   QString FSocketName;  // what the socket is opened with: the path, or a short way to it
   int FFolderFd = -1;   // the socket's folder, held open for a path too long
   QLocalServer* FServer = nullptr;
-  TSendResult Send(const QStringList& Params);
+  TSendResult Send(const QStringList& Params, int LeftOut);
   bool Listen();
   void NewConnection();
   void ReadFrom(QLocalSocket* Socket);

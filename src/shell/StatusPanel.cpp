@@ -1,6 +1,7 @@
 #include "shell/StatusPanel.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "controls/CanvasUtils.h"
 #include "controls/DlgColors.h"
@@ -22,7 +23,24 @@ TStatusPanel::TStatusPanel(Qt::Alignment Alignment, QWidget* Parent) : QFrame(Pa
 void TStatusPanel::SetText(const QString& Value) {
   if (Value == FText) return;
   FText = Value;
+  FitWidth();
   update();
+}
+
+void TStatusPanel::SetBaseWidth(int Value) {
+  FBaseWidth = std::max(0, Value);
+  FitWidth();
+}
+
+int TStatusPanel::WidthFor(const QString& Text) const {
+  // The text is drawn 2 pixels inside the contents on each side.
+  const QMargins M = contentsMargins();
+  return fontMetrics().horizontalAdvance(Text) + 4 + 2 * frameWidth() + M.left() + M.right();
+}
+
+void TStatusPanel::FitWidth() {
+  if (FBaseWidth <= 0) return;
+  setFixedWidth(std::max(FBaseWidth, WidthFor(FText)));
 }
 
 void TStatusPanel::SetOwnerDraw(bool Value) {

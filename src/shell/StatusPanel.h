@@ -13,7 +13,14 @@ class TStatusPanel : public QFrame {
   explicit TStatusPanel(Qt::Alignment Alignment, QWidget* Parent = nullptr);
 
   QString Text() const { return FText; }
+  // A text wider than the panel's base width widens the panel to show it whole; a
+  // narrower one gives the panel its base width back.
   void SetText(const QString& Value);
+  // The panel's width for short texts (0: the panel takes the room the bar gives it).
+  int BaseWidth() const { return FBaseWidth; }
+  void SetBaseWidth(int Value);
+  // The width that shows Text whole, frame and margins included.
+  int WidthFor(const QString& Text) const;
   // Drawn with the progress bar (only while a progress report runs).
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);
@@ -33,4 +40,6 @@ class TStatusPanel : public QFrame {
   Qt::Alignment FAlignment;
   bool FOwnerDraw = false;
   int FPercent = 0;
+  int FBaseWidth = 0;
+  void FitWidth();
 };

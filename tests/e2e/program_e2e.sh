@@ -1828,11 +1828,60 @@ step_one_road() {
   step_close "$dir/Glimmerwork.ini"
 }
 
+# --- Closing leaves the window in front active.
+
+# True when the main window's title names the picture $1.
+title_names() { xdotool getwindowname "$WID" | grep -q "\\[$1\\]"; }
+
+step_close_front() {
+  # Four pictures of four colours, opened maximised in that order; the Window menu brings
+  # the second, then the first to the front (its entries end the menu: Up from the first
+  # item wraps round to the last picture's). Ctrl+W closes the active picture: after each
+  # close the window then in front is the active one, so the next Ctrl+W closes it (its
+  # colour leaves the screen) and no window behind it.
+  local dir="$WORK/front" got=0
+  local -A colour=([a]="$PICTURE_COLOUR" [b]="#FF8800" [c]="#22AA22" [d]="#CC2222")
+  mkdir -p "$dir"
+  printf '[Params]\nMaximizeImgWin=1\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  for n in a b c d; do convert -size 120x80 "xc:${colour[$n]}" "$dir/$n.png"; done
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini a.png b.png c.png d.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 30 title_names d.png || fail "the last picture opened is not in front: $(xdotool getwindowname "$WID")"
+  front() {
+    focus_main
+    menu_key alt+n
+    # shellcheck disable=SC2046
+    xdotool key $(printf 'Up %.0s' $(seq "$1")) Return
+    poll 10 title_names "$2" || fail "the Window menu did not bring $2 to the front: $(xdotool getwindowname "$WID")"
+  }
+  front 3 b.png
+  front 4 a.png
+  gone() {
+    got=$(colour_pixels "front_$1_closed" "${colour[$1]}")
+    ((got < 50))
+  }
+  closes() {
+    focus_main
+    xdotool key ctrl+w
+    poll 5 gone "$1" || fail "Ctrl+W did not close $1.png, the window in front ($got pixels of it left)"
+    log "$1.png, the window in front, closed"
+  }
+  # Back to front the windows are c, d, b, a.
+  closes a
+  closes b
+  closes d
+  closes c
+  step_close "$dir/Glimmerwork.ini"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_save_other_format step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
 STEPS+=(step_several_copies step_one_road)
+STEPS+=(step_close_front)
 # GW_E2E_STEPS="step_display step_redo_key ..." runs only the steps named, in that order
 # (a later step that starts its own program needs only step_display before it).
 if [[ -n "${GW_E2E_STEPS:-}" ]]; then

@@ -57,8 +57,8 @@ TEST(TextStore, OneEntryPerGetterWithItsBuiltInValue) {
   }
   EXPECT_EQ(Names.size(), int(StoreTexts().size()));
   EXPECT_EQ(Variables.size(), int(StoreTexts().size()));
-  EXPECT_EQ(StoreTexts().size(), 950u);
-  EXPECT_EQ(WithBuiltIn, 302);
+  EXPECT_EQ(StoreTexts().size(), 952u);
+  EXPECT_EQ(WithBuiltIn, 304);
   // The print unit is a number, and the version is the loader's test: neither is a text.
   EXPECT_EQ(FindStoreText("GetTrPrnUnit"), nullptr);
   EXPECT_EQ(FindStoreText("GetCompatibility"), nullptr);
@@ -125,9 +125,11 @@ TEST(TextStore, ListedInTheOrderOfTheGetterList) {
       {947, "GetTrLblApplyLayerOptions", &GetTrLblApplyLayerOptions},
       {948, "GetTrStaLayerHidden", &GetTrStaLayerHidden},
       {949, "GetTrDlgGifOneFrame", &GetTrDlgGifOneFrame},
+      {950, "GetTrDlgSettingsNotSaved", &GetTrDlgSettingsNotSaved},
+      {951, "GetTrDlgFilesLeftOut", &GetTrDlgFilesLeftOut},
   };
   const std::vector<TStoreText>& Texts = StoreTexts();
-  ASSERT_EQ(Texts.size(), 950u);
+  ASSERT_EQ(Texts.size(), 952u);
   for (const Case& C : Cases) {
     EXPECT_STREQ(Texts[C.Index].Name, C.Getter) << C.Index;
     EXPECT_EQ(Texts[C.Index].Text, C.Text) << C.Getter;

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -286,6 +287,13 @@ TEST(SafeWrite, SettingsFileFailureRaisesAndKeepsTheOldFile) {
     TFileFaults Faults(Fault, 100);
     if (gwtest::FileFaultFails(Fault)) {
       EXPECT_THROW(Ini.UpdateFile(), EWriteError);
+      // The system's reason comes along, for the program to show in its own words.
+      if (Fault == TFileFault::DiskFull || Fault == TFileFault::ZeroWrite || Fault == TFileFault::WriteError) try {
+        Ini.UpdateFile();
+        ADD_FAILURE() << "written at the second try";
+      } catch (const EWriteError& E) {
+        EXPECT_EQ(E.Cause(), QString::fromLocal8Bit(std::strerror(gwtest::FileFaultErrno(Fault))));
+      }
       EXPECT_EQ(FileBytes(Path), Old);
       EXPECT_TRUE(Ini.Modified()) << "a failed save leaves the changes to write";
     } else {

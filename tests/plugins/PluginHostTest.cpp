@@ -131,6 +131,9 @@ TEST(PluginScan, HeaderFieldsAndGlyph) {
   ASSERT_TRUE(Invert.Glyph);
   EXPECT_EQ(Invert.Glyph->Width(), 19);
   EXPECT_EQ(GetBitmapPixel(*Invert.Glyph, 3, 3), RGB(200, 40, 40));
+  // The corner pixel's colour is the one left out.
+  EXPECT_EQ(Invert.Glyph->TransparentColor(), RGB(255, 0, 255));
+  EXPECT_NE(Invert.Glyph->TransparentColor(), GetBitmapPixel(*Invert.Glyph, 9, 9));
   // No picture from a plug-in that gives none.
   EXPECT_FALSE(ItemOf("ImageWiden").Glyph);
   // Reserved "7" is this interface too; "6" is not.

@@ -54,7 +54,7 @@ class AlphaEdgeCommands : public ShellTest {
     MakeLayer([](int x, int y) { return x >= 6 + y / 3 && x < 24 && y >= 4 && y < 16 ? clBlack : clWhite; });
   }
   void ShowSelection(const TRect& R) {
-    TNewImgForm* D = Form->ActiveDocument();
+    TNewImgForm* D = Form->EnfantActif();
     D->Sel->setVisible(true);
     D->Sel->SetBmpSelRect(R);
   }

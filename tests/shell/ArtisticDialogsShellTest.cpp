@@ -101,8 +101,8 @@ TEST_F(ArtisticShell, WatercolourFromItsMenuItemIsOneStepThatUndoAndRepeatWalk) 
 TEST_F(ArtisticShell, GridInsideTheSelectionStrokesItsOutline) {
   MakeForm();
   const auto Pic = OpenPicture(60, 50);
-  Form->ActiveDocument()->Sel->setVisible(true);
-  Form->ActiveDocument()->Sel->SetBmpSelRect(TRect(10, 8, 50, 44));
+  Form->EnfantActif()->Sel->setVisible(true);
+  Form->EnfantActif()->Sel->SetBmpSelRect(TRect(10, 8, 50, 44));
   Item("MenuFiltreQuadrillage")->trigger();
   auto* Grid = dynamic_cast<TGridForm*>(Form->DialogueForm());
   ASSERT_NE(Grid, nullptr);

@@ -29,6 +29,7 @@
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
 #include "shell/BatchCommands.h"
+#include "shell/Commun.h"
 #include "shell/ShellFixture.h"
 #include "shell/StatusPanel.h"
 #include "controls/Spin2.h"
@@ -271,11 +272,17 @@ TEST_F(BatchDialogTest, ThePicturesShowInOneWindowNamedAfterTheirOutput) {
     EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->Document()->Background()));
     EXPECT_EQ(Doc->UndoList().Count(), 0);
     EXPECT_FALSE(Doc->Modified());
+    // A picture of the disk as any opened one: the explorer follows it, Save writes it
+    // in place, and the properties read the folder and size of the file.
+    EXPECT_TRUE(Doc->IsFileSource());
+    const QString Info = ImageInfoText().remove(u'\r');
+    EXPECT_FALSE(Info.contains(GetTrLblNoSaved)) << Info.toStdString();
+    EXPECT_TRUE(Info.contains(QDir::cleanPath(Export))) << Info.toStdString();
     EXPECT_TRUE(Form->StatusPanels[3]->Text().contains(QFileInfo(Shown).fileName()))
         << Form->StatusPanels[3]->Text().toStdString();
   }
   // Closed by the user, the window is forgotten; the next run opens another.
-  ASSERT_TRUE(Form->FermerImage(Form->ActiveDocument(), true));
+  ASSERT_TRUE(Form->FermerImage(Form->EnfantActif(), true));
   EXPECT_EQ(D->BatchDocument(), nullptr);
   ASSERT_TRUE(D->GoToPage(0));
   ASSERT_TRUE(D->GoToPage(7));

@@ -57,7 +57,7 @@ class CommandRows : public DialogShellTest {
     Form->Image()->SetLayerIndex(0);
   }
   void ShowSelection(const TRect& R) {
-    TNewImgForm* D = Form->ActiveDocument();
+    TNewImgForm* D = Form->EnfantActif();
     D->Sel->SetBmpSelRect(R);
     D->Sel->setVisible(true);
     D->UneSelection = true;

@@ -466,7 +466,7 @@ TEST_F(CompanionShell, ScanOpensAnUntitledDocumentWithItsResolution) {
     Button->trigger();
     WaitReleased();
     ASSERT_EQ(Form->Documents().size(), Docs + 1);
-    TNewImgForm* D = Form->ActiveDocument();
+    TNewImgForm* D = Form->EnfantActif();
     ASSERT_EQ(Form->LeFond()->Width(), 30);
     ASSERT_EQ(Form->LeFond()->Height(), 20);
     EXPECT_EQ(PixelAt(*Form->LeFond(), 3, 2), RGB(24, 24, 77));

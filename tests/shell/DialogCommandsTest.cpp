@@ -355,7 +355,7 @@ TEST_F(DialogCommands, OtherWindowsAreLockedWhileADialogIsRegistered) {
   MakeForm();
   TNewImgForm* First = OpenImage(24, 16);
   TNewImgForm* Second = OpenImage(30, 20);
-  ASSERT_EQ(Form->ActiveDocument(), Second);
+  ASSERT_EQ(Form->EnfantActif(), Second);
   Item("MenuFiltreFlouGauss")->trigger();
   ASSERT_TRUE(Form->DialogueForm());
   EXPECT_FALSE(First->isEnabled());
@@ -406,13 +406,13 @@ TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
   for (const TRoad& R : Roads) {
     SCOPED_TRACE(R.Name);
     A->BringMDIToFront();
-    ASSERT_EQ(Form->ActiveDocument(), A);
+    ASSERT_EQ(Form->EnfantActif(), A);
     R.Go();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form->ActiveDocument(), B) << "without a dialog the road activates the window";
+    EXPECT_EQ(Form->EnfantActif(), B) << "without a dialog the road activates the window";
   }
   A->BringMDIToFront();
-  ASSERT_EQ(Form->ActiveDocument(), A);
+  ASSERT_EQ(Form->EnfantActif(), A);
   Item("MenuReglageLum")->trigger();
   auto* Lum = dynamic_cast<TLumForm*>(Form->DialogueForm());
   ASSERT_NE(Lum, nullptr);
@@ -423,7 +423,7 @@ TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
     SCOPED_TRACE(R.Name);
     R.Go();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form->ActiveDocument(), A);
+    EXPECT_EQ(Form->EnfantActif(), A);
     EXPECT_EQ(Form->ClientArea->activeSubWindow(), A->SubWindow());
     EXPECT_TRUE(Lum->isVisible());
   }
@@ -431,7 +431,7 @@ TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
   Lum->BApercuClick();
   EXPECT_FALSE(SameBitmaps(*PicA, *Background(A))) << "the preview shows on the dialog's image";
   Lum->BOkClick();
-  EXPECT_EQ(Form->ActiveDocument(), A);
+  EXPECT_EQ(Form->EnfantActif(), A);
   EXPECT_EQ(A->ListeUndo().Count(), 1);
   EXPECT_FALSE(SameBitmaps(*PicA, *Background(A)));
   EXPECT_EQ(B->ListeUndo().Count(), 0);
@@ -442,7 +442,7 @@ TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
   // The dialog closed, the other window is free again.
   EXPECT_TRUE(B->SubWindow()->isEnabled());
   B->BringMDIToFront();
-  EXPECT_EQ(Form->ActiveDocument(), B);
+  EXPECT_EQ(Form->EnfantActif(), B);
 }
 
 // Should another image become the active one all the same while a dialog is open, the
@@ -465,7 +465,7 @@ TEST_F(DialogCommands, ADialogsPassesGoToItsOwnImageWhateverIsActive) {
     Lum->TBN->setValue(Lum->TBN->value() + 40);
     DocumentWorkspace().SetActive(B->Document());
     Lum->BApercuClick();
-    EXPECT_EQ(Form->ActiveDocument(), A);
+    EXPECT_EQ(Form->EnfantActif(), A);
     EXPECT_FALSE(SameBitmaps(*PicA, *Background(A)));
     EXPECT_TRUE(SameBitmaps(*PicB, *Background(B)));
     DocumentWorkspace().SetActive(B->Document());
@@ -474,7 +474,7 @@ TEST_F(DialogCommands, ADialogsPassesGoToItsOwnImageWhateverIsActive) {
     else
       qobject_cast<QDialog*>(Form->DialogueForm())->reject();
     EXPECT_EQ(Form->DialogueForm(), nullptr);
-    EXPECT_EQ(Form->ActiveDocument(), A);
+    EXPECT_EQ(Form->EnfantActif(), A);
     EXPECT_EQ(A->ListeUndo().Count(), Ok ? 1 : 0);
     EXPECT_EQ(SameBitmaps(*PicA, *Background(A)), !Ok) << "Cancel takes the preview back from the dialog's image";
     EXPECT_EQ(B->ListeUndo().Count(), 0);

@@ -131,7 +131,7 @@ TEST_F(ExplorerShellTest, TheStripFollowsTheActiveImage) {
   EXPECT_EQ(Files(E), QStringList({A}));
   EXPECT_TRUE(E->BtnImg->isEnabled());
   Form->Ouvrir(B, true, true);
-  TNewImgForm* DocB = Form->ActiveDocument();
+  TNewImgForm* DocB = Form->EnfantActif();
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
   ASSERT_TRUE(WaitScan(E));
   EXPECT_EQ(Files(E).size(), 2);

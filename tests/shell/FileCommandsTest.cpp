@@ -103,7 +103,7 @@ class FileCommandsTest : public ShellTest {
     });
   }
 
-  const TBitmap* Background() const { return Form->ActiveDocument()->Image()->Layers()->GetItem(0)->Bitmap(); }
+  const TBitmap* Background() const { return Form->EnfantActif()->Image()->Layers()->GetItem(0)->Bitmap(); }
 };
 
 // --- Opening every format.
@@ -129,7 +129,7 @@ TEST_F(FileCommandsTest, EveryFormatOpensThroughTheOpenCommand) {
     const size_t Before = F->Documents().size();
     OpenThroughMenu(PathOf(C.Name));
     ASSERT_EQ(F->Documents().size(), Before + 1);
-    TNewImgForm* D = F->ActiveDocument();
+    TNewImgForm* D = F->EnfantActif();
     EXPECT_EQ(D->NomFichier(), PathOf(C.Name));
     EXPECT_EQ(D->Caption(), QString::fromLatin1(C.Name));
     ASSERT_EQ(D->Image()->Layers()->Count(), 1);
@@ -154,7 +154,7 @@ TEST_F(FileCommandsTest, EachFormatSavedThroughSaveAsReopensTheSame) {
     Pick = PathOf(QStringLiteral("copy.%1").arg(QString::fromLatin1(Ext)));
     F->MenuFichierEnregistrerSous->trigger();
     ASSERT_TRUE(QFileInfo::exists(Pick));
-    EXPECT_EQ(F->ActiveDocument()->NomFichier(), Pick);
+    EXPECT_EQ(F->EnfantActif()->NomFichier(), Pick);
     F->MenuFichierFermer->trigger();
     ASSERT_TRUE(F->Documents().empty()) << "saved: closing asks nothing";
     OpenThroughMenu(PathOf(QStringLiteral("copy.%1").arg(QString::fromLatin1(Ext))));
@@ -216,7 +216,7 @@ TEST_F(FileCommandsTest, LayeredFileOfEveryLayerKindSavesAndReopensWhole) {
 
   OpenThroughMenu(PathOf("layers.gwi"));
   ASSERT_EQ(F->Documents().size(), 1u) << Messages.join(u'|').toStdString();
-  TMyImageLayered* Back = F->ActiveDocument()->Image();
+  TMyImageLayered* Back = F->EnfantActif()->Image();
   ASSERT_EQ(Back->Layers()->Count(), 5) << "every layer, not an empty picture";
   // A text layer is stored without pixels: they come back once it renders.
   Back->MergeLayersForPreview(false);
@@ -312,7 +312,7 @@ TEST_F(FileCommandsTest, AnimatedGifOpensAsOneLayerPerFrame) {
   TMainForm* F = MakeForm();
   OpenThroughMenu(PathOf("anim.gif"));
   ASSERT_EQ(F->Documents().size(), 1u) << Messages.join(u'|').toStdString();
-  const TLayerList* L = F->ActiveDocument()->Image()->Layers();
+  const TLayerList* L = F->EnfantActif()->Image()->Layers();
   ASSERT_EQ(L->Count(), 4);
   const TLayerItem* Bkg = L->GetItem(0);
   EXPECT_EQ(Bkg->Caption, QStringLiteral("#0"));
@@ -369,7 +369,7 @@ TEST_F(FileCommandsTest, AnimatedGifOfAbsurdSizeIsRefusedWithTheMessage) {
       EXPECT_EQ(Messages, QStringList{QString(LibOeMsgErrorOpening).replace(QStringLiteral("%s"), PathOf(C.Name))});
     } else {
       ASSERT_TRUE(F->UneImage());
-      EXPECT_EQ(F->ActiveDocument()->Image()->Layers()->Count(), 3);
+      EXPECT_EQ(F->EnfantActif()->Image()->Layers()->Count(), 3);
       EXPECT_TRUE(Messages.isEmpty());
     }
   }
@@ -396,7 +396,7 @@ TEST_F(FileCommandsTest, AHiddenGifFrameCurrentSaysWhyAdjustAndFilterAreGreyed) 
   TMainForm* F = MakeForm();
   OpenThroughMenu(PathOf("anim.gif"));
   ASSERT_EQ(F->Documents().size(), 1u) << Messages.join(u'|').toStdString();
-  TMyImageLayered* Img = F->ActiveDocument()->Image();
+  TMyImageLayered* Img = F->EnfantActif()->Image();
   ASSERT_EQ(Img->Layers()->Count(), 4);
   QAction* Blur = F->findChild<QAction*>(QStringLiteral("MenuFiltreFlouGauss"));
   ASSERT_NE(Blur, nullptr);
@@ -562,7 +562,7 @@ TEST_F(FileCommandsTest, Force16MMakesIndexedAndKeyedImagesTrueColour) {
     ASSERT_EQ(F->Documents().size(), 2u);
     if (Force) {
       EXPECT_EQ(F->NbCouleurs(), 16777216);
-      const TLayerItem* Bkg = F->ActiveDocument()->Image()->Layers()->GetItem(0);
+      const TLayerItem* Bkg = F->EnfantActif()->Image()->Layers()->GetItem(0);
       EXPECT_FALSE(Bkg->Bitmap()->Transparent);
       ASSERT_FALSE(Bkg->Mask()->Empty());
       for (int y = 0; y < 6; ++y)
@@ -606,7 +606,7 @@ TEST_F(FileCommandsTest, SaveCommandKeyAndButtonFollowTheDocument) {
   QApplication::setActiveWindow(F);
   QTest::keyClick(F, Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(Dialogs.isEmpty());
-  EXPECT_FALSE(F->ActiveDocument()->Modified());
+  EXPECT_FALSE(F->EnfantActif()->Modified());
   EXPECT_FALSE(F->BtnEnregistrer->isEnabled());
   TBitmap Back;
   QString Name = PathOf("s.png");
@@ -671,8 +671,8 @@ TEST_F(FileCommandsTest, SaveInFolderProposesTheNameThere) {
     EXPECT_TRUE(QFileInfo::exists(C.Proposed));
     EXPECT_TRUE(Messages.isEmpty()) << "no format question" << Messages.join(u'|').toStdString();
     EXPECT_EQ(F->ListeFichiers, Recent) << "Save in folder leaves the recent list alone";
-    EXPECT_EQ(F->ActiveDocument()->Caption(), QStringLiteral("shot.bmp")) << "and the title";
-    F->FermerImage(F->ActiveDocument(), true);
+    EXPECT_EQ(F->EnfantActif()->Caption(), QStringLiteral("shot.bmp")) << "and the title";
+    F->FermerImage(F->EnfantActif(), true);
   }
 }
 
@@ -701,7 +701,7 @@ TEST_F(FileCommandsTest, RecentFilesMenuShowsTheListAndOpensItsFiles) {
   ASSERT_EQ(F->Documents().size(), 2u);
   F->MenuFichierRecent[2]->trigger();
   ASSERT_EQ(F->Documents().size(), 3u);
-  EXPECT_EQ(F->ActiveDocument()->NomFichier(), PathOf("a.png"));
+  EXPECT_EQ(F->EnfantActif()->NomFichier(), PathOf("a.png"));
   EXPECT_EQ(F->ListeFichiers.value(0), PathOf("a.png"));
 }
 
@@ -718,8 +718,8 @@ TEST_F(FileCommandsTest, RelativePathBecomesAbsolute) {
   F->Ouvrir(QStringLiteral("./sub/../rel.png"), true, true);
   QDir::setCurrent(Old);
   ASSERT_EQ(F->Documents().size(), 1u) << "the same file, named another way";
-  EXPECT_EQ(F->ActiveDocument()->NomFichier(), PathOf("rel.png"));
-  EXPECT_EQ(F->ActiveDocument()->Caption(), QStringLiteral("rel.png"));
+  EXPECT_EQ(F->EnfantActif()->NomFichier(), PathOf("rel.png"));
+  EXPECT_EQ(F->EnfantActif()->Caption(), QStringLiteral("rel.png"));
   EXPECT_EQ(F->ListeFichiers, QStringList{PathOf("rel.png")});
   // Opened again from the dialog, by its full name: the already-open warning.
   Messages.clear();
@@ -755,7 +755,7 @@ TEST_F(FileCommandsTest, CloseKeysCloseTheActiveDocumentAskingToSave) {
     QApplication::setActiveWindow(F);
     QTest::keySequence(F, Key);
     ASSERT_EQ(F->Documents().size(), 1u);
-    EXPECT_NE(F->ActiveDocument(), Second) << "the active one went";
+    EXPECT_NE(F->EnfantActif(), Second) << "the active one went";
     // A changed image asks; Cancel keeps it open.
     F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Point"));
     Messages.clear();

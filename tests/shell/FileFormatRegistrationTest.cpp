@@ -102,7 +102,7 @@ class FileFormatRegistration : public DialogShellTest {
     DialogShellTest::TearDown();
   }
   QString PathOf(const QString& Name) const { return QDir::cleanPath(Dir.filePath(Name)); }
-  const TBitmap* Background() const { return Form->ActiveDocument()->Image()->Layers()->GetItem(0)->Bitmap(); }
+  const TBitmap* Background() const { return Form->EnfantActif()->Image()->Layers()->GetItem(0)->Bitmap(); }
   void Choose(const QString& Name, QAction* Item) {
     Pick = Name;
     Item->trigger();
@@ -127,7 +127,7 @@ TEST_F(FileFormatRegistration, ANewFormatSavesAndOpensThroughTheFileMenu) {
 
     Choose(PathOf("copy.toy"), F->MenuFichierEnregistrerSous);
     EXPECT_TRUE(Filters.back().contains(ToyEntry)) << "the save dialog offers it";
-    EXPECT_EQ(F->ActiveDocument()->NomFichier(), PathOf("copy.toy"));
+    EXPECT_EQ(F->EnfantActif()->NomFichier(), PathOf("copy.toy"));
     QFile Written(PathOf("copy.toy"));
     ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Written.read(4) == "TOY1") << "written by the format's own writer";
@@ -268,7 +268,7 @@ TEST_F(FileFormatRegistration, AFormatWithFramesOpensThemAsLayers) {
     SCOPED_TRACE(Name);
     Choose(PathOf(QString::fromLatin1(Name)), F->MenuFichierOuvrir);
     ASSERT_EQ(F->Documents().size(), 1u);
-    TMyImageLayered* Img = F->ActiveDocument()->Image();
+    TMyImageLayered* Img = F->EnfantActif()->Image();
     ASSERT_EQ(Img->Layers()->Count(), 3) << "the first picture and two frames";
     EXPECT_TRUE(SameBitmaps(*Pic, *Background()));
     EXPECT_TRUE(SameBitmaps(*TestPicture(5, 4, 2), *Img->Layers()->GetItem(2)->Bitmap()));

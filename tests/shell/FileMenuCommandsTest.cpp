@@ -50,7 +50,7 @@ class FileMenuCommandsTest : public ShellTest {
 TEST_F(FileMenuCommandsTest, RevertReopensOnlyOnYes) {
   const QString A = Picture(QStringLiteral("a.png"), qRgb(255, 0, 0));
   Form->Ouvrir(A, true, true);
-  TNewImgForm* Doc = Form->ActiveDocument();
+  TNewImgForm* Doc = Form->EnfantActif();
   Paint(clLime);
   // No, and the close box or Escape, keep the edits.
   for (int Refusal : {mrNo, mrCancel}) {
@@ -63,7 +63,7 @@ TEST_F(FileMenuCommandsTest, RevertReopensOnlyOnYes) {
   Answer = mrYes;
   Form->MenuFichierRetablirClick();
   EXPECT_EQ(Shown(), clRed);
-  EXPECT_EQ(Form->ActiveDocument(), Doc);
+  EXPECT_EQ(Form->EnfantActif(), Doc);
   EXPECT_EQ(Form->Documents().size(), 1u);
   EXPECT_EQ(Form->ListeFichiers, QStringList{A});
   EXPECT_FALSE(Form->FlagRetablir);
@@ -86,7 +86,7 @@ TEST_F(FileMenuCommandsTest, FolderNavigationReplacesTheImageInItsWindow) {
   const QString B = Picture(QStringLiteral("b.png"), qRgb(0, 255, 0));
   const QString C = Picture(QStringLiteral("c.png"), qRgb(0, 0, 255));
   Form->Ouvrir(B, true, true);
-  TNewImgForm* Doc = Form->ActiveDocument();
+  TNewImgForm* Doc = Form->EnfantActif();
   const struct {
     int Tag;
     bool Loop;
@@ -102,7 +102,7 @@ TEST_F(FileMenuCommandsTest, FolderNavigationReplacesTheImageInItsWindow) {
     Form->MenuNaviguerClick(S.Tag);
     EXPECT_EQ(Form->NomFichier(), S.Expected) << S.Tag;
     EXPECT_EQ(Shown(), S.Colour) << S.Tag;
-    EXPECT_EQ(Form->ActiveDocument(), Doc);
+    EXPECT_EQ(Form->EnfantActif(), Doc);
     EXPECT_EQ(Form->Documents().size(), 1u);
   }
   EXPECT_FALSE(Form->FlagNaviguer);
@@ -153,12 +153,12 @@ TEST_F(LayerProgramTest, SelectedPartGoesWithItsTransparencyToTheProgram) {
   // Mask byte 200 at (3, 2): alpha 55 in the file.
   uint8_t* Row = static_cast<uint8_t*>(M->ScanLine(2)) + 3 * 3;
   Row[0] = Row[1] = Row[2] = 200;
-  TSelectionControl* S = Form->ActiveDocument()->Sel;
+  TSelectionControl* S = Form->EnfantActif()->Sel;
   S->SetShape(TMyShape::ssRect);
   S->SetInvert(false);
   S->SetBmpSelRect(TRect(2, 1, 6, 4));
   S->setVisible(true);
-  Form->ActiveDocument()->UneSelection = true;
+  Form->EnfantActif()->UneSelection = true;
 
   Form->SetLayerEditProgram(Editor);
   ASSERT_EQ(MainSettings.LayerSoft, Editor);
@@ -193,12 +193,12 @@ TEST_F(LayerProgramTest, SelectedPartGoesWithItsTransparencyToTheProgram) {
 TEST_F(LayerProgramTest, TheSelectionsShapeGoesAsTransparency) {
   auto B = gwtest::SolidBitmap(40, 30, clRed);
   Form->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
-  TSelectionControl* S = Form->ActiveDocument()->Sel;
+  TSelectionControl* S = Form->EnfantActif()->Sel;
   S->SetShape(TMyShape::ssEllipse);
   S->SetInvert(false);
   S->SetBmpSelRect(TRect(4, 2, 36, 26));
   S->setVisible(true);
-  Form->ActiveDocument()->UneSelection = true;
+  Form->EnfantActif()->UneSelection = true;
   Form->SetLayerEditProgram(Editor);
   Form->MenuOuvrirCalqueAvec1Click();
   ASSERT_EQ(Started.size(), 1);

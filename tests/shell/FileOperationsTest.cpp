@@ -163,7 +163,7 @@ TEST_F(FileOperationsTest, MoveTakesTheDocumentAndTheRecentListAlong) {
   EXPECT_FALSE(QFileInfo::exists(A));
   EXPECT_TRUE(QFileInfo::exists(Target));
   EXPECT_EQ(Form->NomFichier(), Target);
-  EXPECT_EQ(Form->ActiveDocument()->Caption(), QStringLiteral("a.png"));
+  EXPECT_EQ(Form->EnfantActif()->Caption(), QStringLiteral("a.png"));
   EXPECT_EQ(Form->ListeFichiers, QStringList{Target});
 }
 
@@ -178,7 +178,7 @@ TEST_F(FileOperationsTest, RenameKeepsTheExtensionWhateverIsTyped) {
   EXPECT_TRUE(QFileInfo::exists(Target));
   EXPECT_FALSE(QFileInfo::exists(A));
   EXPECT_EQ(Form->NomFichier(), Target);
-  EXPECT_EQ(Form->ActiveDocument()->Caption(), QStringLiteral("new.jpg.png"));
+  EXPECT_EQ(Form->EnfantActif()->Caption(), QStringLiteral("new.jpg.png"));
   EXPECT_EQ(Form->ListeFichiers, QStringList{Target});
 }
 
@@ -233,12 +233,12 @@ TEST_F(FileOperationsTest, DeleteOneOfSeveralShowsTheNextInTheSameWindow) {
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"), qRgb(255, 0, 0));
   const QString B = Picture(QStringLiteral("f"), QStringLiteral("b.png"), qRgb(0, 0, 255));
   Form->Ouvrir(A, true, true);
-  TNewImgForm* Doc = Form->ActiveDocument();
+  TNewImgForm* Doc = Form->EnfantActif();
   EXPECT_EQ(FileOperation(QString(), A, TFileOperation::foDelete), A);
   EXPECT_FALSE(QFileInfo::exists(A));
   EXPECT_TRUE(QFileInfo::exists(Session.DataHome() + QStringLiteral("/Trash/files/a.png")));
   ASSERT_EQ(Form->Documents().size(), 1u);
-  EXPECT_EQ(Form->ActiveDocument(), Doc);
+  EXPECT_EQ(Form->EnfantActif(), Doc);
   EXPECT_EQ(Form->NomFichier(), B);
   EXPECT_EQ(Form->LeFond()->Canvas()->Pixel(0, 0), clBlue);
 }
@@ -249,7 +249,7 @@ TEST_F(FileOperationsTest, DeleteTheLastImageClosesItsWindowWithoutQuestion) {
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"));
   Form->Ouvrir(A, true, true);
   Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
-  ASSERT_TRUE(Form->ActiveDocument()->Modified());
+  ASSERT_TRUE(Form->EnfantActif()->Modified());
   EXPECT_EQ(FileOperation(QString(), A, TFileOperation::foDelete), A);
   EXPECT_TRUE(Form->Documents().empty());
   EXPECT_TRUE(Form->ListeFichiers.isEmpty());

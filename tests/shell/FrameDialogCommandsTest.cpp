@@ -158,7 +158,7 @@ class FrameDialogCommands : public DialogShellTest {
   }
 
   void ShowSelection(TMyShape Shape, const TRect& R) {
-    TNewImgForm* D = Form->ActiveDocument();
+    TNewImgForm* D = Form->EnfantActif();
     D->Sel->SetShape(Shape);
     D->Sel->SetBmpSelRect(R);
     AfficherSelection(Form.get());

@@ -82,7 +82,7 @@ TEST_F(FullScreenViewTest, SlideshowWalksTheFolderAtItsIntervalAndLoops) {
   const QString B = Picture(QStringLiteral("b.png"), qRgb(0, 255, 0));
   const QString C = Picture(QStringLiteral("c.png"), qRgb(0, 0, 255));
   Form->Ouvrir(A, true, true);
-  TNewImgForm* Doc = Form->ActiveDocument();
+  TNewImgForm* Doc = Form->EnfantActif();
   InFullScreen([&](TPeForm* V) {
     EXPECT_TRUE(V->PopPeDiaporama->isEnabled());
     EXPECT_FALSE(V->SlideshowRunning());
@@ -105,7 +105,7 @@ TEST_F(FullScreenViewTest, SlideshowWalksTheFolderAtItsIntervalAndLoops) {
       Tick(V, S.Ms);
       EXPECT_EQ(Form->NomFichier(), S.File) << S.Ms;
       EXPECT_EQ(ShownColour(V), S.Colour) << S.Ms;
-      EXPECT_EQ(Form->ActiveDocument(), Doc);
+      EXPECT_EQ(Form->EnfantActif(), Doc);
     }
     // A shorter interval from the menu.
     V->PopPeDelay[0]->trigger();
@@ -177,7 +177,7 @@ TEST_F(FullScreenViewTest, AnUntitledImageNeverChanges) {
   Picture(QStringLiteral("a.png"), qRgb(255, 0, 0));
   auto Bmp = gwtest::SolidBitmap(40, 30, clYellow);
   Form->NouvelleImage(Bmp.get(), QString(), TImageSourceType::srcNew, 0);
-  TNewImgForm* Doc = Form->ActiveDocument();
+  TNewImgForm* Doc = Form->EnfantActif();
   const QString Untitled = Form->NomFichier();
   InFullScreen([&](TPeForm* V) {
     EXPECT_FALSE(V->PopPeDiaporama->isEnabled());
@@ -186,7 +186,7 @@ TEST_F(FullScreenViewTest, AnUntitledImageNeverChanges) {
     EXPECT_TRUE(V->PopPeDiaporama->isChecked());
     for (int i = 0; i < 4; ++i) Tick(V, 3000);
     Key(V, Qt::Key_PageDown);
-    EXPECT_EQ(Form->ActiveDocument(), Doc);
+    EXPECT_EQ(Form->EnfantActif(), Doc);
     EXPECT_EQ(Form->Documents().size(), 1u);
     EXPECT_EQ(Form->NomFichier(), Untitled);
     EXPECT_EQ(ShownColour(V), clYellow);

@@ -175,7 +175,7 @@ TEST_F(LaterStartTest, AMessageBegunAndNeverFinishedIsDropped) {
   TOneInstance Running(nullptr, SingleInstanceServerOverride);
   Running.ReadTimeoutMs = 200;
   QStringList Got;
-  Running.OnInstanceStarted = [&](const QStringList& P) { Got = P; };
+  Running.OnInstanceStarted = [&](const QStringList& P, int) { Got = P; };
   ASSERT_TRUE(Running.Init({}, Dir.path()));
   std::atomic<bool> Dropped{false};
   std::thread Client([&] {
@@ -227,7 +227,7 @@ TEST(HandOverRace, TwoStartsOnADeadProgramsSocketEndAsOneProgram) {
     auto Run = [&](TStart* S) {
       while (!Go) std::this_thread::yield();
       TOneInstance Link(nullptr, Name);
-      Link.OnInstanceStarted = [S](const QStringList& P) {
+      Link.OnInstanceStarted = [S](const QStringList& P, int) {
         std::lock_guard<std::mutex> G(S->Lock);
         S->Got = P;
       };
@@ -348,7 +348,7 @@ TEST(HandOverLongPath, APathTooLongForASocketStillMakesOneProgram) {
   const QString Name = Long + QStringLiteral("/link");
   TOneInstance First(nullptr, Name);
   QStringList Got;
-  First.OnInstanceStarted = [&](const QStringList& P) { Got = P; };
+  First.OnInstanceStarted = [&](const QStringList& P, int) { Got = P; };
   ASSERT_TRUE(First.Init({}, Dir.path()));
   ASSERT_TRUE(First.Listening());
   bool Result = true;
@@ -385,7 +385,7 @@ TEST(HandOverLongPath, ANameTakenFirstElsewhereChangesNothing) {
   ASSERT_EQ(lstat(QFile::encodeName(Name).constData(), &St), 0);
   EXPECT_TRUE(S_ISSOCK(St.st_mode));
   QStringList Got;
-  First.OnInstanceStarted = [&](const QStringList& P) { Got = P; };
+  First.OnInstanceStarted = [&](const QStringList& P, int) { Got = P; };
   bool Result = true;
   std::atomic<bool> Done{false};
   std::thread Later([&] {

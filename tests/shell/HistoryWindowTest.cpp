@@ -167,7 +167,7 @@ TEST_F(HistoryWindow, FollowsTheActiveImageAndJumpsOnlyOnIt) {
   const auto StatesA = States;
   TNewImgForm* B = OpenWithSteps(QStringLiteral("/p/b.png"), 6);
   const auto StatesB = States;
-  ASSERT_EQ(Form->ActiveDocument(), B);
+  ASSERT_EQ(Form->EnfantActif(), B);
   THistoForm* H = OpenHistory();
   Jump(2);
   EXPECT_TRUE(StateOf(B->Image()) == StatesB[2]);
@@ -177,7 +177,7 @@ TEST_F(HistoryWindow, FollowsTheActiveImageAndJumpsOnlyOnIt) {
   auto Pic = TestPicture(16, 12, 12);
   TNewImgForm* C = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/c.png"), TImageSourceType::srcFile, 0);
   QCoreApplication::processEvents();
-  ASSERT_EQ(Form->ActiveDocument(), C);
+  ASSERT_EQ(Form->EnfantActif(), C);
   EXPECT_EQ(H->Watched(), &C->ListeUndo());
   EXPECT_EQ(H->Lines(), QStringList{QStringLiteral("<Aucun>")});
   EXPECT_FALSE(H->BUndoRedo->isEnabled());
@@ -195,7 +195,7 @@ TEST_F(HistoryWindow, FollowsTheActiveImageAndJumpsOnlyOnIt) {
   // C closed: B is active again and shown where it was left.
   ASSERT_TRUE(Form->FermerImage(C, true));
   QCoreApplication::processEvents();
-  ASSERT_EQ(Form->ActiveDocument(), B);
+  ASSERT_EQ(Form->EnfantActif(), B);
   EXPECT_EQ(H->Watched(), &B->ListeUndo());
   EXPECT_EQ(H->Lines(), Expected(QStringLiteral("<Aucun>")));
   EXPECT_EQ(H->UndoIndex(), 2);
@@ -207,7 +207,7 @@ TEST_F(HistoryWindow, FollowsTheActiveImageAndJumpsOnlyOnIt) {
   // Closed, A made active, opened again: A's list.
   H->BOk->click();
   A->BringMDIToFront();
-  ASSERT_EQ(Form->ActiveDocument(), A);
+  ASSERT_EQ(Form->EnfantActif(), A);
   OpenHistory();
   EXPECT_EQ(H->Watched(), &A->ListeUndo());
   EXPECT_EQ(H->UndoIndex(), 5);
@@ -263,7 +263,7 @@ TEST_F(HistoryWindow, AClosedImageIsForgottenAndTheNextOneShown) {
   // B closed without a question: the window shows the image made active after it.
   ASSERT_TRUE(Form->FermerImage(B, true));
   QCoreApplication::processEvents();
-  ASSERT_EQ(Form->ActiveDocument(), A);
+  ASSERT_EQ(Form->EnfantActif(), A);
   EXPECT_EQ(H->Watched(), &A->ListeUndo());
   EXPECT_EQ(H->UndoIndex(), 5);
   EXPECT_EQ(H->Lines(), Expected(QStringLiteral("<Aucun>")));

@@ -52,7 +52,7 @@ class ImageCropCommands : public ShellTest {
     Img()->SetLayerIndex(0);
   }
   void ShowSelection(const TRect& R, TMyShape Shape = TMyShape::ssRect) {
-    TNewImgForm* D = Form->ActiveDocument();
+    TNewImgForm* D = Form->EnfantActif();
     D->Sel->SetShape(Shape);
     D->Sel->setVisible(true);
     D->Sel->SetBmpSelRect(R);
@@ -153,7 +153,7 @@ TEST_F(ImageCropCommands, FirstCropWithoutSelectionProposesOne) {
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(StateOf(Img()) == Before);
   ASSERT_TRUE(Form->SelVisible());
-  EXPECT_EQ(Form->ActiveDocument()->Sel->BmpSelRect(), TRect(2, 2, W - 2, H - 2));
+  EXPECT_EQ(Form->EnfantActif()->Sel->BmpSelRect(), TRect(2, 2, W - 2, H - 2));
   Trigger("MenuImageRecadrer");
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(Layer(0)->Bitmap()->Width(), W - 4);

@@ -49,8 +49,8 @@ TEST_F(ImageMenusWalk, UnboundItemsStayDisabledInEveryState) {
   const std::vector<std::function<void()>> States = {
       [] {},
       [this] {
-        Form->ActiveDocument()->Sel->setVisible(true);
-        Form->ActiveDocument()->Sel->SetBmpSelRect(TRect(4, 4, 20, 20));
+        Form->EnfantActif()->Sel->setVisible(true);
+        Form->EnfantActif()->Sel->SetBmpSelRect(TRect(4, 4, 20, 20));
       },
       [this, &L] {
         Form->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));

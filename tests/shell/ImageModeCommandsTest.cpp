@@ -307,7 +307,7 @@ TEST_F(DuplicateImage, CopiesAreNumberedAndHoldTheSameLayers) {
     Form->SetActiveDocument(Source);
     Form->MajMenus();
     Form->findChild<QAction*>(QStringLiteral("MenuDupliquer"))->trigger();
-    TNewImgForm* Copy = Form->ActiveDocument();
+    TNewImgForm* Copy = Form->EnfantActif();
     ASSERT_NE(Copy, Source);
     EXPECT_EQ(Copy->Caption(), QStringLiteral("%1 (%2)").arg(Caption).arg(N));
     ASSERT_EQ(Copy->Image()->Layers()->Count(), 2);

@@ -12,6 +12,7 @@
 #include "ShellFixture.h"
 #include "controls/MyMsgDlg.h"
 #include "platform/Exceptions.h"
+#include "shell/StatusPanel.h"
 #include "controls/UtilsDPI.h"
 #include "support/BitmapTest.h"
 
@@ -113,7 +114,7 @@ TEST_F(ImgFormTest, SaveQuestionOnClosing) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Messages.size(), 2);
   EXPECT_EQ(F->Documents(), std::vector<TNewImgForm*>{New}) << "No closes without saving";
-  EXPECT_EQ(F->ActiveDocument(), New);
+  EXPECT_EQ(F->EnfantActif(), New);
 
   EXPECT_TRUE(F->FermerImage(New, false));
   ASSERT_EQ(Messages.size(), 3);
@@ -306,6 +307,64 @@ TEST_F(ImgFormTest, NewWindowFitsItsImage) {
   EXPECT_GT(Large->SubWindow()->geometry().top(), Frame.top());
   EXPECT_LE(Large->SubWindow()->geometry().right(), F->ClientArea->viewport()->width());
   F->hide();
+}
+
+}  // namespace
+
+namespace {
+
+// Windows w0 .. w3 made in that order, some brought forward, then closed one by one:
+// after each close the active document is the window in front, and the status bar and
+// the document area follow it.
+TEST_F(ImgFormTest, ClosingLeavesTheWindowInFrontActive) {
+  struct Step {
+    int Close;
+    bool ByFrame;  // closed with the frame's close box rather than by the main window
+    int Active;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<int> Raise;
+    std::vector<Step> Steps;
+  } Cases[] = {
+      {"two raised, the front two closed", {1, 0}, {{0, false, 1}, {1, false, 3}}},
+      {"the same with the close boxes", {1, 0}, {{0, true, 1}, {1, true, 3}}},
+      {"one behind closed first", {2}, {{3, false, 2}, {2, true, 1}, {1, false, 0}}},
+      {"the first made raised", {0}, {{0, true, 3}, {3, false, 2}}},
+      {"none raised", {}, {{3, false, 2}, {1, true, 2}, {2, false, 0}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMainForm* F = MakeShownForm();
+    CatchMessageBoxes();
+    std::vector<QPointer<TNewImgForm>> W;
+    for (int i = 0; i < 4; ++i) {
+      auto B = SolidBitmap(40 + 10 * i, 30, clRed);
+      W.emplace_back(F->NouvelleImage(B.get(), QStringLiteral("/p/w%1.png").arg(i), TImageSourceType::srcFile, 0));
+      QCoreApplication::processEvents();
+    }
+    for (int R : C.Raise) W[size_t(R)]->BringMDIToFront();
+    for (const Step& S : C.Steps) {
+      SCOPED_TRACE(S.Close);
+      TNewImgForm* Closing = W[size_t(S.Close)];
+      if (S.ByFrame)
+        Closing->SubWindow()->close();
+      else
+        ASSERT_TRUE(F->FermerImage(Closing, true));
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(W[size_t(S.Close)].isNull() || std::find(ImageWindowList.begin(), ImageWindowList.end(),
+                                                            W[size_t(S.Close)].data()) == ImageWindowList.end());
+      TNewImgForm* Expected = W[size_t(S.Active)];
+      ASSERT_NE(Expected, nullptr);
+      EXPECT_EQ(F->EnfantActif(), Expected)
+          << (F->EnfantActif() ? F->EnfantActif()->NomFichier().toStdString() : std::string("none"));
+      EXPECT_EQ(FrontImageWindow(), Expected);
+      EXPECT_EQ(F->ClientArea->activeSubWindow(), Expected->SubWindow());
+      EXPECT_EQ(F->StatusPanels[3]->Text(), Expected->NomFichier());
+      EXPECT_EQ(F->Document(), Expected->Document());
+    }
+    Form.reset();
+  }
 }
 
 }  // namespace

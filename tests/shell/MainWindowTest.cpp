@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, MenusAndMouseOutsideTheImageClearThePosition) {
 
   F->ChangerPosition(TPoint(3, 4));
   // The mouse over the middle of the image view, then far from it.
-  const QWidget* Port = F->ActiveDocument()->View->viewport();
+  const QWidget* Port = F->EnfantActif()->View->viewport();
   QCursor::setPos(Port->mapToGlobal(Port->rect().center()));
   F->AppMouseMove();
   EXPECT_EQ(F->StatusPanels[2]->Text(), QStringLiteral("X:Y = 3:4")) << "over the image the view keeps it";

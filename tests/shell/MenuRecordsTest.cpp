@@ -64,7 +64,7 @@ class MenuRecords : public DialogShellTest {
  protected:
   // The picture of Setup, alone: the documents of earlier commands are closed first.
   void MakePicture(TSetup Setup) {
-    while (TNewImgForm* Old = Form->ActiveDocument())
+    while (TNewImgForm* Old = Form->EnfantActif())
       if (!Form->FermerImage(Old, true)) break;
     OpenImage(40, 30);
     Form->LeFond()->Assign(TestPicture(40, 30, 4).get());
@@ -74,7 +74,7 @@ class MenuRecords : public DialogShellTest {
       Form->Image()->AddLayer(Pic.get(), Mask.get(), TPoint(5, 5), 100, QStringLiteral("#1"));
       Form->Image()->SetLayerIndex(1);
     }
-    TNewImgForm* D = Form->ActiveDocument();
+    TNewImgForm* D = Form->EnfantActif();
     D->Sel->SetBmpSelRect(TRect(8, 8, 20, 20));
     D->Sel->setVisible(true);
     D->UneSelection = true;

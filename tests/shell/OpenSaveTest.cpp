@@ -33,7 +33,7 @@ TEST_F(OpenSaveTest, OpeningTwiceWarnsAndKeepsOneWindow) {
   const QString Path = WritePng(QStringLiteral("a.png"), 12, 8);
   F->Ouvrir(Path, true, true);
   ASSERT_EQ(F->Documents().size(), 1u);
-  TNewImgForm* D = F->ActiveDocument();
+  TNewImgForm* D = F->EnfantActif();
   EXPECT_EQ(D->NomFichier(), Path);
   EXPECT_EQ(D->Image()->Layers()->GetItem(0)->Bitmap()->Width(), 12);
   EXPECT_FALSE(D->Modified());
@@ -100,7 +100,7 @@ TEST_F(OpenSaveTest, ResolutionAndCommentTravelWithTheDocumentThroughSaveAndReop
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Ext);
     F->Ouvrir(Source, true, true);
-    TNewImgForm* D = F->ActiveDocument();
+    TNewImgForm* D = F->EnfantActif();
     ASSERT_TRUE(D);
     EXPECT_DOUBLE_EQ(D->Image()->ResolutionX, 150.0);
     EXPECT_DOUBLE_EQ(D->Image()->ResolutionY, 150.0);
@@ -111,7 +111,7 @@ TEST_F(OpenSaveTest, ResolutionAndCommentTravelWithTheDocumentThroughSaveAndReop
     ASSERT_TRUE(F->Enregistrer(Target, QString(), true, false)) << Messages.join(u'|').toStdString();
     F->FermerImage(D, true);
     F->Ouvrir(Target, true, true);
-    TNewImgForm* Back = F->ActiveDocument();
+    TNewImgForm* Back = F->EnfantActif();
     ASSERT_TRUE(Back);
     EXPECT_EQ(Back->NomFichier(), Target);
     EXPECT_DOUBLE_EQ(Back->Image()->ResolutionX, 300.0);

@@ -56,7 +56,7 @@ TEST_F(OpenedPictureComposite, TheWindowsRoadNeverPaintsTheCompositeOfALoneBackg
   ASSERT_EQ(F->Documents().size(), 1u);
   QCoreApplication::processEvents();
   TMyImageLayered* Img = F->Image();
-  TMyImageLayeredView* V = F->ActiveDocument()->View;
+  TMyImageLayeredView* V = F->EnfantActif()->View;
   ASSERT_TRUE(Img->BackgroundAlone());
   TCompositeWatch Watch(Img);
   // With and without the smoothing (View > Smooth), painted at 50 %, then at 100 % from

@@ -20,8 +20,10 @@
 #include "commands/CommandRunner.h"
 #include "commands/RunOnBitmap.h"
 #include "controls/LastFilter.h"
+#include "controls/MyMenu.h"
 #include "document/Document.h"
 #include "extensions/PlgDlg.h"
+#include "platform/ImageList.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginServices.h"
 #include "shell/SelectionMenu.h"
@@ -124,6 +126,44 @@ TEST_F(PluginShell, EveryKindInItsMenuInAboutAndOnTheToolbar) {
   Form->Image()->AddLayer(4, 4, clBlue, TPoint{1, 1}, 100, QStringLiteral("#1"));
   UpdatePluginMenu(Form->SubMenu("MenuPluginImage"));
   EXPECT_FALSE(Widen->isEnabled());
+}
+
+// The picture a plug-in gives is the one its items show in the menus the program draws,
+// its about item's and its button's too; its corner colour is left out.
+TEST_F(PluginShell, APluginsOwnGlyphShowsInItsMenuItems) {
+  MakeShownForm();
+  ASSERT_TRUE(StartupContext.SystemStyleActive);
+  ASSERT_NE(MenuImageList, nullptr) << "the menus are drawn by the program";
+  QAction* About = nullptr;
+  for (QAction* A : Form->MenuPluginAPropos->actions())
+    if (A->text() == QStringLiteral("Invert test")) About = A;
+  QAction* Button = nullptr;
+  for (QAction* A : Form->ToolBar4->actions())
+    if (A->toolTip() == QStringLiteral("Invert test")) Button = A;
+  const struct {
+    const char* Where;
+    QAction* Item;
+  } Cases[] = {{"filter menu", PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"))},
+               {"about menu", About}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    ASSERT_NE(C.Item, nullptr);
+    const int Index = MenuItemImageIndex(C.Item);
+    ASSERT_GE(Index, 0) << "no picture for the item";
+    const QImage Picture = MenuImageList->Image(Index).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(Picture.isNull());
+    // The glyph: a red square framed by its corner colour, which is left out.
+    const QColor Centre = Picture.pixelColor(Picture.width() / 2, Picture.height() / 2);
+    EXPECT_EQ(Centre.alpha(), 255);
+    EXPECT_EQ(Centre.red(), 200);
+    EXPECT_EQ(Centre.green(), 40);
+    EXPECT_EQ(Picture.pixelColor(0, 0).alpha(), 0) << "the corner colour shows";
+  }
+  ASSERT_NE(Button, nullptr);
+  const QImage Shown = Button->icon().pixmap(19, 19).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(Shown.isNull());
+  EXPECT_EQ(Shown.pixel(Shown.width() / 2, Shown.height() / 2), qRgb(200, 40, 40));
+  EXPECT_EQ(Shown.pixelColor(0, 0).alpha(), 0);
 }
 
 // A filter that asks for a selection, as its menu opens on the real window: greyed while

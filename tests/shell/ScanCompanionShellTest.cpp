@@ -64,10 +64,10 @@ TEST_F(ScanCompanionShell, TheScanButtonOpensTheDevicesPictureAsANewDocument) {
   EXPECT_DOUBLE_EQ(Form->Image()->ResolutionX, double(std::max(ScreenPixelsPerInch(), 100)));
   // The colour pattern, not a blank page: the corners differ.
   EXPECT_NE(gwtest::PixelAt(*Form->LeFond(), 0, 0), gwtest::PixelAt(*Form->LeFond(), P.pixels_per_line - 1, P.lines - 1));
-  EXPECT_FALSE(Form->ActiveDocument()->IsFileSource());
+  EXPECT_FALSE(Form->EnfantActif()->IsFileSource());
   // The scan is the document in front, not only the one the menus act on.
   ASSERT_NE(Form->ClientArea->activeSubWindow(), nullptr);
-  EXPECT_EQ(Form->ClientArea->activeSubWindow(), Form->ActiveDocument()->SubWindow());
+  EXPECT_EQ(Form->ClientArea->activeSubWindow(), Form->EnfantActif()->SubWindow());
 }
 
 TEST_F(ScanCompanionShell, TheMenuItemStartsTheCompanionInItsOwnWindowAndCancelEndsIt) {

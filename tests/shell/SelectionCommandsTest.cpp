@@ -256,7 +256,7 @@ TEST_F(SelectionCommandsTest, PopupsOfferFileAndSizeEntries) {
   Opened("PopImg");
   PopItem("PopImg", "PopImgFermer")->trigger();
   QCoreApplication::processEvents();
-  EXPECT_EQ(Form->ActiveDocument(), nullptr);
+  EXPECT_EQ(Form->EnfantActif(), nullptr);
   Opened("PopImg");
   EXPECT_FALSE(PopItem("PopImg", "PopImgFermer")->isEnabled());
   EXPECT_FALSE(PopItem("PopImg", "PopImgRedim")->isEnabled());

@@ -14,6 +14,7 @@
 #include "controls/DlgColors.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/ModalTest.h"
+#include "extensions/TextStore.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
 
@@ -192,6 +193,39 @@ TEST_F(ServicesTest, ProgressBarColour) {
   EXPECT_EQ(TStatusPanel::ProgressColor(), MixColors(ColorToRGB(UIPanelColor), TColor(0x0099FF), 0.5));
   const TColor C = TStatusPanel::ProgressColor();
   EXPECT_GT(GetRValue(C), GetBValue(C)) << "leans toward orange";
+}
+
+// A message longer than the panel's 32 letters widens the panel so that it shows whole,
+// in both languages; a short one gives the panel its width back.
+TEST_F(ServicesTest, TheMessagePanelShowsLongTextsWhole) {
+  TMainForm* F = MakeShownForm();
+  OpenImage(30, 20);
+  TStatusPanel* P = F->StatusPanels[0];
+  const int Base = F->StatusPanelWidth(32);
+  ASSERT_EQ(P->BaseWidth(), Base);
+  struct Case {
+    QString Text;
+    bool Wider;
+  } Cases[] = {
+      {GetTrStaLayerHidden, true},
+      {QStringLiteral("The current layer is hidden: Adjust and Filter work only on a visible layer"), true},
+      {GetTrStaReady, false},
+      {QStringLiteral("Le calque courant est masqué : Réglage et Filtre ne s'appliquent qu'à un calque visible"), true},
+      {QString(), false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text.toStdString());
+    F->SetStatusMessage(C.Text);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(P->Text(), C.Text);
+    const int Room = P->contentsRect().width() - 4;
+    EXPECT_GE(Room, P->fontMetrics().horizontalAdvance(C.Text)) << "the text is cut";
+    if (C.Wider)
+      EXPECT_GT(P->width(), Base);
+    else
+      EXPECT_EQ(P->width(), Base);
+  }
+  F->hide();
 }
 
 TEST_F(ServicesTest, ClosingTheLastImageLeavesTheReadyState) {

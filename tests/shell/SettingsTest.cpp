@@ -1,6 +1,7 @@
 // The main settings file: defaults of absent keys, bounds, folders and programs, the
 // window position, and what is written at exit.
 #include <QAction>
+#include <cstring>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include "ShellFixture.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "controls/MyMsgDlg.h"
 #include "support/FileFaults.h"
 #include "controls/DlgMain.h"
@@ -220,6 +223,45 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFileAndTellsTheUserOnce) {
     EXPECT_EQ(Catcher.Messages.size(), 1);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Glimmerwork.ini"});
   }
+}
+
+// A full disk at exit: one box, every line of it in the loaded language but the system's
+// own reason.
+TEST_F(SettingsTest, TheFailureAtExitIsOneBoxInTheLoadedLanguage) {
+  struct Case {
+    const char* Language;
+    bool English;
+    const char* Says;
+    const char* NeverSays;
+  } Cases[] = {{"built-in French", false, "Impossible d'enregistrer les réglages", "cannot be saved"},
+               {"English pack", true, "The settings cannot be saved", "Impossible"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Language);
+    ResetLanguageState();
+    ResetTextStore();
+    if (C.English) {
+      ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+    }
+    WriteIni({"[Params]", "DialogParams=0"});
+    MakeForm();
+    TMessageCatcher Catcher;
+    Catcher.Install();
+    {
+      gwtest::TFileFaults Faults(gwtest::TFileFault::DiskFull, 16);
+      Form.reset();
+    }
+    ASSERT_EQ(Catcher.Messages.size(), 1);
+    QString Shown = Catcher.Messages[0];
+    Shown.replace(u'\r', u'\n');
+    const QStringList Lines = Shown.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 2) << Shown.toStdString();
+    EXPECT_TRUE(Lines[0].startsWith(QString::fromUtf8(C.Says))) << Lines[0].toStdString();
+    EXPECT_TRUE(Lines[0].contains(QStringLiteral("Glimmerwork.ini"))) << Lines[0].toStdString();
+    EXPECT_FALSE(Shown.contains(QString::fromUtf8(C.NeverSays))) << Shown.toStdString();
+    EXPECT_EQ(Lines[1], QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  }
+  ResetLanguageState();
+  ResetTextStore();
 }
 
 }  // namespace

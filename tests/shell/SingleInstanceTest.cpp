@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "ShellFixture.h"
+#include "extensions/TextStore.h"
+#include "shell/HandOverMessage.h"
 #include "shell/SingleInstance.h"
 
 namespace {
@@ -78,6 +80,45 @@ TEST(HandOverMessage, AnythingButAListOfPathsIsRefusedWithNoChange) {
   }
 }
 
+TEST(HandOverMessage, TheFilesLeftOutAreCountedAndTravelWithTheList) {
+  auto Names = [](int Files, int From = 0) {
+    QStringList L;
+    for (int i = From; i < From + Files; ++i) L << QStringLiteral("f%1.png").arg(i);
+    return L;
+  };
+  const struct {
+    const char* What;
+    QStringList Args;
+    int LeftOut;
+  } Cases[] = {
+      {"none", Names(3), 0},
+      {"exactly twenty", Names(20), 0},
+      {"twenty-five", Names(25), 5},
+      {"switches past the twenty are no files", Names(20) + QStringList{"-tempfile", "a.png", "-noplugins"}, 1},
+      {"empty arguments take no place", QStringList{"", ""} + Names(21), 1},
+      {"a switch among the twenty", QStringList{"-tempfile"} + Names(20), 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    EXPECT_EQ(HandOverLeftOut(C.Args), C.LeftOut);
+    const QStringList Params = HandOverParams(C.Args, QStringLiteral("/d"));
+    QStringList Read;
+    int LeftOut = -1;
+    ASSERT_TRUE(DecodeHandOver(EncodeHandOver(Params, HandOverLeftOut(C.Args)), Read, &LeftOut));
+    EXPECT_EQ(Read, Params);
+    EXPECT_EQ(LeftOut, C.LeftOut);
+  }
+  // A number written as zero is no number the sender writes.
+  QStringList Read;
+  EXPECT_FALSE(DecodeHandOver(Framed(Header(1) + Entry("/a.png") + U32(0)), Read));
+  // The reader in pieces gives the same number.
+  THandOverReader R;
+  const QByteArray M = EncodeHandOver({QStringLiteral("/a.png")}, 7);
+  for (char Byte : M) R.Feed(QByteArrayView(&Byte, 1));
+  ASSERT_EQ(R.State(), THandOverReader::TState::tsComplete);
+  EXPECT_EQ(R.LeftOut(), 7);
+}
+
 TEST(HandOverMessage, ParamsAreMadeAbsoluteAndLimitedToTwenty) {
   QStringList Args = {QStringLiteral("a.png"), QString(), QStringLiteral("-TempFile"), QStringLiteral("../b.png"),
                       QStringLiteral("/abs/c.png")};
@@ -101,7 +142,7 @@ TEST_F(OneInstanceTest, SecondLinkHandsItsParamsToTheFirst) {
   TOneInstance First(nullptr, Name());
   QStringList Got;
   int Fronts = 0;
-  First.OnInstanceStarted = [&](const QStringList& P) { Got = P; };
+  First.OnInstanceStarted = [&](const QStringList& P, int) { Got = P; };
   First.OnBringToFront = [&] { ++Fronts; };
   ASSERT_TRUE(First.Init({}, Dir.path()));
   EXPECT_TRUE(First.Listening());
@@ -141,7 +182,7 @@ TEST_F(OneInstanceTest, SocketOfADeadProgramIsReplaced) {
 TEST_F(OneInstanceTest, HostileMessagesAreRefusedAndNothingIsOpened) {
   TOneInstance First(nullptr, Name());
   int Calls = 0;
-  First.OnInstanceStarted = [&](const QStringList&) { ++Calls; };
+  First.OnInstanceStarted = [&](const QStringList&, int) { ++Calls; };
   ASSERT_TRUE(First.Init({}, Dir.path()));
   const QByteArray Messages[] = {
       Framed(Header(1) + Entry("not/absolute.png")),
@@ -258,9 +299,62 @@ TEST_F(HandOverTest, DropOpensTheFirstTwentyLocalFiles) {
     Urls << QUrl::fromLocalFile(P);
     if (i < 20) Expected << P;
   }
+  CatchMessageBoxes();
   Drop(Urls);
   EXPECT_TRUE(DropAccepted);
   EXPECT_EQ(OpenNames(), Expected);
+  ASSERT_EQ(Messages.size(), 1) << "the five others are told of";
+  EXPECT_EQ(Messages[0], FormatStoreText(GetTrDlgFilesLeftOut, {5, 20}));
+  EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("5 "))) << Messages[0].toStdString();
+}
+
+// Given more files than are opened at once, by a later start, a drop or a list handed
+// over as it arrives, the window opens the first twenty and says how many it left out.
+TEST_F(HandOverTest, FilesPastTwentyAreToldOf) {
+  struct Case {
+    const char* Road;
+    int Files;
+    int Switches;  // "-tempfile"-like switches put first, which count toward the twenty
+    int LeftOut;
+  } Cases[] = {
+      {"later start", 25, 0, 5}, {"later start", 20, 0, 0}, {"later start", 22, 1, 3},
+      {"drop", 21, 0, 1},        {"drop", 20, 0, 0},        {"hand-over", 24, 2, 6},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Road) + " " + std::to_string(C.Files));
+    TMainForm* F = MakeShownForm();
+    CatchMessageBoxes();
+    Messages.clear();
+    QStringList Args;
+    for (int i = 0; i < C.Switches; ++i) Args << QStringLiteral("-noplugins");
+    QList<QUrl> Urls;
+    for (int i = 0; i < C.Files; ++i) {
+      Args << MakePicture(QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0')));
+      Urls << QUrl::fromLocalFile(Args.last());
+    }
+    const int Opened = C.Files - C.LeftOut;
+    if (QByteArray(C.Road) == "later start") {
+      bool SecondResult = true;
+      std::thread Second([&] {
+        TOneInstance Link(nullptr, SingleInstanceServerOverride);
+        SecondResult = Link.Init(Args, Dir.path());
+      });
+      QTRY_COMPARE_WITH_TIMEOUT(int(F->Documents().size()), Opened, 20000);
+      Second.join();
+      EXPECT_FALSE(SecondResult);
+    } else if (QByteArray(C.Road) == "drop") {
+      Drop(Urls);
+    } else {
+      F->InstanceStarted(Args);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(Messages.size()), C.LeftOut > 0 ? 1 : 0, 5000);
+    EXPECT_EQ(int(F->Documents().size()), Opened);
+    if (C.LeftOut > 0) {
+      EXPECT_EQ(Messages[0], FormatStoreText(GetTrDlgFilesLeftOut, {C.LeftOut, 20}));
+    }
+    while (!F->Documents().empty()) F->FermerImage(F->Documents().back(), true);
+    Form.reset();
+  }
 }
 
 TEST_F(HandOverTest, RunMultiLetsEveryStartRunOnItsOwn) {

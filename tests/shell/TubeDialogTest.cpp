@@ -274,7 +274,7 @@ TEST_F(TubeDialogTest, ClosingWithDirectPreviewOnLeavesTheImageUnchanged) {
 TEST_F(TubeDialogTest, FrameModeOnAnEllipseIsStretchedToItsRectangleAndKeptInsideItsShape) {
   const auto Pic = OpenPicture(50, 40);
   const TRect SelRect(6, 5, 44, 33);
-  TNewImgForm* D = Form->ActiveDocument();
+  TNewImgForm* D = Form->EnfantActif();
   D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(SelRect);
   D->Sel->setVisible(true);

@@ -139,7 +139,7 @@ TEST_F(ViewMenusTest, GridAndMagnetismToggleOnTheActiveView) {
   TMainForm* F = MakeShownForm();
   TNewImgForm* A = Open(200, 100);
   TNewImgForm* B = Open(300, 100);
-  ASSERT_EQ(F->ActiveDocument(), B);
+  ASSERT_EQ(F->EnfantActif(), B);
   F->MenuAfficherGrille->trigger();
   EXPECT_TRUE(B->View->ShowGrid());
   EXPECT_FALSE(A->View->ShowGrid()) << "only the active view";

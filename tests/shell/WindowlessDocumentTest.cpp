@@ -101,7 +101,7 @@ class WindowlessDocumentTest : public ShellTest {
     TMainForm* F = Form ? Form.get() : MakeForm();
     CatchMessageBoxes();
     F->Ouvrir(Source, true, false);
-    TNewImgForm* D = F->ActiveDocument();
+    TNewImgForm* D = F->EnfantActif();
     EXPECT_TRUE(D);
     if (!D) return {};
     D->Sel->SetBmpSelRect(SelRect);

@@ -23,7 +23,7 @@ using gwtest::SolidBitmap;
 
 class ZoomViewTest : public ShellTest {
  protected:
-  double Zoom() const { return Form->ActiveDocument()->View->Zoom(); }
+  double Zoom() const { return Form->EnfantActif()->View->Zoom(); }
   QString BoxText() const { return Form->EdiZoom->lineEdit()->text(); }
 
   // Turns the wheel by Delta over the client point P of Target.
@@ -87,7 +87,7 @@ TEST_F(ZoomViewTest, ButtonsStepThroughTheZoomTable) {
   F->BtnZoomAuto->trigger();
   EXPECT_DOUBLE_EQ(Zoom(), 1.0) << "the automatic zoom fits without enlarging";
   EXPECT_EQ(F->EdiZoom->currentIndex(), 0);
-  EXPECT_TRUE(F->ActiveDocument()->FlagAutoZoom);
+  EXPECT_TRUE(F->EnfantActif()->FlagAutoZoom);
   F->hide();
 }
 
@@ -104,7 +104,7 @@ TEST_F(ZoomViewTest, TilingShowsTheFittedZoomInTheBox) {
     ASSERT_NE(Tile, nullptr);
     Tile->trigger();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(F->ActiveDocument()->FlagAutoZoom) << Tiling;
+    EXPECT_TRUE(F->EnfantActif()->FlagAutoZoom) << Tiling;
     EXPECT_EQ(F->EdiZoom->currentIndex(), 0) << Tiling;
     EXPECT_EQ(BoxText(), QString::number(std::lround(Zoom() * 100)) + u'%') << Tiling;
     EXPECT_NE(BoxText(), QStringLiteral("200%")) << Tiling;
@@ -148,7 +148,7 @@ TEST_F(ZoomViewTest, ZoomBoxChoiceAndViewMenuItems) {
     F->EdiZoom->setCurrentIndex(C.Index);
     emit F->EdiZoom->activated(C.Index);
     EXPECT_DOUBLE_EQ(Zoom(), C.Zoom) << C.Index;
-    EXPECT_FALSE(F->ActiveDocument()->FlagAutoZoom);
+    EXPECT_FALSE(F->EnfantActif()->FlagAutoZoom);
   }
   F->MenuZoomAvant->trigger();
   EXPECT_DOUBLE_EQ(Zoom(), 0.75);
@@ -159,7 +159,7 @@ TEST_F(ZoomViewTest, ZoomBoxChoiceAndViewMenuItems) {
   F->MenuZoomAvant->trigger();
   F->MenuZoomAuto->trigger();
   EXPECT_DOUBLE_EQ(Zoom(), 1);
-  EXPECT_TRUE(F->ActiveDocument()->FlagAutoZoom);
+  EXPECT_TRUE(F->EnfantActif()->FlagAutoZoom);
 
   // While a plug-in window holds the zoom box, the buttons do nothing.
   F->EdiZoom->lineEdit()->setReadOnly(true);
@@ -173,7 +173,7 @@ TEST_F(ZoomViewTest, ALockedWindowKeepsItsSizeUnlessCtrlIsHeld) {
   TMainForm* F = MakeShownForm();
   F->resize(1200, 900);
   Open(300, 200);
-  TNewImgForm* D = F->ActiveDocument();
+  TNewImgForm* D = F->EnfantActif();
   QMdiSubWindow* W = D->SubWindow();
   ASSERT_NE(W, nullptr);
   auto Choose = [F](int Index) {
