@@ -155,10 +155,8 @@ void ShiftRoutine(const TDocumentPass& P) {
   const int DX = P.IntValue("DX"), DY = P.IntValue("DY");
   TBitmap* Fond = P.Background();
   TBitmap* Mask = P.RGBA() ? P.BackgroundMask() : nullptr;
-  OffsetBitmapWrapH(Fond, DX);
-  if (Mask) OffsetBitmapWrapH(Mask, DX);
-  OffsetBitmapWrapV(Fond, DY);
-  if (Mask) OffsetBitmapWrapV(Mask, DY);
+  ShiftBitmap(Fond, DX, DY, true);
+  if (Mask) ShiftBitmap(Mask, DX, DY, true);
   P.Outcome->LayerOffset = TPoint(DX, DY);
   OffsetAllLayers(P.Image, DX, DY);
 }

@@ -125,14 +125,26 @@ TDeflatedBuffer DeflateMaskPixels(const TBitmap* Mask, const TRect& R) {
   return DeflateZlib(Raw.get(), Total);
 }
 
+// The compressed bytes of a record go to the device in pieces of this size, the stream's
+// progress told after each.
+constexpr int64_t WrittenPiece = int64_t(1) << 20;
+
 // Size field (4 + the compressed length) and compressed bytes, taken from the batch when
-// the record was queued there, else made now.
+// the record was queued there, else made now. Stream, when given, learns the record's
+// RawSize bytes and the compressed length, and tells its progress as the bytes are written.
 template <class FMake>
-void WriteDeflated(QIODevice& S, TRecordDeflater* Ahead, const TBitmap* Key, bool Mask, const TRect& R, FMake&& Make) {
-  auto Put = [&S](const uint8_t* Data, size_t Size) {
+void WriteDeflated(QIODevice& S, TRecordDeflater* Ahead, const TBitmap* Key, bool Mask, const TRect& R,
+                   TZlibStream* Stream, int64_t RawSize, FMake&& Make) {
+  auto Put = [&S, Stream, RawSize](const uint8_t* Data, size_t Size) {
     if (Size > size_t(INT32_MAX) - 4) throw EWriteError(QStringLiteral("Stream write error"));
     WriteInt32(S, static_cast<int32_t>(Size + 4));
-    WriteBytes(S, Data, static_cast<int64_t>(Size));
+    if (Stream) Stream->Advance(RawSize, static_cast<int64_t>(Size));
+    for (int64_t Done = 0, Total = static_cast<int64_t>(Size); Done < Total;) {
+      const int64_t N = std::min(WrittenPiece, Total - Done);
+      WriteBytes(S, Data + Done, N);
+      Done += N;
+      if (Stream) Stream->Progress();
+    }
   };
   if (TRecordDeflater::TJob* Job = Ahead && Key ? Ahead->Take(Key, Mask, R) : nullptr) {
     Put(TRecordDeflater::Bytes(Job), TRecordDeflater::Size(Job));
@@ -163,7 +175,10 @@ void WriteBitmapData(QIODevice& S, const TBitmap* Bitmap, const TRect& R, bool C
   if (Report) ProgressBegin();
   std::optional<TProgressGuard> Guard;
   if (Report) Guard.emplace();
-  WriteDeflated(S, Ahead, Key, false, R, [&] { return DeflateBitmapPixels(Bitmap, R); });
+  TZlibStream Stream(true);
+  if (Report) HookZStreamProgress(&Stream);
+  WriteDeflated(S, Ahead, Key, false, R, Report ? &Stream : nullptr, BytesPerScanLine(W, 24) * H,
+                [&] { return DeflateBitmapPixels(Bitmap, R); });
   if (Report) ProgressStep(1, 100);
 }
 
@@ -285,6 +300,10 @@ void ReadDeflated(QIODevice& S, TBitmap* Target, bool Mask, int W, int H, int64_
   if (Report) ProgressBegin();
   std::optional<TProgressGuard> Guard;
   if (Report) Guard.emplace();
+  // The stream has its input: it tells so before it inflates.
+  TZlibStream Stream(false);
+  if (Report) HookZStreamProgress(&Stream);
+  Stream.Progress();
   if (!InflateRecord(*Job)) Invalid();
   if (Report) ProgressStep(1, 100);
   Fresh.Done = true;
@@ -340,7 +359,9 @@ void WriteMaskData(QIODevice& S, const TBitmap* Mask, const TRect& R, bool Compr
   }
   ProgressBegin();
   TProgressGuard Guard;
-  WriteDeflated(S, Ahead, Key, true, R, [&] { return DeflateMaskPixels(Mask, R); });
+  TZlibStream Stream(true);
+  HookZStreamProgress(&Stream);
+  WriteDeflated(S, Ahead, Key, true, R, &Stream, int64_t(W) * H, [&] { return DeflateMaskPixels(Mask, R); });
   ProgressStep(1, 100);
 }
 
@@ -669,13 +690,15 @@ namespace {
 // How long the waiting thread sleeps between two calls of the idle hook.
 constexpr std::chrono::milliseconds IdleInterval{30};
 
-// Waits under Lock until Done holds, running the idle hook between two looks.
+// Waits under Lock until Done holds, running the idle hook between two looks; Stream,
+// when given, tells its progress at each of those turns.
 template <class FDone>
-void WaitRunningIdle(std::mutex& Lock, std::condition_variable& Ready, FDone&& Done) {
+void WaitRunningIdle(std::mutex& Lock, std::condition_variable& Ready, FDone&& Done, TZlibStream* Stream = nullptr) {
   std::unique_lock<std::mutex> L(Lock);
   while (!Done()) {
     if (Ready.wait_for(L, IdleInterval, Done)) break;
     L.unlock();
+    if (Stream) Stream->Progress();
     ProgressIdle();
     L.lock();
   }
@@ -846,7 +869,11 @@ int TRecordInflater::Run() {
     TJob* J = FJobs[size_t(A.Job)].get();
     ProgressBegin();
     TProgressGuard Guard;
-    WaitRunningIdle(Lock, Ready, [J] { return J->Done; });
+    // The record's stream has its input; it tells so while it inflates on the workers.
+    TZlibStream Stream(false);
+    HookZStreamProgress(&Stream);
+    Stream.Progress();
+    WaitRunningIdle(Lock, Ready, [J] { return J->Done; }, &Stream);
     ProgressStep(1, 100);
   }
   if (Runner.joinable()) Runner.join();

@@ -193,6 +193,11 @@ void FlipRotateBitmap(TBitmap* Bitmap, int Code) {
   }
 }
 
+void ShiftBitmap(TBitmap* Bitmap, int DX, int DY, bool Wrap) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  OffsetBitmap(Bitmap, DX, DY, Wrap);
+}
+
 void ScaleLayerBitmaps(int Width, int Height, TBitmap* Bitmap, TBitmap* Mask) {
   ResizeLayerBitmaps(Width, Height, 5, nullptr, nullptr, Bitmap, Mask);
 }

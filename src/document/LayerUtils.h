@@ -44,6 +44,9 @@ void SpreadEdgeColors(TBitmap* Bitmap, const TBitmap* Mask, int Radius, TRect Re
 // Mirror and turn codes: 0 top-bottom, 1 left-right, 2 quarter turn clockwise, 3 quarter
 // turn counter-clockwise, 4 half turn; other codes and empty bitmaps are ignored.
 void FlipRotateBitmap(TBitmap* Bitmap, int Code);
+// Shifts the contents by (DX, DY): with Wrap what leaves one side comes back on the other,
+// without it the uncovered strip keeps its pixels (OffsetBitmap).
+void ShiftBitmap(TBitmap* Bitmap, int DX, int DY, bool Wrap);
 // Both resized in place with Lanczos3.
 void ScaleLayerBitmaps(int Width, int Height, TBitmap* Bitmap, TBitmap* Mask);
 // Resizes a layer's colour plane and mask to Width x Height without a halo at transparent

@@ -12,6 +12,8 @@
 #include "pixel/BmpMem24.h"
 #include "pixel/BmpMem8.h"
 #include "pixel/Filtres24.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
 #include "pixel/KeptCanvas.h"
 #include "pixel/Mask24.h"
 #include "pixel/Polygon24.h"
@@ -180,17 +182,6 @@ TRect TakeTraced(TSelMaskTarget& T, const TRect& Bounds) {
   T.Invert = false;
   if (T.WriteFrame) T.WriteFrame(TMyShape::ssBitmap, Bounds, false);
   return Bounds;
-}
-
-// Four bands of Width along the inside of R, in the canvas brush.
-void FillBorderBands(TBitmap* B, const TRect& R, int Width, TColor Color) {
-  TCanvas* C = B->Canvas();
-  C->Brush.Style = TBrushStyle::bsSolid;
-  C->Brush.Color = Color;
-  C->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + Width));
-  C->FillRect(TRect(R.Left, R.Bottom - Width, R.Right, R.Bottom));
-  C->FillRect(TRect(R.Left, R.Top, R.Left + Width, R.Bottom));
-  C->FillRect(TRect(R.Right - Width, R.Top, R.Right, R.Bottom));
 }
 
 }  // namespace
@@ -652,15 +643,14 @@ void DrawSelectionOutline(TSelMaskTarget& T, TColor Color, int Width, bool Smoot
     // The image border first.
     const TRect L = LayerRect(T);
     if (UsePattern) {
-      if (PatternOk) {
-        auto Bands = NewLayerSizedMask(T, true);
-        FillBorderBands(Bands.get(), L, Width, clBlack);
-        PaintPatternMask24(Bands.get(), L, T.Bitmap, 0, 0, L, &Pattern, 100);
-      }
+      // The pattern through its own mask, where the mask covers the pattern.
+      const bool MaskFits = !PatternMask.Empty() && PatternMask.Width() >= Pattern.Width() &&
+                            PatternMask.Height() >= Pattern.Height();
+      if (PatternOk) PaintFramePattern24(T.Bitmap, L, Width, &Pattern, MaskFits ? &PatternMask : nullptr);
     } else {
-      FillBorderBands(T.Bitmap, L, Width, Color);
+      FillFrameRect(T.Bitmap->Canvas(), L, Color, Width);
     }
-    if (HasMask) FillBorderBands(T.Mask, L, Width, clBlack);
+    if (HasMask) FillFrameRect(T.Mask->Canvas(), L, clBlack, Width);
     if (!T.Visible) return;
   }
   TRect R = SelInLayer(T);
@@ -732,7 +722,7 @@ TRect MakeSelectionFringe(TSelMaskTarget& T, int Width) {
   if (I.IsEmpty()) return TRect();
   auto M = NewMask(I.Width(), I.Height(), true);
   // An inverted selection reaches the image border: the border belongs to its outline.
-  if (T.Invert) FillBorderBands(M.get(), I, std::max(1, (Width + 1) / 2), clBlack);
+  if (T.Invert) FillFrameRect(M->Canvas(), I, clBlack, std::max(1, (Width + 1) / 2));
   StrokeSelectionShape(T, M.get(), T.BmpSelRect, clBlack, Width, true);
   return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
 }

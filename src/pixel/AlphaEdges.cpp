@@ -19,13 +19,11 @@ namespace {
 
 bool Usable(const TBitmap* Mask) { return Mask && !Mask->Empty() && Mask->PixelFormat() == TPixelFormat::pf24bit; }
 
-TRect Whole(const TBitmap* B) { return TRect(0, 0, B->Width(), B->Height()); }
-
 // A copy of Mask inside a white (transparent) margin of Margin pixels, so that the
 // mask's border counts as transparent; CopyBack puts the inner part back.
 void PadMask(const TBitmap* Mask, TBitmap& Work, int Margin) {
   SetBitmap24(&Work, Mask->Width() + 2 * Margin, Mask->Height() + 2 * Margin, clWhite);
-  CopyRect24(Mask, Whole(Mask), &Work, Margin, Margin, NoClipRect);
+  CopyBitmap24At(Mask, &Work, Margin, Margin);
 }
 
 void CopyBack(const TBitmap& Work, TBitmap* Mask, int Margin) {
@@ -37,7 +35,7 @@ void CopyBack(const TBitmap& Work, TBitmap* Mask, int Margin) {
 TRect OpaqueBounds(TBitmap* Mask) {
   if (!Usable(Mask)) return TRect();
   const TRect R = GetAutoCropRect(Mask, 0, clWhite);
-  return R.IsEmpty() ? Whole(Mask) : R;
+  return R.IsEmpty() ? BitmapRect(Mask) : R;
 }
 
 void FeatherLayerAlpha(TBitmap* Mask, int Radius, int Inset) {
@@ -67,7 +65,7 @@ void DiffuseLayerAlphaEdge(TBitmap* Mask, int Amount) {
 
 void TornEdgePass(TBitmap* Mask, int Amount) {
   if (!Usable(Mask) || Amount <= 0) return;
-  const TRect R = Whole(Mask);
+  const TRect R = BitmapRect(Mask);
   GrowMask(Mask, -(Amount + 1), R, false);
   Randomize();
   Pointillism(Mask, Amount, Amount, clNone, R);
@@ -90,19 +88,19 @@ void TornEdge(TBitmap* Mask) {
     TProgressPasses Passes(5);
     TBitmap Work;
     SetBitmap24(&Work, W, H, clWhite);
-    PaintColorMaskRange24(Mask, Whole(Mask), &Work, 0, 0, NoClipRect, clBlack, 0, 254);
+    PaintColorMaskRange24(Mask, BitmapRect(Mask), &Work, 0, 0, NoClipRect, clBlack, 0, 254);
     int SW = W, SH = H;
     TornEdgeWorkSize(SW, SH);
     ResizeBitmap24(SW, SH, static_cast<uint8_t>(TStretchMode::smBilinear), &Work);
     TornEdgePass(&Work, 12);
     ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), &Work);
-    Duotone(&Work, 128, clBlack, clWhite, Whole(&Work));
-    Smooth(&Work, 100, Whole(&Work));
-    MaskMax24(&Work, Mask, 0, 0, Whole(Mask));
+    Duotone(&Work, 128, clBlack, clWhite, BitmapRect(&Work));
+    Smooth(&Work, 100, BitmapRect(&Work));
+    MaskMax24(&Work, Mask, 0, 0, BitmapRect(Mask));
   } else {
     TProgressPasses Passes(3);
     TornEdgePass(Mask, TornEdgeAmount(M));
-    Smooth(Mask, 100, Whole(Mask));
+    Smooth(Mask, 100, BitmapRect(Mask));
   }
 }
 
@@ -110,7 +108,7 @@ void OptimizedEdge(TBitmap* Mask) {
   if (!Usable(Mask)) return;
   TBitmap Work;
   PadMask(Mask, Work, 1);
-  const TRect R = Whole(&Work);
+  const TRect R = BitmapRect(&Work);
   Negative(&Work, R);
   AntialiasMaskEdges(&Work, R, 33);
   Negative(&Work, R);
@@ -118,13 +116,13 @@ void OptimizedEdge(TBitmap* Mask) {
 }
 
 void SmoothAlphaEdge(TBitmap* Mask) {
-  if (Usable(Mask)) SmoothMaskEdges(Mask, Whole(Mask));
+  if (Usable(Mask)) SmoothMaskEdges(Mask, BitmapRect(Mask));
 }
 
 void BlurAlphaEdge(TBitmap* Mask) {
   if (!Usable(Mask)) return;
-  GrowMask(Mask, -1, Whole(Mask), false);
-  ApplyMatrix3x3(Mask, MatrixGauss3x3, 100, Whole(Mask));
+  GrowMask(Mask, -1, BitmapRect(Mask), false);
+  ApplyMatrix3x3(Mask, MatrixGauss3x3, 100, BitmapRect(Mask));
 }
 
 void RadialAlphaGradient(TBitmap* Mask, const TBitmap* Before, TRect R, bool Inverse) {

@@ -36,12 +36,6 @@ TRGB GetPixel24(const TBitmap* Bitmap, int X, int Y) {
   return RGBRow(Bitmap, Y)[X];
 }
 
-bool SameTRGB(const TRGB& A, const TRGB& B, int Tolerance) {
-  if (Tolerance <= 0) return A == B;
-  return std::abs(A.Blue - B.Blue) <= Tolerance && std::abs(A.Green - B.Green) <= Tolerance &&
-         std::abs(A.Red - B.Red) <= Tolerance;
-}
-
 // ---------------------------------------------------------------------------
 // Rectangle routines
 
@@ -315,6 +309,8 @@ void CopyRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int
     BlendTRGBTransparent(D, S, Percent, Key, Tolerance);
   });
 }
+
+void CopyBitmap24(const TBitmap* Src, TBitmap* Dest) { CopyRect24(Src, NoClipRect, Dest, 0, 0, NoClipRect); }
 
 void CopyBitmap24At(const TBitmap* Src, TBitmap* Dest, int X, int Y) {
   CopyRect24(Src, NoClipRect, Dest, X, Y, NoClipRect);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/Graphics.h"
 
@@ -29,7 +30,13 @@ TRGB ColorToTRGB(TColor Color);
 TRGB InvertTRGB(const TRGB& P);
 // Black outside the bitmap.
 TRGB GetPixel24(const TBitmap* Bitmap, int X, int Y);
-bool SameTRGB(const TRGB& A, const TRGB& B, int Tolerance);
+// Tolerance <= 0: the three bytes identical; else every channel within Tolerance. Inline:
+// the colour replacements and tolerance tests call it for every pixel.
+inline bool SameTRGB(const TRGB& A, const TRGB& B, int Tolerance) {
+  if (Tolerance <= 0) return A == B;
+  return std::abs(A.Blue - B.Blue) <= Tolerance && std::abs(A.Green - B.Green) <= Tolerance &&
+         std::abs(A.Red - B.Red) <= Tolerance;
+}
 
 // d += Percent (c - d) div 100 per channel; Percent >= 100 replaces.
 inline void BlendTRGBPercent(TRGB& D, const TRGB& C, int Percent) {
@@ -124,6 +131,8 @@ void CopyRect24MaskOpacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int
 // Leaves out the source pixels within Tolerance of TransparentColor (clNone: none).
 void CopyRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                            int Opacity, TColor TransparentColor, int Tolerance);
+// The whole of Src onto Dest at (0, 0), or at (X, Y); clipped to Dest.
+void CopyBitmap24(const TBitmap* Src, TBitmap* Dest);
 void CopyBitmap24At(const TBitmap* Src, TBitmap* Dest, int X, int Y);
 
 // Tile family: fills Rect of Dest with Pattern repeated in every direction from (X, Y),

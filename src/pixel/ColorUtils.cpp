@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pixel/BmpData24.h"
+
 TColor SwapRedBlue(TColor Color) {
   const TColor C = ColorToRGB(Color);
   return (C & static_cast<TColor>(0xFF00FF00u)) | ((C & 0xFF) << 16) | ((C >> 16) & 0xFF);
+}
+
+bool ColorsInTolerance(TColor C1, TColor C2, int Tolerance) {
+  return Tolerance >= 0 && SameTRGB(ColorToTRGB(C1), ColorToTRGB(C2), Tolerance);
 }
 
 TColor MixColors(TColor C1, TColor C2, int Percent) {

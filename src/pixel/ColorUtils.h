@@ -6,6 +6,9 @@
 
 // The resolved colour with its red and blue bytes exchanged.
 TColor SwapRedBlue(TColor Color);
+// True when each of R, G and B of the resolved colours differs by at most Tolerance
+// (never for a negative Tolerance).
+bool ColorsInTolerance(TColor C1, TColor C2, int Tolerance);
 // Percent outside 1..100 returns C1 unresolved.
 TColor MixColors(TColor C1, TColor C2, int Percent);
 // (77 R + 150 G + 28 B) shr 8.

@@ -1,7 +1,6 @@
 #include "pixel/Detourage.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -191,8 +190,7 @@ bool CutOutBackground(const TBitmap* Image, const TBitmap* Mask, int Tolerance, 
   if (!IntersectRect(Sel, NormalizeRect(Rect), BitmapRect(Image))) return false;
   TCutOut Engine(Image, Mask, Result, Sel, std::abs(Tolerance), Optimised);
   if (!Engine.AllocateMap()) return false;
-  for (int Y = 0; Y < Mask->Height(); ++Y)
-      std::memcpy(Result->ScanLine(Y), Mask->ScanLine(Y), size_t(BytesPerScanLine(Mask->Width(), 24)));
+  CopyBitmap24(Mask, Result);
   if (Horizontal) Engine.ScanRows();
   if (Vertical) Engine.ScanColumns();
   return Engine.Capped();

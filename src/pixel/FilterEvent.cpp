@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Arith.h"
+#include "platform/Deflate.h"
 
 namespace Progress {
 TProgressState State;
@@ -171,7 +172,7 @@ void DoPosition(double Fraction) {
 
 void DoEnd() {
   State.Busy = false;
-  if (State.Pass + 1 == State.PassCount && Progress::ProgressHook) {
+  if (ProgressIsLastPass() && Progress::ProgressHook) {
     if (!State.Waiting) Progress::ProgressHook(1, 100, State.Tag);
     Progress::ProgressHook(2, 0, State.Tag);
   }
@@ -214,6 +215,7 @@ void ProgressKeepStartTime(bool Keep) {
   if (!WorkerQuiet) State.KeepStartTime = Keep;
 }
 bool ProgressIsFirstPass() { return State.Pass == 0; }
+bool ProgressIsLastPass() { return State.Pass + 1 == State.PassCount; }
 bool ProgressIsBusy() { return State.Busy; }
 
 bool ProgressSkipPass() {
@@ -232,6 +234,18 @@ void TFilterGraphicProgress::GraphicProgress(void*, TProgressStage Stage, uint8_
     case TProgressStage::psRunning: ProgressStep(1, PercentDone); break;
     case TProgressStage::psEnding: ProgressStep(2, 0); break;
   }
+}
+
+void TFilterGraphicProgress::ZStreamProgress(TZlibStream* Sender) {
+  if (Sender && Sender->IsCompression())
+    ProgressStep(1, Trunc(Sender->CompressionRate()));
+  else
+    ProgressStep(1, 50);
+}
+
+void HookZStreamProgress(TZlibStream* Stream) {
+  if (!Stream) return;
+  Stream->OnProgress = [](TZlibStream* Sender) { FilterGraphicProgress.ZStreamProgress(Sender); };
 }
 
 // The state of this unit goes back to its start values with the program's.

@@ -76,6 +76,8 @@ void ProgressSetPasses(int Count);
 void ProgressSetTag(int Tag);
 void ProgressKeepStartTime(bool Keep);
 bool ProgressIsFirstPass();
+// Whether the current pass is the last of the command (Pass + 1 = PassCount).
+bool ProgressIsLastPass();
 bool ProgressIsBusy();
 // Moves the bar by one pass for a part of a command that is skipped (begin, half, end,
 // whatever Disabled and Aborted say). Returns false when the protocol was aborted.
@@ -164,12 +166,18 @@ class TBandProgress {
 // TProgressStage, the stage of an image codec's progress event, comes with the codecs
 // from platform/GraphicProgress.h.
 
-// Adapter that turns the progress events of the image codecs into protocol steps.
+class TZlibStream;
+
+// Adapter that turns the progress events of the image codecs and of the zlib streams of
+// the layered file into protocol steps.
 class TFilterGraphicProgress {
  public:
   // An image codec's progress event.
   void GraphicProgress(void* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow, const TRect& R,
                        const QString& Msg);
+  // A zlib stream's progress event: a compressing stream reports its compression rate in
+  // percent (truncated) as the position, any other stream half of the bar.
+  void ZStreamProgress(TZlibStream* Sender);
 };
 
 extern TFilterGraphicProgress FilterGraphicProgress;
@@ -185,3 +193,7 @@ void HookGraphicProgress(TGraphicT* Graphic) {
     FilterGraphicProgress.GraphicProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
   };
 }
+
+// Routes a zlib stream's progress event to the protocol (FilterGraphicProgress's
+// ZStreamProgress); nothing for no stream.
+void HookZStreamProgress(TZlibStream* Stream);

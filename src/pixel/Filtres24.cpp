@@ -850,18 +850,11 @@ void HueShift(TBitmap* Bitmap, int Degrees, TRect Rect) {
   });
 }
 
-namespace {
-bool Near(const TRGB& P, const TRGB& C, int Tolerance) {
-  return std::abs(P.Blue - C.Blue) <= Tolerance && std::abs(P.Green - C.Green) <= Tolerance &&
-         std::abs(P.Red - C.Red) <= Tolerance;
-}
-}  // namespace
-
 void ReplaceColor(TBitmap* Bitmap, TColor Color, TColor NewColor, int Tolerance, TRect Rect) {
   if (Tolerance < 0 || !PrepareRect(Bitmap, Rect)) return;
   const TRGB C = ColorToTRGB(Color), N = ColorToTRGB(NewColor);
   ForEachRGBInBands(Bitmap, Rect, [&](TRGB& P) {
-    if (Near(P, C, Tolerance)) P = N;
+    if (SameTRGB(P, C, Tolerance)) P = N;
   });
 }
 
@@ -871,7 +864,7 @@ void ReplaceColorRange(TBitmap* Bitmap, TColor Color, TColor NewColor, int Toler
   int HN, SN, VN;
   ColorToHSV(NewColor, HN, SN, VN);
   ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
-    if (!Near(P, C, Tolerance)) return;
+    if (!SameTRGB(P, C, Tolerance)) return;
     int H, S, V, R, G, B;
     RGBToHSV(P.Red, P.Green, P.Blue, H, S, V);
     HSVToRGB(HN, S, V, R, G, B);
@@ -948,7 +941,8 @@ void TintBitmapEx(TBitmap* Bitmap, TColor TransparentColor, TColor ReplaceColor,
     TableR[v] = static_cast<uint8_t>(v + (T.Red - v) * Percent / 100);
   }
   ForEachRGB(Bitmap, R, [&](TRGB& P) {
-    if (Near(P, Key, 7)) {
+    // Within 7 of the transparent colour on each channel (ColorsInTolerance, on the row's bytes).
+    if (SameTRGB(P, Key, 7)) {
       P = Repl;
       return;
     }

@@ -1,5 +1,6 @@
 #include "pixel/ImgUtils.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "pixel/BmpData24.h"
@@ -96,6 +97,31 @@ void RotateBitmap180(TBitmap* Bitmap) {
     Rotate180Rect24(Bitmap, NoClipRect);
   else
     CanvasMirror(Bitmap, true, true);
+}
+
+void OffsetBitmap(TBitmap* Bitmap, int DX, int DY, bool Wrap) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  if (Wrap) {
+    if (DX != 0) OffsetBitmapWrapH(Bitmap, DX);
+    if (DY != 0) OffsetBitmapWrapV(Bitmap, DY);
+    return;
+  }
+  const int W = Bitmap->Width(), H = Bitmap->Height();
+  // A shift of the whole size or more moves nothing into view: every pixel stays.
+  if (DX != 0 && std::abs(DX) < W) {
+    auto Copy = Snapshot(Bitmap);
+    if (DX > 0)
+      CanvasCopy(Bitmap, {DX, 0, W, H}, Copy.get(), {0, 0, W - DX, H});
+    else
+      CanvasCopy(Bitmap, {0, 0, W + DX, H}, Copy.get(), {-DX, 0, W, H});
+  }
+  if (DY != 0 && std::abs(DY) < H) {
+    auto Copy = Snapshot(Bitmap);
+    if (DY > 0)
+      CanvasCopy(Bitmap, {0, DY, W, H}, Copy.get(), {0, 0, W, H - DY});
+    else
+      CanvasCopy(Bitmap, {0, 0, W, H + DY}, Copy.get(), {0, -DY, W, H});
+  }
 }
 
 void OffsetBitmapWrapV(TBitmap* Bitmap, int DY) {

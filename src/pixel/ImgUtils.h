@@ -16,6 +16,10 @@ void CopyBitmapRect(const TBitmap* Src, TBitmap* Dest, const TRect& Rect);
 void FlipBitmapVertical(TBitmap* Bitmap);
 void FlipBitmapHorizontal(TBitmap* Bitmap);
 void RotateBitmap180(TBitmap* Bitmap);
+// Shifts the contents by (DX, DY), the columns first. Without Wrap the strip that the
+// shift uncovers keeps its former pixels; with Wrap what leaves one side comes back on the
+// other.
+void OffsetBitmap(TBitmap* Bitmap, int DX, int DY, bool Wrap);
 // Circular shift of the rows (positive: down) or the columns (positive: right); a shift
 // of the bitmap's size or more is taken modulo the size.
 void OffsetBitmapWrapV(TBitmap* Bitmap, int DY);

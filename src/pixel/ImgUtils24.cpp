@@ -191,6 +191,16 @@ TRect CanvasSize24(const TBitmap* Src, TBitmap* Dest, int Width, int Height, TCo
   return P;
 }
 
+void PaintFramePattern24(TBitmap* Dest, const TRect& Rect, int Width, const TBitmap* Pattern,
+                         const TBitmap* PatternMask) {
+  if (!Dest || !Pattern || Pattern->Empty() || Rect.IsEmpty()) return;
+  // Top, bottom, left, right; the pattern repeats from Dest's top-left in all four.
+  const TRect Bands[4] = {{Rect.Left, Rect.Top, Rect.Right, Rect.Top + Width},
+                          {Rect.Left, Rect.Bottom - Width, Rect.Right, Rect.Bottom},
+                          {Rect.Left, Rect.Top + Width, Rect.Left + Width, Rect.Bottom - Width},
+                          {Rect.Right - Width, Rect.Top + Width, Rect.Right, Rect.Bottom - Width}};
+  for (const TRect& Band : Bands) TileRect24MaskOpacity(Pattern, Dest, 0, 0, Band, 100, PatternMask);
+}
 
 void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor FillColor, uint8_t Mode) {
   if (!Bitmap || Bitmap->Empty()) return;

@@ -38,6 +38,10 @@ void ResizeBitmap24(int Width, int Height, uint8_t Mode, TBitmap* Bitmap);
 // Width or Height <= 0: nothing, the empty rectangle.
 TRect CanvasSize24(const TBitmap* Src, TBitmap* Dest, int Width, int Height, TColor Color, TPosition Position,
                    const TBitmap* Pattern, const TBitmap* PatternMask);
+// Tiles the pattern through its mask (none: plainly) at 100 % into four bands of Width along
+// the inside of Rect, repeated from Dest's top-left; nothing for an empty Rect or pattern.
+void PaintFramePattern24(TBitmap* Dest, const TRect& Rect, int Width, const TBitmap* Pattern,
+                         const TBitmap* PatternMask);
 
 // Resizes Bitmap keeping the holes of its transparent colour sharp: the key colour does
 // not bleed into the smoothing, and the resized holes are exactly the key colour again.

@@ -26,11 +26,6 @@ bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == TPi
 
 TRGB Grey(int V) { return {uint8_t(V), uint8_t(V), uint8_t(V)}; }
 
-bool WithinTolerance(const TRGB& P, const TRGB& C, int Tolerance) {
-  return std::abs(P.Red - C.Red) <= Tolerance && std::abs(P.Green - C.Green) <= Tolerance &&
-         std::abs(P.Blue - C.Blue) <= Tolerance;
-}
-
 // The clipped rectangle of Src, and Mask made 24-bit at Src's size (its pixels kept
 // where the sizes agree); false when there is nothing to do.
 bool PrepareColorMask(const TBitmap* Src, TBitmap* Mask, int Tolerance, const TRect& Rect, TRect& R) {
@@ -53,7 +48,7 @@ void ColorMask(const TBitmap* Src, TBitmap* Mask, TColor Color, int Tolerance, c
     const TRGB* S = RGBRow(Src, y);
     TRGB* M = RGBRow(Mask, y);
     for (int x = R.Left; x < R.Right; ++x) {
-      const int V = WithinTolerance(S[x], C, Tolerance) ? InValue : OutValue;
+      const int V = SameTRGB(S[x], C, Tolerance) ? InValue : OutValue;
       if (V >= 0) M[x] = Grey(V);
     }
   }

@@ -49,6 +49,14 @@ inline void AwayWith(TRGB& D, TRGB& DM, const TRGB& S, int Amount, const F& Blen
   }
 }
 
+// The blend of one pixel through the process-wide blend function (SetBlendMode).
+struct TCurrentBlend {
+  TRGB operator()(const TRGB& A, const TRGB& B) const {
+    CurrentBlendFunc(A, B);
+    return BlendResult;
+  }
+};
+
 bool Present(const TBitmap* B) { return B && !B->Empty(); }
 bool Is24(const TBitmap* B) { return B && B->PixelFormat() == TPixelFormat::pf24bit; }
 // A given mask must be a 24-bit bitmap; anything else stops the routine.
@@ -112,6 +120,8 @@ struct TPlainOver {
 }  // namespace
 
 void MergePixelOver(TRGB& D, TRGB& DM, const TRGB& S, int Alpha) { OverWith(D, DM, S, Alpha, TBlendOp<TBlendMode::bmNormal>()); }
+void MergePixelOverMode(TRGB& D, TRGB& DM, const TRGB& S, int Alpha) { OverWith(D, DM, S, Alpha, TCurrentBlend()); }
+void MergePixelAway(TRGB& D, TRGB& DM, const TRGB& S, int Amount) { AwayWith(D, DM, S, Amount, TCurrentBlend()); }
 
 void MergeRectAlpha24(const TBitmap* Src, const TBitmap* SrcMask, const TRect& SrcRect, TBitmap* Dest,
                       TBitmap* DestMask, int X, int Y, const TRect& DestClip, int Opacity) {

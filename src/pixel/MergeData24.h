@@ -16,6 +16,13 @@
 
 // Over-compositing of S onto D whose mask pixel is DM, by Alpha (0..255).
 void MergePixelOver(TRGB& D, TRGB& DM, const TRGB& S, int Alpha);
+// The same through CurrentBlendFunc (the caller has set the mode with SetBlendMode): a
+// transparent destination takes S itself, an opaque or partly covered one the blend.
+void MergePixelOverMode(TRGB& D, TRGB& DM, const TRGB& S, int Alpha);
+// Amount < 0 (in 255ths, below -255 counting as -255): pushes D away from the blended
+// result through CurrentBlendFunc and lowers its opacity; -255 makes it opaque. A
+// transparent pixel stays as it is, and Amount >= 0 does nothing.
+void MergePixelAway(TRGB& D, TRGB& DM, const TRGB& S, int Amount);
 
 // Src's SrcRect (weighed by SrcMask) with its top-left at (X, Y) of Dest, within DestClip.
 void MergeRectAlpha24(const TBitmap* Src, const TBitmap* SrcMask, const TRect& SrcRect, TBitmap* Dest,

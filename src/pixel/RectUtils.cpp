@@ -6,6 +6,15 @@
 
 #include "platform/Arith.h"
 
+TRect FloatRectToRect(const TFloatRect& R, uint8_t Mode) {
+  switch (Mode) {
+    case 1: return {Round(R.Left), Round(R.Top), Round(R.Right), Round(R.Bottom)};
+    case 2: return {Trunc(R.Left), Trunc(R.Top), Ceil(R.Right), Ceil(R.Bottom)};
+    case 3: return {Ceil(R.Left), Ceil(R.Top), Trunc(R.Right), Trunc(R.Bottom)};
+    default: return {Trunc(R.Left), Trunc(R.Top), Trunc(R.Right), Trunc(R.Bottom)};
+  }
+}
+
 TRect BitmapRect(const TBitmap* Bitmap) {
   if (!Bitmap) return {};
   return {0, 0, Bitmap->Width(), Bitmap->Height()};
@@ -17,6 +26,7 @@ void ClipRectToBitmap(TRect& R, const TBitmap* Bitmap) {
 
 int RectWidthAbs(const TRect& R) { return std::abs(R.Right - R.Left); }
 int RectHeightAbs(const TRect& R) { return std::abs(R.Bottom - R.Top); }
+bool RectCornersEqual(const TRect& R) { return R.Left == R.Right && R.Top == R.Bottom; }
 
 TRect NormalizeRect(const TRect& R) {
   return {std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
@@ -118,9 +128,20 @@ TRect SymmetricRectInBounds(int X1, int Y1, int X2, int Y2, const TRect& B, bool
   return {X1 - HX, Y1 - HY, X1 + HX + 1, Y1 + HY + 1};
 }
 
+namespace {
+// How far the square reaches left of and above its centre.
+int CentreReach(uint16_t Size) { return (Size - 1) / 2; }
+}  // namespace
+
 TRect CenteredSquare(int X, int Y, uint16_t Size) {
-  const int E = (Size - 1) / 2;
+  const int E = CentreReach(Size);
   return {X - E, Y - E, X - E + Size, Y - E + Size};
+}
+
+TFloatRect CenteredSquareF(double X, double Y, uint16_t Size) {
+  const int E = CentreReach(Size);
+  const double L = X - E, T = Y - E;
+  return {L, T, L + Size, T + Size};
 }
 
 TFloatPoint RotatePointF(double X, double Y, double CX, double CY, double Angle) {

@@ -38,11 +38,17 @@ enum class TPosition {
 inline TFloatPoint FloatPoint(double X, double Y) { return {X, Y}; }
 inline TFloatPoint PointToFloatPoint(const TPoint& P) { return {double(P.X), double(P.Y)}; }
 
+// Mode 1 rounds to nearest (halves to even), 2 takes the outer rectangle (Left and Top
+// truncated, Right and Bottom rounded up), 3 the inner one (Left and Top rounded up, Right
+// and Bottom truncated); any other mode truncates every coordinate toward zero.
+TRect FloatRectToRect(const TFloatRect& R, uint8_t Mode);
 TRect BitmapRect(const TBitmap* Bitmap);
 // Puts R in order and cuts it to the bitmap; all zero when nothing remains.
 void ClipRectToBitmap(TRect& R, const TBitmap* Bitmap);
 int RectWidthAbs(const TRect& R);
 int RectHeightAbs(const TRect& R);
+// True when Left = Right and Top = Bottom: a rectangle drawn without moving.
+bool RectCornersEqual(const TRect& R);
 TRect NormalizeRect(const TRect& R);
 TRect NormalizedRect(int X1, int Y1, int X2, int Y2);
 TRect SquareRect(const TRect& R, bool KeepLeft, bool KeepTop);
@@ -55,5 +61,7 @@ void ClampPointToRect(TPoint& P, const TRect& R);
 void IncludePointInRect(TRect& R, const TPoint& P);
 TRect SymmetricRectInBounds(int X1, int Y1, int X2, int Y2, const TRect& Bounds, bool Square);
 TRect CenteredSquare(int X, int Y, uint16_t Size);
+// The same square, Left = X - (Size - 1) div 2 and Top likewise, as a float rectangle.
+TFloatRect CenteredSquareF(double X, double Y, uint16_t Size);
 // Turns (X, Y) about (CX, CY); a positive angle (radians) turns counter-clockwise on screen.
 TFloatPoint RotatePointF(double X, double Y, double CX, double CY, double Angle);

@@ -46,11 +46,12 @@ void ShadowStep(TRect W, int P, int LimitX, int LimitY, FillProc&& Fill) {
   if (DY > 3) Col(LimitY + 3, LimitY + 4, P2);
 }
 
-template <typename FillProc>
-void SoftShadow(TRect W, int N, int P, FillProc&& Fill) {
+// The soft band as a run of steps; Step(W, P, LimitX, LimitY) draws one.
+template <typename StepProc>
+void SoftShadow(TRect W, int N, int P, StepProc&& Step) {
   if (N > 4) {
     for (int i = 0; i < N - 4; ++i) {
-      ShadowStep(W, P, 9999, 9999, Fill);
+      Step(W, P, 9999, 9999);
       ++W.Right;
       ++W.Bottom;
     }
@@ -61,7 +62,7 @@ void SoftShadow(TRect W, int N, int P, FillProc&& Fill) {
   for (int k = 1; k <= N; ++k) {
     C -= P / (N + 1);
     if (C <= 0) break;
-    ShadowStep(W, C, LimitX, LimitY, Fill);
+    Step(W, C, LimitX, LimitY);
     ++W.Right;
     ++W.Bottom;
   }
@@ -118,12 +119,24 @@ void HardShadowOnCanvas(TCanvas* Canvas, const TRect& Work, int Size, int Percen
   HardShadow(Work, Size, Percent, CanvasFill(Canvas, BackColor));
 }
 
+void ShadowStepOnBitmap(TBitmap* Bitmap, const TRect& Work, int Percent, int LimitX, int LimitY) {
+  ShadowStep(Work, Percent, LimitX, LimitY, BitmapFill(Bitmap));
+}
+
+void ShadowStepOnCanvas(TCanvas* Canvas, const TRect& Work, int Percent, int LimitX, int LimitY, TColor BackColor) {
+  ShadowStep(Work, Percent, LimitX, LimitY, CanvasFill(Canvas, BackColor));
+}
+
 void SoftShadowOnBitmap(TBitmap* Bitmap, const TRect& Work, int Size, int Percent) {
-  SoftShadow(Work, Size, Percent, BitmapFill(Bitmap));
+  SoftShadow(Work, Size, Percent, [Bitmap](const TRect& W, int P, int LimitX, int LimitY) {
+    ShadowStepOnBitmap(Bitmap, W, P, LimitX, LimitY);
+  });
 }
 
 void SoftShadowOnCanvas(TCanvas* Canvas, const TRect& Work, int Size, int Percent, TColor BackColor) {
-  SoftShadow(Work, Size, Percent, CanvasFill(Canvas, BackColor));
+  SoftShadow(Work, Size, Percent, [Canvas, BackColor](const TRect& W, int P, int LimitX, int LimitY) {
+    ShadowStepOnCanvas(Canvas, W, P, LimitX, LimitY, BackColor);
+  });
 }
 
 void DrawShadowOnBitmap(TBitmap* Bitmap, const TRect& Rect, int Size, int Percent, bool Soft) {

@@ -25,3 +25,8 @@ void HardShadowOnBitmap(TBitmap* Bitmap, const TRect& Work, int Size, int Percen
 void HardShadowOnCanvas(TCanvas* Canvas, const TRect& Work, int Size, int Percent, TColor BackColor);
 void SoftShadowOnBitmap(TBitmap* Bitmap, const TRect& Work, int Size, int Percent);
 void SoftShadowOnCanvas(TCanvas* Canvas, const TRect& Work, int Size, int Percent, TColor BackColor);
+// One step of the soft band on the working rectangle: one row (at Work.Bottom) and one
+// column (at Work.Right), tapered at their ends near Left and Top. A limit beyond Right or
+// Bottom makes a solid step without a corner; otherwise the corner fades from the limits.
+void ShadowStepOnBitmap(TBitmap* Bitmap, const TRect& Work, int Percent, int LimitX, int LimitY);
+void ShadowStepOnCanvas(TCanvas* Canvas, const TRect& Work, int Percent, int LimitX, int LimitY, TColor BackColor);

@@ -176,6 +176,20 @@ void StretchRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, 
   });
 }
 
+void StretchTransparentColor24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip,
+                               TColor Color) {
+  if (!Src || !Src->Transparent) return;
+  TRect SR = SrcRect, DC = DestClip;
+  if (!ClipBoth(Src, SR, Dest, DestRect, DC)) return;
+  TScales S;
+  if (!ScaleAndNarrow(SR, DestRect, DC, S)) return;
+  const TRGB Key = ColorToTRGB(Src->TransparentColor());
+  const TRGB Paint = ColorToTRGB(Color);
+  NearestLoop(Src, SR, Dest, DestRect, DC, S, [&](TRGB& D, const TRGB& P, int, int) {
+    if (P == Key) D = Paint;
+  });
+}
+
 void StretchRect24Bilinear(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip) {
   TRect SR = SrcRect, DC = DestClip;
   if (!ClipBoth(Src, SR, Dest, DestRect, DC)) return;

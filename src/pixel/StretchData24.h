@@ -22,6 +22,10 @@ void StretchRect24MaskOpacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, 
 // Source pixels within Tolerance of TransparentColor are left out (clNone: none).
 void StretchRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip,
                               int Opacity, TColor TransparentColor, int Tolerance);
+// Paints Color where the mapped source pixel equals the source's transparent colour byte
+// for byte; nothing when Src is not marked transparent. No equal-size shortcut.
+void StretchTransparentColor24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip,
+                               TColor Color);
 void StretchRect24Bilinear(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip);
 void StretchRect24Bicubic(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRect DestRect, TRect DestClip);
 // The source and the mask read at fractional positions through the sampler of

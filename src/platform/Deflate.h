@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,40 @@ TDeflatedBuffer DeflateZlib(const uint8_t* Data, size_t Size, int Level = Defaul
 // after the end of the stream are ignored. False when the data is damaged, or inflates to
 // more or fewer bytes than OutSize; Out then holds stray bytes.
 bool InflateZlibExactly(const uint8_t* In, size_t InSize, uint8_t* Out, size_t OutSize);
+
+// The progress of one zlib stream, compressing or inflating one record of a file: the bytes
+// it has taken in and given out so far, and the event that tells of its progress. The
+// thread that writes or reads the record calls Progress() as the work goes on (a piece of
+// the compressed record written, a turn of waiting while a worker inflates it).
+class TZlibStream {
+ public:
+  explicit TZlibStream(bool Compression) : FCompression(Compression) {}
+  TZlibStream(const TZlibStream&) = delete;
+  TZlibStream& operator=(const TZlibStream&) = delete;
+
+  bool IsCompression() const { return FCompression; }
+  // Adds to the bytes taken in and given out.
+  void Advance(int64_t In, int64_t Out) {
+    FIn += In;
+    FOut += Out;
+  }
+  int64_t TotalIn() const { return FIn; }
+  int64_t TotalOut() const { return FOut; }
+  // (1 - out / in) x 100: by how many percent the data came out smaller (below 0 when it
+  // grew); 0 before any byte was taken in.
+  double CompressionRate() const {
+    return FIn > 0 ? (1.0 - static_cast<double>(FOut) / static_cast<double>(FIn)) * 100.0 : 0.0;
+  }
+
+  std::function<void(TZlibStream* Sender)> OnProgress;
+  void Progress() {
+    if (OnProgress) OnProgress(this);
+  }
+
+ private:
+  const bool FCompression;
+  int64_t FIn = 0, FOut = 0;
+};
 
 // A zlib stream inflated a piece at a time, for data whose inflated whole is not wanted in
 // memory at once (a large layer drawn small): its compressed bytes are read from the

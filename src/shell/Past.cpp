@@ -21,6 +21,8 @@
 #include "extensions/TextStore.h"
 #include "files/ClipboardImage.h"
 #include "files/Pattern.h"
+#include "pixel/BmpData24.h"
+#include "pixel/ColorUtils.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
@@ -212,12 +214,8 @@ bool TClipboardData::MatchesSignature(const TBitmap* Bmp) const {
   TBitmap Hold;
   const TBitmap* B = As24(Bmp, Hold);
   const TColor Now[3] = {Pixel24(B, 0, 0), Pixel24(B, FWidth - 1, FHeight - 1), Pixel24(B, FWidth / 2, FHeight / 2)};
-  auto Near = [](TColor A, TColor C) {
-    return std::abs(GetRValue(A) - GetRValue(C)) <= 12 && std::abs(GetGValue(A) - GetGValue(C)) <= 12 &&
-           std::abs(GetBValue(A) - GetBValue(C)) <= 12;
-  };
   for (int i = 0; i < 3; ++i)
-    if (!Near(Now[i], FPixelsTest[i])) return false;
+    if (!ColorsInTolerance(Now[i], FPixelsTest[i], 12)) return false;
   return true;
 }
 
@@ -570,7 +568,7 @@ TClipboardRead PasteAsAlpha(TMainForm* Main) {
   L->CheckCreateMask(false);
   TBitmap* Mask = L->Mask();
   if (B.Width() != Mask->Width() || B.Height() != Mask->Height()) ResizeBitmap24(Mask->Width(), Mask->Height(), static_cast<uint8_t>(TStretchMode::smBilinear), &B);
-  for (int y = 0; y < Mask->Height(); ++y) std::copy_n(B.ScanLine(y), Mask->Width() * 3, Mask->ScanLine(y));
+  CopyBitmap24(&B, Mask);
   Mask->Changed();
   return TClipboardRead::crImage;
 }

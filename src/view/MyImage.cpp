@@ -28,8 +28,6 @@ namespace {
 
 int Sign(int V) { return (V > 0) - (V < 0); }
 
-bool SameCorners(const TRect& R) { return R.Left == R.Right && R.Top == R.Bottom; }
-
 void ExtendRectToPoint(TRect& R, const TPoint& P) {
   R.Left = std::min(R.Left, P.X);
   R.Top = std::min(R.Top, P.Y);
@@ -221,7 +219,7 @@ void TMyImage::DrawRubberBand(int X, int Y) {
     Style = TShapeStyle::stXOrDot;
   }
   FLastRect = R;
-  if (SameCorners(R)) return;
+  if (RectCornersEqual(R)) return;
   ClipCanvasToImage();
   FShapeManager->Draw(Canvas(), R, S, Style);
   DrawOriginCross();
@@ -254,7 +252,7 @@ void TMyImage::DrawOriginCross() {
 }
 
 void TMyImage::ToggleRubberBand() {
-  if (!SameCorners(FLastRect)) {
+  if (!RectCornersEqual(FLastRect)) {
     TMyShape S = CurrentShape();
     if (S == TMyShape::ssPolygon) S = TMyShape::ssPolyline;
     const TShapeStyle Style = (S == TMyShape::ssLine || S == TMyShape::ssLineWidth || S == TMyShape::ssPolyline) ? TShapeStyle::stXOr : TShapeStyle::stXOrDot;
@@ -387,7 +385,7 @@ void TMyImage::RedrawRubberBandAtCursor(bool AddPoint) {
     ToggleLastSegment();
     TrackPolygonSegment(P.X, P.Y);
   } else if (S != TMyShape::ssPolygon) {
-    if (!SameCorners(FLastRect)) {
+    if (!RectCornersEqual(FLastRect)) {
       ToggleRubberBand();
       DrawRubberBand(P.X, P.Y);
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "GwiBytes.h"
@@ -130,8 +133,65 @@ TEST(GwiProgress, TwoPassesPerLayerAndTwoForThePreview) {
       Rec.ExpectWellFormed(10);
       if (!C.Compressed) {
         EXPECT_GE(Rec.PositionsInPass(10, 2), 8);
+      } else {
+        // A compressed record's stream tells of its progress while it is inflated.
+        EXPECT_GE(Rec.PositionsInPass(10, 2), 1);
       }
     }
+  }
+}
+
+// The kind and value of every report, in order.
+std::vector<std::pair<int, int>> Reports(const ProgressRecorder& Rec) {
+  std::vector<std::pair<int, int>> R;
+  for (const TEvent& E : Rec.Events) R.emplace_back(E.Kind, E.Value);
+  return R;
+}
+
+int32_t Int32At(const QByteArray& Data, int At) {
+  int32_t V = 0;
+  std::memcpy(&V, Data.constData() + At, sizeof(V));
+  return V;
+}
+
+// A compressed record moves the bar within its pass, through its zlib stream: written, to
+// the record's compression rate; read, to half the pass; then comes the full bar.
+TEST(GwiProgress, ACompressedRecordMovesTheBarWithinItsPass) {
+  ProgressRecorder Rec;
+  SetStreamCompression(true);
+  struct Case {
+    bool Mask;
+    std::unique_ptr<TBitmap> Picture;
+    int64_t Raw;  // the bytes the record deflates
+  };
+  Case Cases[] = {{false, SolidBitmap(64, 48, RGB(10, 20, 30)), BytesPerScanLine(64, 24) * 48},
+                  {true, SolidBitmap(50, 40, RGB(90, 90, 90)), 50 * 40}};
+  for (Case& C : Cases) {
+    SCOPED_TRACE(C.Mask);
+    QByteArray Data;
+    QBuffer B(&Data);
+    B.open(QIODevice::ReadWrite);
+    Rec.Events.clear();
+    if (C.Mask)
+      WriteMaskRecord(B, C.Picture.get());
+    else
+      WriteBitmapRecord(B, C.Picture.get());
+    // Mode byte, width, height, then the size field: 4 + the compressed length.
+    const int64_t Compressed = Int32At(Data, 9) - 4;
+    const int Rate = static_cast<int>((1.0 - double(Compressed) / double(C.Raw)) * 100);
+    EXPECT_GT(Rate, 80) << "a flat picture deflates to a small part of itself";
+    // Begin, the stream's report, the record's full bar, the command's full bar, the end.
+    EXPECT_EQ(Reports(Rec), (std::vector<std::pair<int, int>>{{0, 100}, {1, Rate}, {1, 100}, {1, 100}, {2, 0}}));
+
+    B.seek(0);
+    Rec.Events.clear();
+    TBitmap Back;
+    if (C.Mask)
+      ReadMaskRecord(B, &Back);
+    else
+      ReadBitmapRecord(B, &Back);
+    EXPECT_TRUE(SameBitmaps(*C.Picture, Back));
+    EXPECT_EQ(Reports(Rec), (std::vector<std::pair<int, int>>{{0, 100}, {1, 50}, {1, 100}, {1, 100}, {2, 0}}));
   }
 }
 

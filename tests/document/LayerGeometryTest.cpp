@@ -55,6 +55,32 @@ TEST(LayerUtils, FlipRotateCodes) {
   EXPECT_EQ(Wide->Height(), 30);
 }
 
+// A layer bitmap of three columns (black, grey, white) shifted one column right: with
+// wrap the white column comes back on the left; without it the left column keeps its black.
+TEST(LayerBitmapUtilities, ShiftWithAndWithoutWrap) {
+  auto Columns = [](int X, int) { return X == 0 ? clBlack : X == 1 ? RGB(128, 128, 128) : clWhite; };
+  struct {
+    int DX, DY;
+    bool Wrap;
+    TColor Row[3];
+  } Cases[] = {{1, 0, true, {clWhite, clBlack, RGB(128, 128, 128)}},
+               {1, 0, false, {clBlack, clBlack, RGB(128, 128, 128)}},
+               {-1, 0, false, {RGB(128, 128, 128), clWhite, clWhite}},
+               {0, 1, false, {clBlack, RGB(128, 128, 128), clWhite}},
+               {3, 0, true, {clBlack, RGB(128, 128, 128), clWhite}}};
+  for (const auto& C : Cases) {
+    auto B = MakeBitmap(3, 2, Columns);
+    ShiftBitmap(B.get(), C.DX, C.DY, C.Wrap);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        ASSERT_EQ(PixelAt(*B, x, y), C.Row[x]) << C.DX << "," << C.DY << (C.Wrap ? " wrapped" : "") << " at " << x;
+  }
+  TBitmap Empty;
+  ShiftBitmap(&Empty, 1, 1, false);
+  ShiftBitmap(nullptr, 1, 1, true);
+  EXPECT_TRUE(Empty.Empty());
+}
+
 TEST(LayerItemGeometry, FlipsAndTurnsMoveBitmapAndMaskTogether) {
   struct Case {
     void (TLayerItem::*Op)();

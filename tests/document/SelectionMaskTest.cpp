@@ -176,6 +176,18 @@ TEST(SelMaskTest, ClearAlphaThroughAShape) {
   EXPECT_EQ(PixelAt(*G.T.Mask, 35, 30) & 0xFF, 0);
 }
 
+// A 2 x 2 pattern as a pattern file gives it: blue on the left column, lime on the right;
+// its mask hides the bottom row.
+bool LoadDots(TBitmap* Pattern, TBitmap* PatternMask) {
+  SetBitmap24(Pattern, 2, 2, clBlue);
+  SetBitmapPixel(*Pattern, 1, 0, clLime);
+  SetBitmapPixel(*Pattern, 1, 1, clLime);
+  SetBitmap24(PatternMask, 2, 2, clBlack);
+  SetBitmapPixel(*PatternMask, 0, 1, clWhite);
+  SetBitmapPixel(*PatternMask, 1, 1, clWhite);
+  return true;
+}
+
 TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
   // Width 1 without smoothing: the outline, and the whole step kept.
   {
@@ -233,13 +245,7 @@ TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
     DrawSelectionOutline(F.T, clRed, 2, false, QStringLiteral("stripes.png"),
                          [&Asked](const QString& Name, TBitmap* Pattern, TBitmap* PatternMask) {
                            Asked = Name;
-                           SetBitmap24(Pattern, 2, 2, clBlue);
-                           SetBitmapPixel(*Pattern, 1, 0, clLime);
-                           SetBitmapPixel(*Pattern, 1, 1, clLime);
-                           SetBitmap24(PatternMask, 2, 2, clBlack);
-                           SetBitmapPixel(*PatternMask, 0, 1, clWhite);
-                           SetBitmapPixel(*PatternMask, 1, 1, clWhite);
-                           return true;
+                           return LoadDots(Pattern, PatternMask);
                          });
     EXPECT_EQ(Asked, QStringLiteral("stripes.png"));
     EXPECT_EQ(PixelAt(*F.T.Bitmap, 20, 10), clBlue);
@@ -248,6 +254,28 @@ TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
     EXPECT_EQ(PixelAt(*F.T.Bitmap, 10, 20), clBlue);
     EXPECT_EQ(PixelAt(*F.T.Bitmap, 30, 30), clWhite);
     EXPECT_EQ(PixelAt(*F.T.Bitmap, 0, 0), clWhite);
+  }
+}
+
+// The image border drawn with a pattern (frame hidden or inverted) goes through the
+// pattern's own mask, as the outline does: where the mask is white the band keeps the
+// layer's pixels, where it is black it takes the pattern's, from the layer's corner.
+TEST(SelMaskTest, ThePatternBorderGoesThroughThePatternMask) {
+  auto Load = [](const QString&, TBitmap* Pattern, TBitmap* PatternMask) { return LoadDots(Pattern, PatternMask); };
+  for (const bool Inverted : {false, true}) {
+    SCOPED_TRACE(Inverted);
+    SelFixture F;
+    F.Select(TMyShape::ssRect, TRect(20, 20, 40, 40), Inverted);
+    F.T.Visible = Inverted;  // hidden, or shown and inverted: both outline the border
+    DrawSelectionOutline(F.T, clRed, 3, false, QStringLiteral("dots.png"), Load);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const bool Band = x < 3 || x >= 57 || y < 3 || y >= 57;
+        if (!Band) continue;
+        const TColor Want = y % 2 == 1 ? clWhite : x % 2 == 0 ? clBlue : clLime;
+        ASSERT_EQ(PixelAt(*F.T.Bitmap, x, y), Want) << x << "," << y;
+      }
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 10, 10), clWhite) << "inside the band nothing changes";
   }
 }
 

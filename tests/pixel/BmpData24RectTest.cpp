@@ -177,6 +177,29 @@ TEST_P(CopyLimits, OpacityAndEmptyMaskLimits) {
     EXPECT_TRUE(SameBitmaps(*Before, *Dest));
   }
 }
+// The whole of a source onto the destination's top-left, cut to the destination: a
+// smaller source changes only the pixels it covers, a larger one fills the destination with
+// its own top-left part.
+TEST(BmpData24, CopyBitmapCoversOnlyTheOverlap) {
+  struct {
+    int SW, SH, DW, DH;
+  } Cases[] = {{3, 2, 5, 4}, {6, 5, 4, 3}, {4, 3, 4, 3}, {2, 6, 5, 3}};
+  for (const auto& C : Cases) {
+    auto Src = gwtest::TestPicture(C.SW, C.SH, 3);
+    auto Dest = gwtest::TestPicture(C.DW, C.DH, 8);
+    auto Before = Copy(*Dest);
+    CopyBitmap24(Src.get(), Dest.get());
+    ASSERT_EQ(Dest->Width(), C.DW);
+    ASSERT_EQ(Dest->Height(), C.DH);
+    for (int y = 0; y < C.DH; ++y)
+      for (int x = 0; x < C.DW; ++x) {
+        const bool Covered = x < C.SW && y < C.SH;
+        ASSERT_EQ(gwtest::PixelAt(*Dest, x, y), Covered ? gwtest::PixelAt(*Src, x, y) : gwtest::PixelAt(*Before, x, y))
+            << C.SW << "x" << C.SH << " onto " << C.DW << "x" << C.DH << " at " << x << "," << y;
+      }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BmpData24, CopyLimits,
     ::testing::Values(
@@ -190,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpacityLimitCase{"MaskOpacityNoMaskOpacity0", [](auto S, auto D, auto) { CopyRect24MaskOpacity(S, NoClipRect, D, 0, 0, NoClipRect, 0, nullptr); }, false},
         OpacityLimitCase{"Transparent0", [](auto S, auto D, auto) { CopyRect24Transparent(S, NoClipRect, D, 0, 0, NoClipRect, 0, clWhite, 0); }, false},
         OpacityLimitCase{"TransparentNone", [](auto S, auto D, auto) { CopyRect24Transparent(S, NoClipRect, D, 0, 0, NoClipRect, 100, clNone, 0); }, true},
+        OpacityLimitCase{"CopyBitmap24", [](auto S, auto D, auto) { CopyBitmap24(S, D); }, true},
         OpacityLimitCase{"CopyBitmap24At", [](auto S, auto D, auto) { CopyBitmap24At(S, D, 0, 0); }, true},
         OpacityLimitCase{"PaintOpacity0", [](auto, auto D, auto M) { PaintColorMask24(M, NoClipRect, D, 0, 0, NoClipRect, clRed, 0); }, false},
         OpacityLimitCase{"PatternOpacity0", [](auto S, auto D, auto M) { PaintPatternMask24(M, NoClipRect, D, 0, 0, NoClipRect, S, 0); }, false},

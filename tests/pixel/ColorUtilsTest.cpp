@@ -26,6 +26,36 @@ TEST_F(FixedSystemColors, SwapRedBlueResolvesFirst) {
   EXPECT_EQ(SwapRedBlue(clBtnFace), RGB(30, 20, 10));
 }
 
+struct ToleranceCase {
+  TColor C1, C2;
+  int Tolerance;
+  bool Expected;
+};
+class ColorsInToleranceTable : public ::testing::TestWithParam<ToleranceCase> {};
+TEST_P(ColorsInToleranceTable, ComparesEachChannel) {
+  const auto& C = GetParam();
+  EXPECT_EQ(ColorsInTolerance(C.C1, C.C2, C.Tolerance), C.Expected);
+  EXPECT_EQ(ColorsInTolerance(C.C2, C.C1, C.Tolerance), C.Expected);
+}
+INSTANTIATE_TEST_SUITE_P(ColorUtils, ColorsInToleranceTable,
+                         ::testing::Values(ToleranceCase{RGB(100, 100, 100), RGB(100, 100, 100), 0, true},
+                                           ToleranceCase{RGB(100, 100, 100), RGB(101, 100, 100), 0, false},
+                                           ToleranceCase{RGB(100, 100, 100), RGB(110, 90, 100), 10, true},
+                                           // One channel past the tolerance is enough to refuse.
+                                           ToleranceCase{RGB(100, 100, 100), RGB(111, 100, 100), 10, false},
+                                           ToleranceCase{RGB(100, 100, 100), RGB(100, 111, 100), 10, false},
+                                           ToleranceCase{RGB(100, 100, 100), RGB(100, 100, 89), 10, false},
+                                           ToleranceCase{RGB(0, 0, 0), RGB(255, 255, 255), 255, true},
+                                           // A negative tolerance accepts nothing, not even the colour itself.
+                                           ToleranceCase{RGB(5, 5, 5), RGB(5, 5, 5), -1, false}));
+
+TEST_F(FixedSystemColors, ColorsInToleranceResolvesSystemColours) {
+  // clBtnFace stands for (10, 20, 30) here.
+  EXPECT_TRUE(ColorsInTolerance(clBtnFace, RGB(10, 20, 30), 0));
+  EXPECT_TRUE(ColorsInTolerance(clBtnFace, RGB(22, 8, 30), 12));
+  EXPECT_FALSE(ColorsInTolerance(clBtnFace, RGB(23, 20, 30), 12));
+}
+
 TEST_F(FixedSystemColors, MixColorsResolvesOnlyWhenItMixes) {
   EXPECT_EQ(MixColors(clBlack, clWhite, 50), RGB(127, 127, 127));
   EXPECT_EQ(MixColors(clWhite, clBlack, 50), RGB(128, 128, 128));  // the negative step truncates

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pixel/FilterEvent.h"
+#include "platform/Deflate.h"
 
 namespace {
 
@@ -112,14 +113,18 @@ INSTANTIATE_TEST_SUITE_P(FilterEvent, ProgressPasses,
 TEST_F(ProgressTest, PassesAdvanceAtEachEndAndTheLastStays) {
   ProgressSetPasses(3);
   EXPECT_TRUE(ProgressIsFirstPass());
+  EXPECT_FALSE(ProgressIsLastPass());
   ProgressStep(0, 10);
   Wait(20);
   ProgressStep(1, 10);
   ProgressStep(2, 0);
   EXPECT_EQ(Progress::State.Pass, 1);
+  EXPECT_FALSE(ProgressIsFirstPass());
+  EXPECT_FALSE(ProgressIsLastPass());
   ProgressStep(0, 10);
   ProgressStep(2, 0);
   EXPECT_EQ(Progress::State.Pass, 2);
+  EXPECT_TRUE(ProgressIsLastPass());
   Reports.clear();
   ProgressStep(0, 10);
   ProgressStep(2, 0);
@@ -137,6 +142,8 @@ TEST_F(ProgressTest, PassCountIsAtLeastOne) {
     EXPECT_EQ(Progress::State.PassCount, 1);
     EXPECT_EQ(Progress::State.Pass, 0);
     EXPECT_TRUE(ProgressIsFirstPass());
+    // A single-pass command is both its first and its last pass.
+    EXPECT_TRUE(ProgressIsLastPass());
   }
 }
 
@@ -241,6 +248,52 @@ TEST_F(ProgressTest, GraphicProgressStagesMapToBeginPositionEnd) {
   G.OnProgress(&G, TProgressStage::psEnding, 100, false, TRect{}, QString());
   EXPECT_EQ(Take(), (std::vector<Report>{{0, 100, 0}, {1, 42, 0}, {1, 100, 0}, {2, 0, 0}}));
   HookGraphicProgress<FakeGraphic>(nullptr);  // no graphic: nothing to hook
+}
+
+// ---------------------------------------------------------------------------------------
+// zlib stream adapter
+
+struct StreamCase {
+  bool Compression;
+  int64_t In, Out;  // bytes taken in and given out
+  int Percent;      // the position reported
+};
+class ZStreamProgressTable : public ProgressTest, public ::testing::WithParamInterface<StreamCase> {};
+TEST_P(ZStreamProgressTable, ReportsCompressionRateOrHalf) {
+  const auto& C = GetParam();
+  TZlibStream S(C.Compression);
+  S.Advance(C.In, C.Out);
+  HookZStreamProgress(&S);
+  ASSERT_TRUE(S.OnProgress);
+  ProgressStep(0, 100);
+  Wait(20);
+  Reports.clear();
+  S.Progress();
+  EXPECT_EQ(Take(), (std::vector<Report>{{1, C.Percent, 0}}));
+}
+INSTANTIATE_TEST_SUITE_P(
+    FilterEvent, ZStreamProgressTable,
+    ::testing::Values(StreamCase{true, 1000, 621, 37},     // 37.9 % smaller: 37, truncated
+                      StreamCase{true, 10000, 1, 99},      // 99.99 %: never a full bar
+                      StreamCase{true, 100, 112, 0},       // grew by 12 %: position 0
+                      StreamCase{true, 0, 0, 0},           // nothing taken in yet
+                      StreamCase{false, 621, 1000, 50},    // inflating: always half
+                      StreamCase{false, 0, 0, 50}));
+
+TEST(ZlibStream, CountsAddUpAndTheRateFollowsThem) {
+  TZlibStream S(true);
+  EXPECT_TRUE(S.IsCompression());
+  EXPECT_EQ(S.CompressionRate(), 0.0);
+  S.Advance(400, 100);
+  EXPECT_DOUBLE_EQ(S.CompressionRate(), 75.0);
+  S.Advance(600, 800);
+  EXPECT_EQ(S.TotalIn(), 1000);
+  EXPECT_EQ(S.TotalOut(), 900);
+  EXPECT_NEAR(S.CompressionRate(), 10.0, 1e-9);
+  // Without a listener its progress reaches nobody; with none to hook, nothing is hooked.
+  S.Progress();
+  HookZStreamProgress(nullptr);
+  EXPECT_FALSE(TZlibStream(false).IsCompression());
 }
 
 TEST(ProgressClock, ElapsedTenthsRoundsDays) {

@@ -256,6 +256,45 @@ TEST(ImgUtils24, CanvasSizeWithPattern) {
   EXPECT_EQ(gwtest::PixelAt(D, 4, 3), clRed);
 }
 
+// Four bands of 2 along the inside of (1, 1, 7, 7) of a white 8 x 8 bitmap: the pattern
+// (black and red in a checker) repeats from the bitmap's top-left in every band, and the
+// middle and the outer ring stay white.
+TEST(ImgUtils24, FramePatternPaintsFourBands) {
+  auto Pattern = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
+  auto F = gwtest::SolidBitmap(8, 8, clWhite);
+  PaintFramePattern24(F.get(), {1, 1, 7, 7}, 2, Pattern.get(), nullptr);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool Band = x >= 1 && x < 7 && y >= 1 && y < 7 && (x < 3 || x >= 5 || y < 3 || y >= 5);
+      const TColor Tile = (x + y) % 2 == 0 ? clBlack : clRed;
+      ASSERT_EQ(gwtest::PixelAt(*F, x, y), Band ? Tile : clWhite) << x << "," << y;
+    }
+  // Nothing for an empty rectangle or no pattern.
+  auto G = gwtest::SolidBitmap(8, 8, clWhite);
+  PaintFramePattern24(G.get(), {5, 5, 5, 7}, 2, Pattern.get(), nullptr);
+  PaintFramePattern24(G.get(), {1, 1, 7, 7}, 2, nullptr, nullptr);
+  TBitmap NoPattern;
+  PaintFramePattern24(G.get(), {1, 1, 7, 7}, 2, &NoPattern, nullptr);
+  EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(8, 8, clWhite), *G));
+}
+
+// The pattern's own mask decides where it shows: its white (255) pixels leave the band as
+// it was, its black ones paint, its greys mix.
+TEST(ImgUtils24, FramePatternGoesThroughThePatternMask) {
+  auto Pattern = gwtest::SolidBitmap(2, 2, clBlack);
+  auto Mask = gwtest::GreyBitmap({{0, 255}, {255, 128}});
+  auto F = gwtest::SolidBitmap(6, 6, clWhite);
+  PaintFramePattern24(F.get(), {0, 0, 6, 6}, 1, Pattern.get(), Mask.get());
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool Band = x == 0 || x == 5 || y == 0 || y == 5;
+      const int M = x % 2 == 0 ? (y % 2 == 0 ? 0 : 255) : (y % 2 == 0 ? 255 : 128);
+      // White moved toward black by (255 - m) / 255: 255 - 255 x (255 - m) div 255.
+      const int V = Band ? 255 - 255 * (255 - M) / 255 : 255;
+      ASSERT_EQ(gwtest::PixelAt(*F, x, y), RGB(V, V, V)) << x << "," << y;
+    }
+}
+
 TEST(ImgUtils24, ResizeTransparentKeepsHolesSharp) {
   const TColor Key = RGB(255, 0, 255);
   for (bool Marked : {true, false}) {

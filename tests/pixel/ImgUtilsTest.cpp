@@ -107,12 +107,60 @@ TEST_P(AnyFormat, WrapOffsetsAreCircular) {
     auto B = Picture(GetParam(), 7, 5);
     OffsetBitmapWrapH(B.get(), C.DX);
     OffsetBitmapWrapV(B.get(), C.DY);
+    // The whole-bitmap shift with Wrap is the same two circular shifts.
+    auto Whole = Picture(GetParam(), 7, 5);
+    OffsetBitmap(Whole.get(), C.DX, C.DY, true);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 7; ++x) {
         const int SX = ((x - C.DX) % 7 + 7) % 7, SY = ((y - C.DY) % 5 + 5) % 5;
         ASSERT_EQ(PixelAt(*B, x, y), PixelAt(*Before, SX, SY)) << C.DX << "," << C.DY << " at " << x << "," << y;
+        ASSERT_EQ(PixelAt(*Whole, x, y), PixelAt(*Before, SX, SY)) << C.DX << "," << C.DY << " at " << x << "," << y;
       }
   }
+}
+
+// Without wrap each pixel takes the one DX columns left and DY rows above it; where that
+// lies outside the bitmap the pixel keeps what it had (the columns are shifted first, so a
+// pixel of the uncovered rows keeps the column shift's result).
+TEST_P(AnyFormat, PlainOffsetKeepsTheUncoveredStrip) {
+  struct {
+    int DX, DY;
+  } Cases[] = {{3, 0}, {-2, 0}, {0, 2}, {0, -1}, {2, -3}, {-7, 5}, {8, 0}, {0, -6}, {-20, 30}};
+  for (const auto& C : Cases) {
+    auto Before = Picture(GetParam(), 8, 6);
+    auto B = Picture(GetParam(), 8, 6);
+    OffsetBitmap(B.get(), C.DX, C.DY, false);
+    auto AfterColumns = [&](int x, int y) {
+      const int SX = x - C.DX;
+      return SX >= 0 && SX < 8 ? PixelAt(*Before, SX, y) : PixelAt(*Before, x, y);
+    };
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int SY = y - C.DY;
+        const TColor Want = SY >= 0 && SY < 6 ? AfterColumns(x, SY) : AfterColumns(x, y);
+        ASSERT_EQ(PixelAt(*B, x, y), Want) << C.DX << "," << C.DY << " at " << x << "," << y;
+      }
+  }
+}
+
+// Two columns, black then white, shifted by one: the plain shift leaves the black column
+// where it was and puts it beside itself; the wrapped one exchanges the two.
+TEST(ImgUtils, OffsetByOneColumnWithAndWithoutWrap) {
+  auto Plain = gwtest::BitmapFromPattern({"#.", "#."}, {{'#', clBlack}, {'.', clWhite}});
+  auto Wrapped = gwtest::BitmapFromPattern({"#.", "#."}, {{'#', clBlack}, {'.', clWhite}});
+  OffsetBitmap(Plain.get(), 1, 0, false);
+  OffsetBitmap(Wrapped.get(), 1, 0, true);
+  for (int y = 0; y < 2; ++y) {
+    EXPECT_EQ(PixelAt(*Plain, 0, y), clBlack);
+    EXPECT_EQ(PixelAt(*Plain, 1, y), clBlack);
+    EXPECT_EQ(PixelAt(*Wrapped, 0, y), clWhite);
+    EXPECT_EQ(PixelAt(*Wrapped, 1, y), clBlack);
+  }
+  // Nothing to shift: no bitmap, an empty one.
+  OffsetBitmap(nullptr, 1, 1, false);
+  TBitmap Empty;
+  OffsetBitmap(&Empty, 1, 1, true);
+  EXPECT_TRUE(Empty.Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ImgUtils, AnyFormat, ::testing::Values(TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pf8bit));

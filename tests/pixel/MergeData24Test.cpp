@@ -49,6 +49,12 @@ TEST_P(MergeOver, Composites) {
   MergeOnePixel(uint8_t(TBlendMode::bmNormal), D2, DM2, Grey(C.S), C.Alpha);
   EXPECT_EQ(D2, D);
   EXPECT_EQ(DM2, DM);
+  // So does the mode variant of one pixel in bmNormal.
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
+  TRGB D3 = Grey(C.D), DM3 = Grey(C.DM);
+  MergePixelOverMode(D3, DM3, Grey(C.S), C.Alpha);
+  EXPECT_EQ(D3, D);
+  EXPECT_EQ(DM3, DM);
 }
 INSTANTIATE_TEST_SUITE_P(
     MergeData24, MergeOver,
@@ -77,7 +83,64 @@ TEST(MergeData24, OverModeBlendsOnlyWhatLiesBeneath) {
     MergeOnePixel(uint8_t(TBlendMode::bmProduit), D, DM, Grey(C.S), C.Alpha);
     EXPECT_EQ(D, Grey(C.WantD)) << C.D << " " << C.DM << " " << C.Alpha;
     EXPECT_EQ(DM, Grey(C.WantDM)) << C.D << " " << C.DM << " " << C.Alpha;
+    // One pixel through the blend function the caller set: the same.
+    SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
+    TRGB D1 = Grey(C.D), DM1 = Grey(C.DM);
+    MergePixelOverMode(D1, DM1, Grey(C.S), C.Alpha);
+    EXPECT_EQ(D1, Grey(C.WantD)) << C.D << " " << C.DM << " " << C.Alpha;
+    EXPECT_EQ(DM1, Grey(C.WantDM)) << C.D << " " << C.DM << " " << C.Alpha;
   }
+}
+
+// Alphas between the steps of an opacity (min(Opacity, 100) x 255 div 100 gives 2, 5, 7 ...):
+// the pixel routine takes any of 0..255.
+TEST(MergeData24, OverModeTakesEveryAlpha) {
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
+  struct Case { int D, DM, S, Alpha, WantD, WantDM; };
+  const Case Cases[] = {
+      {200, 0, 100, 1, 200, 0},      // 200 + 1 (78 - 200) div 255: too little to move
+      {200, 0, 100, 3, 199, 0},      // 200 - 366 div 255
+      {200, 255, 100, 3, 100, 252},  // transparent: S itself, the mask at 255 - 3
+      {200, 128, 100, 10, 191, 122},  // ao = 127 + 10 - 4 = 133; 200 - 19 x 122 div 255
+  };
+  for (const auto& C : Cases) {
+    TRGB D = Grey(C.D), DM = Grey(C.DM);
+    MergePixelOverMode(D, DM, Grey(C.S), C.Alpha);
+    EXPECT_EQ(D, Grey(C.WantD)) << C.DM << " " << C.Alpha;
+    EXPECT_EQ(DM, Grey(C.WantDM)) << C.DM << " " << C.Alpha;
+  }
+}
+
+// One pixel pushed away by an amount in 255ths, any of them, not only those a fill's
+// percent gives (-2, -5, -7 ...).
+TEST(MergeData24, AwayTakesEveryAmount) {
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
+  struct Case { int D, DM, S, Amount, WantD, WantDM; };
+  const Case Cases[] = {
+      {100, 128, 200, -255, 0, 0},      // becomes opaque, pushed fully away
+      {100, 155, 110, -100, 75, 216},   // ad 100 -> 39; 100 - 10 x (100 x 255 div 39) div 255
+      {100, 0, 200, -100, 61, 0},       // opaque: 100 - 10000 div 255, the mask stays
+      {100, 0, 200, -3, 99, 0},         // an amount no fill percent gives
+      {100, 0, 200, -1, 100, 0},        // 100 div 255 truncates to no change
+      {100, 255, 200, -200, 100, 255},  // a transparent pixel stays
+      {100, 128, 200, 0, 100, 128},     // not negative: nothing
+      {100, 128, 200, 40, 100, 128},
+      {100, 0, 200, -400, 0, 0},        // below -255 counts as -255
+  };
+  for (const auto& C : Cases) {
+    TRGB D = Grey(C.D), DM = Grey(C.DM);
+    MergePixelAway(D, DM, Grey(C.S), C.Amount);
+    EXPECT_EQ(D, Grey(C.WantD)) << C.DM << " " << C.Amount;
+    EXPECT_EQ(DM, Grey(C.WantDM)) << C.DM << " " << C.Amount;
+  }
+  // Through a mode: away from the product (255 x 128 div 255 = 128), not from S.
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
+  TRGB D = Grey(255), DM = Grey(0);
+  MergePixelAway(D, DM, Grey(128), -255);
+  EXPECT_EQ(D, Grey(255));  // 255 - (128 - 255) clamps at 255
+  D = Grey(100);
+  MergePixelAway(D, DM, Grey(255), -128);
+  EXPECT_EQ(D, Grey(100));  // the product of 100 and 255 is 100 itself
 }
 
 // A negative fill pushes each pixel away from the blended result and lowers its opacity.

@@ -16,6 +16,37 @@ namespace {
 // ---------------------------------------------------------------------------
 // Conversions and the whole-bitmap rectangle
 
+struct FloatRectCase {
+  TFloatRect R;
+  uint8_t Mode;
+  TRect Expected;
+};
+class FloatRectToRectTable : public ::testing::TestWithParam<FloatRectCase> {};
+TEST_P(FloatRectToRectTable, ConvertsByMode) {
+  const auto& C = GetParam();
+  EXPECT_EQ(FloatRectToRect(C.R, C.Mode), C.Expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    RectUtils, FloatRectToRectTable,
+    ::testing::Values(
+        // The one rectangle that tells the four modes apart.
+        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 1, {0, 0, 2, 2}},  // halves to even
+        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 2, {0, 0, 3, 3}},  // outer
+        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 3, {1, 1, 2, 2}},  // inner
+        FloatRectCase{{0.5, 0.5, 2.5, 2.5}, 0, {0, 0, 2, 2}},  // truncated
+        // Rounding: halves go to the even neighbour on both sides of zero.
+        FloatRectCase{{1.5, 3.5, -0.5, -1.5}, 1, {2, 4, 0, -2}},
+        FloatRectCase{{0.49, 0.51, 2.6, 7.4999}, 1, {0, 1, 3, 7}},
+        // Outer and inner leave whole values alone.
+        FloatRectCase{{1.2, 1.9, 4.1, 4.0}, 2, {1, 1, 5, 4}},
+        FloatRectCase{{1.0, 1.2, 4.9, 4.0}, 3, {1, 2, 4, 4}},
+        // Truncation is toward zero, also below it; every other mode truncates.
+        FloatRectCase{{-1.7, -0.2, 3.9, 9.99}, 7, {-1, 0, 3, 9}},
+        FloatRectCase{{-1.7, -0.2, 3.9, 9.99}, 255, {-1, 0, 3, 9}},
+        // Below zero the outer rectangle truncates its Left toward zero and rounds Right up.
+        FloatRectCase{{-2.5, -0.5, -1.5, -0.2}, 2, {-2, 0, -1, 0}},
+        FloatRectCase{{-2.5, -0.5, -1.5, -0.2}, 3, {-2, 0, -1, 0}}));
+
 TEST(RectUtils, PointHelpersAndBitmapRect) {
   EXPECT_EQ(FloatPoint(1.5, -2), (TFloatPoint{1.5, -2}));
   EXPECT_EQ(PointToFloatPoint({3, -4}), (TFloatPoint{3, -4}));
@@ -65,6 +96,7 @@ struct NormalizeCase {
   TRect R;
   TRect Expected;
   int WidthAbs, HeightAbs;
+  bool CornersEqual;
 };
 class NormalizeTable : public ::testing::TestWithParam<NormalizeCase> {};
 TEST_P(NormalizeTable, OrdersCornersPerAxis) {
@@ -73,14 +105,20 @@ TEST_P(NormalizeTable, OrdersCornersPerAxis) {
   EXPECT_EQ(NormalizedRect(C.R.Left, C.R.Top, C.R.Right, C.R.Bottom), C.Expected);
   EXPECT_EQ(RectWidthAbs(C.R), C.WidthAbs);
   EXPECT_EQ(RectHeightAbs(C.R), C.HeightAbs);
+  EXPECT_EQ(RectCornersEqual(C.R), C.CornersEqual);
 }
 INSTANTIATE_TEST_SUITE_P(RectUtils, NormalizeTable,
-                         ::testing::Values(NormalizeCase{{1, 2, 3, 4}, {1, 2, 3, 4}, 2, 2},
-                                           NormalizeCase{{5, 2, 1, 9}, {1, 2, 5, 9}, 4, 7},
-                                           NormalizeCase{{1, 9, 5, 2}, {1, 2, 5, 9}, 4, 7},
-                                           NormalizeCase{{-3, -1, -8, -6}, {-8, -6, -3, -1}, 5, 5},
-                                           NormalizeCase{{4, 4, 4, 4}, {4, 4, 4, 4}, 0, 0},
-                                           NormalizeCase{{4, 4, 4, 5}, {4, 4, 4, 5}, 0, 1}));
+                         ::testing::Values(NormalizeCase{{1, 2, 3, 4}, {1, 2, 3, 4}, 2, 2, false},
+                                           NormalizeCase{{5, 2, 1, 9}, {1, 2, 5, 9}, 4, 7, false},
+                                           NormalizeCase{{1, 9, 5, 2}, {1, 2, 5, 9}, 4, 7, false},
+                                           NormalizeCase{{-3, -1, -8, -6}, {-8, -6, -3, -1}, 5, 5, false},
+                                           NormalizeCase{{4, 4, 4, 4}, {4, 4, 4, 4}, 0, 0, true},
+                                           // One axis alike is not enough.
+                                           NormalizeCase{{4, 4, 4, 5}, {4, 4, 4, 5}, 0, 1, false},
+                                           NormalizeCase{{4, 7, 5, 7}, {4, 7, 5, 7}, 1, 0, false},
+                                           // Left = Top and Right = Bottom is no point either.
+                                           NormalizeCase{{3, 3, 6, 6}, {3, 3, 6, 6}, 3, 3, false},
+                                           NormalizeCase{{-2, 9, -2, 9}, {-2, 9, -2, 9}, 0, 0, true}));
 
 // ---------------------------------------------------------------------------
 // Shape changes
@@ -267,6 +305,17 @@ class CenteredSquareTable : public ::testing::TestWithParam<CenteredCase> {};
 TEST_P(CenteredSquareTable, CentresTheSquareOnThePoint) {
   const auto& C = GetParam();
   EXPECT_EQ(CenteredSquare(C.X, C.Y, C.Size), C.Expected);
+}
+// The float square reaches as far from its centre as the integer one, with the centre's
+// fraction kept: a quarter pixel to the right moves the whole square by a quarter.
+TEST_P(CenteredSquareTable, TheFloatSquareKeepsTheCentresFraction) {
+  const auto& C = GetParam();
+  EXPECT_EQ(CenteredSquareF(C.X, C.Y, C.Size),
+            (TFloatRect{double(C.Expected.Left), double(C.Expected.Top), double(C.Expected.Right),
+                        double(C.Expected.Bottom)}));
+  EXPECT_EQ(CenteredSquareF(C.X + 0.25, C.Y - 0.5, C.Size),
+            (TFloatRect{C.Expected.Left + 0.25, C.Expected.Top - 0.5, C.Expected.Right + 0.25,
+                        C.Expected.Bottom - 0.5}));
 }
 INSTANTIATE_TEST_SUITE_P(RectUtils, CenteredSquareTable,
                          ::testing::Values(CenteredCase{10, 10, 4, {9, 9, 13, 13}},

@@ -79,6 +79,69 @@ TEST(Shadow, SoftSizeThreeSteps) {
   EXPECT_TRUE(CanvasMatches(*B, M));
 }
 
+// One step on the working rectangle (2, 3, 12, 10) at 50 %: its row at y = 10 and its
+// column at x = 12, each tapered over four pixels at its start (10, 20, 30, 40 %).
+PercentMap TaperedStarts() {
+  PercentMap M;
+  for (int i = 0; i < 4; ++i) {
+    M[{2 + i, 10}] = 10 * (i + 1);
+    M[{12, 3 + i}] = 10 * (i + 1);
+  }
+  return M;
+}
+
+// The same step with its limits at (10, 8): full strength up to them, then the corner
+// fading along both arms, the row taking the corner pixel itself.
+PercentMap CorneredStep() {
+  PercentMap M = TaperedStarts();
+  AddRect(M, 6, 10, 10, 11, 50);
+  M[{10, 10}] = 40;
+  M[{11, 10}] = 30;
+  M[{12, 10}] = 20;
+  M[{12, 7}] = 50;
+  M[{12, 8}] = 40;
+  M[{12, 9}] = 30;
+  return M;
+}
+
+// Limits beyond the rectangle: a solid step, the row running on through the corner pixel
+// (12, 10) and the column stopping just above it.
+TEST(Shadow, SolidStepOnCanvas) {
+  auto B = SolidBitmap(20, 16, clWhite);
+  ShadowStepOnCanvas(B->Canvas(), Rect(2, 3, 12, 10), 50, 9999, 9999, clWhite);
+  PercentMap M = TaperedStarts();
+  AddRect(M, 6, 10, 13, 11, 50);
+  AddRect(M, 12, 7, 13, 10, 50);
+  EXPECT_TRUE(CanvasMatches(*B, M));
+}
+
+TEST(Shadow, CorneredStepOnCanvas) {
+  auto B = SolidBitmap(20, 16, clWhite);
+  ShadowStepOnCanvas(B->Canvas(), Rect(2, 3, 12, 10), 50, 10, 8, clWhite);
+  const PercentMap M = CorneredStep();
+  EXPECT_TRUE(CanvasMatches(*B, M));
+}
+
+// The bitmap twin darkens the same pixels (with its noise of three) and no others.
+TEST(Shadow, StepOnBitmapDarkensTheStepsPixels) {
+  Rng::RandSeed = 11;
+  auto B = SolidBitmap(20, 16, RGB(200, 200, 200));
+  ShadowStepOnBitmap(B.get(), Rect(2, 3, 12, 10), 50, 10, 8);
+  const PercentMap M = CorneredStep();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const int V = GetRValue(PixelAt(*B, x, y));
+      auto It = M.find({x, y});
+      if (It == M.end()) {
+        ASSERT_EQ(V, 200) << x << ", " << y;
+        continue;
+      }
+      const int Want = 200 - It->second * 200 / 100;
+      ASSERT_GE(V, Want - 3) << x << ", " << y;
+      ASSERT_LE(V, Want + 3) << x << ", " << y;
+    }
+}
+
 struct SoftCase { int X, Y, Percent; };
 
 // Size 6, 60 %: two solid steps at 60, then 48, 36, 24 and 12.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ProgressRecorder.h"
 #include "pixel/BmpData24.h"
 #include "pixel/RectUtils.h"
@@ -145,6 +148,56 @@ TEST(StretchData24, TransparentVariants) {
   EXPECT_EQ(PixelAt(D, 2, 0), clWhite);
   EXPECT_EQ(PixelAt(D, 0, 0), clBlack);
 }
+
+// A 2 x 2 source, red on one diagonal, painted at twice its size: blue goes exactly where
+// a red (the transparent colour) source pixel lands, white stays everywhere else.
+TEST(StretchData24, TransparentColourPaint) {
+  auto Src = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
+  TBitmap D(4, 4, TPixelFormat::pf24bit);
+  StretchTransparentColor24(Src.get(), NoClipRect, &D, {0, 0, 4, 4}, NoClipRect, clBlue);
+  EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(4, 4, clWhite), D)) << "not marked transparent";
+  Src->Transparent = true;
+  Src->SetTransparentColor(clRed);
+  StretchTransparentColor24(Src.get(), NoClipRect, &D, {0, 0, 4, 4}, NoClipRect, clBlue);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const bool Red = (x / 2 + y / 2) % 2 == 1;
+      ASSERT_EQ(PixelAt(D, x, y), Red ? clBlue : clWhite) << x << "," << y;
+    }
+}
+
+struct TransparentPaintCase {
+  const char* Name;
+  TColor Key;
+  TRect DestRect, DestClip;
+  std::vector<std::string> Expected;  // 'b' painted blue, '.' untouched white
+};
+class TransparentColourPaintTable : public ::testing::TestWithParam<TransparentPaintCase> {};
+// A 3 x 1 source (red, near-red, red) onto a white 4 x 2 destination.
+TEST_P(TransparentColourPaintTable, PaintsWhereTheKeyLands) {
+  const auto& C = GetParam();
+  auto Src = gwtest::BitmapFromPattern({"rnr"}, {{'r', clRed}, {'n', RGB(254, 0, 0)}});
+  Src->Transparent = true;
+  Src->SetTransparentColor(C.Key);
+  auto D = gwtest::SolidBitmap(4, 2, clWhite);
+  StretchTransparentColor24(Src.get(), NoClipRect, D.get(), C.DestRect, C.DestClip, clBlue);
+  EXPECT_TRUE(SameBitmaps(*gwtest::BitmapFromPattern(C.Expected, {{'b', clBlue}}), *D));
+}
+INSTANTIATE_TEST_SUITE_P(
+    StretchData24, TransparentColourPaintTable,
+    ::testing::Values(
+        // The same size: no copy shortcut, only the key's pixels change.
+        TransparentPaintCase{"SameSize", clRed, {0, 0, 3, 1}, NoClipRect, {"b.b.", "...."}},
+        // The comparison is exact: a pixel one step from the key is left alone.
+        TransparentPaintCase{"ExactKey", RGB(254, 0, 0), {0, 0, 3, 1}, NoClipRect, {".b..", "...."}},
+        // Three columns into four, one row into two: columns 0, 0, 1, 2.
+        TransparentPaintCase{"Enlarged", clRed, {0, 0, 4, 2}, NoClipRect, {"bb.b", "bb.b"}},
+        // The clip keeps the right half and the bottom row out.
+        TransparentPaintCase{"Clipped", clRed, {0, 0, 4, 2}, {0, 0, 2, 1}, {"bb..", "...."}},
+        // A destination rectangle past the bitmap: what falls inside is painted.
+        TransparentPaintCase{"PartlyOutside", clRed, {2, 1, 5, 2}, NoClipRect, {"....", "..b."}},
+        TransparentPaintCase{"WhollyOutside", clRed, {4, 0, 7, 1}, NoClipRect, {"....", "...."}}),
+    [](const auto& I) { return std::string(I.param.Name); });
 
 TEST(StretchData24, SampledMaskModes) {
   // A mask with a hard edge between columns 1 and 2: nearest keeps it hard, the smooth
