@@ -3,18 +3,22 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
 #include "commands/DirectCommands.h"
 #include "controls/DesignedText.h"
+#include "controls/DlgEx.h"
+#include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/CommandDialogs.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
 #include "shell/Commun.h"
+#include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/MenuCatalogue.h"
@@ -151,14 +155,64 @@ void AddItem(TMainForm* F, const TCommandRecord& Record, bool Dialog) {
   Bind(F, A, Record.Item);
 }
 
+// What the road and the opening of a dialog may change before it shows (the current
+// layer, the selection shown), put back when it closes without OK: a cancelled dialog
+// leaves its document as it found it.
+struct TBeforeDialog {
+  QPointer<TNewImgForm> Doc;
+  int Layer = 0;
+  bool SelShown = false;
+
+  static TBeforeDialog Now() {
+    TBeforeDialog B;
+    B.Doc = ActiveImageForm();
+    if (B.Doc) {
+      B.Layer = B.Doc->Image()->LayerIndex();
+      B.SelShown = B.Doc->SelVisible();
+    }
+    return B;
+  }
+
+  // Once Form is dismissed without OK.
+  void RestoreOnCancel(TMainForm* F, TDialogFormEx* Form) const {
+    auto* Main = qobject_cast<TMainDialogForm*>(Form);
+    if (!Main || !Doc) return;
+    const TBeforeDialog Before = *this;
+    QObject::connect(
+        Form, &TDialogFormEx::Dismissed, F,
+        [F, Main, Before] {
+          if (Main->DialogOk || !Before.Doc) return;
+          TMyImageLayered* Img = Before.Doc->Image();
+          if (Img->LayerIndex() != Before.Layer && Before.Layer < Img->Layers()->Count()) Img->SetLayerIndex(Before.Layer);
+          if (Before.SelShown && !Before.Doc->SelVisible() && Before.Doc == ActiveImageForm()) ::AfficherSelection(F);
+          if (Before.Doc == ActiveImageForm()) {
+            F->MajMenus();
+            F->AfficherInfos();
+          }
+        },
+        Qt::SingleShotConnection);
+  }
+};
+
 // The road of a row once its gate let it through: the dialog made, its place made ready,
 // the step made (by Prepare), the dialog shown.
 bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title, const std::function<bool()>& Prepare,
                 const std::function<void(QWidget*)>& BeforeShow) {
+  const TBeforeDialog Before = TBeforeDialog::Now();
   // The dialog works on the document active now and runs through the window.
   QWidget* Form = Dialog.Open(TDialogContext{Title, F->Document(), F});
-  if (!Form || !MakePlace(F, Dialog)) return false;
-  if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
+  if (!Form) return false;
+  // Until the dialog is confirmed, what the road makes for it keeps the redo steps aside:
+  // its Cancel leaves them as they were.
+  auto* Held = qobject_cast<TDialogFormEx*>(Form);
+  if (Held) Held->HoldRedoTail();
+  const auto Refused = [Held] {
+    if (Held) Held->ReleaseRedoTail();
+    return false;
+  };
+  if (!MakePlace(F, Dialog)) return Refused();
+  if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return Refused();
+  if (Held) Before.RestoreOnCancel(F, Held);
   if (BeforeShow) BeforeShow(Form);
   if (auto* Modal = qobject_cast<QDialog*>(Form); Modal && Dialog.Modal) {
     F->ShowModalForm(Modal);
