@@ -199,20 +199,26 @@ struct TBeforeDialog {
 bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title, const std::function<bool()>& Prepare,
                 const std::function<void(QWidget*)>& BeforeShow) {
   const TBeforeDialog Before = TBeforeDialog::Now();
+  // Until the dialog is confirmed, the steps made for it (as it opens, by its place, by
+  // the road) keep the redo steps aside, so that its Cancel leaves them as they were. The
+  // road holds them until the dialog is shown and holds them itself until it is hidden;
+  // a dialog refused or shown modal is over when the road ends.
+  struct TRoadHold {
+    QPointer<TNewImgForm> Doc;
+    explicit TRoadHold(TNewImgForm* D) : Doc(D) {
+      if (Doc) Doc->Document()->HoldRedoTail();
+    }
+    ~TRoadHold() {
+      if (Doc) Doc->Document()->ReleaseRedoTail();
+    }
+    TRoadHold(const TRoadHold&) = delete;
+    TRoadHold& operator=(const TRoadHold&) = delete;
+  } Hold(ActiveImageForm());
   // The dialog works on the document active now and runs through the window.
   QWidget* Form = Dialog.Open(TDialogContext{Title, F->Document(), F});
-  if (!Form) return false;
-  // Until the dialog is confirmed, what the road makes for it keeps the redo steps aside:
-  // its Cancel leaves them as they were.
-  auto* Held = qobject_cast<TDialogFormEx*>(Form);
-  if (Held) Held->HoldRedoTail();
-  const auto Refused = [Held] {
-    if (Held) Held->ReleaseRedoTail();
-    return false;
-  };
-  if (!MakePlace(F, Dialog)) return Refused();
-  if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return Refused();
-  if (Held) Before.RestoreOnCancel(F, Held);
+  if (!Form || !MakePlace(F, Dialog)) return false;
+  if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
+  if (auto* Ex = qobject_cast<TDialogFormEx*>(Form)) Before.RestoreOnCancel(F, Ex);
   if (BeforeShow) BeforeShow(Form);
   if (auto* Modal = qobject_cast<QDialog*>(Form); Modal && Dialog.Modal) {
     F->ShowModalForm(Modal);
