@@ -85,7 +85,10 @@ TDialogFormEx::TDialogFormEx(QWidget* Parent) : QDialog(Parent) {
   setFont(F);
 }
 
-TDialogFormEx::~TDialogFormEx() { SetDocument(nullptr); }
+TDialogFormEx::~TDialogFormEx() {
+  ReleaseRedoTail();
+  SetDocument(nullptr);
+}
 
 void TDialogFormEx::SetContext(const TDialogContext& Context) {
   SetDocument(Context.Document);
@@ -95,22 +98,46 @@ void TDialogFormEx::SetContext(const TDialogContext& Context) {
 
 void TDialogFormEx::SetDocument(TDocument* Document) {
   if (Document == FContext.Document) return;
+  // What was held on the former document is kept there.
+  ReleaseRedoTail();
   if (FContext.Document) FContext.Document->RemoveStateListener(this);
   FContext.Document = Document;
   if (Document) Document->AddStateListener(this);
 }
 
 void TDialogFormEx::DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) {
-  if (Change == TDocumentStateChange::Closed && Document == FContext.Document) SetDocument(nullptr);
+  if (Change != TDocumentStateChange::Closed) return;
+  // A closing document keeps nothing for later.
+  if (Document == FHeldDocument) FHeldDocument = nullptr;
+  if (Document == FContext.Document) SetDocument(nullptr);
+}
+
+void TDialogFormEx::HoldRedoTail() {
+  if (FHeldDocument || !FContext.Document) return;
+  FHeldDocument = FContext.Document;
+  FHeldDocument->HoldRedoTail();
+}
+
+void TDialogFormEx::ReleaseRedoTail() {
+  TDocument* Held = FHeldDocument;
+  FHeldDocument = nullptr;
+  if (Held) Held->ReleaseRedoTail();
 }
 
 bool TDialogFormEx::event(QEvent* Event) {
   // Before the form's own show handling, so that it lays out the texts shown; and after
   // it, for the texts it set meanwhile.
   const bool Show = Event->type() == QEvent::Show;
+  const bool Hide = Event->type() == QEvent::Hide && !Event->spontaneous();
   if (Show) TranslateDesignedTexts(this);
+  if (Show && !Event->spontaneous()) HoldRedoTail();
   const bool Result = QDialog::event(Event);
   if (Show) TranslateDesignedTexts(this);
+  // Its OK or Cancel handled: what it kept is kept.
+  if (Hide) {
+    ReleaseRedoTail();
+    emit Dismissed();
+  }
   return Result;
 }
 

@@ -63,12 +63,26 @@ class TDialogFormEx : public QDialog, private IDocumentStateListener {
   ICommandHost* Host() const { return FContext.Host; }
   // The dialog goes on with Document (a Repeat on the document active then).
   void SetDocument(TDocument* Document);
+  // While the dialog may still be cancelled, the undo steps made on its document keep the
+  // redo tail aside (TDocument::HoldRedoTail), so that a Cancel leaves the redo steps as
+  // they were. The dialog holds it from its showing until it is hidden, after its own
+  // handling of OK or Cancel; whoever makes its step before showing it holds it first.
+  // Once at most per showing; Release lets it go (nothing when it is not held).
+  void HoldRedoTail();
+  void ReleaseRedoTail();
+  bool HoldsRedoTail() const { return FHeldDocument != nullptr; }
+
+ signals:
+  // The dialog was hidden and its own handling of OK or Cancel is over (what it made on
+  // its document stays as it left it).
+  void Dismissed();
 
  protected:
   bool event(QEvent* Event) override;
 
  private:
   TDialogContext FContext;
+  TDocument* FHeldDocument = nullptr;
   void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) override;
 };
 

@@ -293,7 +293,10 @@ void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoCo
   } else {
     Step->SetLayerIndex(Index);
   }
-  FUndoList.Add(Step);
+  if (RedoTailHeld())
+    FUndoList.AddHeld(Step);
+  else
+    FUndoList.Add(Step);
 
   // Snapshots of the layer as it was (a mask kind keeps its mask in BmpUndo).
   ClearSnapshots();
@@ -391,6 +394,11 @@ void TDocument::RestoreStep() {
     return;
   }
   if (auto* Step = dynamic_cast<TUndoBmpItem*>(FUndoList.CurrentUndo())) Step->Restore();
+}
+
+void TDocument::ReleaseRedoTail() {
+  if (FRedoHolds <= 0) return;
+  if (--FRedoHolds == 0) FUndoList.KeepHeld();
 }
 
 bool TDocument::CancelStep(bool Restore) {

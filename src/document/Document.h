@@ -156,6 +156,13 @@ class TDocument {
   // Drops the step just prepared, restoring the pixels with Restore (a grown layer
   // shrinks back in any case); true when the pixels changed.
   bool CancelStep(bool Restore);
+  // While a dialog that may still be cancelled is open on the document, the steps prepared
+  // set the redo tail aside instead of dropping it (TUndoList::AddHeld): cancelling them
+  // with CancelStep gives it back. Holds nest; when the last is released the steps made
+  // meanwhile are kept and the tail set aside is freed.
+  void HoldRedoTail() { ++FRedoHolds; }
+  void ReleaseRedoTail();
+  bool RedoTailHeld() const { return FRedoHolds > 0; }
   // Undo off: PrepareUndo adds no step, it only makes the step's layer current and keeps
   // the snapshots the step of that kind would; then RestoreStep and CancelStep put the
   // layer back from them.
@@ -194,6 +201,7 @@ class TDocument {
   int FKeptLayer = 0;
   bool FNoCopy = false;
   bool FUndoOff = false;
+  int FRedoHolds = 0;
   bool FClosed = false;
   std::vector<IDocumentStateListener*> FStateListeners;
 

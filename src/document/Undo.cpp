@@ -124,6 +124,7 @@ void TUndoList::PackIdle() {
 void TUndoList::Add(TUndoItem* Item) {
   std::unique_ptr<TUndoItem> Owned(Item);
   if (!Owned) return;
+  KeepHeld();
   DeleteUntilLast();
   if (!FList.empty() && Count() >= FMaxItems) {
     FList.erase(FList.begin());
@@ -137,7 +138,57 @@ void TUndoList::Add(TUndoItem* Item) {
   Announce(this);
 }
 
+void TUndoList::AddHeld(TUndoItem* Item) {
+  std::unique_ptr<TUndoItem> Owned(Item);
+  if (!Owned) return;
+  // Below the place the tail was set aside, that tail no longer follows the list.
+  if (FHeldAt >= 0 && FItemIndex + 1 < FHeldAt) DropHeldTail();
+  if (FHeldAt < 0) {
+    // The redo tail goes aside whole, in its order.
+    const auto From = FList.begin() + (FItemIndex + 1);
+    FHeldTail.assign(std::make_move_iterator(From), std::make_move_iterator(FList.end()));
+    FList.erase(From, FList.end());
+    while (FActionList.size() > Count()) FActionList.removeLast();
+    FHeldAt = Count();
+  } else {
+    // A redo tail of the held steps themselves goes as Add drops it.
+    while (Count() - 1 > FItemIndex) {
+      FList.pop_back();
+      FActionList.removeLast();
+    }
+  }
+  FActionList.append(Owned->Caption());
+  FList.push_back(std::move(Owned));
+  FItemIndex = Count() - 1;
+  PackIdle();
+  Announce(this);
+}
+
+void TUndoList::KeepHeld() {
+  if (FHeldAt < 0) return;
+  DropHeldTail();
+  TrimToCapacity();
+}
+
+void TUndoList::DropHeldTail() {
+  FHeldTail.clear();
+  FHeldAt = -1;
+}
+
+void TUndoList::TrimToCapacity() {
+  bool Trimmed = false;
+  while (Count() > FMaxItems && Count() > 1) {
+    FList.erase(FList.begin());
+    FActionList.removeFirst();
+    FItemIndex = std::max(FItemIndex - 1, -1);
+    FRecycled = true;
+    Trimmed = true;
+  }
+  if (Trimmed) Announce(this);
+}
+
 void TUndoList::Clear() {
+  DropHeldTail();
   const bool WasEmpty = FList.empty();
   while (!FList.empty()) {
     FList.pop_back();
@@ -197,6 +248,16 @@ void TUndoList::DeleteLast() {
   FList.pop_back();
   FActionList.removeLast();
   FItemIndex = Count() - 1;
+  if (FHeldAt >= 0 && Count() < FHeldAt) DropHeldTail();
+  if (FHeldAt >= 0 && Count() == FHeldAt) {
+    // Back where the tail was set aside: it follows the current step again.
+    for (auto& Step : FHeldTail) {
+      FActionList.append(Step->Caption());
+      FList.push_back(std::move(Step));
+    }
+    DropHeldTail();
+    PackIdle();
+  }
   Announce(this);
 }
 
@@ -206,12 +267,14 @@ void TUndoList::DeleteUntilLast() {
     FList.pop_back();
     FActionList.removeLast();
   }
+  if (FHeldAt >= 0 && Count() < FHeldAt) DropHeldTail();
   if (Count() != Before) Announce(this);
 }
 
 int64_t TUndoList::GetMemSize() const {
   int64_t Sum = 0;
   for (const auto& Item : FList) Sum += Item->GetMemSize();
+  for (const auto& Item : FHeldTail) Sum += Item->GetMemSize();
   return Sum;
 }
 

@@ -138,10 +138,25 @@ class TUndoList {
   void RedoAll();
   // Undoes or redoes until the step at Index is the current one.
   void UndoRedoUntil(int Index);
-  // Frees the last step (a cancelled command drops the step it made).
+  // Frees the last step (a cancelled command drops the step it made). When that leaves
+  // the list as it was before AddHeld set its redo tail aside, the tail comes back.
   void DeleteLast();
   // Frees the steps after the current one.
   void DeleteUntilLast();
+
+  // A step whose command may still be cancelled (a dialog open over it): appended as Add
+  // does, but the redo tail is only set aside, hidden from the list, and no older step is
+  // dropped for lack of room yet. Further held steps of the same command go on top. When
+  // DeleteLast (or a cancel that undoes and drops them) takes the list back to where the
+  // tail was set aside, the tail returns, so a cancelled command leaves the redo steps as
+  // they were. KeepHeld, Add or Clear free the tail for good.
+  void AddHeld(TUndoItem* Item);
+  // The held steps are kept: the redo tail set aside is freed and the list brought back
+  // within its capacity. Nothing when no tail is set aside.
+  void KeepHeld();
+  // Whether a redo tail waits aside, and how many steps it holds.
+  bool HasHeldTail() const { return FHeldAt >= 0; }
+  int HeldTailCount() const { return static_cast<int>(FHeldTail.size()); }
   int64_t GetMemSize() const;
   // The captions of the steps, in list order, each followed by a line break.
   QString ActionList() const;
@@ -156,6 +171,9 @@ class TUndoList {
  private:
   std::vector<std::unique_ptr<TUndoItem>> FList;
   QStringList FActionList;
+  // The redo tail AddHeld set aside, and the count of steps the list had then (-1: none).
+  std::vector<std::unique_ptr<TUndoItem>> FHeldTail;
+  int FHeldAt = -1;
   int FMaxItems;
   int FItemIndex = -1;
   bool FRecycled = false;
@@ -164,6 +182,10 @@ class TUndoList {
   int FPackHeld = 0;
 
   void PackIdle();
+  // Frees the tail set aside without announcing it.
+  void DropHeldTail();
+  // Drops the oldest steps while the list holds more than its capacity.
+  void TrimToCapacity();
   // Holds PackIdle for a walk, then runs it once.
   struct TPackHold;
 };

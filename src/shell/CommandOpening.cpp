@@ -3,18 +3,22 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
 #include "commands/DirectCommands.h"
 #include "controls/DesignedText.h"
+#include "controls/DlgEx.h"
+#include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/CommandDialogs.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
 #include "shell/Commun.h"
+#include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/MenuCatalogue.h"
@@ -151,14 +155,70 @@ void AddItem(TMainForm* F, const TCommandRecord& Record, bool Dialog) {
   Bind(F, A, Record.Item);
 }
 
+// What the road and the opening of a dialog may change before it shows (the current
+// layer, the selection shown), put back when it closes without OK: a cancelled dialog
+// leaves its document as it found it.
+struct TBeforeDialog {
+  QPointer<TNewImgForm> Doc;
+  int Layer = 0;
+  bool SelShown = false;
+
+  static TBeforeDialog Now() {
+    TBeforeDialog B;
+    B.Doc = ActiveImageForm();
+    if (B.Doc) {
+      B.Layer = B.Doc->Image()->LayerIndex();
+      B.SelShown = B.Doc->SelVisible();
+    }
+    return B;
+  }
+
+  // Once Form is dismissed without OK.
+  void RestoreOnCancel(TMainForm* F, TDialogFormEx* Form) const {
+    auto* Main = qobject_cast<TMainDialogForm*>(Form);
+    if (!Main || !Doc) return;
+    const TBeforeDialog Before = *this;
+    QObject::connect(
+        Form, &TDialogFormEx::Dismissed, F,
+        [F, Main, Before] {
+          if (Main->DialogOk || !Before.Doc) return;
+          TMyImageLayered* Img = Before.Doc->Image();
+          if (Img->LayerIndex() != Before.Layer && Before.Layer < Img->Layers()->Count()) Img->SetLayerIndex(Before.Layer);
+          if (Before.SelShown && !Before.Doc->SelVisible() && Before.Doc == ActiveImageForm()) ::AfficherSelection(F);
+          if (Before.Doc == ActiveImageForm()) {
+            F->MajMenus();
+            F->AfficherInfos();
+          }
+        },
+        Qt::SingleShotConnection);
+  }
+};
+
 // The road of a row once its gate let it through: the dialog made, its place made ready,
 // the step made (by Prepare), the dialog shown.
 bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title, const std::function<bool()>& Prepare,
                 const std::function<void(QWidget*)>& BeforeShow) {
+  const TBeforeDialog Before = TBeforeDialog::Now();
+  // Until the dialog is confirmed, the steps made for it (as it opens, by its place, by
+  // the road) keep the redo steps aside, so that its Cancel leaves them as they were. The
+  // road holds them until the dialog is shown and holds them itself until it is hidden;
+  // a dialog refused or shown modal is over when the road ends.
+  struct TRoadHold {
+    QPointer<TNewImgForm> Doc;
+    explicit TRoadHold(TNewImgForm* D) : Doc(D) {
+      if (Doc) Doc->Document()->HoldRedoTail();
+    }
+    ~TRoadHold() {
+      if (Doc) Doc->Document()->ReleaseRedoTail();
+    }
+    TRoadHold(const TRoadHold&) = delete;
+    TRoadHold& operator=(const TRoadHold&) = delete;
+  } Hold(ActiveImageForm());
   // The dialog works on the document active now and runs through the window.
   QWidget* Form = Dialog.Open(TDialogContext{Title, F->Document(), F});
   if (!Form || !MakePlace(F, Dialog)) return false;
   if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
+  if (auto* Ex = qobject_cast<TDialogFormEx*>(Form)) Before.RestoreOnCancel(F, Ex);
   if (BeforeShow) BeforeShow(Form);
   if (auto* Modal = qobject_cast<QDialog*>(Form); Modal && Dialog.Modal) {
     F->ShowModalForm(Modal);

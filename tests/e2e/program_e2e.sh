@@ -1876,12 +1876,59 @@ step_close_front() {
   step_close "$dir/Glimmerwork.ini"
 }
 
+# --- A cancelled dialog keeps the redo steps.
+
+step_cancel_keeps_redo() {
+  # Two steps (the picture made twice, then three times as wide by Image > Size), the
+  # second undone by Ctrl+Z; Filter > Visual effects > Gaussian blur... opened by the
+  # menu's keys and closed by Escape at once: Ctrl+Y still redoes the second step, so the
+  # screen shows the picture three times as wide again.
+  local original twice thrice got=0 dialog
+  convert -size "${PICTURE_W}x${PICTURE_H}" "xc:$PICTURE_COLOUR" "$WORK/cancelredo.png"
+  start_on cancelredo.png
+  original=$(still_count cancelredo_original "$PICTURE_COLOUR")
+  ((original >= PICTURE_W * PICTURE_H)) || fail "the picture cancelredo.png is not on the screen ($original pixels)"
+  wider_than() { got=$(still_count "$1" "$PICTURE_COLOUR"); ((got >= $2 + PICTURE_W * PICTURE_H)); }
+  resize_width $((2 * PICTURE_W)) from_file
+  poll 10 wider_than cancelredo_twice "$original" || fail "the picture did not grow ($got pixels, $original before)"
+  twice=$got
+  resize_width $((3 * PICTURE_W)) from_file
+  poll 10 wider_than cancelredo_thrice "$twice" || fail "the picture did not grow again ($got pixels, $twice before)"
+  thrice=$got
+  focus_main
+  xdotool key ctrl+z
+  is() { got=$(colour_pixels "$1" "$PICTURE_COLOUR"); ((got == $2)); }
+  poll 10 is cancelredo_undone "$twice" || fail "after Ctrl+Z the screen shows $got pixels of the picture, not $twice"
+  # Filter > Visual effects (the ninth offered entry: the frame submenu is not offered
+  # without a selection) > Gaussian blur..., its first entry.
+  open_filter_menu
+  xdotool key Down Down Down Down Down Down Down Down
+  sleep 0.3
+  import -window root "$SHOTS/cancelredo_filter_menu.png"
+  menu_key Right
+  import -window root "$SHOTS/cancelredo_effects_menu.png"
+  xdotool key Return
+  dialog=$(wait_window '^(Flou gaussien|Gaussian blur)' 10)
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  sleep 0.3
+  import -window root "$SHOTS/cancelredo_dialog.png"
+  escape_dialog "$dialog" '^(Flou gaussien|Gaussian blur)'
+  poll 10 is cancelredo_cancelled "$twice" || fail "after Escape the screen shows $got pixels of the picture, not $twice"
+  focus_main
+  xdotool key ctrl+y
+  poll 10 is cancelredo_redone "$thrice" ||
+    fail "after the cancelled dialog Ctrl+Y shows $got pixels of the picture, not the $thrice of the redone step"
+  log "the cancelled dialog kept the redo step: Ctrl+Y showed $thrice pixels of the picture again"
+  step_close
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_save_other_format step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
 STEPS+=(step_several_copies step_one_road)
 STEPS+=(step_close_front)
+STEPS+=(step_cancel_keeps_redo)
 # GW_E2E_STEPS="step_display step_redo_key ..." runs only the steps named, in that order
 # (a later step that starts its own program needs only step_display before it).
 if [[ -n "${GW_E2E_STEPS:-}" ]]; then
