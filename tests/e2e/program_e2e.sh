@@ -1927,57 +1927,64 @@ mk_tool() {
   sleep 0.2
 }
 
-# After the mouse action $1, with no menu opened: Ctrl+C copies ($2, when given, the size
-# of what it copies), Ctrl+A then Ctrl+C copies the whole picture, and the toolbar's Copy
-# copies. Esc then hides the selection again.
+# The mouse action $2 (a command with its arguments, $1 its name), then with no menu opened
+# and nothing else done: Ctrl+C copies ($3, when given, the size of what it copies); Ctrl+A
+# then Ctrl+C copies the whole picture. The same action again, then the toolbar's Copy
+# copies. Esc hides the selection after each. The clipboard is taken by another program
+# before the action only: a change of the clipboard makes the program look at its menus
+# again, which would hide what the action left.
 mk_keys_work() {
-  local size
+  local what=$1 action=$2 expected=${3:-} size
   clipboard_text
+  $action
   xdotool key ctrl+c
-  poll 5 clipboard_png || fail "after $1, Ctrl+C left the clipboard as it was"
+  poll 5 clipboard_png || fail "after $what, Ctrl+C left the clipboard as it was"
   size=$(clipboard_size)
-  [[ -z "${2:-}" || "$size" == "$2" ]] || fail "after $1, Ctrl+C copied $size, not $2"
-  clipboard_text
+  [[ -z "$expected" || "$size" == "$expected" ]] || fail "after $what, Ctrl+C copied $size, not $expected"
   xdotool key ctrl+a
   sleep 0.3
   xdotool key ctrl+c
-  poll 5 clipboard_png || fail "after $1 and Ctrl+A, Ctrl+C left the clipboard as it was"
-  size=$(clipboard_size)
-  [[ "$size" == "${MK_W}x${MK_H}" ]] || fail "after $1, Ctrl+A did not select the whole picture: Ctrl+C copied $size"
+  same_size() { size=$(clipboard_size) && [[ "$size" == "${MK_W}x${MK_H}" ]]; }
+  poll 5 same_size || fail "after $what, Ctrl+A then Ctrl+C copied ${size:-nothing}, not the whole picture"
+  mk_escape
   clipboard_text
+  $action
   xdotool mousemove "$COPY_X" "$COPY_Y"
   sleep 0.2
   xdotool click 1
-  poll 5 clipboard_png || fail "after $1, the toolbar's Copy left the clipboard as it was"
+  poll 5 clipboard_png || fail "after $what, the toolbar's Copy left the clipboard as it was"
+  mk_escape
+  log "after $what: Ctrl+C${expected:+ ($expected)}, Ctrl+A and the toolbar's Copy act"
+}
+mk_escape() {
   xdotool mousemove $((MK_X + 5)) $((MK_Y + 5))
   xdotool key Escape
   sleep 0.3
-  log "after $1: Ctrl+C${2:+ ($2)}, Ctrl+A and the toolbar's Copy act"
 }
+mk_rectangle() { mk_drag 20,20 60,40 100,60 120,80; }
+mk_lasso() { mk_drag 20,20 90,25 100,90 30,100 22,30; }
+mk_wand() { mk_click 170 70; }
+mk_brush() { mk_drag 20,120 60,130 100,140; }
+mk_hand() { mk_drag 100,100 120,110 140,120; }
 
 step_mouse_keys_selection() {
   # A rectangle, then a lasso, drawn with the mouse on the picture.
   mk_start
   mk_tool a
-  mk_drag 20,20 60,40 100,60 120,80
-  mk_keys_work "a rectangle selection" 100x60
+  mk_keys_work "a rectangle selection" mk_rectangle 100x60
   mk_tool i
-  mk_drag 20,20 90,25 100,90 30,100 22,30
-  mk_keys_work "a lasso"
+  mk_keys_work "a lasso" mk_lasso
 }
 
 step_mouse_keys_tools() {
   # The magic wand on the green square, a brush stroke, a drag with the hand.
   mk_start
   mk_tool l
-  mk_click 170 70
-  mk_keys_work "a magic-wand click" 60x60
+  mk_keys_work "a magic-wand click" mk_wand 60x60
   mk_tool p
-  mk_drag 20,120 60,130 100,140
-  mk_keys_work "a brush stroke"
+  mk_keys_work "a brush stroke" mk_brush
   mk_tool u
-  mk_drag 100,100 120,110 140,120
-  mk_keys_work "a drag with the hand"
+  mk_keys_work "a drag with the hand" mk_hand
 }
 
 # Pixels of the picture's colour inside the picture on a new shot $1.
@@ -1997,36 +2004,46 @@ step_mouse_keys_line() {
   poll 10 drawn || fail "the line tool drew nothing ($after pixels of the picture, $before before)"
   xdotool key ctrl+z
   undone() { now=$(mk_blue mk_line_undone); ((now == before)); }
-  poll 10 undone || fail "after a line, Ctrl+Z did not take it back ($now pixels of the picture, $before before it)"
+  poll 5 undone || fail "after a line, Ctrl+Z did not take it back ($now pixels of the picture, $before before it)"
   log "a line took $((before - after)) pixels of the picture; Ctrl+Z gave them back"
-  mk_keys_work "a line and its undo"
+  mk_keys_work "a line" mk_line
 }
+mk_line() { mk_drag 10,140 60,145 120,150; }
 
 step_mouse_keys_deform() {
   # Ctrl+A, then the selection's popup > Transformation > Distortion: a box with handles
   # over a new layer of the selected pixels. While it is open, Ctrl+Z answers as the
-  # toolbar's Undo does, with the warning that the box must be closed first; a handle
-  # dragged with the mouse, then Enter applies the change, and the keys act again.
+  # toolbar's Undo does, with the warning that the box must be closed first (Esc then
+  # closes the box). A handle dragged with the mouse and Enter apply a change; then the
+  # keys act again.
   mk_start
   mk_tool a
-  xdotool key ctrl+a
-  sleep 0.3
-  xdotool mousemove $((MK_X + 60)) $((MK_Y + 60)) click 3
-  sleep 0.5
-  xdotool key Up Up Up Right
-  sleep 0.3
-  xdotool key Down Down Down Down Down Return
-  sleep 0.5
+  mk_open_box
   xdotool key ctrl+z
   local warning
   warning=$(wait_window '^(Warning|Avertissement)$' 10)
   log "Ctrl+Z in the distortion box: '$(xdotool getwindowname "$warning")'"
   escape_dialog "$warning" '^(Warning|Avertissement)$'
-  # The bottom right handle, dragged in by 40 and 20 pixels.
+  mk_escape
+  mk_keys_work "a handle of the distortion box and Enter" mk_box_handle
+}
+mk_open_box() {
+  xdotool mousemove $((MK_X + 60)) $((MK_Y + 60))
+  xdotool key ctrl+a
+  sleep 0.3
+  xdotool click 3
+  sleep 0.5
+  xdotool key Up Up Up Right
+  sleep 0.3
+  xdotool key Down Down Down Down Down Return
+  sleep 0.5
+}
+# The box opened, its bottom right handle dragged in by 40 and 20 pixels, then Enter.
+mk_box_handle() {
+  mk_open_box
   mk_drag $((MK_W - 1)),$((MK_H - 1)) $((MK_W - 20)),$((MK_H - 10)) $((MK_W - 40)),$((MK_H - 20))
   xdotool key Return
   sleep 0.5
-  mk_keys_work "a handle of the distortion box and Enter"
 }
 
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_save_other_format step_close
