@@ -1968,17 +1968,13 @@ mk_brush() { mk_drag 20,120 60,130 100,140; }
 mk_hand() { mk_drag 100,100 120,110 140,120; }
 
 step_mouse_keys_selection() {
-  # A rectangle, then a lasso, drawn with the mouse on the picture.
+  # A rectangle and a lasso drawn with the mouse on the picture, the magic wand on the
+  # green square, a brush stroke and a drag with the hand.
   mk_start
   mk_tool a
   mk_keys_work "a rectangle selection" mk_rectangle 100x60
   mk_tool i
   mk_keys_work "a lasso" mk_lasso
-}
-
-step_mouse_keys_tools() {
-  # The magic wand on the green square, a brush stroke, a drag with the hand.
-  mk_start
   mk_tool l
   mk_keys_work "a magic-wand click" mk_wand 60x60
   mk_tool p
@@ -2051,7 +2047,7 @@ STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size s
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
 STEPS+=(step_several_copies step_one_road)
-STEPS+=(step_mouse_keys_selection step_mouse_keys_tools step_mouse_keys_line step_mouse_keys_deform)
+STEPS+=(step_mouse_keys_selection step_mouse_keys_line step_mouse_keys_deform)
 # GW_E2E_STEPS="step_display step_redo_key ..." runs only the steps named, in that order
 # (a later step that starts its own program needs only step_display before it).
 if [[ -n "${GW_E2E_STEPS:-}" ]]; then
