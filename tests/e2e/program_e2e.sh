@@ -2016,10 +2016,17 @@ step_mouse_keys_deform() {
   mk_tool a
   mk_open_box
   xdotool key ctrl+z
+  # The program's message box, titled with the program's name as its main window is.
+  message_box() { xdotool search --onlyvisible --name '^Glimmerwork' 2>/dev/null | grep -vx "$WID" | head -n 1 | grep .; }
+  no_message_box() { ! message_box; }
+  poll 10 message_box || fail "Ctrl+Z in the distortion box showed no message"
   local warning
-  warning=$(wait_window '^(Warning|Avertissement)$' 10)
-  log "Ctrl+Z in the distortion box: '$(xdotool getwindowname "$warning")'"
-  escape_dialog "$warning" '^(Warning|Avertissement)$'
+  warning=$(message_box)
+  import -window root "$SHOTS/mk_box_warning.png"
+  log "Ctrl+Z in the distortion box: a message box '$(xdotool getwindowname "$warning")'"
+  xdotool windowfocus --sync "$warning" 2>/dev/null || true
+  xdotool key Escape
+  poll 10 no_message_box || fail "the message box did not close"
   mk_escape
   mk_keys_work "a handle of the distortion box and Enter" mk_box_handle
 }
