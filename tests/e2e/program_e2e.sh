@@ -2024,8 +2024,10 @@ step_mouse_keys_deform() {
   warning=$(message_box)
   import -window root "$SHOTS/mk_box_warning.png"
   log "Ctrl+Z in the distortion box: a message box '$(xdotool getwindowname "$warning")'"
-  xdotool windowfocus --sync "$warning" 2>/dev/null || true
-  xdotool key Escape
+  # Its Ok button, at the bottom right (there is no window manager to give it the keys).
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$warning")"
+  xdotool mousemove $((X + WIDTH - 55)) $((Y + HEIGHT - 22)) click 1
   poll 10 no_message_box || fail "the message box did not close"
   mk_escape
   mk_keys_work "a handle of the distortion box and Enter" mk_box_handle
