@@ -124,6 +124,14 @@ class TAppEvents : public QObject {
     if (E->type() == QEvent::Shortcut && qobject_cast<QAction*>(Watched) && OwnedByForm(Watched) &&
         !FForm->IsShortCut())
       return true;
+    // While the deformation box or a path holds the menus, a menu shortcut answers as the
+    // item's toolbar button does: the warning that the box or the path must be closed first.
+    if ((E->type() == QEvent::ShortcutOverride || E->type() == QEvent::KeyPress) && Watched->isWidgetType())
+      if (QAction* Held = FForm->ShortcutHeldByLock(static_cast<QKeyEvent*>(E))) {
+        E->accept();
+        if (E->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(E)->isAutoRepeat()) FForm->ActionPossible(Held);
+        return true;
+      }
     // Shift, Ctrl and Alt over the image choose how the next selection combines.
     if ((E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease) && Watched->isWidgetType()) {
       const auto* K = static_cast<QKeyEvent*>(E);
@@ -304,9 +312,11 @@ TMainForm::TMainForm(QWidget* Parent)
   qApp->installEventFilter(new TAppEvents(this));
   RoutePaletteKeys(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
-    if (State == Qt::ApplicationActive)
+    if (State == Qt::ApplicationActive) {
       CheckForeground();
-    else
+      // Another program may have changed the clipboard meanwhile.
+      UpdateClipboardButtons();
+    } else
       AppDeactivate();
   });
   // A text layer read from a layered file gets its payload to read into.

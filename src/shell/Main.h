@@ -593,6 +593,14 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   TMenuState ComputeMenuState() const;
   // Every item and button takes the state its rule gives now.
   void UpdateMenuStates();
+  // Every toolbar button, the palette's and the plug-in buttons, then the clipboard
+  // buttons, as the document stands now (the undo list's buttons are MajUndoRedo's).
+  void UpdateToolButtonStates();
+  // The copy and paste buttons, as the document and the clipboard stand now.
+  void UpdateClipboardButtons();
+  // The menu item whose shortcut the key is, when the item's own rule would run it but
+  // the deformation box or the path being edited holds the menus; nullptr otherwise.
+  QAction* ShortcutHeldByLock(const QKeyEvent* Key) const;
   // The message panel's text at rest in state S: "Prêt", or why the adjustments and the
   // filters are not offered while the current layer is hidden.
   static QString ReadyStatusText(const TMenuState& S);
@@ -756,6 +764,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
     std::function<void(QObject*)> Run;
   };
   std::vector<TCatalogueItem> FCatalogue;
+  static bool ButtonEnabled(const TCatalogueItem& C, const TMenuState& S);
+  void UpdateToolButtonStates(const TMenuState& S);
+  void UpdateClipboardButtons(const TMenuState& S);
   QHash<QString, int> FCatalogueIndex;
   mutable bool FClipboardImage = false;
   void CreateCatalogueMenus();

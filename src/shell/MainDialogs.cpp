@@ -37,6 +37,9 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
     activateWindow();
     setFocus();
   }
+  // The menus are locked while a dialog is registered and given back when none is: their
+  // items and the buttons follow at once (a shortcut acts on what a fresh look would offer).
+  UpdateMenuStates();
 }
 
 void TMainForm::SetPipetteForm(QWidget* Form) {
@@ -81,6 +84,7 @@ void TMainForm::PreparerModule(QWidget* Form) {
   EnableImageWindowsFor(!Form, false);
   EdiZoom->lineEdit()->setReadOnly(Form != nullptr);
   DialogueStateFor(Form);
+  UpdateMenuStates();
 }
 
 void TMainForm::DebutDialogueEx() {

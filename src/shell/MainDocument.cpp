@@ -380,9 +380,10 @@ void TMainForm::DernierFiltre(const QString& Titre, QObject* Sender, TNotifyEven
 }
 
 void TMainForm::MajMenus() {
+  // The undo list's items and buttons, then every other item and button by its rule (Repeat
+  // among them: the lock and the layer count as much as the command to repeat).
   MajUndoRedo();
   MenuEditionRepeter->setText(LastFilter.Event ? GetTrMnuRepeat + u' ' + LastFilter.Caption : GetTrMnuRepeat);
-  MenuEditionRepeter->setEnabled(RepeatPossible());
 }
 
 void TMainForm::MajUndoRedo() {
@@ -417,6 +418,8 @@ void TMainForm::MasquerSelection() {
   SetSelectionButtonHint(this, false);
   FlagBtnSelUndo = false;
   AfficherInfos();
+  // The items that need a selection (Cut, Clear, Invert ...) are no longer offered.
+  UpdateMenuStates();
 }
 
 void TMainForm::SetSelVertices(const std::array<TPoint, 4>& Points) {

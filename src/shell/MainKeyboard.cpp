@@ -153,8 +153,9 @@ bool TMainForm::FormKeyPress(QChar Key, Qt::KeyboardModifiers Shift) {
     default:
       break;
   }
-  // The letters act only with the Shift key up, whatever the character's case.
-  if (Shift & Qt::ShiftModifier) return false;
+  // The letters act only with the Shift key up, whatever the character's case, and only
+  // alone: with Alt, Ctrl or Meta held the key is a menu's or the desktop's, never a tool's.
+  if (Shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
   if (C >= u'A' && C <= u'J') {
     const TShapeKey& K = ShapeKeys[C - u'A'];
     ChangerForme(this, K.Shape, K.MultiLine, 2);

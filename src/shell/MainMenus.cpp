@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
@@ -933,6 +934,19 @@ bool TMainForm::CommandAllowed(const QAction* A) const {
   return true;
 }
 
+QAction* TMainForm::ShortcutHeldByLock(const QKeyEvent* Key) const {
+  // Only the deformation box and the path hold the menus while keys are still typed on the
+  // image; their own keys (arrows, Enter, Escape, Delete) carry no Ctrl.
+  if (FVerticesMode == 0 || FDialogueForm || FDialogueEnCours > 0 || QApplication::activeModalWidget() || !Key ||
+      !(Key->modifiers() & Qt::ControlModifier))
+    return nullptr;
+  const QKeySequence Typed(Key->keyCombination());
+  const TMenuState S = ComputeMenuState();
+  for (const TCatalogueItem& C : FCatalogue)
+    if (!C.Button && !C.Menu && C.Bound && C.Action->shortcut() == Typed && MenuRuleEnabled(C.Rule, S)) return C.Action;
+  return nullptr;
+}
+
 bool TMainForm::ButtonGate(QAction* A) {
   // A button stays enabled while a dialog is open or a selection is drawn (the menus are
   // locked then): it asks whether an action is possible now, which refuses with a beep or
@@ -1002,6 +1016,24 @@ TMenuState TMainForm::ComputeMenuState() const {
   return S;
 }
 
+namespace {
+// The buttons whose state the undo list gives (MajUndoRedo's) and those the clipboard
+// gives (UpdateClipboardButtons'); every other button is UpdateToolButtonStates'.
+bool UndoListButton(const QString& Name) {
+  return Name == QLatin1String("BtnUndo") || Name == QLatin1String("BtnRedo") || Name == QLatin1String("BtnEnregistrer");
+}
+bool ClipboardButton(const QString& Name) {
+  return Name == QLatin1String("BtnCopier") || Name == QLatin1String("BtnCollerSel") ||
+         Name == QLatin1String("BtnCollerImg");
+}
+}  // namespace
+
+bool TMainForm::ButtonEnabled(const TCatalogueItem& C, const TMenuState& S) {
+  // A button keeps its own rule while the menus are locked: clicked then, it asks whether
+  // an action is possible and says why not (ButtonGate).
+  return C.Bound && MenuRuleEnabled(C.Rule, S);
+}
+
 void TMainForm::UpdateMenuStates() {
   if (FCatalogue.empty() || FMenuStatesHeld) return;
   const TMenuState S = ComputeMenuState();
@@ -1010,8 +1042,8 @@ void TMainForm::UpdateMenuStates() {
   std::vector<bool> Enabled(FCatalogue.size(), false);
   for (size_t i = 0; i < FCatalogue.size(); ++i) {
     const TCatalogueItem& C = FCatalogue[i];
-    if (C.Menu) continue;
-    Enabled[i] = C.Bound && (C.Button || !S.Locked) && MenuRuleEnabled(C.Rule, S);
+    if (C.Menu || C.Button) continue;
+    Enabled[i] = C.Bound && !S.Locked && MenuRuleEnabled(C.Rule, S);
   }
   for (size_t i = FCatalogue.size(); i-- > 0;) {
     const TCatalogueItem& C = FCatalogue[i];
@@ -1027,10 +1059,14 @@ void TMainForm::UpdateMenuStates() {
   }
   for (size_t i = 0; i < FCatalogue.size(); ++i) {
     TCatalogueItem& C = FCatalogue[i];
-    // The top-level menus stay open to look at; their items tell what can run.
-    if (C.Menu && !C.Parent) continue;
+    // The top-level menus stay open to look at; their items tell what can run. The
+    // buttons follow below.
+    if ((C.Menu && !C.Parent) || C.Button) continue;
     C.Action->setEnabled(Enabled[i]);
   }
+  // The buttons of the undo list (MajUndoRedo's captions go with them).
+  for (TCatalogueItem& C : FCatalogue)
+    if (C.Button && UndoListButton(C.Action->objectName())) C.Action->setEnabled(ButtonEnabled(C, S));
   ApplyStoreCaptions();
   // Checks and captions that follow the document.
   if (QAction* Sel = MenuItem("MenuSelSelection"))
@@ -1046,10 +1082,38 @@ void TMainForm::UpdateMenuStates() {
   if (QAction* M = MenuItem("MenuSelAnimer")) M->setChecked(Frame && !S.Dialog && Frame->Animated());
   if (QAction* M = MenuItem("MenuSelRatio")) M->setChecked(Frame && Frame->AspectRatio);
   if (QAction* ImgSep = MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"))) ImgSep->setVisible(S.ImageWindows > 0);
-  ShellPart<IToolsPalettePart>().UpdateToolButtons();
-  // The plug-in buttons follow the image as their plug-ins' flags ask.
-  if (FlagPlugins) ShellPart<IPluginHostPart>().UpdatePluginButtons();
+  UpdateToolButtonStates(S);
   ShowReadyStatus(S);
+}
+
+void TMainForm::UpdateToolButtonStates() {
+  if (FCatalogue.empty() || FMenuStatesHeld) return;
+  UpdateToolButtonStates(ComputeMenuState());
+}
+
+void TMainForm::UpdateToolButtonStates(const TMenuState& S) {
+  for (TCatalogueItem& C : FCatalogue) {
+    if (!C.Button) continue;
+    const QString Name = C.Action->objectName();
+    if (UndoListButton(Name) || ClipboardButton(Name)) continue;
+    C.Action->setEnabled(ButtonEnabled(C, S));
+  }
+  // The palette's own buttons, and the plug-in buttons as their plug-ins' flags ask.
+  ShellPart<IToolsPalettePart>().UpdateToolButtons();
+  if (FlagPlugins) ShellPart<IPluginHostPart>().UpdatePluginButtons();
+  UpdateClipboardButtons(S);
+}
+
+void TMainForm::UpdateClipboardButtons() {
+  if (FCatalogue.empty() || FMenuStatesHeld) return;
+  UpdateClipboardButtons(ComputeMenuState());
+}
+
+void TMainForm::UpdateClipboardButtons(const TMenuState& S) {
+  // Copy: a visible bitmap layer; paste into the image: a picture on the clipboard and a
+  // true-colour image without a transparent colour; paste as a new image: a picture.
+  for (TCatalogueItem& C : FCatalogue)
+    if (C.Button && ClipboardButton(C.Action->objectName())) C.Action->setEnabled(ButtonEnabled(C, S));
 }
 
 bool TMainForm::ItemEnabledByRule(const char* Name) const {

@@ -614,7 +614,7 @@ const TMenuEntry* MenuRows(int& Count) {
       {"", "MenuAffichage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", "Ctrl+F", "view-fullscreen", TMenuRule::ViewImage, TMenuKind::mkItem},
       {"MenuOutils", "", "&Outils", "", "", TMenuRule::Always, TMenuKind::mkMenu},
-      {"MenuExplore", "MenuOutils", "Explorateur d'images", "", "folder-pictures", TMenuRule::ToolsAlways, TMenuKind::mkCheck},
+      {"MenuExplore", "MenuOutils", "Explorateur d'images", "F5", "folder-pictures", TMenuRule::ToolsAlways, TMenuKind::mkCheck},
       {"MenuAutomatisation", "MenuOutils", "Automatisation...", "", "", TMenuRule::ToolsAlways, TMenuKind::mkItem},
       {"MenuGifAnim", "MenuOutils", "Gif animé...", "", "", TMenuRule::ToolsImage, TMenuKind::mkItem},
       {"", "MenuOutils", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},

@@ -410,4 +410,8 @@ void EnableHint(TMainForm* F, bool Value, bool CheckWindows, bool CheckSelMode) 
       ActiveImageForm()->Sel->PopupMenu = nullptr;
     }
   }
+  // The drag, the deformation box or the path that held the menus locked gives them back:
+  // the items and buttons are worked out again as the document stands now, so that their
+  // shortcuts act at once.
+  if (Value) F->UpdateMenuStates();
 }

@@ -366,6 +366,10 @@ void TMyImage::FinishSelection(bool AddLast) {
   }
   if (CurrentShape() == TMyShape::ssPolygon) FShapeManager->EndPoints(Zoom());
   const TRect R = FLastRect;
+  // The drag is over before its end is told: whoever hears it (the main window works out
+  // its menus and buttons again then) finds no band being drawn. The band's points stay
+  // until the listeners have read them.
+  FSelecting = 0;
   emit OnSelection(R, TSelOption::soEnd);
   EndBand(R);
 }
@@ -373,6 +377,7 @@ void TMyImage::FinishSelection(bool AddLast) {
 void TMyImage::CancelSelection() {
   TRect R = FLastRect;
   if (IsMultiLine()) ExtendRectToPoint(R, FPtLastLine);
+  FSelecting = 0;
   emit OnSelection(R, TSelOption::soNoValid);
   FShapeManager->CancelPoints();
   EndBand(R);

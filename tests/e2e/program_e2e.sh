@@ -1922,6 +1922,229 @@ step_cancel_keeps_redo() {
   step_close
 }
 
+# --- The mouse, then the keys.
+
+# A picture of the picture's colour with a green square, in a program of its own; where
+# the picture and the toolbar's Copy button are on the screen.
+MK_DIR=""
+MK_PID=""
+MK_X=0 MK_Y=0
+COPY_X=0 COPY_Y=0
+MK_W=240 MK_H=160
+MK_GREEN="#22AA44"
+
+# The clipboard holds a PNG now.
+clipboard_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
+# Another program takes the clipboard with a text.
+clipboard_text() {
+  printf 'text' | xclip -selection clipboard -i
+  poll 5 bash -c "! xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png" ||
+    fail "xclip could not put a text on the clipboard"
+}
+# The size of the PNG on the clipboard, "WxH".
+clipboard_size() {
+  xclip -selection clipboard -t image/png -o >"$WORK/mk_clip.png" 2>/dev/null && identify -format '%wx%h' "$WORK/mk_clip.png"
+}
+
+# The main window's top rows (menu bar and toolbars) in the shot $1; their left top corner
+# on the screen in TOP_X, TOP_Y.
+toolbar_shot() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$WID")"
+  TOP_X=$X TOP_Y=$Y
+  import -window root "$WORK/mk_screen.png"
+  convert "$WORK/mk_screen.png" -crop "${WIDTH}x150+${X}+${Y}" +repage "$1"
+}
+
+mk_start() {
+  [[ -n "$MK_PID" ]] && kill -0 "$MK_PID" 2>/dev/null && return 0
+  MK_DIR="$WORK/mousekeys"
+  mkdir -p "$MK_DIR"
+  printf '[Params]\nMaximizeImgWin=1\nSplashScreen=0\n' >"$MK_DIR/Glimmerwork.ini"
+  convert -size "${MK_W}x${MK_H}" "xc:$PICTURE_COLOUR" -fill "$MK_GREEN" -draw "rectangle 150,50 209,109" "$MK_DIR/mk.png"
+  (cd "$MK_DIR" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini mk.png) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  MK_PID=$APP_PID
+  WID=$(wait_window 'mk\.png' 30)
+  local patch w h
+  found() { import -window root "$SHOTS/mk_opened.png" && patch=$(largest_patch "$SHOTS/mk_opened.png" "$PICTURE_COLOUR") && [[ "${patch#* * }" == "$MK_W $MK_H" ]]; }
+  poll 20 found || fail "mk.png is not shown at 100 % (largest patch: ${patch:-none})"
+  read -r MK_X MK_Y w h <<<"$patch"
+  log "mk.png shown at $MK_X,$MK_Y"
+  # The Copy button stands just left of the two paste buttons, the only ones that change
+  # when a picture comes onto the clipboard: their place is where two shots differ.
+  focus_main
+  clipboard_text
+  sleep 0.5
+  toolbar_shot "$WORK/mk_bar_text.png"
+  convert -size 8x8 xc:red "$WORK/mk_red.png"
+  xclip -selection clipboard -t image/png -i "$WORK/mk_red.png"
+  poll 5 clipboard_png || fail "xclip could not put a picture on the clipboard"
+  local box="" bw bh bx by
+  changed() {
+    toolbar_shot "$WORK/mk_bar_png.png"
+    box=$(convert "$WORK/mk_bar_text.png" "$WORK/mk_bar_png.png" -compose difference -composite -threshold 0 -format '%@' info:)
+    [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 8 && BASH_REMATCH[1] < 200))
+  }
+  poll 10 changed || fail "the paste buttons did not change with the clipboard (changed: '$box')"
+  bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+  COPY_X=$((TOP_X + bx - bw / 4)) COPY_Y=$((TOP_Y + by + bh / 2))
+  log "the paste buttons at $((TOP_X + bx)),$((TOP_Y + by)) (${bw}x${bh}): Copy at $COPY_X,$COPY_Y"
+  clipboard_text
+}
+
+# A drag with the left button through the points "x,y" given (picture pixels).
+mk_drag() {
+  local first=$1 p
+  shift
+  xdotool mousemove $((MK_X + ${first%,*})) $((MK_Y + ${first#*,}))
+  sleep 0.2
+  xdotool mousedown 1
+  for p in "$@"; do
+    sleep 0.1
+    xdotool mousemove $((MK_X + ${p%,*})) $((MK_Y + ${p#*,}))
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+}
+mk_click() {
+  xdotool mousemove $((MK_X + $1)) $((MK_Y + $2))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+# A tool chosen by its letter, typed over the picture.
+mk_tool() {
+  xdotool mousemove $((MK_X + 5)) $((MK_Y + 5))
+  xdotool key "$1"
+  sleep 0.2
+}
+
+# The mouse action $2 (a command with its arguments, $1 its name), then with no menu opened
+# and nothing else done: Ctrl+C copies ($3, when given, the size of what it copies); Ctrl+A
+# then Ctrl+C copies the whole picture. The same action again, then the toolbar's Copy
+# copies. Esc hides the selection after each. The clipboard is taken by another program
+# before the action only: a change of the clipboard makes the program look at its menus
+# again, which would hide what the action left.
+mk_keys_work() {
+  local what=$1 action=$2 expected=${3:-} size
+  clipboard_text
+  $action
+  xdotool key ctrl+c
+  poll 5 clipboard_png || fail "after $what, Ctrl+C left the clipboard as it was"
+  size=$(clipboard_size)
+  [[ -z "$expected" || "$size" == "$expected" ]] || fail "after $what, Ctrl+C copied $size, not $expected"
+  xdotool key ctrl+a
+  sleep 0.3
+  xdotool key ctrl+c
+  same_size() { size=$(clipboard_size) && [[ "$size" == "${MK_W}x${MK_H}" ]]; }
+  poll 5 same_size || fail "after $what, Ctrl+A then Ctrl+C copied ${size:-nothing}, not the whole picture"
+  mk_escape
+  clipboard_text
+  $action
+  xdotool mousemove "$COPY_X" "$COPY_Y"
+  sleep 0.2
+  xdotool click 1
+  poll 5 clipboard_png || fail "after $what, the toolbar's Copy left the clipboard as it was"
+  mk_escape
+  log "after $what: Ctrl+C${expected:+ ($expected)}, Ctrl+A and the toolbar's Copy act"
+}
+mk_escape() {
+  xdotool mousemove $((MK_X + 5)) $((MK_Y + 5))
+  xdotool key Escape
+  sleep 0.3
+}
+mk_rectangle() { mk_drag 20,20 60,40 100,60 120,80; }
+mk_lasso() { mk_drag 20,20 90,25 100,90 30,100 22,30; }
+mk_wand() { mk_click 170 70; }
+mk_brush() { mk_drag 20,120 60,130 100,140; }
+mk_hand() { mk_drag 100,100 120,110 140,120; }
+
+step_mouse_keys_selection() {
+  # A rectangle and a lasso drawn with the mouse on the picture, the magic wand on the
+  # green square, a brush stroke and a drag with the hand.
+  mk_start
+  mk_tool a
+  mk_keys_work "a rectangle selection" mk_rectangle 100x60
+  mk_tool i
+  mk_keys_work "a lasso" mk_lasso
+  mk_tool l
+  mk_keys_work "a magic-wand click" mk_wand 60x60
+  mk_tool p
+  mk_keys_work "a brush stroke" mk_brush
+  mk_tool u
+  mk_keys_work "a drag with the hand" mk_hand
+}
+
+# Pixels of the picture's colour inside the picture on a new shot $1.
+mk_blue() {
+  import -window root "$SHOTS/$1.png"
+  colour_in_rect "$SHOTS/$1.png" "$PICTURE_COLOUR" "$MK_X $MK_Y $MK_W $MK_H"
+}
+
+step_mouse_keys_line() {
+  # A line drawn with the mouse, then Ctrl+Z with no menu opened: the line goes.
+  mk_start
+  local before after now=0
+  before=$(mk_blue mk_line_before)
+  mk_tool m
+  mk_drag 10,140 60,145 120,150
+  drawn() { after=$(mk_blue mk_line_drawn); ((after < before)); }
+  poll 10 drawn || fail "the line tool drew nothing ($after pixels of the picture, $before before)"
+  xdotool key ctrl+z
+  undone() { now=$(mk_blue mk_line_undone); ((now == before)); }
+  poll 5 undone || fail "after a line, Ctrl+Z did not take it back ($now pixels of the picture, $before before it)"
+  log "a line took $((before - after)) pixels of the picture; Ctrl+Z gave them back"
+  mk_keys_work "a line" mk_line
+}
+mk_line() { mk_drag 10,140 60,145 120,150; }
+
+step_mouse_keys_deform() {
+  # Ctrl+A, then the selection's popup > Transformation > Distortion: a box with handles
+  # over a new layer of the selected pixels. While it is open, Ctrl+Z answers as the
+  # toolbar's Undo does, with the warning that the box must be closed first (Esc then
+  # closes the box). A handle dragged with the mouse and Enter apply a change; then the
+  # keys act again.
+  mk_start
+  mk_tool a
+  mk_open_box
+  xdotool key ctrl+z
+  # The program's message box, titled with the program's name as its main window is.
+  message_box() { xdotool search --onlyvisible --name '^Glimmerwork' 2>/dev/null | grep -vx "$WID" | head -n 1 | grep .; }
+  no_message_box() { ! message_box; }
+  poll 10 message_box || fail "Ctrl+Z in the distortion box showed no message"
+  local warning
+  warning=$(message_box)
+  import -window root "$SHOTS/mk_box_warning.png"
+  log "Ctrl+Z in the distortion box: a message box '$(xdotool getwindowname "$warning")'"
+  # Its Ok button, at the bottom right (there is no window manager to give it the keys).
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$warning")"
+  xdotool mousemove $((X + WIDTH - 55)) $((Y + HEIGHT - 22)) click 1
+  poll 10 no_message_box || fail "the message box did not close"
+  mk_escape
+  mk_keys_work "a handle of the distortion box and Enter" mk_box_handle
+}
+mk_open_box() {
+  xdotool mousemove $((MK_X + 60)) $((MK_Y + 60))
+  xdotool key ctrl+a
+  sleep 0.3
+  xdotool click 3
+  sleep 0.5
+  xdotool key Up Up Up Right
+  sleep 0.3
+  xdotool key Down Down Down Down Down Return
+  sleep 0.5
+}
+# The box opened, its bottom right handle dragged in by 40 and 20 pixels, then Enter.
+mk_box_handle() {
+  mk_open_box
+  mk_drag $((MK_W - 1)),$((MK_H - 1)) $((MK_W - 20)),$((MK_H - 10)) $((MK_W - 40)),$((MK_H - 20))
+  xdotool key Return
+  sleep 0.5
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_save_other_format step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
@@ -1929,6 +2152,7 @@ STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_f
 STEPS+=(step_several_copies step_one_road)
 STEPS+=(step_close_front)
 STEPS+=(step_cancel_keeps_redo)
+STEPS+=(step_mouse_keys_selection step_mouse_keys_line step_mouse_keys_deform)
 # GW_E2E_STEPS="step_display step_redo_key ..." runs only the steps named, in that order
 # (a later step that starts its own program needs only step_display before it).
 if [[ -n "${GW_E2E_STEPS:-}" ]]; then

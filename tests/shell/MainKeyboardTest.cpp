@@ -145,6 +145,31 @@ TEST_F(MainKeyboardTest, ShiftWithALetterChoosesNothing) {
   EXPECT_EQ(P->CurrentTool(), toolPinceau1);
 }
 
+// A letter typed with Alt, Ctrl or Meta held is a menu's key or the desktop's: neither a
+// tool nor a shape letter, whatever text the keyboard gives with it.
+TEST_F(MainKeyboardTest, ALetterWithAltCtrlOrMetaChoosesNothing) {
+  const struct {
+    const char* What;
+    Qt::KeyboardModifiers Mods;
+  } Held[] = {{"Alt", Qt::AltModifier}, {"Ctrl", Qt::ControlModifier}, {"Meta", Qt::MetaModifier},
+              {"Alt and Ctrl", Qt::AltModifier | Qt::ControlModifier}};
+  for (const auto& H : Held)
+    for (const char C : {'w', 'k', 'e'}) {
+      SCOPED_TRACE(std::string(H.What) + " " + C);
+      P->SetTool(toolPinceau1);
+      Doc->View->SetSelShape(TMyShape::ssRect);
+      TypeChar(C, H.Mods);
+      EXPECT_EQ(P->CurrentTool(), toolPinceau1);
+      EXPECT_EQ(Doc->View->SelShape(), TMyShape::ssRect);
+    }
+  // The same letters alone choose their tool and shape.
+  TypeChar('w');
+  EXPECT_EQ(P->CurrentTool(), toolLayer);
+  TypeChar('e');
+  EXPECT_EQ(P->CurrentTool(), toolSel);
+  EXPECT_EQ(Doc->View->SelShape(), TMyShape::ssTriangle1);
+}
+
 TEST_F(MainKeyboardTest, ShapeLettersSetTheNextRubberBandAndTheSelectionTool) {
   struct Case {
     char Key;
