@@ -1882,10 +1882,14 @@ step_cancel_keeps_redo() {
   # Two steps (the picture made twice, then three times as wide by Image > Size), the
   # second undone by Ctrl+Z; Filter > Visual effects > Gaussian blur... opened by the
   # menu's keys and closed by Escape at once: Ctrl+Y still redoes the second step, so the
-  # screen shows the picture three times as wide again.
-  local original twice thrice got=0 dialog
-  convert -size "${PICTURE_W}x${PICTURE_H}" "xc:$PICTURE_COLOUR" "$WORK/cancelredo.png"
-  start_on cancelredo.png
+  # screen shows the picture three times as wide again, and so it is saved.
+  local dir="$WORK/cancelredo" original twice thrice got=0 dialog
+  mkdir -p "$dir"
+  printf '[Params]\nMaximizeImgWin=1\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  convert -size "${PICTURE_W}x${PICTURE_H}" "xc:$PICTURE_COLOUR" "$dir/cancelredo.png"
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini cancelredo.png) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window 'cancelredo\.png' 30)
   original=$(still_count cancelredo_original "$PICTURE_COLOUR")
   ((original >= PICTURE_W * PICTURE_H)) || fail "the picture cancelredo.png is not on the screen ($original pixels)"
   wider_than() { got=$(still_count "$1" "$PICTURE_COLOUR"); ((got >= $2 + PICTURE_W * PICTURE_H)); }
@@ -1899,10 +1903,10 @@ step_cancel_keeps_redo() {
   xdotool key ctrl+z
   is() { got=$(colour_pixels "$1" "$PICTURE_COLOUR"); ((got == $2)); }
   poll 10 is cancelredo_undone "$twice" || fail "after Ctrl+Z the screen shows $got pixels of the picture, not $twice"
-  # Filter > Visual effects (the ninth offered entry: the frame submenu is not offered
-  # without a selection) > Gaussian blur..., its first entry.
+  # Filter > Visual effects (its tenth entry, after the frame submenu, which a picture of
+  # one layer offers) > Gaussian blur..., its first entry.
   open_filter_menu
-  xdotool key Down Down Down Down Down Down Down Down
+  xdotool key Down Down Down Down Down Down Down Down Down
   sleep 0.3
   import -window root "$SHOTS/cancelredo_filter_menu.png"
   menu_key Right
@@ -1919,7 +1923,10 @@ step_cancel_keeps_redo() {
   poll 10 is cancelredo_redone "$thrice" ||
     fail "after the cancelled dialog Ctrl+Y shows $got pixels of the picture, not the $thrice of the redone step"
   log "the cancelled dialog kept the redo step: Ctrl+Y showed $thrice pixels of the picture again"
-  step_close
+  save_as_file "$dir/cancelredo_done.png"
+  [[ "$(identify -format '%w' "$dir/cancelredo_done.png")" == $((3 * PICTURE_W)) ]] ||
+    fail "the saved picture is not the one three times as wide"
+  step_close "$dir/Glimmerwork.ini"
 }
 
 # --- The mouse, then the keys.
