@@ -215,16 +215,19 @@ TEST_F(ServicesTest, TheMessagePanelShowsLongTextsWhole) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Text.toStdString());
-    F->SetStatusMessage(C.Text);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(P->Text(), C.Text);
+    P->SetText(C.Text);
     const int Room = P->contentsRect().width() - 4;
     EXPECT_GE(Room, P->fontMetrics().horizontalAdvance(C.Text)) << "the text is cut";
-    if (C.Wider)
+    if (C.Wider) {
       EXPECT_GT(P->width(), Base);
-    else
+    } else {
       EXPECT_EQ(P->width(), Base);
+    }
   }
+  // The main window's road: the reason shown at rest while the current layer is hidden.
+  F->SetStatusMessage(GetTrStaLayerHidden);
+  ASSERT_EQ(P->Text(), GetTrStaLayerHidden);
+  EXPECT_GE(P->contentsRect().width() - 4, P->fontMetrics().horizontalAdvance(GetTrStaLayerHidden));
   F->hide();
 }
 
