@@ -37,9 +37,10 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
     activateWindow();
     setFocus();
   }
-  // The menus are locked while a dialog is registered and given back when none is: their
-  // items and the buttons follow at once (a shortcut acts on what a fresh look would offer).
-  UpdateMenuStates();
+  // The menus are locked while a dialog is registered (its commands refuse to run) and
+  // given back when none is: their items and the buttons follow at once, so that a
+  // shortcut acts on what a fresh look would offer.
+  if (!Form) UpdateMenuStates();
 }
 
 void TMainForm::SetPipetteForm(QWidget* Form) {

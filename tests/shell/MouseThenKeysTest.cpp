@@ -243,7 +243,9 @@ TEST_F(MouseThenKeysTest, InResizeLayerModeShortcutsAnswerAsTheToolbarButtons) {
   ASSERT_TRUE(Resize->isEnabled());
   Resize->trigger();
   ASSERT_EQ(Form->VerticesMode(), 1);
-  EXPECT_EQ(StaleStates(), "");
+  // As a menu opened meanwhile leaves them: every item locked.
+  Form->UpdateMenuStates();
+  EXPECT_FALSE(Item("MenuEditionUndo")->isEnabled());
   const QString Warning = GetTrDlgGlb6;
   struct TKey {
     const char* Button;
@@ -273,6 +275,8 @@ TEST_F(MouseThenKeysTest, InResizeLayerModeShortcutsAnswerAsTheToolbarButtons) {
   ASSERT_EQ(Form->VerticesMode(), 0);
   EXPECT_EQ(StaleStates(), "");
   Messages.clear();
+  Form->activateWindow();
+  QCoreApplication::processEvents();
   Shortcut(Qt::Key_Z);
   EXPECT_TRUE(Messages.isEmpty());
   EXPECT_NE(Form->ListeUndo()->CurrentUndo(), Stroke) << "Ctrl+Z did not undo the stroke";
@@ -283,6 +287,8 @@ TEST_F(MouseThenKeysTest, ADialogGivesTheMenusBackWhenItGoes) {
   QWidget Dialog;
   Form->SetDialogueForm(&Dialog);
   EXPECT_TRUE(Form->DisableMenu());
+  // As a menu opened meanwhile leaves them.
+  Form->UpdateMenuStates();
   EXPECT_FALSE(Item("MenuEditionCopier")->isEnabled());
   Form->SetDialogueForm(nullptr);
   EXPECT_EQ(StaleStates(), "");
@@ -308,7 +314,6 @@ TEST_F(MouseThenKeysTest, TheClipboardButtonsFollowTheLayerTheClipboardAndTheIma
   QImage Picture(4, 4, QImage::Format_RGB32);
   Picture.fill(Qt::green);
   const int TrueColours = Doc->Image()->ColorCount;
-  ASSERT_GT(TrueColours, 256);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
     if (C.Picture)
@@ -317,6 +322,7 @@ TEST_F(MouseThenKeysTest, TheClipboardButtonsFollowTheLayerTheClipboardAndTheIma
       QGuiApplication::clipboard()->setText(QStringLiteral("text"));
     Doc->Image()->CurrentLayer()->Visible = C.LayerVisible;
     Doc->Image()->SetColorCount(C.Indexed ? 256 : TrueColours);
+    ASSERT_EQ(Form->Mode16M(), !C.Indexed);
     QCoreApplication::processEvents();
     // The opposite of what is expected, so that only the call under test sets them.
     Item("BtnCopier")->setEnabled(!C.Copy);
@@ -344,10 +350,10 @@ TEST_F(MouseThenKeysTest, TheToolButtonsFollowTheImage) {
       {"a locked background", false, true, false, false, false},
   };
   const int TrueColours = Doc->Image()->ColorCount;
-  ASSERT_GT(TrueColours, 256);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
     Doc->Image()->SetColorCount(C.Indexed ? 256 : TrueColours);
+    ASSERT_EQ(Form->Mode16M(), !C.Indexed);
     Doc->Image()->Layers()->GetItem(0)->Locked = C.BkgLocked;
     QCoreApplication::processEvents();
     // The opposite of what is expected, so that only the call under test sets them.
