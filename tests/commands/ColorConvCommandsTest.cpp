@@ -9,6 +9,7 @@
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunOnBitmap.h"
+#include "controls/CompUtils.h"
 #include "pixel/Filtres24.h"
 #include "support/BitmapTest.h"
 #include "support/FakeMainServices.h"
@@ -92,8 +93,8 @@ TEST(ColorConvCommands, ColourValuesAreKeptWithinBlackAndWhite) {
   V.Set("Color2", 0x1FFFFFF);
   EXPECT_EQ(V.GetInt("Color2"), 0xFFFFFF);
   // The partial desaturation's colour choice outside its list takes the first colour.
-  EXPECT_EQ(PartialDesatColors().size(), 6u);
-  EXPECT_EQ(PartialDesatColors().front(), clRed);
+  EXPECT_EQ(ColorComboColors().size(), 6u);
+  EXPECT_EQ(ColorComboColors().front(), clRed);
 }
 
 TEST(ColorConvCommands, GreyAsksWhetherAnActionIsPossible) {

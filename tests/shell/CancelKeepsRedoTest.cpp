@@ -192,7 +192,7 @@ TEST_P(CancelKeepsPlace, TheCurrentLayerAndTheSelectionStay) {
   OpenLayered(1);
   TwoStrokesSecondUndone();
   const TRect Selected(3, 3, 7, 6);
-  Form->ActiveDocument()->Sel->SetBmpSelRect(Selected);
+  Form->EnfantActif()->Sel->SetBmpSelRect(Selected);
   ::AfficherSelection(Form.get());
   ASSERT_TRUE(Form->SelVisible());
   const int Count = Layers();
@@ -211,7 +211,7 @@ TEST_P(CancelKeepsPlace, TheCurrentLayerAndTheSelectionStay) {
   EXPECT_EQ(Layers(), Count);
   EXPECT_EQ(Current(), 1) << "the layer current before is current again";
   EXPECT_TRUE(Form->SelVisible()) << "the selection shown before is shown again";
-  EXPECT_EQ(Form->ActiveDocument()->SelRect(), Selected);
+  EXPECT_EQ(Form->EnfantActif()->SelRect(), Selected);
   EXPECT_EQ(Form->ListeUndo()->ActionList(), Actions);
   EXPECT_EQ(Form->ListeUndo()->ItemIndex(), 0);
   Form->MenuEditionRedo->trigger();

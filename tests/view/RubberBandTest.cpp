@@ -104,14 +104,14 @@ TEST_F(RubberBand, RightClickDuringADragCancelsWithoutAMenu) {
   EXPECT_FALSE(SameBitmaps(*Before, *V->Screen())) << "the band is drawn";
   Press(Port(), {90, 90}, Qt::RightButton);
   EXPECT_EQ(LastOption(), TSelOption::soNoValid);
-  QContextMenuEvent Menu(QContextMenuEvent::Mouse, QPoint(90, 90));
+  QContextMenuEvent Menu(QContextMenuEvent::Mouse, QPoint(90, 90), Port()->mapToGlobal(QPoint(90, 90)));
   QApplication::sendEvent(Port(), &Menu);
   EXPECT_EQ(Popups.count(), 0);
   Release(Port(), {90, 90}, Qt::RightButton);
   Release(Port(), {90, 90});
   // The exclusive-or band is gone.
   EXPECT_TRUE(SameBitmaps(*Before, *V->Screen()));
-  QContextMenuEvent Later(QContextMenuEvent::Mouse, QPoint(90, 90));
+  QContextMenuEvent Later(QContextMenuEvent::Mouse, QPoint(90, 90), Port()->mapToGlobal(QPoint(90, 90)));
   QApplication::sendEvent(Port(), &Later);
   EXPECT_EQ(Popups.count(), 1);
 }
