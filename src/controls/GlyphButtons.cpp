@@ -1,8 +1,10 @@
 #include "controls/GlyphButtons.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -29,6 +31,15 @@ QString GlyphIconName(int ImageIndex) {
   }
 }
 
+// The style's own picture for the same purpose, for a desktop without an icon theme.
+QIcon StyleGlyphIcon(int ImageIndex) {
+  switch (ImageIndex) {
+    case 1: return QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton);
+    case 3: return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    default: return QIcon();
+  }
+}
+
 // Picture ImageIndex drawn on the key colour in a Size x Size 24-bit bitmap: from the
 // menu image list when it holds it, else the desktop theme's icon of that name.
 void DrawProgramGlyph(TBitmap& B, int ImageIndex, int Size) {
@@ -41,7 +52,8 @@ void DrawProgramGlyph(TBitmap& B, int ImageIndex, int Size) {
     MenuImageList->Draw(B.Canvas(), 0, 0, ImageIndex);
     return;
   }
-  const QIcon Icon = QIcon::fromTheme(GlyphIconName(ImageIndex));
+  QIcon Icon = QIcon::fromTheme(GlyphIconName(ImageIndex));
+  if (Icon.isNull()) Icon = StyleGlyphIcon(ImageIndex);
   if (Icon.isNull()) return;
   QImage Picture = B.ToImage().convertToFormat(QImage::Format_RGB32);
   {

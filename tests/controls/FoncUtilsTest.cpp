@@ -86,7 +86,7 @@ TEST(FoncUtils, Ellipses) {
     const char* Expected;
   } Cuts[] = {{30, "abcdefghijklmnopqrstuvwxyz0123"},  // exactly MaxLen long: unchanged
               {31, "abcdefghijklmnopqrstuvwxyz0123"},
-              {29, "abcdefghijklmnopqrstuvwxy..."},
+              {29, "abcdefghijklmnopqrstuvwxyz..."},
               {10, "abcdefg..."},
               {3, "..."}};
   for (const auto& C : Cuts) {

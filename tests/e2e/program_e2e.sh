@@ -93,7 +93,8 @@ menu_key() {
 }
 
 # The first window whose name matches $1 (an extended regular expression).
-window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1 | grep .; }
+# Only windows on the screen count: the program also keeps hidden top-level windows under its name.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
 wait_window() {
   poll "${2:-20}" window_named "$1" || fail "no window named '$1' after ${2:-20} s"
   window_named "$1"

@@ -89,7 +89,7 @@ class LangPack : public ::testing::Test {
 
 TEST_F(LangPack, ExportsExactlyTheGetterList) {
   const QSet<QString> Expected = ExpectedExports();
-  EXPECT_EQ(Expected.size(), 961);
+  EXPECT_EQ(Expected.size(), 963);
   QSet<QString> Exported;
   for (const QString& Name : DynamicSymbols(QString::fromLocal8Bit(PackFile))) {
     // Symbols of the run time itself start with an underscore.

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -148,6 +149,9 @@ void NoteCutTexts(QWidget* Root, const QString& Where, std::map<QString, QString
   for (QWidget* W : Root->findChildren<QWidget*>()) {
     if (!ShownIn(W, Root) || W->width() <= 0) continue;
     if (auto* C = qobject_cast<QComboBox*>(W)) {
+      // The file dialogs are Qt's own: their folder and type boxes shorten a long path or
+      // type list as in every Qt program, and their lists drop down whole.
+      if (qobject_cast<QFileDialog*>(C->window())) continue;
       int Need = 0, Has = 0;
       if (const QString Cut = CutEntry(C, Need, Has); !Cut.isEmpty())
         Faults[Where + QStringLiteral(" / ") + C->objectName()] =
@@ -332,6 +336,8 @@ class DialogLabelsTest : public ShellTest {
       QTimer::singleShot(20, Form.get(), Poll);
     };
     QTimer::singleShot(0, Form.get(), Poll);
+    // The program's own save options, as no part replaces them.
+    InstallShellPart<ISaveOptionsPart>(nullptr);
     Form->Enregistrer(QDir(Dir.path()).filePath(QString::fromLatin1(File)), QString(), false, false);
     EXPECT_TRUE(Seen) << File;
   }

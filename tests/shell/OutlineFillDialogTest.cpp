@@ -177,11 +177,11 @@ TEST_F(OutlineFillDialogTest, AClickInTheImageGivesItsColourToTheChosenEditor) {
   TCRForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);
   EXPECT_EQ(Form->PipetteForm(), D);
-  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, TPoint(0, 0), TPoint(7, 9));
+  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, Doc->View->BmpToClient(TPoint(7, 9)), TPoint(7, 9));
   EXPECT_EQ(D->ColorEdit1->Color(), PixelAt(*Original, 7, 9));
   D->CBRempl->click();
   D->SB2->click();
-  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, TPoint(0, 0), TPoint(30, 20));
+  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, Doc->View->BmpToClient(TPoint(30, 20)), TPoint(30, 20));
   EXPECT_EQ(D->ColorEdit2->Color(), PixelAt(*Original, 30, 20));
   EXPECT_EQ(D->ColorEdit1->Color(), PixelAt(*Original, 7, 9));
   // The picks drew nothing: the layer is as it was and the step the dialog's.

@@ -90,8 +90,8 @@ TEST_F(ToneRangeShell, WhiteBalanceTakesTheColoursClickedInTheImage) {
   auto* D = dynamic_cast<TWBalanceForm*>(Form->PipetteForm());
   ASSERT_NE(D, nullptr) << "an eyedropper dialog";
   EXPECT_EQ(Steps(), 1);
-  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, TPoint(0, 0), TPoint(3, 5));
-  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, TPoint(0, 0), TPoint(20, 5));
+  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, Doc->View->BmpToClient(TPoint(3, 5)), TPoint(3, 5));
+  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, Doc->View->BmpToClient(TPoint(20, 5)), TPoint(20, 5));
   EXPECT_EQ(D->ColorEdit1->Color(), RGB(30, 40, 50));
   EXPECT_EQ(D->ColorEdit2->Color(), RGB(210, 220, 230));
   EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond())) << "the picks draw nothing";

@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
@@ -134,6 +137,16 @@ TCrossPointForm::TCrossPointForm(QWidget* Parent) : TCellForm(CrossPointRecord, 
   ColorEdit = NewColorValue(4);
   ColorEdit->resize(Rescale(74), ColorEdit->height());
   CmbStyle = NewComboBox("Style", 0);
+  // Wide enough for its longest style in the pack's words.
+  {
+    QStyleOptionComboBox O;
+    O.initFrom(CmbStyle);
+    const int Field = CmbStyle->style()->subControlRect(QStyle::CC_ComboBox, &O, QStyle::SC_ComboBoxEditField, CmbStyle).width();
+    int Longest = 0;
+    for (int I = 0; I < CmbStyle->count(); ++I)
+      Longest = std::max(Longest, CmbStyle->fontMetrics().horizontalAdvance(CmbStyle->itemText(I)));
+    CmbStyle->resize(std::max(CmbStyle->width(), CmbStyle->width() - Field + Longest + 2), CmbStyle->height());
+  }
   PlaceRight(CmbStyle, ColorEdit, 8);
   LblStyle = NewLabel(QStringLiteral("Style :"), 0);
   LblStyle->setObjectName(QStringLiteral("LblStyle"));

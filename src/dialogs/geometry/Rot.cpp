@@ -43,7 +43,9 @@ TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   SEAngle->SetValue2(0);
   LblCouleur = MakeLabel(this, "LblCouleur", CaptionOf(FBinder, "Colour"), 12, 48);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
-  ColorEdit->setGeometry(70, 44, 100, 22);
+  // The colour box follows its caption, whatever the language, and ends before the preview.
+  const int ColourLeft = std::max(70, LblCouleur->geometry().right() + 1 + 6);
+  ColorEdit->setGeometry(ColourLeft, 44, std::max(80, 170 - ColourLeft), 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
   CBAjuster = Named(this, "CBAjuster", new QCheckBox);

@@ -185,7 +185,8 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   LblShadowBlur = Label(PageEffets, "LblShadowBlur", QStringLiteral("Rayon :"), 196, 76);
   SEShadowBlur = Spin(PageEffets, "SEShadowBlur", 1, 50, 6, 196, 92, 56);
   CBContour = Check(PageEffets, "CBContour", QStringLiteral("Contour"), 8, 124);
-  LblCouleurContour = Label(PageEffets, "LblCouleurContour", QStringLiteral("Couleur :"), 152, 108);
+  // On the colour box's row, before it: the row above holds the style and radius boxes.
+  LblCouleurContour = Label(PageEffets, "LblCouleurContour", QStringLiteral("Couleur :"), 96, 128);
   ColorContour = Color(PageEffets, "ColorContour", clWhite, 152, 124);
   SB2 = Speed(PageEffets, "SB2", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 124);
   CBFlou = Check(PageEffets, "CBFlou", QStringLiteral("Flou"), 8, 156);
