@@ -267,6 +267,8 @@ bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {
   ActiveImageForm()->UneSelection = true;
   ShellPart<IToolsPalettePart>().SelectTool(0);
   AfficherInfos();
+  // The dialog that asked has gone: the items follow the new selection at once.
+  MajMenus();
   return true;
 }
 

@@ -2113,7 +2113,13 @@ step_mouse_keys_deform() {
   # over a new layer of the selected pixels. While it is open, Ctrl+Z answers as the
   # toolbar's Undo does, with the warning that the box must be closed first (Esc then
   # closes the box). A handle dragged with the mouse and Enter apply a change; then the
-  # keys act again.
+  # keys act again. The box is tried on the picture as it opens, in a program of its own.
+  if [[ -n "$MK_PID" ]] && kill -0 "$MK_PID" 2>/dev/null; then
+    kill "$MK_PID" 2>/dev/null || true
+    wait "$MK_PID" 2>/dev/null || true
+  fi
+  MK_PID=""
+  APP_PID=""
   mk_start
   mk_tool a
   mk_open_box

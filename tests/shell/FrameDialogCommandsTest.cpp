@@ -240,8 +240,8 @@ TEST_F(FrameDialogCommands, EachDialogPreviewsFinishesRepeatsAndCancels) {
     Form->MenuEditionRedo->trigger();
     EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond()));
 
-    // Cancel after a live preview: no trace (the undone Repeat went when the dialog's
-    // step was made; the step of OK stays).
+    // Cancel after a live preview: no trace (the step of OK stays, and the undone Repeat
+    // can still be redone).
     const auto Kept = Copy(*Form->LeFond());
     A->trigger();
     Dlg = dynamic_cast<TFilterNForm*>(Form->DialogueForm());
@@ -251,7 +251,8 @@ TEST_F(FrameDialogCommands, EachDialogPreviewsFinishesRepeatsAndCancels) {
     EXPECT_FALSE(SameBitmaps(*Kept, *Form->LeFond()));
     Dlg->BAnnuler->click();
     EXPECT_TRUE(SameBitmaps(*Kept, *Form->LeFond()));
-    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_EQ(Form->ListeUndo()->ItemIndex(), 0);
 
     // A new dialog reads the values of the last OK back.
     DestroyOwnedForms();

@@ -167,7 +167,9 @@ TEST_F(IndexModeRecord, PreviewsStartFromTheImageAsItWasAndCancelTakesThemBack) 
   D->CBPreview->setChecked(false);
   D->reject();
   EXPECT_EQ(FactsOf(*Form->Image()), Before);
-  EXPECT_EQ(Form->ListeUndo()->Count(), 0) << "the cancelled step is gone (the new step dropped the undone one)";
+  EXPECT_EQ(Form->ListeUndo()->Count(), 1) << "the cancelled step is gone and the undone one stays";
+  Form->MenuEditionRedo->trigger();
+  EXPECT_EQ(FactsOf(*Form->Image()), FactsOf(Alone)) << "the undone step is redone";
 }
 
 // Run with no window, a keyed background loses its key as the dialog drops it.

@@ -17,6 +17,7 @@
 #include "controls/DlgEx.h"
 #include "controls/Preferences.h"
 #include "controls/XPParams.h"
+#include "extensions/TextStore.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TEST_F(StartupTest, CommandLineOpensAtMostTwentyFiles) {
     int Opened;
   } Cases[] = {{25, -1, 20}, {25, 2, 19}, {3, -1, 3}};
   for (const Case& C : Cases) {
+    Messages.clear();
     QStringList Args{StartupContext.ProgramDir + QStringLiteral("Glimmerwork")};
     for (int i = 0; i < C.Files; ++i) {
       if (i == C.SwitchAt) Args << QStringLiteral("-noplugins");
@@ -183,10 +185,18 @@ TEST_F(StartupTest, CommandLineOpensAtMostTwentyFiles) {
     StartupContext.IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     ReadCommandLine(Args);
     TMainForm* F = MakeForm();
+    CatchMessageBoxes();
     F->FormPaint();
     ASSERT_EQ(int(F->Documents().size()), C.Opened) << C.Files << " " << C.SwitchAt;
     EXPECT_EQ(F->Documents().front()->NomFichier(), Picture(0));
     EXPECT_EQ(F->Documents().back()->NomFichier(), Picture(C.Opened - 1));
+    // The files left out are told of in one box.
+    if (C.Files > C.Opened) {
+      ASSERT_EQ(Messages.size(), 1) << C.Files << " " << C.SwitchAt;
+      EXPECT_EQ(Messages[0], FormatStoreText(GetTrDlgFilesLeftOut, {C.Files - C.Opened, 20}));
+    } else {
+      EXPECT_TRUE(Messages.isEmpty());
+    }
     Form.reset();
   }
 }
