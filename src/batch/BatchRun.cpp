@@ -9,10 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
 #include "commands/GeometryCommands.h"
-#include "commands/Noise.h"
 #include "commands/RunOnBitmap.h"
 #include "commands/RunOnDocument.h"
 #include "document/MyGraphic.h"
@@ -44,28 +42,10 @@ void CheckSize(int64_t W, int64_t H) {
     Fail(QStringLiteral("size %1 x %2 out of range").arg(W).arg(H));
 }
 
-// The random steps (noise, the canvas's shadow) draw from the program's one generator:
+// The steps whose records draw random numbers draw from the program's one generator:
 // one worker at a time, and each puts the seed back as it found it, so that a file comes
 // out the same whichever worker takes it and whenever.
 std::mutex RandomLock;
-
-// The steps whose records draw from the program's generator.
-bool DrawsRandom(const QString& Item) {
-  return Item == QLatin1String(NoizeRecord.Item) || Item == QLatin1String(AutoCanvasItem);
-}
-
-// The size a step would give the picture, checked before it is made.
-void CheckStepSize(const QString& Item, const TCommandValues& V, const TBitmap* B) {
-  int W = B->Width(), H = B->Height();
-  if (Item == QLatin1String(AutoSizeItem)) AutoSizeTarget(V, B->Width(), B->Height(), W, H);
-  else if (Item == QLatin1String(AutoCanvasItem)) AutoCanvasTarget(V, B->Width(), B->Height(), W, H);
-  else if (Item == QLatin1String(AutoFrameItem) && V.GetInt("Outside") != 0) {
-    W = B->Width() + 2 * V.GetInt("Width");
-    H = B->Height() + 2 * V.GetInt("Width");
-  } else
-    return;
-  CheckSize(W, H);
-}
 
 // The step's record run on the whole picture; false when it found nothing to do.
 bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, TMyImageLayered* Document,
@@ -73,12 +53,16 @@ bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, T
   const TCommandRecord* R = FindCommand(Step.Item);
   if (!R) Fail(QStringLiteral("no command %1").arg(Step.Item));
   const TCommandValues Values = Step.Values.Count() > 0 ? Step.Values : TCommandValues(R->Params);
-  CheckStepSize(Step.Item, Values, Bitmap);
+  if (R->SizeFor) {
+    int W = Bitmap->Width(), H = Bitmap->Height();
+    R->SizeFor(Values, Bitmap->Width(), Bitmap->Height(), W, H);
+    CheckSize(W, H);
+  }
   TCommandContext Context = S.Context;
   Context.FileName = OutputPath;
   std::unique_lock<std::mutex> Lock(RandomLock, std::defer_lock);
   uint32_t Seed = 0;
-  if (DrawsRandom(Step.Item)) {
+  if (R->DrawsRandom) {
     Lock.lock();
     Seed = Rng::RandSeed;
   }
@@ -105,8 +89,8 @@ bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, T
     TDocumentRun Run;
     Run.Context = Context;
     Run.ReduceColours = [](TBitmap* B, int Count, int Flags) { ReduceBitmapColors(B, Count, Flags, nullptr); };
-    // The pattern the run read for the canvas step, which names it.
-    if (Step.Item == QLatin1String(AutoCanvasItem)) {
+    // The pattern the run read for the step that names it.
+    if (R->PatternValue) {
       Run.Pattern = PatternBmp;
       Run.PatternMask = PatternMask;
     }
@@ -180,29 +164,6 @@ TBatchStep BatchStep(const char* Item) {
   return Step;
 }
 
-TBatchStep BatchFilterStep(TBatchFilter Filter) {
-  switch (Filter) {
-    case TBatchFilter::Soften: return BatchStep("MenuFiltreAdoucir");
-    case TBatchFilter::Sharpen: return BatchStep("MenuFiltreDurcir");
-    case TBatchFilter::Blur: return BatchStep("MenuFiltreFlou");
-    case TBatchFilter::Relief: return BatchStep("MenuFiltreRelief2");
-    case TBatchFilter::Noise: {
-      TBatchStep Step = BatchStep(NoizeRecord.Item);
-      Step.Values.Set("Amount", 15);
-      Step.Values.Set("Uniform", 1);
-      return Step;
-    }
-    case TBatchFilter::ScanLines: return BatchStep("MenuLignes1");
-    case TBatchFilter::InnerBlur: return BatchStep("MenuFiltreFlouInt");
-    case TBatchFilter::SharpenEdges: return BatchStep("MenuFiltreContoursNet");
-    case TBatchFilter::Negative: return BatchStep("MenuReglageNegatif");
-    case TBatchFilter::AutoLevels: return BatchStep(AutoLevelsItem);
-    case TBatchFilter::AutoContrast: return BatchStep(AutoContrastItem);
-    case TBatchFilter::Sepia: return BatchStep("MenuFiltreTeinteSepia");
-  }
-  return {};
-}
-
 TBatchStep BatchRotationStep(int Rotation) {
   const TTurnKind Kind = Rotation == 1   ? TTurnKind::tkTurnCounter
                          : Rotation == 2 ? TTurnKind::tkHalfTurn
@@ -247,7 +208,7 @@ bool RunBatchSteps(const TBatchSettings& S, TBitmap* B, TMyImageLayered* Documen
     NamedDone = true;
   };
   for (const TBatchStep& Step : S.Steps) {
-    if (Step.Item == QLatin1String(BatchWatermarkItem)) NameIt();
+    if (const TCommandRecord* R = FindCommand(Step.Item); R && R->NamesOutput) NameIt();
     if (RunStep(Step, S, B, Document, OutputPath, PatternBmp, PatternMask) && !Test()) return false;
   }
   NameIt();
@@ -294,7 +255,8 @@ class TRunner {
     Plan();
     QString PatternFile;
     for (const TBatchStep& Step : FS.Steps)
-      if (Step.Item == QLatin1String(AutoCanvasItem)) PatternFile = Step.Values.Text("Pattern");
+      if (const TCommandRecord* R = FindCommand(Step.Item); R && R->PatternValue)
+        PatternFile = Step.Values.Text(R->PatternValue);
     if (!PatternFile.isEmpty()) {
       TPattern32 Pattern;
       OptionsOE.DisableErrorMsg = true;

@@ -55,9 +55,10 @@ struct TBatchSettings {
   bool Sequence = false;
   QString SequencePrefix = QStringLiteral("Image");
 
-  // The steps, run in this order on the whole picture. The canvas step's pattern file
-  // (its value "Pattern") is read once for the run. From the watermark step on, a file
-  // is known by its output's name.
+  // The steps, run in this order on the whole picture. The pattern file a step's record
+  // names (TCommandRecord::PatternValue, the canvas's "Pattern") is read once for the run.
+  // From the first step whose record names the output (the watermark) on, a file is known
+  // by its output's name.
   std::vector<TBatchStep> Steps;
 
   // Files worked at once (0: as many as the machine has cores, at most a few).
@@ -70,14 +71,6 @@ struct TBatchSettings {
 inline constexpr const char* BatchTubeItem = "MenuClearsheet";
 inline constexpr const char* BatchWatermarkItem = "MenuImageCopyright";
 
-// The filter page's boxes, and the step each makes: the menu's own record ("Adoucir" runs
-// "MenuFiltreAdoucir", "Ajouter du bruit" the noise at 15 % uniform, "Lignes de
-// balayage" the black lines, "Relief" "MenuFiltreRelief2" ...), but the two automatic
-// corrections, which measure the central part of the picture (commands/BatchStepCommands.h).
-enum class TBatchFilter {
-  Soften, Sharpen, Blur, Relief, Noise, ScanLines, InnerBlur, SharpenEdges, Negative, AutoLevels, AutoContrast, Sepia
-};
-TBatchStep BatchFilterStep(TBatchFilter Filter);
 // The turns of the Transformation page (0 a quarter clockwise, 1 a quarter
 // counter-clockwise, 2 a half turn) and its flips (0 top and bottom exchanged, 1 left and
 // right exchanged): the Image menu's records of the background.
@@ -127,10 +120,12 @@ struct TBatchReport {
 // picture as the background of a document with Document's resolution and tags, which
 // the step may change). After each step that changed something GoOn is asked; false
 // stops at once (the picture half done). Document receives the file's resolution and tags
-// (ApplyLoadInfo before) and gives them to the save. OutputPath is the watermark's file
-// name; Named is called when the chain reaches the steps that know the file by its output
-// (the watermark, or the end). Throws std::runtime_error when a step fails (a missing
-// record, a size out of range).
+// (ApplyLoadInfo before) and gives them to the save. OutputPath is the file name the
+// records are given; Named is called when the chain reaches the steps that know the file
+// by its output (a record that names it, or the end). What the loop does besides running
+// each record, it reads from the record: the size it declares is checked before it is
+// made, and a record that draws random numbers draws from the same seed for every file.
+// Throws std::runtime_error when a step fails (a missing record, a size out of range).
 bool RunBatchSteps(const TBatchSettings& S, TBitmap* Bitmap, TMyImageLayered* Document, const QString& OutputPath,
                    const std::function<bool()>& GoOn, const TBitmap* PatternBmp = nullptr,
                    const TBitmap* PatternMask = nullptr, const std::function<void()>& Named = {});

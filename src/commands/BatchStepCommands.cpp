@@ -41,6 +41,24 @@ TCommandRecord DocumentRecord(const char* Item, const TCaption& Caption, std::ve
   return R;
 }
 
+// Record with what the batch reads of it as a step: the size it gives the picture, whether
+// it draws random numbers, the value naming its pattern file.
+TCommandRecord AsStep(TCommandRecord R, decltype(TCommandRecord::SizeFor) SizeFor, bool DrawsRandom = false,
+                      const char* PatternValue = nullptr) {
+  R.SizeFor = std::move(SizeFor);
+  R.DrawsRandom = DrawsRandom;
+  R.PatternValue = PatternValue;
+  return R;
+}
+
+// The size AutoFrameCommand gives a W x H picture: larger by the frame on each side when
+// it is added outside.
+void AutoFrameTarget(const TCommandValues& V, int W, int H, int& NewW, int& NewH) {
+  const int Added = V.GetInt("Outside") != 0 ? 2 * V.GetInt("Width") : 0;
+  NewW = W + Added;
+  NewH = H + Added;
+}
+
 // The central three fifths of a bitmap in each direction.
 TRect Central(const TBitmap* B) {
   const int W = B->Width(), H = B->Height();
@@ -113,7 +131,7 @@ void AutoCanvasTarget(const TCommandValues& V, int W, int H, int& NewW, int& New
   NewH = CH < 10 ? H + Shadow : CH;
 }
 
-const TCommandRecord AutoSizeCommand = DocumentRecord(
+const TCommandRecord AutoSizeCommand = AsStep(DocumentRecord(
     AutoSizeItem, {"GetTrMnuImageSize", "Taille de l'image"},
     {Param("Width", FitSideMin, FitSideMax, FitWidth, {"GetTrLblWidth", "Largeur :"}),
      Param("Height", FitSideMin, FitSideMax, FitHeight, {"GetTrLblHeight", "Hauteur :"}),
@@ -139,7 +157,7 @@ const TCommandRecord AutoSizeCommand = DocumentRecord(
       int W, H;
       AutoSizeTarget(*P.Values, P.Background()->Width(), P.Background()->Height(), W, H);
       return W != P.Background()->Width() || H != P.Background()->Height();
-    });
+    }), AutoSizeTarget);
 
 const TCommandRecord AutoTonesCommand{
     AutoTonesItem,
@@ -199,15 +217,15 @@ const TCommandRecord AutoContrastCommand = [] {
   return R;
 }();
 
-const TCommandRecord AutoFrameCommand = DocumentRecord(
+const TCommandRecord AutoFrameCommand = AsStep(DocumentRecord(
     AutoFrameItem, {"GetTrMnuFrame", "Encadrement"},
     {Param("Width", 1, 500, 15, {"GetTrLblWidth", "Largeur :"}),
      Param("Colour", MinColour, MaxColour, clWhite, {"GetTrLblColor", "Couleur :"}),
      FlagParam("Outside", false, {"GetTrLblOutside", "Extérieur"})},
     [](const TDocumentPass& P) { AddBorder(P.Background(), P.IntValue("Width"), ColourOf(P, "Colour"), P.Flag("Outside")); },
-    PlainBackground);
+    PlainBackground), AutoFrameTarget);
 
-const TCommandRecord AutoCanvasCommand = DocumentRecord(
+const TCommandRecord AutoCanvasCommand = AsStep(DocumentRecord(
     AutoCanvasItem, {"GetTrMnuCanvasSize", "Taille de la zone de travail"},
     {Param("Width", 0, 10000, 0, {"GetTrLblWidth", "Largeur :"}), Param("Height", 0, 10000, 0, {"GetTrLblHeight", "Hauteur :"}),
      Param("Colour", MinColour, MaxColour, clWhite, {"GetTrLblBkg", "Fond :"}), Param("Position", 0, 8, 4),
@@ -242,7 +260,7 @@ const TCommandRecord AutoCanvasCommand = DocumentRecord(
       int W, H;
       AutoCanvasTarget(*P.Values, P.Background()->Width(), P.Background()->Height(), W, H);
       return W != P.Background()->Width() || H != P.Background()->Height();
-    });
+    }), AutoCanvasTarget, true, "Pattern");
 
 const TCommandRecord AutoResolutionCommand = DocumentRecord(
     AutoResolutionItem, {"GetTrLblForceDPI", "Forcer DPI"}, {Param("Resolution", 10, 20000, 96)},

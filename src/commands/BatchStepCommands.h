@@ -3,8 +3,8 @@
 // canvas with a drop shadow, its resolution, its tone page (one channel choice for each
 // tone, the gamma first and in tenths), its coloured filter (down to 0 %) and its two
 // automatic corrections, which measure the central part of the picture. Every other step
-// of a batch runs the menu's own record (batch/BatchRun.h lists them). They have no menu
-// item: the registry finds them by the names below.
+// of a batch runs the menu's own record (the batch dialog's Settings names them). They have
+// no menu item: the registry finds them by the names below.
 #pragma once
 
 #include <vector>

@@ -380,6 +380,20 @@ struct TCommandRecord {
   // along the selection, a blend over everything that changed. Empty: nothing.
   TCommandRoutine AfterShape{};
 
+  // What a run over many files (the batch) needs to know of the command as one of its steps.
+  // It draws from the program's random generator (Rng): the run lets one file at a time
+  // draw, from the same start, so that a file comes out the same on any worker.
+  bool DrawsRandom = false;
+  // The size it gives a W x H picture with Values, checked before it is made (empty: the
+  // size stays).
+  std::function<void(const TCommandValues& Values, int W, int H, int& NewW, int& NewH)> SizeFor{};
+  // The text value that names a pattern file: the run reads the file once and hands the
+  // picture to the whole-document routine (TDocumentPass::Pattern). nullptr: none.
+  const char* PatternValue = nullptr;
+  // It writes the output's file name into the picture (TCommandContext::FileName): from
+  // this step on, a file that fails is known by its output's name.
+  bool NamesOutput = false;
+
   // The kind of undo step for this pass.
   TModifInfo UndoKindOf(const TCommandPass& P) const { return UndoKindFor ? UndoKindFor(P) : UndoKind; }
   // The selection edge for this pass.

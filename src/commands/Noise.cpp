@@ -5,7 +5,8 @@
 #include "pixel/Convolution.h"
 #include "pixel/Filtres24.h"
 
-const TCommandRecord NoizeRecord = InMenu("MenuBruit", StoredIn("NoizeForm",
+const TCommandRecord NoizeRecord = [] {
+  TCommandRecord R = InMenu("MenuBruit", StoredIn("NoizeForm",
     {{"Amount", {"TBN"}}, {"Uniform", {"CheckBox1"}}},
     TCommandRecord{
     "MenuFiltreBruit",
@@ -17,6 +18,9 @@ const TCommandRecord NoizeRecord = InMenu("MenuBruit", StoredIn("NoizeForm",
       if (P.IntValue("Uniform") != 0) AddNoiseUniform(P.Bitmap, P.IntValue("Amount"), P.Rect);
       else AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect);
     }}));
+  R.DrawsRandom = true;
+  return R;
+}();
 
 const TCommandRecord MinRecord = InMenu("MenuAutre", StoredIn("MinForm",
     {{"Radius", {"TBN"}}},

@@ -223,6 +223,7 @@ const TCommandRecord WatermarkCommand = [] {
   R.Ready = [](const TCommandPass& P) { return !P.TextValue("Text").isEmpty(); };
   R.DocumentRoutine = WatermarkDocumentRoutine;
   R.DocumentReady = [](const TDocumentPass& P) { return BackgroundPresent(P) && !P.TextValue("Text").isEmpty(); };
+  R.NamesOutput = true;
   return R;
 }();
 

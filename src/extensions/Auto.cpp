@@ -31,6 +31,7 @@
 
 #include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
+#include "commands/Noise.h"
 #include "commands/ParamBinder.h"
 #include "controls/SpeedButton.h"
 #include "controls/GlyphButtons.h"
@@ -599,15 +600,24 @@ TBatchSettings TAutoForm::Settings() const {
   if (ChkRedim->isChecked()) Add(FSize);
   if (FTones.HasEffect()) Add(FTones);
   if (ChkFiltre->isChecked()) Add(FColourFilter);
-  const std::pair<QCheckBox*, TBatchFilter> Filters[] = {
-      {ChkAdoucir, TBatchFilter::Soften},        {ChkDurcir, TBatchFilter::Sharpen},
-      {ChkFlou, TBatchFilter::Blur},             {ChkRelief, TBatchFilter::Relief},
-      {ChkBruit, TBatchFilter::Noise},           {ChkScanlines, TBatchFilter::ScanLines},
-      {ChkFlouInt, TBatchFilter::InnerBlur},     {ChkContoursNet, TBatchFilter::SharpenEdges},
-      {ChkNegatif, TBatchFilter::Negative},      {ChkAutoLevels, TBatchFilter::AutoLevels},
-      {ChkAutoCtr, TBatchFilter::AutoContrast},  {ChkSepia, TBatchFilter::Sepia}};
-  for (const auto& [Box, Filter] : Filters)
-    if (Box->isChecked()) S.Steps.push_back(BatchFilterStep(Filter));
+  // The filter boxes run the menu's own records ("Relief" the menu's second relief, the noise
+  // at 15 % uniform), but the two automatic corrections, which measure the central part of
+  // the picture (commands/BatchStepCommands.h).
+  const std::pair<QCheckBox*, const char*> Filters[] = {
+      {ChkAdoucir, "MenuFiltreAdoucir"},    {ChkDurcir, "MenuFiltreDurcir"},
+      {ChkFlou, "MenuFiltreFlou"},          {ChkRelief, "MenuFiltreRelief2"},
+      {ChkBruit, NoizeRecord.Item},         {ChkScanlines, "MenuLignes1"},
+      {ChkFlouInt, "MenuFiltreFlouInt"},    {ChkContoursNet, "MenuFiltreContoursNet"},
+      {ChkNegatif, "MenuReglageNegatif"},   {ChkAutoLevels, AutoLevelsItem},
+      {ChkAutoCtr, AutoContrastItem},       {ChkSepia, "MenuFiltreTeinteSepia"}};
+  for (const auto& [Box, Item] : Filters) {
+    if (!Box->isChecked()) continue;
+    S.Steps.push_back(BatchStep(Item));
+    if (Box == ChkBruit) {
+      S.Steps.back().Values.Set("Amount", 15);
+      S.Steps.back().Values.Set("Uniform", 1);
+    }
+  }
   // The tube step needs a tube, the watermark a text.
   if (ChkTube->isChecked() && TubePanel->TubeLoaded())
     S.Steps.push_back(TBatchStep{QString::fromLatin1(BatchTubeItem), TubePanel->RecordValues()});

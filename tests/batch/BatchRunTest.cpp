@@ -16,6 +16,7 @@
 #include "batch/BatchRun.h"
 #include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
+#include "commands/Noise.h"
 #include "commands/WatermarkCommands.h"
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
@@ -118,7 +119,6 @@ TBatchStep Step(const char* Item, std::initializer_list<std::pair<const char*, d
   return S;
 }
 
-TBatchStep Filter(TBatchFilter F) { return BatchFilterStep(F); }
 
 TBatchSettings Settings(const TFolders& F, const QStringList& Files) {
   TBatchSettings S;
@@ -140,8 +140,8 @@ TEST(BatchRunTest, RealFolderWritesEveryGoodFileWithItsStepsAndListsTheDamagedOn
   AddDamaged(F);
   TBatchSettings S = Settings(F, F.All());
   S.Format = TBatchFormat::bfPng;  // lossless: the pixels read back are those written
-  S.Steps = {Step(AutoSizeItem, {{"Unit", 1}, {"Width", 25}, {"Height", 25}}), Filter(TBatchFilter::Sharpen),
-             Filter(TBatchFilter::Sepia), Step(AutoFrameItem, {{"Width", 3}, {"Outside", 1}, {"Colour", clRed}})};
+  S.Steps = {Step(AutoSizeItem, {{"Unit", 1}, {"Width", 25}, {"Height", 25}}), Step("MenuFiltreDurcir"),
+             Step("MenuFiltreTeinteSepia"), Step(AutoFrameItem, {{"Width", 3}, {"Outside", 1}, {"Colour", clRed}})};
   S.Workers = 4;
   TBatchControl Control;
   std::atomic<int> Calls{0};
@@ -181,11 +181,11 @@ TEST(BatchRunTest, SeveralFilesAtOnceWriteTheBytesOfOneAtATime) {
   S.JpegQuality = 70;
   S.Steps = {Step(AutoSizeItem, {{"Width", 120}, {"Height", 80}}),
              Step(AutoTonesItem, {{"Gamma", 14}, {"Contrast", 20}, {"ContrastChannel", 4}}),
-             Filter(TBatchFilter::Relief),
-             Filter(TBatchFilter::Noise),
-             Filter(TBatchFilter::InnerBlur),
-             Filter(TBatchFilter::AutoLevels),
-             Filter(TBatchFilter::AutoContrast),
+             Step("MenuFiltreRelief2"),
+             Step(NoizeRecord.Item, {{"Amount", 15}, {"Uniform", 1}}),
+             Step("MenuFiltreFlouInt"),
+             Step(AutoLevelsItem),
+             Step(AutoContrastItem),
              Step(AutoCanvasItem, {{"Width", 160}, {"Height", 160}, {"Position", 8}, {"Shadow", 1}})};
   FreezeRandomize(true);
   const uint32_t Seed = Rng::RandSeed = 12345;
@@ -213,7 +213,7 @@ TEST(BatchRunTest, ACancelStopsEveryFileAndLeavesTheStoppedOnesUnsaved) {
   for (int i = 0; i < 12; ++i) F.AddPicture(QStringLiteral("p%1.bmp").arg(i, 2, 10, QChar('0')), *TestPicture(300, 200, i + 1));
   TBatchSettings S = Settings(F, F.All());
   S.Format = TBatchFormat::bfPng;
-  S.Steps = {Filter(TBatchFilter::Soften), Filter(TBatchFilter::Blur), Filter(TBatchFilter::SharpenEdges)};
+  S.Steps = {Step("MenuFiltreAdoucir"), Step("MenuFiltreFlou"), Step("MenuFiltreContoursNet")};
   S.Workers = 2;
   TBatchControl Control;
   const TBatchReport R = RunBatch(S, Control, [&](int Finished, int) {
@@ -242,7 +242,7 @@ TEST(BatchRunTest, AQuestionPausesTheRunUntilItIsAnswered) {
   for (int i = 0; i < 4; ++i) F.AddPicture(QStringLiteral("p%1.bmp").arg(i), *TestPicture(50, 40, i + 1));
   TBatchSettings S = Settings(F, F.All());
   S.Format = TBatchFormat::bfBmp;
-  S.Steps = {Filter(TBatchFilter::Negative)};
+  S.Steps = {Step("MenuReglageNegatif")};
   S.Workers = 1;
   TBatchControl Control;
   bool Asked = false;
@@ -289,7 +289,7 @@ TEST(BatchRunTest, ASaveThatFailsInTheSourceFolderLeavesTheSourceAsItWas) {
   TBatchSettings S = Settings(F, QStringList{"x.png", "y.png"});
   S.ExportFolder = F.Source;  // written over the sources
   S.Format = TBatchFormat::bfPng;
-  S.Steps = {Filter(TBatchFilter::Negative)};
+  S.Steps = {Step("MenuReglageNegatif")};
   S.Workers = 1;
   {
     TFileFaults Faults(TFileFault::RenameFails);

@@ -5,22 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 
 #include "batch/BatchRun.h"
 #include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
+#include "commands/Noise.h"
+#include "commands/ParamBinder.h"
 #include "commands/RunOnBitmap.h"
 #include "commands/RunOnDocument.h"
 #include "commands/TubeCommands.h"
 #include "commands/WatermarkCommands.h"
+#include "controls/Spin2.h"
 #include "document/MyGraphic.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpOE2.h"
 #include "files/Pattern.h"
 #include "pixel/Filtres24.h"
+#include "pixel/ImgUtils24.h"
 #include "platform/Arith.h"
 #include "platform/ColorReduction.h"
 #include "platform/Graphics.h"
@@ -88,15 +94,17 @@ std::vector<TRow> Rows(const QString& PatternFile) {
          return S;
        }},
   };
-  const std::pair<const char*, TBatchFilter> Filters[] = {
-      {"soften", TBatchFilter::Soften},           {"sharpen", TBatchFilter::Sharpen},
-      {"blur", TBatchFilter::Blur},               {"relief", TBatchFilter::Relief},
-      {"noise", TBatchFilter::Noise},             {"scan lines", TBatchFilter::ScanLines},
-      {"inner blur", TBatchFilter::InnerBlur},    {"sharpen edges", TBatchFilter::SharpenEdges},
-      {"negative", TBatchFilter::Negative},       {"automatic levels", TBatchFilter::AutoLevels},
-      {"automatic contrast", TBatchFilter::AutoContrast}, {"sepia", TBatchFilter::Sepia},
+  // The filter page's boxes: the menu's own records, the noise at 15 % uniform.
+  const std::pair<const char*, const char*> Filters[] = {
+      {"soften", "MenuFiltreAdoucir"},          {"sharpen", "MenuFiltreDurcir"},
+      {"blur", "MenuFiltreFlou"},               {"relief", "MenuFiltreRelief2"},
+      {"scan lines", "MenuLignes1"},            {"inner blur", "MenuFiltreFlouInt"},
+      {"sharpen edges", "MenuFiltreContoursNet"}, {"negative", "MenuReglageNegatif"},
+      {"automatic levels", AutoLevelsItem},     {"automatic contrast", AutoContrastItem},
+      {"sepia", "MenuFiltreTeinteSepia"},
   };
-  for (const auto& [Name, F] : Filters) L.push_back({Name, [F = F] { return BatchFilterStep(F); }});
+  for (const auto& [Name, Item] : Filters) L.push_back({Name, [Item = Item] { return BatchStep(Item); }});
+  L.push_back({"noise", [] { return With(NoizeRecord.Item, {{"Amount", 15}, {"Uniform", 1}}); }});
   // The colour counts: no step of the list, the reduction after the last one.
   const std::pair<const char*, TBatchColors> Counts[] = {{"256 colours", TBatchColors::bc256},
                                                          {"16 colours", TBatchColors::bc16},
@@ -271,44 +279,191 @@ TEST(BatchStepsTest, TheStepsRunInTheListsOrder) {
   EXPECT_NE(PixelAt(*PA, 2, 9), PixelAt(*PB, 2, 9));
 }
 
-// A new step is a record registered by its name: the batch runs it as the menu's way does,
-// byte for byte, with the values the step holds.
-TEST(BatchStepsTest, ANewStepIsARecordRegisteredByName) {
-  TCommandRecord Record{"MenuTestBatchEclaircir", QStringLiteral("Eclaircir"), TModifInfo::miFiltre,
-                        {Param("Amount", 1, 100, 30, QStringLiteral("Quantité : %d"))},
-                        [](const TCommandPass& P) {
-                          const int A = P.IntValue("Amount");
-                          BrightnessRGB(P.Bitmap, A, A / 2, 0, P.Rect);
-                        }};
-  const QString Item = QString::fromLatin1(Record.Item);
+// Records a test registers at run time, as new steps: a filter, a whole-document step that
+// widens the picture (declaring the size it makes) and a filter that draws random numbers
+// (declaring so). Each records whether its routine ran.
+struct TNewRecords {
+  std::atomic<int> Runs{0};
+  TCommandRecord Brighten{"MenuTestBatchEclaircir", QStringLiteral("Eclaircir"), TModifInfo::miFiltre,
+                          {Param("Amount", 1, 100, 30, QStringLiteral("Quantité : %d"))},
+                          [this](const TCommandPass& P) {
+                            ++Runs;
+                            const int A = P.IntValue("Amount");
+                            BrightnessRGB(P.Bitmap, A, A / 2, 0, P.Rect);
+                          }};
+  TCommandRecord Widen{"MenuTestBatchElargir", QStringLiteral("Elargir"), TModifInfo::miBkgAll,
+                       {Param("Scale", 10, 1000000, 200, QStringLiteral("Largeur : %d %%"))}};
+  TCommandRecord Grain{"MenuTestBatchGrain", QStringLiteral("Grain"), TModifInfo::miFiltre,
+                       {Param("Amount", 1, 150, 40, QStringLiteral("Quantité : %d"))},
+                       [this](const TCommandPass& P) {
+                         ++Runs;
+                         AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect);
+                       }};
+  TNewRecords() {
+    Widen.MaskKind = -1;
+    Widen.DocumentRoutine = [this](const TDocumentPass& P) {
+      ++Runs;
+      TBitmap* B = P.Background();
+      ResizeBitmap24(int(int64_t(B->Width()) * P.IntValue("Scale") / 100), B->Height(),
+                     uint8_t(TStretchMode::smNearest), B);
+    };
+    Widen.SizeFor = [](const TCommandValues& V, int W, int H, int& NewW, int& NewH) {
+      NewW = int(int64_t(W) * V.GetInt("Scale") / 100);
+      NewH = H;
+    };
+    Grain.DrawsRandom = true;
+    for (const TCommandRecord* R : {&Brighten, &Widen, &Grain})
+      RegisterCommand(std::shared_ptr<const TCommandRecord>(R, [](const TCommandRecord*) {}));
+  }
+  ~TNewRecords() {
+    for (const TCommandRecord* R : {&Brighten, &Widen, &Grain}) UnregisterCommand(QString::fromLatin1(R->Item));
+  }
+};
+
+// The page of a step, built from its record as the batch dialog binds its pages: a spin box
+// for each of its values, showing the record's default, set to the values typed.
+TBatchStep StepFromPage(const TCommandRecord& Record, const std::vector<std::pair<const char*, int>>& Typed) {
+  QWidget Page;
+  TParamBinder Binder(Record);
+  for (int i = 0; i < int(Record.Params.size()); ++i) {
+    auto* Spin = new TSpinEdit2(&Page);
+    EXPECT_TRUE(Binder.BindAt(i, Spin));
+    EXPECT_EQ(Spin->Value(), int(Record.Params[size_t(i)].Default)) << "the page shows the record's default";
+  }
+  for (const auto& [Name, Value] : Typed) {
+    auto* Spin = static_cast<TSpinEdit2*>(Binder.Control(Name));
+    EXPECT_NE(Spin, nullptr) << Name;
+    if (Spin) Spin->SetValue(Value);
+  }
+  return TBatchStep{QString::fromLatin1(Record.Item), Binder.Values()};
+}
+
+// A folder of pictures to run steps over: two alike and one other, in bitmaps.
+struct TNewStepFolder {
   QTemporaryDir Dir;
-  const QString Source = Dir.path() + "/src", Export = Dir.path() + "/out";
-  QDir().mkpath(Source);
-  QDir().mkpath(Export);
-  OptionsOE.DisableErrorMsg = true;
-  ASSERT_TRUE(SaveBitmapFile(Source + "/a.bmp", TestPicture(21, 13, 5).get()));
-  TBatchSettings S;
-  S.SourceFolder = Source;
-  S.ExportFolder = Export;
-  S.Files = {QStringLiteral("a.bmp")};
-  S.Format = TBatchFormat::bfBmp;
-  S.Workers = 1;
-  ASSERT_EQ(FindCommand(Item), nullptr);
-  RegisterCommand(std::shared_ptr<const TCommandRecord>(&Record, [](const TCommandRecord*) {}));
-  TBatchStep Step = BatchStep(Record.Item);
-  EXPECT_EQ(Step.Values.GetInt("Amount"), 30) << "the step starts from the record's defaults";
-  ASSERT_TRUE(Step.Values.Set("Amount", 45));
-  S.Steps = {Step};
-  TBatchControl Control;
-  const TBatchReport Report = RunBatch(S, Control);
-  EXPECT_EQ(Report.DoneNames(), S.Files);
-  auto Written = Load(Export + "/a.bmp");
-  double Resolution = 0;
-  auto Expected = RunTheMenusWay(Step, Source + "/a.bmp", Export + "/a.bmp", TPattern32(), Resolution);
-  UnregisterCommand(Item);
-  ASSERT_TRUE(Written && Expected);
-  EXPECT_TRUE(SameBitmaps(*Expected, *Written));
-  EXPECT_FALSE(SameBitmaps(*Load(Source + "/a.bmp"), *Written)) << "the step changed the picture";
+  QString Source = Dir.path() + "/src", Export = Dir.path() + "/out";
+  QStringList Files = {QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")};
+  TNewStepFolder() {
+    QDir().mkpath(Source);
+    QDir().mkpath(Export);
+    OptionsOE.DisableErrorMsg = true;
+    EXPECT_TRUE(SaveBitmapFile(Source + "/a.bmp", TestPicture(21, 13, 5).get()));
+    EXPECT_TRUE(SaveBitmapFile(Source + "/b.bmp", TestPicture(21, 13, 5).get()));
+    EXPECT_TRUE(SaveBitmapFile(Source + "/c.bmp", TestPicture(17, 19, 6).get()));
+  }
+  TBatchReport Run(const TBatchStep& Step, int Workers) {
+    QDir(Export).removeRecursively();
+    QDir().mkpath(Export);
+    TBatchSettings S;
+    S.SourceFolder = Source;
+    S.ExportFolder = Export;
+    S.Files = Files;
+    S.Format = TBatchFormat::bfBmp;
+    S.Workers = Workers;
+    S.Steps = {Step};
+    Rng::RandSeed = Seed;
+    TBatchControl Control;
+    return RunBatch(S, Control);
+  }
+};
+
+// A new step is a record registered by its name, its page built from the record: the batch
+// runs it as the menu's way does, byte for byte, with the values its page gives, on one
+// worker or several. A step that resizes gives the size it declares; one that draws random
+// numbers draws the same for every file from the same seed, and leaves the seed as it was.
+TEST(BatchStepsTest, ANewStepIsARecordRegisteredByName) {
+  FreezeRandomize(true);
+  const uint32_t OldSeed = Rng::RandSeed;
+  TNewRecords New;
+  struct TCase {
+    const char* Name;
+    const TCommandRecord& Record;
+    std::vector<std::pair<const char*, int>> Typed;
+    const char* Value;
+    int Expected;
+    // The picture's width after the step, of a width of 21.
+    int Width;
+  } Cases[] = {
+      {"a filter", New.Brighten, {{"Amount", 45}}, "Amount", 45, 21},
+      {"a step that resizes", New.Widen, {{"Scale", 300}}, "Scale", 300, 63},
+      {"a step that draws random numbers", New.Grain, {{"Amount", 90}}, "Amount", 90, 21},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TBatchStep Step = StepFromPage(C.Record, C.Typed);
+    EXPECT_EQ(Step.Values.GetInt(C.Value), C.Expected) << "the page's value reaches the step";
+    for (const int Workers : {1, 3}) {
+      SCOPED_TRACE(Workers);
+      TNewStepFolder F;
+      New.Runs = 0;
+      const TBatchReport Report = F.Run(Step, Workers);
+      EXPECT_EQ(Report.DoneNames(), F.Files);
+      EXPECT_EQ(New.Runs.load(), 3);
+      EXPECT_EQ(Rng::RandSeed, Seed) << "the seed is as the run found it";
+      for (const QString& Name : F.Files) {
+        SCOPED_TRACE(Name.toStdString());
+        auto Written = Load(F.Export + "/" + Name);
+        double Resolution = 0;
+        auto Expected = RunTheMenusWay(Step, F.Source + "/" + Name, F.Export + "/" + Name, TPattern32(), Resolution);
+        ASSERT_TRUE(Written && Expected);
+        EXPECT_TRUE(SameBitmaps(*Expected, *Written));
+        EXPECT_FALSE(SameBitmaps(*Load(F.Source + "/" + Name), *Written)) << "the step changed the picture";
+      }
+      auto A = Load(F.Export + "/a.bmp"), B = Load(F.Export + "/b.bmp");
+      ASSERT_TRUE(A && B);
+      EXPECT_EQ(A->Width(), C.Width);
+      EXPECT_EQ(A->Height(), 13);
+      EXPECT_TRUE(SameBitmaps(*A, *B)) << "the same picture comes out the same";
+    }
+  }
+  Rng::RandSeed = OldSeed;
+}
+
+// The size a step declares is checked before the step makes it: a picture too large fails
+// its file, the step never run; up to the largest side, the picture is made.
+TEST(BatchStepsTest, ANewStepsDeclaredSizeIsCheckedBeforeItRuns) {
+  TNewRecords New;
+  const struct {
+    int Scale;
+    int Width;  // 0: the file fails
+  } Cases[] = {{300, 63}, {476191, 100000}, {476196, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Scale);
+    TNewStepFolder F;
+    F.Files = {QStringLiteral("a.bmp")};
+    New.Runs = 0;
+    const TBatchReport Report = F.Run(StepFromPage(New.Widen, {{"Scale", C.Scale}}), 1);
+    if (C.Width == 0) {
+      ASSERT_EQ(Report.FailedNames(), F.Files);
+      EXPECT_EQ(New.Runs.load(), 0) << "nothing was made";
+      EXPECT_TRUE(Report.Files[0].Reason.contains(QStringLiteral("out of range"))) << Report.Files[0].Reason.toStdString();
+      EXPECT_FALSE(QFile::exists(F.Export + "/a.bmp"));
+    } else {
+      ASSERT_EQ(Report.DoneNames(), F.Files);
+      auto Written = Load(F.Export + "/a.bmp");
+      ASSERT_TRUE(Written);
+      EXPECT_EQ(Written->Width(), C.Width);
+    }
+  }
+}
+
+// What the declaration of random draws guards: the same record undeclared draws on from
+// where the file before it stopped, so two alike pictures come out different.
+TEST(BatchStepsTest, AStepThatDrawsUndeclaredGivesAlikeFilesDifferentDraws) {
+  FreezeRandomize(true);
+  const uint32_t OldSeed = Rng::RandSeed;
+  TNewRecords New;
+  const TBatchStep Step = StepFromPage(New.Grain, {});
+  for (const bool Declared : {true, false}) {
+    SCOPED_TRACE(Declared);
+    New.Grain.DrawsRandom = Declared;
+    TNewStepFolder F;
+    ASSERT_EQ(F.Run(Step, 1).DoneNames(), F.Files);
+    auto A = Load(F.Export + "/a.bmp"), B = Load(F.Export + "/b.bmp");
+    ASSERT_TRUE(A && B);
+    EXPECT_EQ(bool(SameBitmaps(*A, *B)), Declared);
+  }
+  Rng::RandSeed = OldSeed;
 }
 
 // A step whose record is not registered is a failure of the file, not a silent skip.

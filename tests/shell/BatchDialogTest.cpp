@@ -16,6 +16,7 @@
 
 #include "controls/GlyphButtons.h"
 #include "controls/SpeedButton.h"
+#include "commands/CommandRegistry.h"
 #include "commands/GeometryCommands.h"
 #include "commands/WatermarkCommands.h"
 #include "controls/ActiveDocument.h"
@@ -422,6 +423,40 @@ TEST_F(BatchDialogTest, StoredSettingsGiveEachStepItsRecordAndValues) {
   D->CmbUnite->setCurrentIndex(0);
   EXPECT_EQ(D->SELargeurImage->Value(), FitWidth);
   EXPECT_EQ(D->SEHauteurImage->Value(), FitHeight);
+}
+
+// Each box of the filter page, checked alone, makes one step: the menu's own record (the
+// noise at 15 % uniform), or the batch's automatic corrections.
+TEST_F(BatchDialogTest, EachFilterBoxMakesTheStepOfItsRecord) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  D->hide();
+  for (QCheckBox* B : D->findChildren<QCheckBox*>()) B->setChecked(false);
+  const struct {
+    QCheckBox* Box;
+    const char* Item;
+  } Boxes[] = {{D->ChkAdoucir, "MenuFiltreAdoucir"},         {D->ChkDurcir, "MenuFiltreDurcir"},
+               {D->ChkFlou, "MenuFiltreFlou"},               {D->ChkRelief, "MenuFiltreRelief2"},
+               {D->ChkBruit, "MenuFiltreBruit"},             {D->ChkScanlines, "MenuLignes1"},
+               {D->ChkFlouInt, "MenuFiltreFlouInt"},         {D->ChkContoursNet, "MenuFiltreContoursNet"},
+               {D->ChkNegatif, "MenuReglageNegatif"},        {D->ChkAutoLevels, "AutoNiveaux"},
+               {D->ChkAutoCtr, "AutoContraste"},             {D->ChkSepia, "MenuFiltreTeinteSepia"}};
+  for (const auto& B : Boxes) {
+    SCOPED_TRACE(B.Item);
+    B.Box->setChecked(true);
+    const TBatchSettings S = D->Settings();
+    B.Box->setChecked(false);
+    ASSERT_EQ(S.Steps.size(), 1u);
+    EXPECT_EQ(S.Steps[0].Item, QLatin1String(B.Item));
+    const TCommandRecord* R = FindCommand(S.Steps[0].Item);
+    ASSERT_NE(R, nullptr) << "a registered record";
+    EXPECT_EQ(S.Steps[0].Values.Count(), int(R->Params.size()));
+  }
+  D->ChkBruit->setChecked(true);
+  const TBatchSettings Noise = D->Settings();
+  ASSERT_EQ(Noise.Steps.size(), 1u);
+  EXPECT_EQ(Noise.Steps[0].Values.GetInt("Amount"), 15);
+  EXPECT_EQ(Noise.Steps[0].Values.GetInt("Uniform"), 1);
 }
 
 }  // namespace
