@@ -11,16 +11,6 @@
 
 class THdrImage;
 
-// TIFF compression flags of the image library.
-enum : int {
-  tiffDefault = 0,
-  tiffPackBits = 0x100,
-  tiffDeflate = 0x200,
-  tiffNone = 0x800,
-  tiffCcittFax4 = 0x2000,
-  tiffLzw = 0x4000,
-  tiffJpeg = 0x8000
-};
 // The flag of a TIFF written with compression or not, by Method when with.
 inline int TiffCompressionFlag(bool Compress, int Method) { return Compress ? Method : tiffNone; }
 

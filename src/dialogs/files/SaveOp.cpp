@@ -347,25 +347,18 @@ bool AskOptionsOf(const TFileFormat* Format, const TFileGraphic& Graphic,
   return true;
 }
 
-TFileGraphic FreeGraphic(TFreeBitmap* Free) {
-  TFileGraphic G;
-  G.Bitmap = Free;
-  G.Free = Free;
-  return G;
-}
-
 }  // namespace
 
 bool AskSaveOptionsGwi() { return AskOptionsOf(LayeredFileFormat(), TFileGraphic{}); }
 bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) { return AskOptionsOf(FindFileFormat(QStringLiteral("JPEG")), Graphic); }
 bool AskSaveOptionsPng(const TFileGraphic& Graphic) { return AskOptionsOf(FindFileFormat(QStringLiteral("PNG")), Graphic); }
 bool AskSaveOptionsGif() { return AskOptionsOf(FindFileFormat(QStringLiteral("GIF")), TFileGraphic{}); }
-bool AskSaveOptionsTarga(TFreeBitmap* Graphic) { return AskOptionsOf(FindFileFormat(QStringLiteral("TGA")), FreeGraphic(Graphic)); }
+bool AskSaveOptionsTarga(TFreeBitmap* Graphic) { return AskOptionsOf(FindFileFormat(QStringLiteral("TGA")), TFileGraphic{.Bitmap = Graphic, .Free = Graphic}); }
 bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat) {
-  return AskOptionsOf(FindFileFormat(QStringLiteral("TIFF")), FreeGraphic(Graphic), SavedPixelFormat);
+  return AskOptionsOf(FindFileFormat(QStringLiteral("TIFF")), TFileGraphic{.Bitmap = Graphic, .Free = Graphic}, SavedPixelFormat);
 }
 void SetWebpSaveOptions(TFreeBitmap* Graphic, int SavedPixelFormat) {
-  AskOptionsOf(FindFileFormat(QStringLiteral("WEBP")), FreeGraphic(Graphic), SavedPixelFormat);
+  AskOptionsOf(FindFileFormat(QStringLiteral("WEBP")), TFileGraphic{.Bitmap = Graphic, .Free = Graphic}, SavedPixelFormat);
 }
 
 bool AskFormatSaveOptions(const TFileGraphic& Graphic, const QString& FileName, int SavedPixelFormat) {

@@ -11,10 +11,6 @@
 
 #include <QString>
 
-#include <map>
-#include <utility>
-#include <vector>
-
 #include "controls/DlgMain.h"
 #include "files/FileFormats.h"
 #include "files/FreeUtils.h"
