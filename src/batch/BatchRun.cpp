@@ -113,17 +113,12 @@ bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, T
   return Ran;
 }
 
-// The save listener of a worker: the batch's quality for a format that has one, the
-// default compression for a format that offers a choice.
+// The save listener of a worker: the format's default options, with the batch's quality
+// for a format that has one.
 TFileListenerScope SaveOptionsListener(int Quality) {
   return AddFileListener([Quality](const TFileEvent& E, bool&) {
-    if (E.Code != feBeforeSave) return;
-    if (E.Graphic.Jpeg) {
-      E.Graphic.Jpeg->CompressionQuality = Quality;
-    } else if (const TFileFormat* F = FormatOfFile(E.FileName); F && E.Graphic.Free) {
-      if (F->Has(fcQuality)) E.Graphic.Free->SetJpegQuality(Quality);
-      else if (F->Has(fcCompressionChoice)) E.Graphic.Free->SetTiffCompression(0);
-    }
+    if (E.Code == feBeforeSave)
+      ApplyDefaultSaveOptions(E.Graphic, E.FileName, static_cast<int>(E.SaveBitmap ? E.SaveBitmap->PixelFormat() : TPixelFormat::pf24bit), Quality);
   });
 }
 
@@ -345,8 +340,6 @@ class TRunner {
   void Work() {
     const TProgressOnWorker Quiet(&FControl.Stop);
     const TFileListenerScope Listener = SaveOptionsListener(FS.JpegQuality);
-    OptionsOE.GIFInterlaced = false;
-    OptionsOE.GIFOptimizeColorMap = true;
     for (;;) {
       if (FControl.Stop.load()) break;
       const int i = FNext.fetch_add(1);

@@ -643,7 +643,7 @@ TBatchFormat TAutoForm::ExportFormat() const {
 
 void TAutoForm::UpdateEnabled() {
   const TFileFormat* Out = BatchOutputFormat(ExportFormat());
-  const bool Quality = Out && Out->Has(fcQuality);
+  const bool Quality = Out && Out->HasQuality();
   const bool FewColors = Out && Out->Has(fcFewColors);
   for (QWidget* W : {static_cast<QWidget*>(TrbCompress), static_cast<QWidget*>(LblCompress),
                      findChild<QWidget*>(QStringLiteral("LblQual1")), findChild<QWidget*>(QStringLiteral("LblQual2"))})
@@ -747,7 +747,7 @@ void TAutoForm::ShowSummary() {
   L << Line(QStringLiteral("%1 %2").arg(S.Files.size()).arg(PictureWord(int(S.Files.size()))));
   L << QString() << DesignedText(T("Dossier d'export :")) + u' ' + S.ExportFolder;
   L << Line(DesignedText(T("Format d'export :")) + u' ' + CmbExportFormat->currentText());
-  if (const TFileFormat* Out = BatchOutputFormat(S.Format); Out && Out->Has(fcQuality))
+  if (const TFileFormat* Out = BatchOutputFormat(S.Format); Out && Out->HasQuality())
     L << Line(FormatBarText(T("Compression : %d"), S.JpegQuality));
   else L << Line(CmbNbCouleurs->currentText());
   if (S.Sequence) {

@@ -37,6 +37,8 @@
 #include "files/JpegUtils.h"
 #include "files/LayerWriters.h"
 #include "files/PngUtils.h"
+#include "document/LayerStream.h"
+#include "platform/JpegImage.h"
 #include "pixel/FilterEvent.h"
 #include "platform/BmpCodec.h"
 #include "platform/Exceptions.h"
@@ -408,6 +410,169 @@ void ShowFailure(const QString& Text, const QString& FileName, const QString& Ca
   if (!OptionsOE.DisableErrorMsg && FileErrorMessage) FileErrorMessage(Message);
 }
 
+
+// The save options of the formats that have some: each page of the save options dialog
+// and what its format's writer takes of it.
+
+TSaveOption CheckOption(const char* Name, const char* Caption, int Top, bool Default) {
+  TSaveOption O;
+  O.Name = QString::fromLatin1(Name);
+  O.Caption = QString::fromUtf8(Caption);
+  O.Top = Top;
+  O.Default = Default ? 1 : 0;
+  return O;
+}
+
+TFormatSaveOptions SaveOptionsPage(int Page, const char* Title, const char* PageName) {
+  TFormatSaveOptions S;
+  S.Page = Page;
+  S.Title = QString::fromLatin1(Title);
+  S.PageName = QString::fromLatin1(PageName);
+  return S;
+}
+
+TFormatSaveOptions GwiSaveOptions() {
+  TFormatSaveOptions S = SaveOptionsPage(5, "GWI", "TshGWI");
+  TSaveOption& C = S.Options.emplace_back(CheckOption("CBCompressGWI", "Compression", 8, true));
+  C.Start = TSaveOptionStart::Program;
+  C.Current = [] { return StreamCompression() ? 1 : 0; };
+  S.Apply = [](const TFileGraphic&, const TSaveOptionValues& V) { SetStreamCompression(V["CBCompressGWI"] != 0); };
+  return S;
+}
+
+TFormatSaveOptions JpegSaveOptions() {
+  TFormatSaveOptions S = SaveOptionsPage(0, "JPEG", "TshJpeg");
+  TSaveOption Quality;
+  Quality.Name = QStringLiteral("TBN");
+  Quality.Control = TSaveControl::Slider;
+  Quality.Min = 10;
+  Quality.Max = 100;
+  Quality.Default = 90;
+  Quality.Items = {QStringLiteral("Qualité inférieure"), QStringLiteral("Qualité supérieure")};
+  S.Options.push_back(Quality);
+  S.Options.push_back(CheckOption("RBStandard", "Format standard", 84, true));
+  S.Options.back().Control = TSaveControl::Radio;
+  S.Options.push_back(CheckOption("RBProgressif", "Format progressif", 106, false));
+  S.Options.back().Control = TSaveControl::Radio;
+  // Unchecked, the comment and metadata prepared for the file are not written.
+  S.Options.push_back(CheckOption("CBExif", "Conserver les informations EXIF/IPTC", 132, true));
+  S.Options.back().OnlyWithMetadata = true;
+  S.Quality = Quality.Name;
+  S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
+    if (!V["CBExif"]) ClearLastFileMetadata();
+    const bool Progressive = V["RBProgressif"] != 0;
+    if (Graphic.Jpeg) {
+      Graphic.Jpeg->CompressionQuality = V["TBN"];
+      Graphic.Jpeg->ProgressiveEncoding = Progressive;
+    } else if (Graphic.Free) {
+      Graphic.Free->SetJpegQuality(V["TBN"]);
+      if (Progressive) Graphic.Free->SetJpegProgressive();
+    }
+  };
+  // The compressed picture is made and decoded in memory: its size is the file's size.
+  S.Preview = [](TBitmap& Shown, const TSaveOptionValues& V) {
+    TJPEGImage Jpeg;
+    Jpeg.Assign(&Shown);
+    Jpeg.CompressionQuality = V["TBN"];
+    Jpeg.ProgressiveEncoding = V["RBProgressif"] != 0;
+    const QByteArray Data = Jpeg.SaveToMemory();
+    TJPEGImage Decoded;
+    Decoded.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
+    Shown.Assign(&Decoded.Bitmap());
+    Shown.SetPixelFormat(TPixelFormat::pf24bit);
+    return qint64(Data.size());
+  };
+  return S;
+}
+
+// The PNG page holds its filters in two columns.
+constexpr int PngPageWidth = 350;
+
+TFormatSaveOptions PngSaveOptions() {
+  TFormatSaveOptions S = SaveOptionsPage(1, "PNG", "TshPng");
+  S.Width = PngPageWidth;
+  TSaveOption Filters;
+  Filters.Name = QStringLiteral("RBFiltres");
+  Filters.Control = TSaveControl::Group;
+  Filters.Caption = QStringLiteral(" Filtrage ");
+  Filters.Items = {QStringLiteral("Aucun"), QStringLiteral("Différence (défaut)"), QStringLiteral("Haut"),
+                   QStringLiteral("Moyenne"), QStringLiteral("Paeth"), QStringLiteral("Automatique")};
+  // The filter the caption names the default.
+  Filters.Default = 1;
+  Filters.Height = 170;
+  Filters.Columns = 2;
+  S.Options.push_back(Filters);
+  S.Options.push_back(CheckOption("CBEntrelacer", "Entrelacé", 186, false));
+  S.Options.push_back(CheckOption("CBOptimiser", "Optimiser", 210, false));
+  S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
+    if (!Graphic.Png) return;
+    Graphic.Png->Filters = PngFiltersOfChoice(V["RBFiltres"]);
+    Graphic.Png->InterlaceMethod = V["CBEntrelacer"] ? TInterlaceMethod::imAdam7 : TInterlaceMethod::imNone;
+    Graphic.Png->CompressionLevel = V["CBOptimiser"] ? 9 : 7;
+  };
+  return S;
+}
+
+// The GIF options are the program's switches, which the page always shows.
+TFormatSaveOptions GifSaveOptions() {
+  TFormatSaveOptions S = SaveOptionsPage(2, "GIF", "TshGIF");
+  S.Options.push_back(CheckOption("CBEntrelacer2", "Entrelacé", 8, false));
+  S.Options.back().Current = [] { return OptionsOE.GIFInterlaced ? 1 : 0; };
+  S.Options.push_back(CheckOption("CBPalette", "Palette optimisée", 32, true));
+  S.Options.back().Current = [] { return OptionsOE.GIFOptimizeColorMap ? 1 : 0; };
+  for (TSaveOption& O : S.Options) O.Start = TSaveOptionStart::ProgramAlways;
+  S.Apply = [](const TFileGraphic&, const TSaveOptionValues& V) {
+    OptionsOE.GIFInterlaced = V["CBEntrelacer2"] != 0;
+    OptionsOE.GIFOptimizeColorMap = V["CBPalette"] != 0;
+  };
+  return S;
+}
+
+TFormatSaveOptions TargaSaveOptions() {
+  TFormatSaveOptions S = SaveOptionsPage(3, "Targa", "TshTarga");
+  S.Options.push_back(CheckOption("CBTargaRLE", "Compression", 8, false));
+  S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
+    if (Graphic.Free) Graphic.Free->SetTargaRle(V["CBTargaRLE"] != 0);
+  };
+  return S;
+}
+
+// Written with the library's default compression unless a method is chosen.
+TFormatSaveOptions TiffSaveOptions() {
+  TFormatSaveOptions S = SaveOptionsPage(4, "TIFF", "TshTIFF");
+  S.Options.push_back(CheckOption("CBCompressTiff", "Compression", 8, true));
+  TSaveOption Method;
+  Method.Name = QStringLiteral("CmbTiffList");
+  Method.Control = TSaveControl::List;
+  Method.Default = tiffDefault;
+  Method.Top = 34;
+  Method.EnabledBy = S.Options.front().Name;
+  Method.Methods = [](int PixelFormat) {
+    std::vector<std::pair<QString, int>> L;
+    if (PixelFormat == static_cast<int>(TPixelFormat::pf1bit)) {
+      L.emplace_back(QStringLiteral("CCITT FAX4"), tiffCcittFax4);
+    } else {
+      L = {{QStringLiteral("LZW"), tiffLzw}, {QStringLiteral("PACKBITS"), tiffPackBits}, {QStringLiteral("DEFLATE"), tiffDeflate}};
+      if (PixelFormat == static_cast<int>(TPixelFormat::pf24bit)) L.emplace_back(QStringLiteral("JPEG"), tiffJpeg);
+    }
+    return L;
+  };
+  S.Options.push_back(Method);
+  S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
+    if (Graphic.Free) Graphic.Free->SetTiffCompression(TiffCompressionFlag(V["CBCompressTiff"] != 0, V["CmbTiffList"]));
+  };
+  return S;
+}
+
+// Nothing asked: lossless for a 32-bit picture, else quality 90.
+TFormatSaveOptions WebpSaveOptions() {
+  TFormatSaveOptions S;
+  S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
+    if (Graphic.Free) Graphic.Free->SetWebpQuality(V.SavedPixelFormat == static_cast<int>(TPixelFormat::pf32bit) ? -1 : 90);
+  };
+  return S;
+}
+
 }  // namespace
 
 std::vector<TFileFormat> BuiltInFileFormats() {
@@ -441,6 +606,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     F.Description = [] { return LibImageFileDesc; };
     F.Read = ReadGwi;
     F.ReadLayers = [](const QString& FileName, TMyImageLayered* Image) { Image->LoadFromFile(FileName); };
+    F.SaveOptions = GwiSaveOptions();
     Offered(F, -1, 3);
   }
   {
@@ -457,7 +623,8 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     Offered(F, 2, 2);
   }
   {
-    TFileFormat& F = Add("JPEG", {"jpg", "jpeg", "jpe"}, fcQuality);
+    TFileFormat& F = Add("JPEG", {"jpg", "jpeg", "jpe"});
+    F.SaveOptions = JpegSaveOptions();
     F.Signatures = {"\xFF\xD8\xFF"};
     F.MimeTypes = {QStringLiteral("image/jpeg")};
     F.Read = ReadJpeg;
@@ -477,6 +644,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     F.PluginFlag = pfPng;
     F.WriteLayer = SaveLayerPng;
     F.LayerExportPlace = 0;
+    F.SaveOptions = PngSaveOptions();
     Offered(F, 1, 0);
   }
   {
@@ -490,6 +658,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     F.PluginFlag = pfGif;
     F.WriteLayer = SaveLayerGif;
     F.LayerExportPlace = 2;
+    F.SaveOptions = GifSaveOptions();
     Offered(F, 3);
   }
   {
@@ -513,11 +682,15 @@ std::vector<TFileFormat> BuiltInFileFormats() {
   // Written by FreeImage only (RLE as a compressed bitmap), in the save dialog while it is
   // bound.
   ViaFreeImage("RLE", {"rle"}, fifUnknown, fcFewColors | fcPalette256).PluginFlag = pfBmp;
-  ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors | fcPalette256).MimeTypes = {
-      QStringLiteral("image/x-tga"), QStringLiteral("image/x-targa")};
+  {
+    TFileFormat& F = ViaFreeImage("TGA", {"tga", "targa"}, fifTarga, fcAlphaViaFreeImage | fcFewColors | fcPalette256);
+    F.MimeTypes = {QStringLiteral("image/x-tga"), QStringLiteral("image/x-targa")};
+    F.SaveOptions = TargaSaveOptions();
+  }
   {
     TFileFormat& F = ViaFreeImage("TIFF", {"tif", "tiff"}, fifTiff,
-                                  fcAlphaViaFreeImage | fcFewColors | fcKeepsColorCount | fcCompressionChoice);
+                                  fcAlphaViaFreeImage | fcFewColors | fcKeepsColorCount);
+    F.SaveOptions = TiffSaveOptions();
     F.BatchPlace = 4;
     F.DefaultSavePlace = 4;
     F.PluginFlag = pfTiff;
@@ -529,6 +702,7 @@ std::vector<TFileFormat> BuiltInFileFormats() {
     TFileFormat& F = ViaFreeImage("WEBP", {"webp"}, fifWebp, fcAlphaViaFreeImage);
     F.DefaultSavePlace = 5;
     F.MimeTypes = {QStringLiteral("image/webp")};
+    F.SaveOptions = WebpSaveOptions();
   }
   ViaFreeImage("XPM", {"xpm"}, fifXpm);
   // Read by FreeImage alone, offered in no list of the program's: rows for the desktop,

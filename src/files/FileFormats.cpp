@@ -34,6 +34,38 @@ QString TFileFormat::FilterEntry() const {
 
 const std::vector<TFileFormat>& FileFormats() { return Formats(); }
 
+int TSaveOptionValues::operator[](const QString& Name) const {
+  const auto It = Values.find(Name);
+  return It == Values.end() ? 0 : It->second;
+}
+
+TSaveOptionValues TFormatSaveOptions::Defaults(int SavedPixelFormat) const {
+  TSaveOptionValues V;
+  V.SavedPixelFormat = SavedPixelFormat;
+  for (const TSaveOption& O : Options) V.Values[O.Name] = O.Default;
+  return V;
+}
+
+const TSaveOption* TFormatSaveOptions::Option(const QString& Name) const {
+  for (const TSaveOption& O : Options)
+    if (O.Name == Name) return &O;
+  return nullptr;
+}
+
+const TFileFormat* LayeredFileFormat() {
+  for (const TFileFormat& F : Formats())
+    if (F.Has(fcLayers)) return &F;
+  return nullptr;
+}
+
+void ApplyDefaultSaveOptions(const TFileGraphic& Graphic, const QString& FileName, int SavedPixelFormat, int Quality) {
+  const TFileFormat* F = FormatOfFile(FileName);
+  if (!F || !F->SaveOptions.Apply) return;
+  TSaveOptionValues V = F->SaveOptions.Defaults(SavedPixelFormat);
+  if (Quality >= 0 && F->HasQuality()) V.Values[F->SaveOptions.Quality] = Quality;
+  F->SaveOptions.Apply(Graphic, V);
+}
+
 bool HasFormatExtension(const TFileFormat& Format, const QString& FileName) {
   const QString Ext = LowerExt(FileName);
   return !Ext.isEmpty() && Format.Extensions.contains(Ext.mid(1));

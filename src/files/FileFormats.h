@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "files/BmpOE2.h"
@@ -25,13 +27,10 @@ enum TFormatCapability : unsigned {
   fcAlphaViaFreeImage = 1u << 3, // an alpha channel, while FreeImage writes it
   fcAlphaAsKey = 1u << 4,        // an alpha channel, turned into a transparent key colour
   fcFewColors = 1u << 5,         // a picture reduced to a few colours (no lossy true colour)
-  fcQuality = 1u << 6,           // a compression quality (the batch's slider)
   // A flat picture of at most 256 colours is written with the document's count of them.
   fcKeepsColorCount = 1u << 7,
   // A flat picture of at most 256 colours is written with 256 of them.
   fcPalette256 = 1u << 8,
-  // A choice of compressions (the save options' page; the batch writes the default one).
-  fcCompressionChoice = 1u << 9,
   // More than one picture (an animation's frames), each read as a layer.
   fcFrames = 1u << 10,
 };
@@ -67,6 +66,78 @@ using TFormatLayersReader = std::function<void(const QString& FileName, TMyImage
 // Writes one layer alone, its pixels and, when Mask is given, its alpha mask (Layer >
 // Export; files/LayerWriters.h). Raises on a failure.
 using TFormatLayerWriter = std::function<void(const TBitmap* Bitmap, const TBitmap* Mask, const QString& FileName)>;
+
+// The control a save option is chosen with on its format's page of the save options
+// dialog, and the value it gives.
+enum class TSaveControl {
+  Check,   // a check box: 1 checked, else 0
+  Radio,   // a radio button, one of the page's: 1 chosen, else 0
+  Slider,  // a slider from Min to Max, its value read out above it and Items under its ends: its position
+  Group,   // a framed group of the radio buttons Items in Columns: the place of the chosen one
+  List,    // a drop-down list of the methods Methods gives for the picture saved: the chosen one's value
+};
+
+// Where a control stands when its page is shown.
+enum class TSaveOptionStart {
+  Form,            // as the page was made (Default), then as last chosen (stored)
+  Program,         // the program's value (Current), then as last chosen
+  ProgramAlways,   // the program's value (Current), whatever was chosen last
+};
+
+// One save option of a format. The control is named Name; the dialogs settings file keeps
+// its last value under that name.
+struct TSaveOption {
+  QString Name;
+  TSaveControl Control = TSaveControl::Check;
+  QString Caption;  // a check box's, a radio button's or a group's
+  // The value written when nothing is asked (the default-options preference, the batch),
+  // and the control's first state.
+  int Default = 0;
+  QStringList Items;
+  int Min = 0, Max = 100;
+  // A list's methods (caption, value) for the pixel format of the picture saved; the first
+  // is chosen when the page is shown.
+  std::function<std::vector<std::pair<QString, int>>(int PixelFormat)> Methods;
+  // A check box of the page that enables this control while checked.
+  QString EnabledBy;
+  // Its top on the page, and its height (0: the control's own); a group's columns.
+  int Top = 8, Height = 0, Columns = 1;
+  TSaveOptionStart Start = TSaveOptionStart::Form;
+  std::function<int()> Current;
+  // Offered only while the keep-metadata preference is on and the picture has metadata;
+  // made checked as that preference; unchecked or not offered it gives 0.
+  bool OnlyWithMetadata = false;
+};
+
+// The values a format's writer takes: one per option, by name.
+struct TSaveOptionValues {
+  std::map<QString, int> Values;
+  // The pixel format of the flat picture saved (TPixelFormat).
+  int SavedPixelFormat = 0;
+  int operator[](const QString& Name) const;
+};
+
+// A format's save options: its page of the dialog, and how its writer takes the values.
+struct TFormatSaveOptions {
+  // The page of the save options dialog (TSaveOpPage for the built-in ones), -1 for none:
+  // then nothing is asked and the writer takes the defaults.
+  int Page = -1;
+  QString Title;     // the dialog's caption on this page
+  QString PageName;  // the page's name
+  int Width = 290;
+  std::vector<TSaveOption> Options;
+  // The option the batch's quality sets, empty for none (the batch offers no quality).
+  QString Quality;
+  // Sets the values on the object that writes the file, or the program's switches the
+  // writer reads; called before each write (with the defaults when nothing is asked).
+  std::function<void(const TFileGraphic& Graphic, const TSaveOptionValues& Values)> Apply;
+  // A preview of the written picture: replaces Shown with the picture as the file written
+  // with Values decodes, and returns the file's size in bytes.
+  std::function<qint64(TBitmap& Shown, const TSaveOptionValues& Values)> Preview;
+
+  TSaveOptionValues Defaults(int SavedPixelFormat) const;
+  const TSaveOption* Option(const QString& Name) const;
+};
 
 struct TFileFormat {
   // Its name ("GIF"): the one other code finds it by, and its description when it has
@@ -114,9 +185,13 @@ struct TFileFormat {
   // The MIME types of its files ("image/png"), for which the desktop offers the program;
   // none for the program's own kinds, which the desktop knows from their own entries.
   QStringList MimeTypes;
+  // What is asked before a write and what the writer takes.
+  TFormatSaveOptions SaveOptions;
 
   QString DescriptionText() const { return Description ? Description() : Name; }
   bool Has(unsigned Capability) const { return (Capabilities & Capability) != 0; }
+  // A compression quality the batch's slider sets.
+  bool HasQuality() const { return !SaveOptions.Quality.isEmpty(); }
   // True while it may be offered (FreeImage bound when it needs it).
   bool Available() const;
   // "Description|*.ext;*.ext": FreeImage's entry while FreeImage is bound and knows it.
@@ -162,6 +237,13 @@ std::vector<const TFileFormat*> LayerExportFormats();
 // encoder: the listeners are told around them.
 TFormatReader PlainReader(std::function<void(const QString& FileName, TBitmap& Bitmap)> Load);
 TFormatWriter PlainWriter(std::function<void(const QString& FileName, const TBitmap& Bitmap)> Save);
+
+// The first format that keeps layers, the one a document of several layers is saved as
+// by default.
+const TFileFormat* LayeredFileFormat();
+// Sets the default values of FileName's format on Graphic, with Quality (>= 0) for its
+// quality, as the batch writes.
+void ApplyDefaultSaveOptions(const TFileGraphic& Graphic, const QString& FileName, int SavedPixelFormat, int Quality = -1);
 
 // The built-in rows (files/BmpOE2.cpp, beside their readers and writers).
 std::vector<TFileFormat> BuiltInFileFormats();

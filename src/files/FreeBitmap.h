@@ -41,7 +41,15 @@ enum : int {
   fiWebpLossless = 0x100,
   fiDitherFS = 0,
   fiQuantizeWu = 0,
-  fiQuantizeLfp = 2
+  fiQuantizeLfp = 2,
+  // TIFF compressions.
+  tiffDefault = 0,
+  tiffPackBits = 0x100,
+  tiffDeflate = 0x200,
+  tiffNone = 0x800,
+  tiffCcittFax4 = 0x2000,
+  tiffLzw = 0x4000,
+  tiffJpeg = 0x8000
 };
 
 // The metadata models read and written, in order.

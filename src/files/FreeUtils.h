@@ -11,6 +11,9 @@
 
 class THdrImage;
 
+// The flag of a TIFF written with compression or not, by Method when with.
+inline int TiffCompressionFlag(bool Compress, int Method) { return Compress ? Method : tiffNone; }
+
 class TFreeBitmap : public TBitmap {
  public:
   bool ThumbMode = false;

@@ -92,3 +92,15 @@ void BitmapToPngAlpha(const TBitmap* Color, const TBitmap* Mask, TPngImage* Png,
   Png->Assign(&B);
   Png->CreateAlpha();
 }
+
+TFilters PngFiltersOfChoice(int Choice) {
+  switch (Choice) {
+    case 0: return FilterSet(TFilter::pfNone);
+    case 1: return FilterSet(TFilter::pfSub);
+    case 2: return FilterSet(TFilter::pfUp);
+    case 3: return FilterSet(TFilter::pfAverage);
+    case 4: return FilterSet(TFilter::pfPaeth);
+    default:
+      return FilterSet(TFilter::pfNone) | FilterSet(TFilter::pfSub) | FilterSet(TFilter::pfUp) | FilterSet(TFilter::pfAverage) | FilterSet(TFilter::pfPaeth);
+  }
+}

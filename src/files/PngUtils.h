@@ -28,6 +28,9 @@ class TMyPngImage : public TBitmap {
   void FillPng(TPngImage& Png) const;
 };
 
+// The filters of a choice among none, sub, up, average, Paeth and (5, or any other) all five.
+TFilters PngFiltersOfChoice(int Choice);
+
 // Decodes a PNG file into any bitmap the same way, without resolution and comment.
 // Decoding errors pass to the caller.
 void LoadPngToBitmap(const QString& FileName, TBitmap* Bitmap);

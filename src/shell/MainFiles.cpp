@@ -29,6 +29,7 @@
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
 #include "files/DocumentFiles.h"
+#include "files/FileFormats.h"
 #include "files/FreeImageLib.h"
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
@@ -187,10 +188,12 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
   const bool DialogSave = Fichier.isEmpty();
   if (DialogSave) {
     if (QFileInfo(Defaut).path() == u"." && !Defaut.startsWith(u'.')) Defaut = QDir(MainSettings.Save).filePath(Defaut);
-    if (HasNoExtension(Defaut) || !IsSavableFile(Defaut) ||
-        (IsGwiFile(Defaut) && Doc->Image()->Layers()->Count() < 2 && !ModeRGBA(true)))
-      Defaut = QFileInfo(Defaut).path() + u'/' + QFileInfo(Defaut).completeBaseName() +
-               (Doc->Image()->Layers()->Count() >= 2 ? QStringLiteral(".gwi") : QStringLiteral(".png"));
+    const bool Layered = Doc->Image()->Layers()->Count() >= 2;
+    if (HasNoExtension(Defaut) || !IsSavableFile(Defaut) || (SupportsLayers(Defaut) && !Layered && !ModeRGBA(true))) {
+      const TFileFormat* Layers = LayeredFileFormat();
+      Defaut = QFileInfo(Defaut).path() + u'/' + QFileInfo(Defaut).completeBaseName() + u'.' +
+               (Layered && Layers ? Layers->Extensions.first() : QStringLiteral("png"));
+    }
   }
   const TMainFileListeners Listeners(this, TestFic);
   PrepareSaveInfo(Doc->Image());

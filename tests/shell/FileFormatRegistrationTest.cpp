@@ -2,7 +2,10 @@
 // run time, a toy format is offered by the real main window's open and save dialogs, saved
 // through File > Save as, opened through File > Open (by its name, and by its signature
 // under another format's name), and read and written by the batch dialog's run as an
-// output kind of its list; its row gone, nothing knows it any more.
+// output kind of its list; its row gone, nothing knows it any more. A toy format whose
+// row declares save options has its page in the save options dialog, its values stored
+// under its controls' names, and its writer gets them (or the defaults, or the batch's
+// quality).
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -11,12 +14,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QCheckBox>
+#include <QSlider>
+#include <QTimer>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 
 #include "ShellFixture.h"
 #include "controls/RadioGroup.h"
+#include "dialogs/files/SaveOp.h"
 #include "extensions/Auto.h"
 #include "extensions/GWAssoc.h"
 #include "dialogs/files/ExportLayer.h"
@@ -29,6 +36,8 @@
 #include "files/FileFormats.h"
 #include "shell/BatchCommands.h"
 #include "shell/LayerOptionsCommands.h"
+#include "platform/IniFiles.h"
+#include "shell/ShellParts.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -36,14 +45,15 @@ namespace {
 using namespace gwtest;
 
 // The toy format: "TOY1", the width and height (two bytes each, low byte first), then the
-// blue, green and red bytes of every pixel, row after row from the top.
-void SaveToy(const QString& FileName, const TBitmap& Source) {
+// blue, green and red bytes of every pixel, row after row from the top; then Tail.
+void SaveToy(const QString& FileName, const TBitmap& Source, const QByteArray& Tail = {}) {
   TBitmap B;
   B.Assign(&Source);
   B.SetPixelFormat(TPixelFormat::pf24bit);
   QByteArray Data("TOY1");
   for (int V : {B.Width(), B.Height()}) Data.append(char(V & 0xFF)).append(char(V >> 8));
   for (int y = 0; y < B.Height(); ++y) Data.append(reinterpret_cast<const char*>(B.ScanLine(y)), qsizetype(B.Width()) * 3);
+  Data.append(Tail);
   QSaveFile F(FileName);
   if (!F.open(QIODevice::WriteOnly) || F.write(Data) != Data.size() || !F.commit())
     throw std::runtime_error("the toy file cannot be written");
@@ -69,7 +79,7 @@ TFileFormat ToyFormat() {
   F.Extensions = {QStringLiteral("toy")};
   F.Signatures = {QByteArray("TOY1")};
   F.Read = PlainReader(LoadToy);
-  F.Write = PlainWriter(SaveToy);
+  F.Write = PlainWriter([](const QString& FileName, const TBitmap& B) { SaveToy(FileName, B); });
   F.InOpenFilter = F.InAllImages = F.InSaveFilter = true;
   F.BatchPlace = 100;
   F.MimeTypes = {QStringLiteral("image/x-toy")};
@@ -77,6 +87,47 @@ TFileFormat ToyFormat() {
 }
 
 const QString ToyEntry = QStringLiteral("Jouet (*.toy)");
+
+// The options the toy writer was handed before its last write, on the thread that writes
+// (a batch worker's own): its quality and whether it packs.
+thread_local int ToyQuality = -1, ToyPacked = -1;
+
+QByteArray ToyTail(int Quality, int Packed) { return QByteArray(1, char(Quality)).append(char(Packed)); }
+
+// The toy format with save options: a quality slider, which the batch's quality sets too,
+// and a check box; the writer ends the file with their two values.
+TFileFormat ToyFormatWithOptions() {
+  TFileFormat F = ToyFormat();
+  F.Write = PlainWriter([](const QString& FileName, const TBitmap& B) { SaveToy(FileName, B, ToyTail(ToyQuality, ToyPacked)); });
+  TFormatSaveOptions& S = F.SaveOptions;
+  S.Page = 6;
+  S.Title = QStringLiteral("Jouet");
+  S.PageName = QStringLiteral("TshToy");
+  TSaveOption Quality;
+  Quality.Name = QStringLiteral("TBToyQualite");
+  Quality.Control = TSaveControl::Slider;
+  Quality.Min = 1;
+  Quality.Max = 100;
+  Quality.Default = 42;
+  Quality.Items = {QStringLiteral("Petit"), QStringLiteral("Grand")};
+  TSaveOption Packed;
+  Packed.Name = QStringLiteral("CBToyTasse");
+  Packed.Caption = QStringLiteral("Tassé");
+  Packed.Top = 84;
+  S.Options = {Quality, Packed};
+  S.Quality = Quality.Name;
+  S.Apply = [](const TFileGraphic&, const TSaveOptionValues& V) {
+    ToyQuality = V[QStringLiteral("TBToyQualite")];
+    ToyPacked = V[QStringLiteral("CBToyTasse")];
+  };
+  return F;
+}
+
+// The last two bytes of a file (the toy writer's options), empty when it cannot be read.
+QByteArray TailOf(const QString& FileName) {
+  QFile F(FileName);
+  return F.open(QIODevice::ReadOnly) ? F.readAll().right(2) : QByteArray();
+}
 
 class FileFormatRegistration : public DialogShellTest {
  protected:
@@ -198,6 +249,103 @@ TEST_F(FileFormatRegistration, TheBatchReadsANewFormatAndWritesItAsAnOutputKind)
     ASSERT_TRUE(LoadBitmapFile(Read, &B, QString()));
     EXPECT_TRUE(SameBitmaps(*Pictures[size_t(i)], B));
   }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
+// A format's save options, declared by its row: File > Save as shows its page, titled as
+// the row says, with the controls it declares; the values chosen reach the writer and are
+// stored under the controls' names, and come back at the next save; with the
+// default-options preference nothing is asked and the writer gets the row's defaults.
+TEST_F(FileFormatRegistration, AFormatsSaveOptionsReachItsWriterAndAreStoredUnderTheirKeys) {
+  const TFileFormatScope Toy = RegisterFileFormat(ToyFormatWithOptions());
+  auto Pic = TestPicture(13, 9, 4);
+  ASSERT_TRUE(SaveBitmapFile(PathOf("source.png"), Pic.get()));
+  MainSettings.DialogParams = true;
+  TMainForm* F = MakeForm();
+  // The program's own save options, as no part replaces them.
+  InstallShellPart<ISaveOptionsPart>(nullptr);
+  CatchMessageBoxes();
+  Choose(PathOf("source.png"), F->MenuFichierOuvrir);
+  ASSERT_EQ(F->Documents().size(), 1u);
+  struct {
+    const char* Name;
+    bool SaveDefault;
+    int Quality, Packed;  // chosen on the page; -1: left as shown
+    bool Asked;
+    int ShownQuality;     // the slider's position when the page shows
+    int WrittenQuality, WrittenPacked;
+  } const Cases[] = {
+      {"chosen.toy", false, 17, 1, true, 42, 17, 1},
+      {"again.toy", false, -1, -1, true, 17, 17, 1},
+      {"unpacked.toy", false, 88, 0, true, 17, 88, 0},
+      {"default.toy", true, -1, -1, false, -1, 42, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MainSettings.SaveDefault = C.SaveDefault;
+    bool Asked = false;
+    int Shown = -1;
+    QString Title;
+    QObject Context;
+    std::function<void(int)> Poll = [&](int Left) {
+      for (QWidget* W : QApplication::topLevelWidgets())
+        if (auto* D = qobject_cast<TSaveOpForm*>(W); D && D->isVisible()) {
+          Asked = true;
+          Title = D->windowTitle();
+          auto* Slider = D->findChild<QSlider*>(QStringLiteral("TBToyQualite"));
+          auto* Check = D->findChild<QCheckBox*>(QStringLiteral("CBToyTasse"));
+          ASSERT_TRUE(Slider && Check);
+          EXPECT_TRUE(Slider->isVisible() && Check->isVisible()) << "its page is shown";
+          Shown = Slider->value();
+          if (C.Quality >= 0) Slider->setValue(C.Quality);
+          if (C.Packed >= 0) Check->setChecked(C.Packed != 0);
+          D->BOk->click();
+          return;
+        }
+      if (Left > 0) QTimer::singleShot(10, &Context, [&Poll, Left] { Poll(Left - 1); });
+    };
+    QTimer::singleShot(0, &Context, [&Poll] { Poll(300); });
+    Choose(PathOf(QString::fromLatin1(C.Name)), F->MenuFichierEnregistrerSous);
+    EXPECT_EQ(Asked, C.Asked);
+    if (C.Asked) {
+      EXPECT_EQ(Title, QStringLiteral("Jouet"));
+      EXPECT_EQ(Shown, C.ShownQuality);
+    }
+    EXPECT_EQ(TailOf(PathOf(QString::fromLatin1(C.Name))), ToyTail(C.WrittenQuality, C.WrittenPacked));
+  }
+  MainSettings.SaveDefault = false;
+  // Stored under the controls' names, in the save options dialog's section.
+  const TIniFile Ini(DialogsIniFile);
+  EXPECT_EQ(Ini.ReadString(QStringLiteral("SaveOpForm"), QStringLiteral("TBToyQualite"), QString()), QStringLiteral("88"));
+  EXPECT_EQ(Ini.ReadString(QStringLiteral("SaveOpForm"), QStringLiteral("CBToyTasse"), QString()), QStringLiteral("0"));
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
+// The batch writes a format with a quality with its quality slider's value, and the
+// format's other options at their defaults.
+TEST_F(FileFormatRegistration, TheBatchHandsItsQualityToANewFormatsWriter) {
+  const TFileFormatScope Toy = RegisterFileFormat(ToyFormatWithOptions());
+  const QString Source = PathOf("src"), Export = PathOf("out");
+  QDir().mkpath(Source);
+  QDir().mkpath(Export);
+  ASSERT_TRUE(SaveBitmapFile(Source + QStringLiteral("/q.png"), TestPicture(8, 6, 2).get()));
+  InstallBatchPart();
+  MakeShownForm();
+  CatchMessageBoxes();
+  Item("MenuAutomatisation")->trigger();
+  TAutoForm* D = AutoForm();
+  ASSERT_NE(D, nullptr);
+  D->EdiDirSrc->setText(Source);
+  D->EdiDossierExport->setText(Export);
+  const int Output = D->CmbExportFormat->findText(ToyEntry);
+  ASSERT_GE(Output, 0);
+  D->CmbExportFormat->setCurrentIndex(Output);
+  EXPECT_FALSE(D->TrbCompress->isHidden()) << "its quality is offered";
+  D->TrbCompress->setValue(63);
+  ASSERT_TRUE(D->GoToPage(7));
+  D->BtnAction->click();
+  EXPECT_TRUE(D->MemRapport->toPlainText().endsWith(GetTrLblbatchSuccess)) << D->MemRapport->toPlainText().toStdString();
+  EXPECT_EQ(TailOf(Export + QStringLiteral("/q.toy")), ToyTail(63, 0));
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 

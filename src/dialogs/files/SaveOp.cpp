@@ -16,34 +16,38 @@
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/RadioGroup.h"
-#include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
 #include "files/FreeMetadata.h"
 #include "files/FreeUtils.h"
-#include "files/JpegUtils.h"
 #include "files/PngUtils.h"
 #include "pixel/FilterEvent.h"
 #include "platform/Graphics.h"
-#include "platform/JpegImage.h"
 
 TSaveOpForm*& SaveOpForm() { return CommandDialogForm<TSaveOpForm>(); }
 
 namespace {
 
-const QString PageCaptions[] = {QStringLiteral("JPEG"),  QStringLiteral("PNG"),  QStringLiteral("GIF"),
-                                QStringLiteral("Targa"), QStringLiteral("TIFF"), QStringLiteral("GWI")};
+constexpr int Margin = 8;
 
-QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y, bool Checked) {
-  auto* C = Named(Parent, Name, new QCheckBox(Caption));
-  C->setGeometry(X, Y, 260, 20);
-  C->setChecked(Checked);
-  return C;
+// The row that declares Page, nullptr for none.
+const TFileFormat* FormatOfPage(int Page) {
+  for (const TFileFormat& F : FileFormats())
+    if (F.SaveOptions.Page == Page && Page >= 0) return &F;
+  return nullptr;
 }
 
-constexpr int Margin = 8;
-// The PNG page holds its filters in two columns.
-constexpr int PngPageWidth = 350;
+template <class T>
+T* Make(QWidget* Page, const QString& Name, T* W) {
+  W->setParent(Page);
+  W->setObjectName(Name);
+  return W;
+}
+
+template <class T>
+T* Find(QWidget* Page, const char* Name) {
+  return Page ? Page->findChild<T*>(QLatin1String(Name)) : nullptr;
+}
 
 }  // namespace
 
@@ -51,72 +55,34 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("SaveOpForm"));
   PageControl = Named(this, "PageControl", new QStackedWidget);
   PageControl->setGeometry(Margin, Margin, 290, 200);
+  std::map<int, const TFileFormat*> Rows;
+  for (const TFileFormat& F : FileFormats())
+    if (F.SaveOptions.Page >= 0) Rows.emplace(F.SaveOptions.Page, &F);
+  for (const auto& [Page, F] : Rows) FPages[Page] = MakePage(F->SaveOptions);
 
-  // JPEG.
-  TshJpeg = Named(PageControl, "TshJpeg", new QWidget);
-  LblN = Named(TshJpeg, "LblN", new QLabel);
-  LblN->setGeometry(8, 8, 260, 18);
-  TBN = Named(TshJpeg, "TBN", new QSlider(Qt::Horizontal));
-  TBN->setRange(10, 100);
-  TBN->setPageStep(10);
-  TBN->setTickInterval(5);
-  TBN->setTickPosition(QSlider::TicksBelow);
-  TBN->setValue(90);
-  TBN->setGeometry(8, 28, 270, 28);
-  Label1 = Named(TshJpeg, "Label1", new QLabel(QStringLiteral("Qualité inférieure")));
-  Label1->setGeometry(8, 58, 130, 16);
-  Label2 = Named(TshJpeg, "Label2", new QLabel(QStringLiteral("Qualité supérieure")));
-  Label2->setGeometry(148, 58, 130, 16);
-  Label2->setAlignment(Qt::AlignRight);
-  RBStandard = Named(TshJpeg, "RBStandard", new QRadioButton(QStringLiteral("Format standard")));
-  RBStandard->setGeometry(8, 84, 260, 20);
-  RBStandard->setChecked(true);
-  RBProgressif = Named(TshJpeg, "RBProgressif", new QRadioButton(QStringLiteral("Format progressif")));
-  RBProgressif->setGeometry(8, 106, 260, 20);
-  CBExif = MakeCheck(TshJpeg, "CBExif", QStringLiteral("Conserver les informations EXIF/IPTC"), 8, 132, MainSettings.PreserveExif);
-  LblStatut = Named(TshJpeg, "LblStatut", new QLabel);
-  LblStatut->setGeometry(8, 158, 270, 18);
-  PageControl->addWidget(TshJpeg);
-
-  // PNG.
-  TshPng = Named(PageControl, "TshPng", new QWidget);
-  RBFiltres = Named(TshPng, "RBFiltres", new TRadioGroup);
-  RBFiltres->setTitle(QStringLiteral(" Filtrage "));
-  RBFiltres->SetItems({QStringLiteral("Aucun"), QStringLiteral("Différence (défaut)"), QStringLiteral("Haut"),
-                       QStringLiteral("Moyenne"), QStringLiteral("Paeth"), QStringLiteral("Automatique")});
-  // A first use chooses the filter the caption names the default, the one the default
-  // options write.
-  RBFiltres->SetItemIndex(1);
-  // Two columns as wide as "Différence (défaut)" needs: the PNG page is wider than the others.
-  RBFiltres->setGeometry(8, 8, PngPageWidth - 20, 170);
-  RBFiltres->SetColumns(2);
-  CBEntrelacer = MakeCheck(TshPng, "CBEntrelacer", QStringLiteral("Entrelacé"), 8, 186, false);
-  CBOptimiser = MakeCheck(TshPng, "CBOptimiser", QStringLiteral("Optimiser"), 8, 210, false);
-  PageControl->addWidget(TshPng);
-
-  // GIF.
-  TshGIF = Named(PageControl, "TshGIF", new QWidget);
-  CBEntrelacer2 = MakeCheck(TshGIF, "CBEntrelacer2", QStringLiteral("Entrelacé"), 8, 8, false);
-  CBPalette = MakeCheck(TshGIF, "CBPalette", QStringLiteral("Palette optimisée"), 8, 32, true);
-  PageControl->addWidget(TshGIF);
-
-  // Targa.
-  TshTarga = Named(PageControl, "TshTarga", new QWidget);
-  CBTargaRLE = MakeCheck(TshTarga, "CBTargaRLE", QStringLiteral("Compression"), 8, 8, false);
-  PageControl->addWidget(TshTarga);
-
-  // TIFF.
-  TshTIFF = Named(PageControl, "TshTIFF", new QWidget);
-  CBCompressTiff = MakeCheck(TshTIFF, "CBCompressTiff", QStringLiteral("Compression"), 8, 8, true);
-  CmbTiffList = Named(TshTIFF, "CmbTiffList", new QComboBox);
-  CmbTiffList->setGeometry(8, 34, 200, 24);
-  connect(CBCompressTiff, &QCheckBox::clicked, this, [this] { CmbTiffList->setEnabled(CBCompressTiff->isChecked()); });
-  PageControl->addWidget(TshTIFF);
-
-  // The layered format.
-  TshGWI = Named(PageControl, "TshGWI", new QWidget);
-  CBCompressGWI = MakeCheck(TshGWI, "CBCompressGWI", QStringLiteral("Compression"), 8, 8, true);
-  PageControl->addWidget(TshGWI);
+  TshJpeg = FPages[int(TSaveOpPage::spJpeg)];
+  LblN = Find<QLabel>(TshJpeg, "LblN");
+  TBN = Find<QSlider>(TshJpeg, "TBN");
+  Label1 = Find<QLabel>(TshJpeg, "Label1");
+  Label2 = Find<QLabel>(TshJpeg, "Label2");
+  RBStandard = Find<QRadioButton>(TshJpeg, "RBStandard");
+  RBProgressif = Find<QRadioButton>(TshJpeg, "RBProgressif");
+  CBExif = Find<QCheckBox>(TshJpeg, "CBExif");
+  LblStatut = Find<QLabel>(TshJpeg, "LblStatut");
+  TshPng = FPages[int(TSaveOpPage::spPng)];
+  RBFiltres = Find<TRadioGroup>(TshPng, "RBFiltres");
+  CBEntrelacer = Find<QCheckBox>(TshPng, "CBEntrelacer");
+  CBOptimiser = Find<QCheckBox>(TshPng, "CBOptimiser");
+  TshGIF = FPages[int(TSaveOpPage::spGif)];
+  CBEntrelacer2 = Find<QCheckBox>(TshGIF, "CBEntrelacer2");
+  CBPalette = Find<QCheckBox>(TshGIF, "CBPalette");
+  TshTarga = FPages[int(TSaveOpPage::spTarga)];
+  CBTargaRLE = Find<QCheckBox>(TshTarga, "CBTargaRLE");
+  TshTIFF = FPages[int(TSaveOpPage::spTiff)];
+  CBCompressTiff = Find<QCheckBox>(TshTIFF, "CBCompressTiff");
+  CmbTiffList = Find<QComboBox>(TshTIFF, "CmbTiffList");
+  TshGWI = FPages[int(TSaveOpPage::spGwi)];
+  CBCompressGWI = Find<QCheckBox>(TshGWI, "CBCompressGWI");
 
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
@@ -125,65 +91,133 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { CloseOk(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
   connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
-  connect(TBN, &QSlider::valueChanged, this, [this] { UpdateCompressionLabel(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  PrepareTrackBar(TBN);
   UpdateCompressionLabel();
   DialogMode = TMainDialogMode::dmModal;
 }
 
-void TSaveOpForm::UpdateCompressionLabel() { LblN->setText(CompressionFormat.arg(TBN->value())); }
+// The page of Options's controls, each where its option says: a check box or radio
+// button, a slider with its read-out above and its ends' captions under it, a framed
+// group of radio buttons, a list (filled when the page is shown); a page with a preview
+// ends with its status line.
+QWidget* TSaveOpForm::MakePage(const TFormatSaveOptions& Options) {
+  auto* Page = Make(PageControl, Options.PageName, new QWidget);
+  for (const TSaveOption& O : Options.Options) {
+    switch (O.Control) {
+      case TSaveControl::Check: {
+        auto* C = Make(Page, O.Name, new QCheckBox(O.Caption));
+        C->setGeometry(8, O.Top, 260, O.Height ? O.Height : 20);
+        C->setChecked(O.OnlyWithMetadata ? MainSettings.PreserveExif : O.Default != 0);
+        break;
+      }
+      case TSaveControl::Radio: {
+        auto* R = Make(Page, O.Name, new QRadioButton(O.Caption));
+        R->setGeometry(8, O.Top, 260, O.Height ? O.Height : 20);
+        R->setChecked(O.Default != 0);
+        break;
+      }
+      case TSaveControl::Slider: {
+        auto* ReadOut = Make(Page, QStringLiteral("LblN"), new QLabel);
+        ReadOut->setGeometry(8, O.Top, 260, 18);
+        auto* T = Make(Page, O.Name, new QSlider(Qt::Horizontal));
+        T->setRange(O.Min, O.Max);
+        T->setPageStep(10);
+        T->setTickInterval(5);
+        T->setTickPosition(QSlider::TicksBelow);
+        T->setValue(O.Default);
+        T->setGeometry(8, O.Top + 20, 270, 28);
+        auto* Low = Make(Page, QStringLiteral("Label1"), new QLabel(O.Items.value(0)));
+        Low->setGeometry(8, O.Top + 50, 130, 16);
+        auto* High = Make(Page, QStringLiteral("Label2"), new QLabel(O.Items.value(1)));
+        High->setGeometry(148, O.Top + 50, 130, 16);
+        High->setAlignment(Qt::AlignRight);
+        PrepareTrackBar(T);
+        FReadOuts.emplace_back(T, ReadOut);
+        connect(T, &QSlider::valueChanged, this, [this] { UpdateCompressionLabel(); });
+        break;
+      }
+      case TSaveControl::Group: {
+        auto* G = Make(Page, O.Name, new TRadioGroup);
+        G->setTitle(O.Caption);
+        G->SetItems(O.Items);
+        G->SetItemIndex(O.Default);
+        G->setGeometry(8, O.Top, Options.Width - 20, O.Height ? O.Height : 24 * int(O.Items.size()));
+        G->SetColumns(O.Columns);
+        break;
+      }
+      case TSaveControl::List: {
+        auto* L = Make(Page, O.Name, new QComboBox);
+        L->setGeometry(8, O.Top, 200, O.Height ? O.Height : 24);
+        break;
+      }
+    }
+  }
+  for (const TSaveOption& O : Options.Options)
+    if (!O.EnabledBy.isEmpty())
+      if (auto* By = Page->findChild<QCheckBox*>(O.EnabledBy))
+        connect(By, &QCheckBox::clicked, this, [By, Page, Name = O.Name] {
+          if (QWidget* W = Page->findChild<QWidget*>(Name)) W->setEnabled(By->isChecked());
+        });
+  if (Options.Preview) {
+    int Top = 8;
+    if (!Options.Options.empty())
+      if (QWidget* W = Page->findChild<QWidget*>(Options.Options.back().Name)) Top = W->geometry().bottom() + 1 + 6;
+    Make(Page, QStringLiteral("LblStatut"), new QLabel)->setGeometry(8, Top, 270, 18);
+  }
+  PageControl->addWidget(Page);
+  return Page;
+}
+
+QWidget* TSaveOpForm::PageControlOf(const QString& Name) const {
+  const auto It = FPages.find(static_cast<int>(FPage));
+  return It == FPages.end() ? nullptr : It->second->findChild<QWidget*>(Name);
+}
+
+void TSaveOpForm::UpdateCompressionLabel() {
+  for (const auto& [Slider, ReadOut] : FReadOuts) ReadOut->setText(CompressionFormat.arg(Slider->value()));
+}
 
 bool TSaveOpForm::SaveExif() const { return CBExif->isVisibleTo(TshJpeg) && CBExif->isChecked(); }
 
 TInterlaceMethod TSaveOpForm::PngEntrelacement() const { return CBEntrelacer->isChecked() ? TInterlaceMethod::imAdam7 : TInterlaceMethod::imNone; }
 
-TFilters TSaveOpForm::PngFiltres() const {
-  switch (RBFiltres->ItemIndex()) {
-    case 0: return FilterSet(TFilter::pfNone);
-    case 1: return FilterSet(TFilter::pfSub);
-    case 2: return FilterSet(TFilter::pfUp);
-    case 3: return FilterSet(TFilter::pfAverage);
-    case 4: return FilterSet(TFilter::pfPaeth);
-    default:
-      return FilterSet(TFilter::pfNone) | FilterSet(TFilter::pfSub) | FilterSet(TFilter::pfUp) | FilterSet(TFilter::pfAverage) | FilterSet(TFilter::pfPaeth);
-  }
-}
+TFilters TSaveOpForm::PngFiltres() const { return PngFiltersOfChoice(RBFiltres->ItemIndex()); }
 
 int TSaveOpForm::TiffCompression() const {
-  if (!CBCompressTiff->isChecked()) return tiffNone;
-  return CmbTiffList->currentIndex() >= 0 ? CmbTiffList->currentData().toInt() : tiffDefault;
+  return TiffCompressionFlag(CBCompressTiff->isChecked(), CmbTiffList->currentIndex() >= 0 ? CmbTiffList->currentData().toInt() : tiffDefault);
 }
 
 int TSaveOpForm::JpegQuality() const { return TBN->value(); }
 bool TSaveOpForm::JpegProgressive() const { return RBProgressif->isChecked(); }
 
-void TSaveOpForm::FillTiffList() {
-  CmbTiffList->clear();
-  if (SavedPixelFormat == static_cast<int>(TPixelFormat::pf1bit)) {
-    CmbTiffList->addItem(QStringLiteral("CCITT FAX4"), tiffCcittFax4);
-  } else {
-    CmbTiffList->addItem(QStringLiteral("LZW"), tiffLzw);
-    CmbTiffList->addItem(QStringLiteral("PACKBITS"), tiffPackBits);
-    CmbTiffList->addItem(QStringLiteral("DEFLATE"), tiffDeflate);
-    if (SavedPixelFormat == static_cast<int>(TPixelFormat::pf24bit)) CmbTiffList->addItem(QStringLiteral("JPEG"), tiffJpeg);
+TSaveOptionValues TSaveOpForm::Values() const {
+  TSaveOptionValues V = FShown.Defaults(SavedPixelFormat);
+  const auto It = FPages.find(static_cast<int>(FPage));
+  QWidget* Page = It == FPages.end() ? nullptr : It->second;
+  for (const TSaveOption& O : FShown.Options) {
+    QWidget* W = PageControlOf(O.Name);
+    int& Value = V.Values[O.Name];
+    if (auto* C = qobject_cast<QCheckBox*>(W))
+      Value = C->isChecked() && (!O.OnlyWithMetadata || C->isVisibleTo(Page)) ? 1 : 0;
+    else if (auto* R = qobject_cast<QRadioButton*>(W))
+      Value = R->isChecked() ? 1 : 0;
+    else if (auto* T = qobject_cast<QSlider*>(W))
+      Value = T->value();
+    else if (auto* G = qobject_cast<TRadioGroup*>(W))
+      Value = G->ItemIndex();
+    else if (auto* L = qobject_cast<QComboBox*>(W); L && L->currentIndex() >= 0)
+      Value = L->currentData().toInt();
   }
-  CmbTiffList->setCurrentIndex(0);
+  return V;
 }
 
 void TSaveOpForm::LayoutPage() {
-  QWidget* Last = nullptr;
-  switch (FPage) {
-    case TSaveOpPage::spJpeg: Last = LblStatut; break;
-    case TSaveOpPage::spPng: Last = CBOptimiser; break;
-    case TSaveOpPage::spGif: Last = CBPalette; break;
-    case TSaveOpPage::spTarga: Last = CBTargaRLE; break;
-    case TSaveOpPage::spTiff: Last = CmbTiffList; break;
-    default: Last = CBCompressGWI; break;
-  }
-  const int Width = FPage == TSaveOpPage::spPng ? PngPageWidth : 290;
-  const int PageHeight = Last->geometry().bottom() + 1 + 2 * Margin;
+  // The page ends one margin pair below its last control.
+  const QList<QWidget*> Controls = FPages.at(static_cast<int>(FPage))->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  const int Bottom = Controls.isEmpty() ? 0 : Controls.last()->geometry().bottom();
+  const int Width = FShown.Width;
+  const int PageHeight = Bottom + 1 + 2 * Margin;
   PageControl->setGeometry(Margin, Margin, Width, PageHeight);
   const int ButtonsTop = PageControl->geometry().bottom() + 1 + Margin;
   const int BW = 80, BH = 26;
@@ -196,48 +230,63 @@ void TSaveOpForm::LayoutPage() {
 }
 
 bool TSaveOpForm::SetFormat(int Flag) {
-  FPage = static_cast<TSaveOpPage>(std::clamp(Flag, 0, static_cast<int>(TSaveOpPage::spGwi)));
-  setWindowTitle(PageCaptions[static_cast<int>(FPage)]);
-  PageControl->setCurrentIndex(static_cast<int>(FPage));
-  switch (FPage) {
-    case TSaveOpPage::spJpeg: {
-      LblStatut->clear();
-      QFont F = LblStatut->font();
-      F.setBold(true);
-      LblStatut->setFont(F);
-      TMainServices* S = MainServices();
-      const bool HasMeta = S && S->Image() && MetadataNotEmpty(S->Image()->Metadata);
-      CBExif->setVisible(MainSettings.PreserveExif && HasMeta);
-      const int Top = CBExif->isVisibleTo(TshJpeg) ? CBExif->geometry().bottom() + 1 + Margin : CBExif->y();
-      LblStatut->move(LblStatut->x(), Top);
-      break;
+  const TFileFormat* Row = FormatOfPage(Flag);
+  if (!Row) Row = FormatOfPage(std::clamp(Flag, 0, static_cast<int>(TSaveOpPage::spGwi)));
+  if (!Row) return false;
+  FShown = Row->SaveOptions;
+  FPage = static_cast<TSaveOpPage>(FShown.Page);
+  // A page of a format registered since the dialog was made, or in another's place.
+  QWidget*& Page = FPages[FShown.Page];
+  if (!Page || Page->objectName() != FShown.PageName) {
+    std::erase_if(FReadOuts, [Page](const auto& R) { return R.first->parentWidget() == Page; });
+    delete Page;
+    Page = MakePage(FShown);
+  }
+  setWindowTitle(FShown.Title);
+  PageControl->setCurrentWidget(Page);
+  auto* Status = Page->findChild<QLabel*>(QStringLiteral("LblStatut"));
+  TMainServices* S = MainServices();
+  const bool HasMeta = S && S->Image() && MetadataNotEmpty(S->Image()->Metadata);
+  QWidget* Last = nullptr;
+  for (const TSaveOption& O : FShown.Options) {
+    QWidget* W = Page->findChild<QWidget*>(O.Name);
+    if (!W) continue;
+    if (O.OnlyWithMetadata) W->setVisible(MainSettings.PreserveExif && HasMeta);
+    if (O.Start != TSaveOptionStart::Form && O.Current)
+      if (auto* C = qobject_cast<QAbstractButton*>(W)) C->setChecked(O.Current() != 0);
+    if (auto* L = qobject_cast<QComboBox*>(W); L && O.Methods) {
+      L->clear();
+      for (const auto& [Caption, Value] : O.Methods(SavedPixelFormat)) L->addItem(Caption, Value);
+      L->setCurrentIndex(0);
     }
-    case TSaveOpPage::spGif:
-      CBEntrelacer2->setChecked(OptionsOE.GIFInterlaced);
-      CBPalette->setChecked(OptionsOE.GIFOptimizeColorMap);
-      break;
-    case TSaveOpPage::spTiff: FillTiffList(); break;
-    case TSaveOpPage::spGwi: CBCompressGWI->setChecked(StreamCompression()); break;
-    default: break;
+    Last = W;
+  }
+  if (Status) {
+    Status->clear();
+    QFont F = Status->font();
+    F.setBold(true);
+    Status->setFont(F);
+    // Under the last control, or in its place when it is hidden.
+    if (Last) Status->move(Status->x(), Last->isVisibleTo(Page) ? Last->geometry().bottom() + 1 + Margin : Last->y());
   }
   LayoutPage();
-  BApercu->setVisible(FPage == TSaveOpPage::spJpeg);
-  // The JPEG page lets the image be repainted under it (the preview shows there).
-  DialogMode = FPage == TSaveOpPage::spJpeg ? TMainDialogMode::dmDialog : TMainDialogMode::dmModal;
+  BApercu->setVisible(bool(FShown.Preview));
+  // A page with a preview lets the image be repainted under it (the preview shows there).
+  DialogMode = FShown.Preview ? TMainDialogMode::dmDialog : TMainDialogMode::dmModal;
   DialogOk = false;
   ShowAndWait();
   return DialogOk;
 }
 
 void TSaveOpForm::InitDialog() {
-  if (FPage == TSaveOpPage::spTiff) {
-    CmbTiffList->setEnabled(CBCompressTiff->isChecked());
-    if (CmbTiffList->currentIndex() < 0 && CmbTiffList->count() > 0) CmbTiffList->setCurrentIndex(0);
-  }
-  if (FPage == TSaveOpPage::spGif) {
-    // The stored values do not replace the program's current GIF switches.
-    CBEntrelacer2->setChecked(OptionsOE.GIFInterlaced);
-    CBPalette->setChecked(OptionsOE.GIFOptimizeColorMap);
+  for (const TSaveOption& O : FShown.Options) {
+    QWidget* W = PageControlOf(O.Name);
+    if (!O.EnabledBy.isEmpty())
+      if (auto* By = qobject_cast<QCheckBox*>(PageControlOf(O.EnabledBy)); By && W) W->setEnabled(By->isChecked());
+    if (auto* L = qobject_cast<QComboBox*>(W); L && L->currentIndex() < 0 && L->count() > 0) L->setCurrentIndex(0);
+    // The stored values do not replace the program's switches the page shows.
+    if (O.Start == TSaveOptionStart::ProgramAlways && O.Current)
+      if (auto* C = qobject_cast<QAbstractButton*>(W)) C->setChecked(O.Current() != 0);
   }
   UpdateCompressionLabel();
 }
@@ -245,7 +294,7 @@ void TSaveOpForm::InitDialog() {
 void TSaveOpForm::BApercuClick() {
   TMainServices* S = MainServices();
   TMyImageLayered* Img = S ? S->Image() : nullptr;
-  if (!Img) return;
+  if (!Img || !FShown.Preview) return;
   SetCursorShape(Qt::WaitCursor);
   LblStatut->setText(ProcessingText);
   struct TEnd {
@@ -258,18 +307,7 @@ void TSaveOpForm::BApercuClick() {
   FPreviewShown = true;
   Img->MergeLayersForPreview(false);
   ProgressSetPasses(2);
-  // The compressed picture is made and decoded in memory: its size is the file's size.
-  TJPEGImage Jpeg;
-  Jpeg.Assign(Img->Bitmap());
-  Jpeg.CompressionQuality = TBN->value();
-  Jpeg.ProgressiveEncoding = RBProgressif->isChecked();
-  const QByteArray Data = Jpeg.SaveToMemory();
-  TJPEGImage Decoded;
-  Decoded.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
-  TBitmap* Shown = Img->Bitmap();
-  Shown->Assign(&Decoded.Bitmap());
-  Shown->SetPixelFormat(TPixelFormat::pf24bit);
-  FPreviewSize = Data.size();
+  FPreviewSize = FShown.Preview(*Img->Bitmap(), Values());
   S->RefreshBitmap();
   UpdateActiveImage();
   LblStatut->setText(FileSizeFormat.arg(FileSizeToText(FPreviewSize, false)));
@@ -292,107 +330,37 @@ void TSaveOpForm::hideEvent(QHideEvent* Event) {
 
 namespace {
 
-bool ShowPage(TSaveOpPage Page, int SavedPixelFormat = static_cast<int>(TPixelFormat::pf24bit)) {
-  CreateFormOnce(SaveOpForm());
-  SaveOpForm()->SavedPixelFormat = SavedPixelFormat;
-  return SaveOpForm()->SetFormat(static_cast<int>(Page));
+// Asks the options of Format on its page (the defaults with the SaveDefault preference, or
+// for a format without a page) and hands them to its writer; false when cancelled.
+bool AskOptionsOf(const TFileFormat* Format, const TFileGraphic& Graphic,
+                  int SavedPixelFormat = static_cast<int>(TPixelFormat::pf24bit)) {
+  if (!Format || !Format->SaveOptions.Apply) return true;
+  const TFormatSaveOptions& Options = Format->SaveOptions;
+  TSaveOptionValues Values = Options.Defaults(SavedPixelFormat);
+  if (Options.Page >= 0 && !MainSettings.SaveDefault) {
+    CreateFormOnce(SaveOpForm());
+    SaveOpForm()->SavedPixelFormat = SavedPixelFormat;
+    if (!SaveOpForm()->SetFormat(Options.Page)) return false;
+    Values = SaveOpForm()->Values();
+  }
+  Options.Apply(Graphic, Values);
+  return true;
 }
 
 }  // namespace
 
-bool AskSaveOptionsGwi() {
-  if (MainSettings.SaveDefault) {
-    SetStreamCompression(true);
-    return true;
-  }
-  if (!ShowPage(TSaveOpPage::spGwi)) return false;
-  SetStreamCompression(SaveOpForm()->CBCompressGWI->isChecked());
-  return true;
-}
-
-bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) {
-  int Quality = 90;
-  bool Progressive = false;
-  if (!MainSettings.SaveDefault) {
-    if (!ShowPage(TSaveOpPage::spJpeg)) return false;
-    Quality = SaveOpForm()->JpegQuality();
-    Progressive = SaveOpForm()->JpegProgressive();
-    if (!SaveOpForm()->SaveExif()) ClearLastFileMetadata();
-  }
-  if (Graphic.Jpeg) {
-    Graphic.Jpeg->CompressionQuality = Quality;
-    Graphic.Jpeg->ProgressiveEncoding = Progressive;
-  } else if (Graphic.Free) {
-    Graphic.Free->SetJpegQuality(Quality);
-    if (Progressive) Graphic.Free->SetJpegProgressive();
-  }
-  return true;
-}
-
-bool AskSaveOptionsPng(const TFileGraphic& Graphic) {
-  TFilters Filters = FilterSet(TFilter::pfSub);
-  TInterlaceMethod Interlace = TInterlaceMethod::imNone;
-  int Level = 7;
-  if (!MainSettings.SaveDefault) {
-    if (!ShowPage(TSaveOpPage::spPng)) return false;
-    Filters = SaveOpForm()->PngFiltres();
-    Interlace = SaveOpForm()->PngEntrelacement();
-    Level = SaveOpForm()->CBOptimiser->isChecked() ? 9 : 7;
-  }
-  if (Graphic.Png) {
-    Graphic.Png->Filters = Filters;
-    Graphic.Png->InterlaceMethod = Interlace;
-    Graphic.Png->CompressionLevel = Level;
-  }
-  return true;
-}
-
-bool AskSaveOptionsGif() {
-  if (MainSettings.SaveDefault) {
-    OptionsOE.GIFInterlaced = false;
-    OptionsOE.GIFOptimizeColorMap = true;
-    return true;
-  }
-  if (!ShowPage(TSaveOpPage::spGif)) return false;
-  OptionsOE.GIFInterlaced = SaveOpForm()->CBEntrelacer2->isChecked();
-  OptionsOE.GIFOptimizeColorMap = SaveOpForm()->CBPalette->isChecked();
-  return true;
-}
-
-bool AskSaveOptionsTarga(TFreeBitmap* Graphic) {
-  bool Rle = false;
-  if (!MainSettings.SaveDefault) {
-    if (!ShowPage(TSaveOpPage::spTarga)) return false;
-    Rle = SaveOpForm()->CBTargaRLE->isChecked();
-  }
-  if (Graphic) Graphic->SetTargaRle(Rle);
-  return true;
-}
-
+bool AskSaveOptionsGwi() { return AskOptionsOf(LayeredFileFormat(), TFileGraphic{}); }
+bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) { return AskOptionsOf(FindFileFormat(QStringLiteral("JPEG")), Graphic); }
+bool AskSaveOptionsPng(const TFileGraphic& Graphic) { return AskOptionsOf(FindFileFormat(QStringLiteral("PNG")), Graphic); }
+bool AskSaveOptionsGif() { return AskOptionsOf(FindFileFormat(QStringLiteral("GIF")), TFileGraphic{}); }
+bool AskSaveOptionsTarga(TFreeBitmap* Graphic) { return AskOptionsOf(FindFileFormat(QStringLiteral("TGA")), TFileGraphic{.Bitmap = Graphic, .Free = Graphic}); }
 bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat) {
-  int Flag = tiffDefault;
-  if (!MainSettings.SaveDefault) {
-    if (!ShowPage(TSaveOpPage::spTiff, SavedPixelFormat)) return false;
-    Flag = SaveOpForm()->TiffCompression();
-  }
-  if (Graphic) Graphic->SetTiffCompression(Flag);
-  return true;
+  return AskOptionsOf(FindFileFormat(QStringLiteral("TIFF")), TFileGraphic{.Bitmap = Graphic, .Free = Graphic}, SavedPixelFormat);
 }
-
 void SetWebpSaveOptions(TFreeBitmap* Graphic, int SavedPixelFormat) {
-  if (Graphic) Graphic->SetWebpQuality(SavedPixelFormat == static_cast<int>(TPixelFormat::pf32bit) ? -1 : 90);
+  AskOptionsOf(FindFileFormat(QStringLiteral("WEBP")), TFileGraphic{.Bitmap = Graphic, .Free = Graphic}, SavedPixelFormat);
 }
 
 bool AskFormatSaveOptions(const TFileGraphic& Graphic, const QString& FileName, int SavedPixelFormat) {
-  if (Graphic.Jpeg) return AskSaveOptionsJpeg(Graphic);
-  if (Graphic.Document) return AskSaveOptionsGwi();
-  if (Graphic.Png) return AskSaveOptionsPng(Graphic);
-  if (Graphic.Gif) return AskSaveOptionsGif();
-  if (TFreeBitmap* F = Graphic.Free) {
-    if (F->IsJpegFormat()) return AskSaveOptionsJpeg(Graphic);
-    if (F->IsTargaFormat()) return AskSaveOptionsTarga(F);
-    if (F->IsTiffFormat()) return AskSaveOptionsTiff(F, SavedPixelFormat);
-    if (F->IsWebpFormat()) SetWebpSaveOptions(F, SavedPixelFormat);
-  }
-  return true;
+  return AskOptionsOf(FormatOfFile(FileName), Graphic, SavedPixelFormat);
 }

@@ -2,14 +2,18 @@
 // keeping the metadata, a preview of the compressed picture with its file size), PNG
 // (filters, interlacing, compression level), GIF (interlacing, optimised colour map),
 // Targa (run-length coding), TIFF (compression method) and the layered format
-// (compressed layers). One dialog shows the page of the format being saved; with the
-// "SaveDefault" preference the entry points set each format's defaults without asking.
-// Cancelling the dialog cancels the save.
+// (compressed layers). A format's row in the table of formats declares its options
+// (files/FileFormats.h, TFormatSaveOptions): the dialog makes each page from them and
+// hands their values to the row's writer. One dialog shows the page of the format being
+// saved; with the "SaveDefault" preference the entry points set each format's defaults
+// without asking. Cancelling the dialog cancels the save.
 #pragma once
 
 #include <QString>
 
 #include "controls/DlgMain.h"
+#include "files/FileFormats.h"
+#include "files/FreeUtils.h"
 #include "platform/PngImage.h"
 
 class QCheckBox;
@@ -25,17 +29,6 @@ struct TFileGraphic;
 
 // The pages of the dialog.
 enum class TSaveOpPage : int { spJpeg = 0, spPng = 1, spGif = 2, spTarga = 3, spTiff = 4, spGwi = 5 };
-
-// TIFF compression flags of the image library.
-enum : int {
-  tiffDefault = 0,
-  tiffPackBits = 0x100,
-  tiffDeflate = 0x200,
-  tiffNone = 0x800,
-  tiffCcittFax4 = 0x2000,
-  tiffLzw = 0x4000,
-  tiffJpeg = 0x8000
-};
 
 class TSaveOpForm : public TMainDialogForm {
   Q_OBJECT
@@ -79,9 +72,12 @@ class TSaveOpForm : public TMainDialogForm {
   // The pixel format of the bitmap being saved (the TIFF page's methods follow it).
   int SavedPixelFormat = 0;
 
-  // Shows the page of Flag (a TSaveOpPage) and waits; true when closed with OK.
+  // Shows the page of Flag (a TSaveOpPage, or the page a registered format declares) and
+  // waits; true when closed with OK.
   bool SetFormat(int Flag);
   TSaveOpPage Page() const { return FPage; }
+  // The values of the shown page's options, as its format's writer takes them.
+  TSaveOptionValues Values() const;
 
   // The answers of the pages.
   bool SaveExif() const;
@@ -103,12 +99,18 @@ class TSaveOpForm : public TMainDialogForm {
 
  private:
   TSaveOpPage FPage = TSaveOpPage::spJpeg;
+  // The options of the shown page, and each page made, by its number.
+  TFormatSaveOptions FShown;
+  std::map<int, QWidget*> FPages;
+  // Each slider with its read-out.
+  std::vector<std::pair<QSlider*, QLabel*>> FReadOuts;
   qint64 FPreviewSize = 0;
   // The active image shows a preview instead of its layers.
   bool FPreviewShown = false;
 
+  QWidget* MakePage(const TFormatSaveOptions& Options);
+  QWidget* PageControlOf(const QString& Name) const;
   void UpdateCompressionLabel();
-  void FillTiffList();
   void LayoutPage();
 };
 

@@ -25,6 +25,7 @@
 #include "files/FreeUtils.h"
 #include "files/JpegUtils.h"
 #include "files/PngUtils.h"
+#include "platform/IniFiles.h"
 #include "platform/GifImage.h"
 #include "support/ExternalReader.h"
 
@@ -531,4 +532,49 @@ TEST_F(SaveOptionsTest, PngFirstUseChoosesTheFilterNamedTheDefault) {
   ASSERT_FALSE(First.RowFilters.empty());
   EXPECT_EQ(First.RowFilters, Default.RowFilters);
   EXPECT_EQ(First.Interlace, Default.Interlace);
+}
+
+// Each page's controls keep their last values in the dialogs settings file under their
+// own names, which the format's row gives them.
+TEST_F(SaveOptionsTest, EachPageStoresItsControlsUnderTheirNames) {
+  ASSERT_TRUE(BindFreeImage());
+  MainSettings.DialogParams = true;
+  MakeBackground(24, 16);
+  struct {
+    const char* File;
+    TPageAction Act;
+    std::vector<std::pair<const char*, const char*>> Stored;
+  } const Cases[] = {
+      {"keys.jpg",
+       [](TSaveOpForm* F) {
+         F->TBN->setValue(37);
+         F->RBProgressif->setChecked(true);
+       },
+       {{"TBN", "37"}, {"RBStandard", "0"}, {"RBProgressif", "1"}}},
+      {"keys.png",
+       [](TSaveOpForm* F) {
+         F->RBFiltres->SetItemIndex(4);
+         F->CBEntrelacer->setChecked(true);
+         F->CBOptimiser->setChecked(true);
+       },
+       {{"RBFiltres", "4"}, {"CBEntrelacer", "1"}, {"CBOptimiser", "1"}}},
+      {"keys.gif",
+       [](TSaveOpForm* F) {
+         F->CBEntrelacer2->setChecked(true);
+         F->CBPalette->setChecked(false);
+       },
+       {{"CBEntrelacer2", "1"}, {"CBPalette", "0"}}},
+      {"keys.tga", [](TSaveOpForm* F) { F->CBTargaRLE->setChecked(true); }, {{"CBTargaRLE", "1"}}},
+      {"keys.tif", [](TSaveOpForm* F) { F->CmbTiffList->setCurrentIndex(2); }, {{"CBCompressTiff", "1"}, {"CmbTiffList", "2"}}},
+      {"keys.gwi", [](TSaveOpForm* F) { F->CBCompressGWI->setChecked(false); }, {{"CBCompressGWI", "0"}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    ASSERT_TRUE(SaveWith(Path(C.File), Doc.Bitmap(), C.Act));
+    EXPECT_TRUE(Dialog.Ran);
+    const TIniFile Ini(DialogsIniFile);
+    for (const auto& [Key, Value] : C.Stored)
+      EXPECT_EQ(Ini.ReadString(QStringLiteral("SaveOpForm"), QLatin1String(Key), QStringLiteral("<none>")), QString::fromLatin1(Value)) << Key;
+  }
+  ResetOptionsOE();
 }
