@@ -141,8 +141,8 @@ class TBenchServices : public TFakeMainServices {
   TSelMaskTarget SelTarget() const {
     TSelMaskTarget T;
     T.Image = Image();
-    T.Bitmap = ::LeBitmap(Image());
-    T.Mask = ::LeMasque(Image());
+    T.Bitmap = LeBitmap();
+    T.Mask = LeMasque();
     T.Visible = SelectionVisible;
     T.Invert = SelectionInverted;
     T.Shape = SelectionShaped ? TMyShape::ssEllipse : TMyShape::ssRect;

@@ -9,7 +9,6 @@
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -143,9 +142,9 @@ class TRunTarget {
     FHost->StepsChanged();
   }
 
-  TBitmap* Bitmap() { return ::LeBitmap(Image()); }
-  TBitmap* Mask() { return ::LeMasque(Image()); }
-  TBitmap* Background() { return ::LeFond(Image()); }
+  TBitmap* Bitmap() { return Doc() ? Doc()->Bitmap() : nullptr; }
+  TBitmap* Mask() { return Doc() ? Doc()->Mask() : nullptr; }
+  TBitmap* Background() { return Doc() ? Doc()->Background() : nullptr; }
   TUndoItem* CurrentStep() {
     TUndoList* L = Undo();
     return L ? L->CurrentUndo() : nullptr;
@@ -357,7 +356,7 @@ bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandVal
   const TModifInfo Kind = Record.UndoKindOf(P);
   if (Kind == TModifInfo::miInsertBkg) {
     // The step records the background inserted: it is made after the insertion.
-    const bool WasRGBA = ::ModeRGBA(P.Image, false);
+    const bool WasRGBA = P.RGBA();
     Record.DocumentRoutine(P);
     FS->PrepareStep(Kind, T);
     if (auto* Step = dynamic_cast<TUndoInsertBakground*>(FS->CurrentStep())) {

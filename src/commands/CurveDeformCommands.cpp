@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "commands/RecordMenu.h"
-#include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "document/DocumentFacts.h"
+#include "document/Document.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
@@ -52,7 +52,7 @@ void ResizeDocument(const TDocumentPass& P, int NewW, int NewH, bool Smooth, int
   TProgressPasses Passes(P.RGBA() ? 2 : 1);
   const int W0 = Width(P), H0 = Height(P);
   ResizeLayerBitmaps(NewW, NewH, uint8_t(Smooth ? Filter : 0), P.Before(), nullptr, Bkg->Bitmap(), Bkg->Mask());
-  if (Smooth && !Mode16M(P.Image) && P.ReduceColours) P.ReduceColours(Bkg->Bitmap(), P.Image->ColorCount, rfDither);
+  if (Smooth && !TDocument::TrueColorOf(P.Image) && P.ReduceColours) P.ReduceColours(Bkg->Bitmap(), P.Image->ColorCount, rfDither);
   if (AllLayers) {
     ProgressKeepStartTime(true);
     ScaleAllLayers(P.Image, double(Width(P)) / W0, double(Height(P)) / H0);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "document/DocumentFacts.h"
+#include "document/Document.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
@@ -201,8 +201,8 @@ void SkewFactors(int Amount, bool Vertical, double& FX, double& FY) {
 }
 
 bool OuterDecorationAllowed(const TMyImageLayered* Image, bool TrueColourToo) {
-  if (!Image || !::LeFond(Image)) return false;
-  return !Image->NeedBkgTransparency() && (!TrueColourToo || Mode16M(Image));
+  if (!TDocument::BackgroundOf(Image)) return false;
+  return !Image->NeedBkgTransparency() && (!TrueColourToo || TDocument::TrueColorOf(Image));
 }
 
 bool HasTextLayers(const TMyImageLayered* Image) {

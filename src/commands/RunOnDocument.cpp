@@ -3,21 +3,20 @@
 #include "commands/CommandRunner.h"
 #include "commands/RunnerHost.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
 
-TBitmap* TDocumentPass::Background() const { return ::LeFond(Image); }
+TBitmap* TDocumentPass::Background() const { return TDocument::BackgroundOf(Image); }
 
 TBitmap* TDocumentPass::BackgroundMask() const {
   const TLayerItem* B = Image ? Image->Layers()->GetItem(0) : nullptr;
   return B ? B->Mask() : nullptr;
 }
 
-bool TDocumentPass::RGBA() const { return ::ModeRGBA(Image, false); }
+bool TDocumentPass::RGBA() const { return TDocument::RGBAOf(Image, false); }
 
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
                    const TDocumentRun& Run) {
-  if (!Record.DocumentRoutine || !::LeFond(&Image)) return false;
+  if (!Record.DocumentRoutine || !TDocument::BackgroundOf(&Image)) return false;
   // The runner's road on a document of the image with undo off.
   TDocument Doc(Image);
   TContextRunnerHost Host(Run.Context);

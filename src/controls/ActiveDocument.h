@@ -35,13 +35,8 @@ class IActiveDocument {
   // The current layer, nullptr when none.
   virtual TLayerItem* CurrentLayer() const = 0;
   virtual ILayersPanel* LayerNav() const = 0;
-  // Layer 0 has a non-empty mask; with CheckBkgVisible also when it is hidden or below
-  // 100 % opacity.
-  virtual bool ModeRGBA(bool CheckBkgVisible) const = 0;
   // Painting on alpha is on and the current layer's mask is not empty.
   virtual bool DessinerSurAlpha() const = 0;
-  // True colour, and the selection is hidden or neither inverted nor shaped.
-  virtual bool PlainSelection() const = 0;
   // A selection frame is shown on the active image, and whether it is inverted.
   virtual bool SelVisible() const = 0;
   virtual bool SelInvert() const = 0;
@@ -60,9 +55,6 @@ class IActiveDocument {
   // main window draws only the rectangle asked for.
   using TSelectionMaskSource = std::function<std::unique_ptr<TBitmap>(const TRect& R)>;
   virtual TSelectionMaskSource LayerSelectionMaskSource(bool Inverted, int Flag) const;
-  // The rectangle commands work on, in the current layer's coordinates: the visible
-  // selection, the whole image for an inverted one, the whole layer without one.
-  virtual TRect LaSelection() const = 0;
   // The active window's file name (empty without one); writing also sets its caption.
   virtual QString NomFichier() const = 0;
   virtual void SetNomFichier(const QString& Value) = 0;

@@ -1,6 +1,7 @@
 // What a running command asks of the main window: whether it may run, the busy state,
 // its undo step and the snapshots, restoring and cancelling, keeping the change inside
-// the selection shape, the refreshes after it, and Repeat.
+// the selection shape, the refreshes after it, and Repeat. The snapshots a step keeps are
+// the document's own (TDocument::BmpUndo, MaskUndo).
 #pragma once
 
 #include <QString>
@@ -11,7 +12,6 @@
 
 class QAction;
 class QObject;
-class TBitmap;
 // The command runner's host (commands/RunnerHost.h), named only: the controls know nothing
 // of the runner.
 class IRunnerHost;
@@ -44,12 +44,9 @@ class ICommandHost {
   // Adds the undo step of that kind for the active image and takes the snapshots.
   virtual void PreparerUndo(TModifInfo Info, const QString& Titre) = 0;
   // The same step without the snapshots, for a caller that keeps the pixels it is about to
-  // change itself (a stroke keeps only what it touches); BmpUndo and MaskUndo stay empty.
+  // change itself (a stroke keeps only what it touches); the document's snapshots
+  // (TDocument::BmpUndo, MaskUndo) stay empty.
   virtual void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) { PreparerUndo(Info, Titre); }
-  // The snapshots taken by PreparerUndo (the unchanged source of a filter); emptied by
-  // LayerChanged. Never nullptr.
-  virtual TBitmap* BmpUndo() const = 0;
-  virtual TBitmap* MaskUndo() const = 0;
   // Copies the current undo step's pixels back into the live bitmap and mask (before a
   // preview, on cancel).
   virtual void RestaureBitmap() = 0;

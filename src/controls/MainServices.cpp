@@ -47,23 +47,3 @@ namespace {
 const bool StateResetRegistered = RegisterStateReset(ResetMainSettings) && RegisterStateReset(ResetLastFilter);
 }  // namespace
 
-TSelMaskTarget SelectionTargetOf(TMainServices* S, bool WithSnapshots) {
-  TSelMaskTarget T;
-  TDocument* D = S ? S->Document() : nullptr;
-  if (!D) return T;
-  T.Image = D->Image();
-  T.Bitmap = D->Bitmap();
-  T.Mask = D->Mask();
-  T.Undo = &D->UndoList();
-  if (WithSnapshots) {
-    T.BmpUndo = S->BmpUndo();
-    T.MaskUndo = S->MaskUndo();
-  }
-  T.TrueColor = D->TrueColor();
-  T.Visible = D->Selection.Visible;
-  T.Invert = D->Selection.Inverted;
-  T.Shape = D->Selection.Shape;
-  T.BmpSelRect = D->Selection.Rect;
-  T.Shapes = D->ShapeManager();
-  return T;
-}

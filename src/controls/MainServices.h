@@ -27,9 +27,3 @@ class TMainServices : public IActiveDocument, public ICommandHost, public IChrom
 TMainServices* MainServices();
 // nullptr removes the services (tests do so in their tear-down).
 void SetMainServices(TMainServices* Services);
-
-// The active document's selection as the selection-mask routines read it: the document's
-// image, current layer, undo list and frame, with the services' undo snapshots. Without
-// WithSnapshots the snapshots are left out (routines that keep a change inside the
-// selection do not read them). Nothing selected without a document.
-TSelMaskTarget SelectionTargetOf(TMainServices* S, bool WithSnapshots = true);

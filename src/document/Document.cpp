@@ -140,20 +140,53 @@ void TDocument::MarkSaved(const QString& SavedName) {
   Announce(TDocumentStateChange::Saved);
 }
 
+// --- What commands work on.
+
+TBitmap* TDocument::Bitmap() const {
+  const TLayerItem* L = CurrentLayer();
+  return L ? L->Bitmap() : nullptr;
+}
+
+TBitmap* TDocument::Mask() const {
+  const TLayerItem* L = CurrentLayer();
+  return L ? L->Mask() : nullptr;
+}
+
+bool TDocument::HasAlpha() const {
+  const TBitmap* M = Mask();
+  return M && !M->Empty();
+}
+
+TBitmap* TDocument::BackgroundOf(const TMyImageLayered* Image) {
+  const TLayerItem* B = Image ? Image->Layers()->GetItem(0) : nullptr;
+  return B ? B->Bitmap() : nullptr;
+}
+
+bool TDocument::TrueColorOf(const TMyImageLayered* Image) {
+  return Image && (Image->ColorCount <= 0 || Image->ColorCount > 256);
+}
+
+bool TDocument::RGBAOf(const TMyImageLayered* Image, bool CheckBkgVisible) {
+  const TLayerItem* B = Image ? Image->Layers()->GetItem(0) : nullptr;
+  if (!B) return false;
+  if (B->Mask() && !B->Mask()->Empty()) return true;
+  return CheckBkgVisible && (!B->Visible || B->Opacity < 100);
+}
+
 // --- The selection.
 
 TSelMaskTarget TDocument::SelectionTarget(bool WithSnapshots) {
   TSelMaskTarget T;
   if (!FImage->CurrentLayer()) return T;
   T.Image = FImage;
-  T.Bitmap = ::LeBitmap(FImage);
-  T.Mask = ::LeMasque(FImage);
+  T.Bitmap = Bitmap();
+  T.Mask = Mask();
   T.Undo = &FUndoList;
   if (WithSnapshots) {
     T.BmpUndo = BmpUndo();
     T.MaskUndo = MaskUndo();
   }
-  T.TrueColor = ::Mode16M(FImage);
+  T.TrueColor = TrueColor();
   T.Visible = Selection.Visible;
   T.Invert = Selection.Inverted;
   T.Shape = Selection.Shape;
@@ -162,13 +195,19 @@ TSelMaskTarget TDocument::SelectionTarget(bool WithSnapshots) {
   return T;
 }
 
-TSelectionState TDocument::SelectionState() const {
-  TSelectionState S;
-  S.Visible = Selection.Visible;
-  S.Inverted = Selection.Inverted;
-  S.Shaped = Selection.Shape != TMyShape::ssRect;
-  S.Rect = Selection.Rect;
-  return S;
+bool TDocument::PlainSelection() const {
+  return TrueColor() && (!Selection.Visible || (!Selection.Inverted && Selection.Shape == TMyShape::ssRect));
+}
+
+TRect TDocument::WorkRect() const {
+  const TBitmap* Bmp = Bitmap();
+  if (!Bmp) return TRect();
+  if (Selection.Visible && !Selection.Inverted) return FImage->BmpToLayer(Selection.Rect);
+  if (Selection.Visible) {
+    const TBitmap* B = Background();
+    return FImage->BmpToLayer(TRect(0, 0, B ? B->Width() : 0, B ? B->Height() : 0));
+  }
+  return TRect(0, 0, Bmp->Width(), Bmp->Height());
 }
 
 // --- Undo steps.
@@ -183,10 +222,10 @@ void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoCo
   if (!Img->CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
   if (UndoKindRules[static_cast<int>(Info)].HidesSelection) Selection.Visible = false;
 
-  const bool OnAlpha = DessinerSurAlpha(Img, Context.PaintOnAlpha);
+  const bool OnAlpha = Context.PaintOnAlpha && HasAlpha();
   if (Info == TModifInfo::miDrawBM && !OnAlpha) Info = TModifInfo::miDrawBmp;
   if (Info == TModifInfo::miFiltreBM_D && !OnAlpha) Info = TModifInfo::miFiltre;
-  if (Info == TModifInfo::miFiltreBM && !::HasAlpha(Img)) Info = TModifInfo::miFiltre;
+  if (Info == TModifInfo::miFiltreBM && !HasAlpha()) Info = TModifInfo::miFiltre;
   const TUndoKindRule& Rule = UndoKindRules[static_cast<int>(Info)];
 
   QString Title = Titre;
@@ -268,7 +307,7 @@ void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoCo
       TRect Area;
       if (Context.AutoExpandLayer &&
           (Info == TModifInfo::miDrawBM || (Info == TModifInfo::miFiltreBM_D && Selection.Visible)) && Index > 0) {
-        const TBitmap* Bkg = LeFond(Img);
+        const TBitmap* Bkg = Background();
         const TRect Whole(0, 0, Bkg ? Bkg->Width() : 0, Bkg ? Bkg->Height() : 0);
         Area = Whole;
         if (Info == TModifInfo::miDrawBM && Selection.Visible && !Selection.Inverted)

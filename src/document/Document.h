@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "document/DocumentFacts.h"
 #include "document/ModifInfo.h"
 #include "document/MyGraphic.h"
 #include "document/SelectionMask.h"
@@ -92,18 +91,28 @@ class TDocument {
   // The colour count of its image (more than 256: true colour).
   int ColorCount() const { return FImage->ColorCount; }
   void SetColorCount(int Value) { FImage->SetColorCount(Value); }
-  // True colour (DocumentFacts' Mode16M).
-  bool TrueColor() const { return ::Mode16M(FImage); }
+  // True colour: the colour count is above 256, or 0 (true colour) or -1 (a background
+  // with a mask).
+  bool TrueColor() const { return TrueColorOf(FImage); }
+  // The background has a non-empty mask; with CheckBkgVisible also when it is hidden or
+  // below 100 % opacity.
+  bool RGBA(bool CheckBkgVisible) const { return RGBAOf(FImage, CheckBkgVisible); }
 
   // --- What commands work on: the current layer (nullptr when the image has none), its
   // bitmap and its alpha mask (255 = transparent; the mask may be empty), and the
   // background's bitmap.
-  TLayerItem* CurrentLayer() const { return CurrentLayerOf(FImage); }
-  TBitmap* Bitmap() const { return ::LeBitmap(FImage); }
-  TBitmap* Mask() const { return ::LeMasque(FImage); }
-  TBitmap* Background() const { return ::LeFond(FImage); }
+  TLayerItem* CurrentLayer() const { return FImage->CurrentLayer(); }
+  TBitmap* Bitmap() const;
+  TBitmap* Mask() const;
+  TBitmap* Background() const { return BackgroundOf(FImage); }
   // The current layer's mask is not empty.
-  bool HasAlpha() const { return ::HasAlpha(FImage); }
+  bool HasAlpha() const;
+
+  // The same facts of an image that no document holds (a pass of a command, a file being
+  // written, a plug-in's picture): nullptr or false without an image.
+  static TBitmap* BackgroundOf(const TMyImageLayered* Image);
+  static bool TrueColorOf(const TMyImageLayered* Image);
+  static bool RGBAOf(const TMyImageLayered* Image, bool CheckBkgVisible);
 
   // --- Saved state. A document that never was saved to a file starts modified.
   // The id of the undo list's current step, 0 when there is none.
@@ -126,9 +135,13 @@ class TDocument {
   TDocumentSelection Selection;
   // The outline of a shaped selection (relative to Selection.Rect).
   TShapeManager* ShapeManager() const { return FShapeManager.get(); }
-  TSelectionState SelectionState() const;
-  // The rectangle commands work on (DocumentFacts' LaSelection).
-  TRect WorkRect() const { return LaSelection(FImage, SelectionState()); }
+  // True colour, and the selection is hidden or neither inverted nor of another shape
+  // than the plain rectangle.
+  bool PlainSelection() const;
+  // The rectangle commands work on, in the current layer's coordinates: the visible
+  // selection, the whole image (the background's bounds) for an inverted one, the whole
+  // layer without one; empty without a current layer bitmap.
+  TRect WorkRect() const;
   // The selection as the selection-mask routines read it: the image, its current layer,
   // the undo list and, WithSnapshots, the snapshots of the step prepared last; the frame
   // from Selection and the outline from ShapeManager. Nothing selected without a layer.

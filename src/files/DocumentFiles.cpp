@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/Workspace.h"
@@ -106,12 +105,12 @@ bool MakeTrueColourAfterLoad(TMyImageLayered* Img) {
 
 void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName, TBitmap* SavedBitmap) {
   if (!SavedBitmap || !Img || SupportsLayers(FileName)) return;
-  if (ModeRGBA(Img, true) && SupportsAlpha(FileName, true)) {
+  if (TDocument::RGBAOf(Img, true) && SupportsAlpha(FileName, true)) {
     Img->MergeLayersInRGBA(SavedBitmap);
     return;
   }
   if (Img->Layers()->Count() == 1) {
-    SavedBitmap->Assign(LeFond(Img));
+    SavedBitmap->Assign(TDocument::BackgroundOf(Img));
     if (SavedBitmap->Transparent) {
       if (IsFreeImageAlphaFile(FileName)) {
         ConvertToBitmap32(SavedBitmap);
@@ -158,7 +157,7 @@ bool SaveDocument(TDocument& Document, const QString& FileName) {
   TMyImageLayered* Img = Document.Image();
   PrepareSaveInfo(Img);
   TBitmap Flat;
-  if (const TBitmap* Bkg = LeFond(Img)) Flat.Assign(Bkg);
+  if (const TBitmap* Bkg = Document.Background()) Flat.Assign(Bkg);
   PrepareFlatBitmap(Img, Document.ColorCount(), FileName, &Flat);
   QString Name = FileName;
   if (Name.isEmpty() || !SaveImageFile(Name, &Flat, Img, QString())) return false;

@@ -12,7 +12,6 @@
 
 #include "controls/FoncUtils.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
 #include "document/Workspace.h"
 #include "files/FileFormats.h"
@@ -360,12 +359,12 @@ TPluginFacts ActivePluginFacts(const TWorkspace& Workspace) {
   TMyImageLayered* Img = D ? D->Image() : nullptr;
   if (!Img || Img->Layers()->Count() == 0) return F;
   F.Image = true;
-  F.TrueColour = ::Mode16M(Img);
-  const TBitmap* Fond = ::LeFond(Img);
+  F.TrueColour = D->TrueColor();
+  const TBitmap* Fond = D->Background();
   F.BackgroundTransparent = Fond && Fond->Transparent;
   F.Selection = D->Selection.Visible;
   F.Layers = Img->Layers()->Count();
-  F.BackgroundAlpha = ::ModeRGBA(Img, false);
+  F.BackgroundAlpha = D->RGBA(false);
   if (const TLayerItem* B = Img->Layers()->GetItem(0)) F.BackgroundUsable = B->Visible && !B->Locked;
   if (const TLayerItem* L = Img->CurrentLayer())
     F.CurrentLayerUsable = L->LayerType == TLayerType::ltBitmap && L->Visible && !L->Locked;

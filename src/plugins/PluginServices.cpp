@@ -19,7 +19,6 @@
 #include "controls/DialogHost.h"
 #include "controls/Folders.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
 #include "document/SelectionMask.h"
 #include "document/ShapeManager.h"
@@ -94,7 +93,7 @@ QString WithSlash(QString D) {
 
 // The composite of the visible layers of Img, of its background's size.
 std::unique_ptr<TBitmap> Composite(TMyImageLayered* Img) {
-  const TBitmap* Fond = LeFond(Img);
+  const TBitmap* Fond = TDocument::BackgroundOf(Img);
   if (!Fond || Fond->Empty()) return nullptr;
   auto B = std::make_unique<TBitmap>(Fond->Width(), Fond->Height(), TPixelFormat::pf24bit);
   Img->DrawImageLayers(0, 0, B.get());
@@ -355,7 +354,7 @@ GwBool GetImage(GwBitmap* B) {
       ToPlugin(*Bmp, 0, 0, B);
       return GW_TRUE;
     }
-    const TBitmap* Fond = LeFond(Img());
+    const TBitmap* Fond = TDocument::BackgroundOf(Img());
     if (!Is24(Fond) || !Suitable(B, Fond->Width(), Fond->Height())) return GW_FALSE;
     std::unique_ptr<TBitmap> C = Composite(Img());
     if (!C) return GW_FALSE;
@@ -404,7 +403,7 @@ GwBool SetImage(const GwBitmap* B) {
       Repaint();
       return GW_TRUE;
     }
-    TBitmap* Fond = LeFond(Img);
+    TBitmap* Fond = D->Background();
     if (!Suitable(B) || !Is24(Fond)) return GW_FALSE;
     if (PaintingOff) {
       // While the layers are not painted the picture goes to the view only (a preview the
@@ -421,7 +420,7 @@ GwBool SetImage(const GwBitmap* B) {
       return GW_TRUE;
     }
     if (B->Width != Fond->Width() || B->Height != Fond->Height()) {
-      if (Img->Layers()->Count() > 1 || ModeRGBA(Img, false)) return GW_FALSE;
+      if (Img->Layers()->Count() > 1 || D->RGBA(false)) return GW_FALSE;
       const bool Transparent = Fond->Transparent;
       const TColor Key = Fond->TransparentColor();
       Fond->SetSize(B->Width, B->Height);
@@ -473,18 +472,18 @@ GwBool SetSelBitmap(const GwBitmap* B, int32_t Mode) {
 
 GwColor GetTransparentColor() {
   return Guard(GwColor(GW_COLOR_NONE), [&] {
-    const TBitmap* Fond = OnBitmap() ? Pass().Bitmap : LeFond(Img());
+    const TBitmap* Fond = OnBitmap() ? Pass().Bitmap : TDocument::BackgroundOf(Img());
     return Fond && Fond->Transparent ? GwColor(Fond->TransparentColor() & 0xFFFFFF) : GwColor(GW_COLOR_NONE);
   });
 }
 
 bool PropertiesLocked(const TMyImageLayered* Image) {
-  return Image->Layers()->Count() > 1 || ModeRGBA(Image, false);
+  return Image->Layers()->Count() > 1 || TDocument::RGBAOf(Image, false);
 }
 
 GwBool SetTransparentColor(GwColor C) {
   return Guard(GW_FALSE, [&] {
-    TBitmap* Fond = LeFond(Img());
+    TBitmap* Fond = TDocument::BackgroundOf(Img());
     if (!Fond || PropertiesLocked(Img())) return GW_FALSE;
     if (C == GW_COLOR_NONE) {
       Fond->Transparent = false;
@@ -541,8 +540,8 @@ GwBool FadeImage(int32_t Percent) {
   return Guard(GW_FALSE, [&] {
     if (Percent < 0 || Percent > 100) return GW_FALSE;
     TDocument* D = Doc();
-    if (!OnBitmap() && (!D || !Mode16M(D->Image()))) return GW_FALSE;
-    TBitmap* Bmp = OnBitmap() ? Pass().Bitmap : LeBitmap(D->Image());
+    if (!OnBitmap() && (!D || !D->TrueColor())) return GW_FALSE;
+    TBitmap* Bmp = OnBitmap() ? Pass().Bitmap : D->Bitmap();
     const TBitmap* Old = OnBitmap() ? Pass().Source() : D->BmpUndo();
     if (!Is24(Bmp) || Bmp->Transparent || !Is24(Old) || Old->Width() != Bmp->Width() ||
         Old->Height() != Bmp->Height())
@@ -565,7 +564,7 @@ GwBool DrawOutline(int32_t Width, GwColor Color, GwBool Antialias) {
     // The outline is the document's selection: a plain pass has none to stroke.
     TDocument* D = Doc();
     if (!D || !BitmapLayer() || Width < 1 || Width > 1000) return GW_FALSE;
-    Shown().DrawOutline(*D, TColor(Color & 0xFFFFFF), Width, Antialias != 0 && Mode16M(D->Image()));
+    Shown().DrawOutline(*D, TColor(Color & 0xFFFFFF), Width, Antialias != 0 && D->TrueColor());
     Repaint();
     return GW_TRUE;
   });
@@ -597,17 +596,21 @@ std::unique_ptr<TBitmap> CombinedMask() {
     return M;
   }
   TDocument* D = Doc();
-  const TBitmap* Layer = D ? LeBitmap(D->Image()) : nullptr;
+  const TBitmap* Layer = D ? D->Bitmap() : nullptr;
   if (!Layer || Layer->Empty()) return nullptr;
   // The selection's own shape, sharp for a plain rectangle.
   M = WholeLayerSelectionMask(D->SelectionTarget(), true, D->Selection.Shape != TMyShape::ssRect);
   if (!Is24(M.get())) return nullptr;
-  if (HasAlpha(D->Image())) TakeLayerMask(*M);
+  if (D->HasAlpha()) TakeLayerMask(*M);
   return M;
 }
 
 // The bitmap the mask services size their answer by.
-const TBitmap* MaskSized() { return OnBitmap() ? Pass().Bitmap : LeBitmap(Img()); }
+const TBitmap* MaskSized() {
+  if (OnBitmap()) return Pass().Bitmap;
+  TDocument* D = Doc();
+  return D ? D->Bitmap() : nullptr;
+}
 
 GwBool GetMask(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
@@ -669,8 +672,8 @@ GwBool SetImgFileName(const GwChar* Name) {
 GwBool GetImageByName(GwBitmap* B, const GwChar* Name) {
   return Guard(GW_FALSE, [&] {
     TDocument* D = DocumentNamed(FromText(Name));
-    if (!D || !D->Image() || !LeFond(D->Image())) return GW_FALSE;
-    if (!Suitable(B, LeFond(D->Image())->Width(), LeFond(D->Image())->Height())) return GW_FALSE;
+    if (!D || !D->Background()) return GW_FALSE;
+    if (!Suitable(B, D->Background()->Width(), D->Background()->Height())) return GW_FALSE;
     std::unique_ptr<TBitmap> C = Composite(D->Image());
     if (!C) return GW_FALSE;
     ToPlugin(*C, 0, 0, B);
@@ -699,7 +702,7 @@ GwBool EnumImages(GwEnumImagesCallback Callback) {
     std::vector<TDocument*> Docs;
     for (const auto& D : W->Documents()) Docs.push_back(D.get());
     for (TDocument* D : Docs) {
-      const TBitmap* Fond = D->Image() ? LeFond(D->Image()) : nullptr;
+      const TBitmap* Fond = D->Background();
       const QString N = D->FileName().left(255);
       const GwColor T = Fond && Fond->Transparent ? GwColor(Fond->TransparentColor() & 0xFFFFFF) : GW_COLOR_NONE;
       if (Callback(reinterpret_cast<const GwChar*>(N.utf16()), Fond ? Fond->Width() : 0, Fond ? Fond->Height() : 0,
@@ -781,11 +784,11 @@ GwBool SetSelMask(GwBitmap* B, int32_t LayerFlag) {
   return Guard(GW_FALSE, [&] {
     TDocument* D = Doc();
     if (!D || !D->ShapeManager()) return GW_FALSE;
-    const TBitmap* Size = LayerFlag ? LeBitmap(D->Image()) : LeFond(D->Image());
+    const TBitmap* Size = LayerFlag ? D->Bitmap() : D->Background();
     if (!Is24(Size) || !Suitable(B, Size->Width(), Size->Height())) return GW_FALSE;
     TBitmap M(B->Width, B->Height, TPixelFormat::pf24bit);
     FromPlugin(B, M, 0, 0, true);  // inverted: selected pixels become dark
-    if (LayerFlag && HasAlpha(D->Image())) TakeLayerMask(M);
+    if (LayerFlag && D->HasAlpha()) TakeLayerMask(M);
     // The caller sees its bitmap inverted, as the tracing took it.
     ToPlugin(M, 0, 0, B);
     if (D->Selection.Visible) Shown().HideSelection(*D);
@@ -931,7 +934,7 @@ int32_t GetImageType() {
     TMyImageLayered* Image = Img();
     if (!Image) return 0;
     if (PluginColorCount(Image->ColorCount) <= 256) return 1;
-    if (ModeRGBA(Image, true)) return 4;
+    if (TDocument::RGBAOf(Image, true)) return 4;
     return Image->Layers()->Count() == 1 ? 2 : 3;
   });
 }
@@ -953,7 +956,7 @@ void FillHostRecord(GwPluginHostRecord* R, int Level, const TPluginEnvironment& 
   Filled.Workspace = Env.Workspace;
   Filled.Host = Env.DocumentHost;
   R->MainHandle = Env.MainWindow;
-  const TBitmap* Whole = OnBitmap() ? (Is24(Pass().Bitmap) ? Pass().Bitmap : nullptr) : LeFond(Img());
+  const TBitmap* Whole = OnBitmap() ? (Is24(Pass().Bitmap) ? Pass().Bitmap : nullptr) : TDocument::BackgroundOf(Img());
   const bool Open = Whole != nullptr;
   R->ImageAvailable = Open ? GW_TRUE : GW_FALSE;
   R->SelVisible = Open && (OnBitmap() ? PassSelVisible() : Doc()->Selection.Visible) ? GW_TRUE : GW_FALSE;

@@ -361,7 +361,7 @@ bool WarnEmptySelection() {
   TMainServices* S = MainServices();
   const TDocument* D = S ? S->Document() : nullptr;
   if (!D || !S->SelVisible() || !D->Bitmap()) return false;
-  TRect R = S->LaSelection();
+  TRect R = D->WorkRect();
   ClipRectToBitmap(R, D->Bitmap());
   if (!R.IsEmpty()) return false;
   WarnOk(GetTrDlgGlb5);
@@ -441,8 +441,9 @@ void DefaultSaveExt(QString& FileName) {
     FileName = WithExt(FileName, QStringLiteral(".gwi"));
     return;
   }
-  if (!S->ModeRGBA(true) || SupportsAlpha(FileName, false)) {
-    const TBitmap* Fond = S->Document() ? S->Document()->Background() : nullptr;
+  const TDocument* D = S ? S->Document() : nullptr;
+  if (!(D && D->RGBA(true)) || SupportsAlpha(FileName, false)) {
+    const TBitmap* Fond = D ? D->Background() : nullptr;
     const bool LosesKey = Fond && Fond->Transparent && !KeepsTransparentColor(FileName);
     if (LosesKey || IsGwiFile(FileName) || !IsSavableFile(FileName)) FileName = WithExt(FileName, QStringLiteral(".png"));
     return;

@@ -183,7 +183,7 @@ int ComputeToolButtonSize() {
 }
 
 TMainForm::TMainForm(QWidget* Parent)
-    : QMainWindow(Parent), FNoSnapshot(std::make_unique<TBitmap>()) {
+    : QMainWindow(Parent) {
   setObjectName(QStringLiteral("MainForm"));
   FMenuStatesHeld = true;
   setWindowTitle(QStringLiteral("Glimmerwork 11"));

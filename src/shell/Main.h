@@ -15,7 +15,6 @@
 
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
-#include "document/DocumentFacts.h"
 #include "files/BmpOE2.h"
 #include "shell/ImgForm.h"
 #include "shell/SelMask.h"
@@ -341,20 +340,18 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   ILayersPanel* LayerNav() const override { return ActiveImageForm() ? ActiveImageForm()->LayerNav() : nullptr; }
   // The active document window's selection frame (shell code only).
   TSelectionControl* Sel() const { return ActiveImageForm() ? ActiveImageForm()->Sel : nullptr; }
-  bool ModeRGBA(bool CheckBkgVisible) const override;
+  bool ModeRGBA(bool CheckBkgVisible) const;
   bool DessinerSurAlpha() const override;
-  bool PlainSelection() const override;
+  bool PlainSelection() const;
   bool SelVisible() const override;
   bool SelInvert() const override;
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const override;
   TSelectionMaskSource LayerSelectionMaskSource(bool Inverted, int Flag) const override;
-  TRect LaSelection() const override;
-  // The active document's selection frame as the document facts take it.
-  TSelectionState SelectionState() const;
+  TRect LaSelection() const;
   QString NomFichier() const override;
   void SetNomFichier(const QString& Value) override;
-  // The active document's facts as the shell's own code reads them: nullptr, false or 0
-  // when no image is open (the role's users ask the document itself).
+  // The active document's facts, as the document answers them: nullptr, false or 0 when
+  // no image is open (the role's users ask the document itself).
   TBitmap* LeBitmap() const;
   TBitmap* LeMasque() const;
   TBitmap* LeFond() const;
@@ -370,9 +367,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void FinAction() override;
   void PreparerUndo(TModifInfo Info, const QString& Titre) override;
   void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) override;
-  // A filter's bitmap snapshot is made when first asked for (most filters never read it).
-  TBitmap* BmpUndo() const override;
-  TBitmap* MaskUndo() const override;
+  // The active document's undo snapshots (TDocument::BmpUndo); nullptr without one.
+  TBitmap* BmpUndo() const;
+  TBitmap* MaskUndo() const;
   void RestaureBitmap() override;
   void AnnulerFiltre(bool Restaure) override;
   void AppliquerMasqueSel(int Flag) override;
@@ -788,8 +785,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void ClipboardChanged();
   // The road of a direct command: its record through the command runner, titled with
   // its menu item; Repeat runs Handler again.
-  // What the snapshots give without an active document: an empty bitmap.
-  std::unique_ptr<TBitmap> FNoSnapshot;
   // Empties the snapshots of every document, made or pending.
   void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;

@@ -14,7 +14,6 @@
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
-#include "document/DocumentFacts.h"
 #include "document/TxtData.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/RectUtils.h"
@@ -134,28 +133,16 @@ void TMainForm::RetablirImage(TMyImageLayered* Img, const QString& FileName) {
 
 // --- Accessors.
 
-TMyImageLayered* TMainForm::Image() const { return ActiveImageForm() ? ActiveImageForm()->Image() : nullptr; }
-TLayerItem* TMainForm::CurrentLayer() const { return ActiveImageForm() ? ActiveImageForm()->Image()->CurrentLayer() : nullptr; }
-TBitmap* TMainForm::LeBitmap() const { return ::LeBitmap(Image()); }
-TBitmap* TMainForm::LeMasque() const { return ::LeMasque(Image()); }
-TBitmap* TMainForm::LeFond() const { return ::LeFond(Image()); }
-
-TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm() ? &ActiveImageForm()->ListeUndo() : nullptr; }
-
-TSelectionState TMainForm::SelectionState() const {
-  TSelectionState S;
-  if (!ActiveImageForm()) return S;
-  S.Visible = ActiveImageForm()->SelVisible();
-  S.Inverted = ActiveImageForm()->SelInvert();
-  S.Shaped = ActiveImageForm()->SelShape() != TMyShape::ssRect;
-  S.Rect = ActiveImageForm()->SelRect();
-  return S;
-}
-
-bool TMainForm::Mode16M() const { return ::Mode16M(Image()); }
-bool TMainForm::ModeRGBA(bool CheckBkgVisible) const { return ::ModeRGBA(Image(), CheckBkgVisible); }
-bool TMainForm::HasAlpha() const { return ::HasAlpha(Image()); }
-bool TMainForm::DessinerSurAlpha() const { return ::DessinerSurAlpha(Image(), MainSettings.AlphaDraw); }
+TMyImageLayered* TMainForm::Image() const { return Document() ? Document()->Image() : nullptr; }
+TLayerItem* TMainForm::CurrentLayer() const { return Document() ? Document()->CurrentLayer() : nullptr; }
+TBitmap* TMainForm::LeBitmap() const { return Document() ? Document()->Bitmap() : nullptr; }
+TBitmap* TMainForm::LeMasque() const { return Document() ? Document()->Mask() : nullptr; }
+TBitmap* TMainForm::LeFond() const { return Document() ? Document()->Background() : nullptr; }
+TUndoList* TMainForm::ListeUndo() const { return Document() ? &Document()->UndoList() : nullptr; }
+bool TMainForm::Mode16M() const { return Document() && Document()->TrueColor(); }
+bool TMainForm::ModeRGBA(bool CheckBkgVisible) const { return Document() && Document()->RGBA(CheckBkgVisible); }
+bool TMainForm::HasAlpha() const { return Document() && Document()->HasAlpha(); }
+bool TMainForm::DessinerSurAlpha() const { return MainSettings.AlphaDraw && HasAlpha(); }
 
 TCommandContext TMainForm::CommandContext() const {
   TCommandContext C;
@@ -165,7 +152,7 @@ TCommandContext TMainForm::CommandContext() const {
   C.ProgramFolder = ProgramDir();
   return C;
 }
-bool TMainForm::PlainSelection() const { return ::PlainSelection(Image(), SelectionState()); }
+bool TMainForm::PlainSelection() const { return Document() && Document()->PlainSelection(); }
 
 bool TMainForm::SelVisible() const { return ActiveImageForm() && ActiveImageForm()->SelVisible(); }
 
@@ -184,7 +171,7 @@ IActiveDocument::TSelectionMaskSource TMainForm::LayerSelectionMaskSource(bool I
   return ::SelectionMaskSource(SelMaskTarget(), Inverted, Flag != 0);
 }
 
-TRect TMainForm::LaSelection() const { return ::LaSelection(Image(), SelectionState()); }
+TRect TMainForm::LaSelection() const { return Document() ? Document()->WorkRect() : TRect(); }
 
 QString TMainForm::NomFichier() const { return ActiveImageForm() ? ActiveImageForm()->NomFichier() : QString(); }
 
@@ -196,10 +183,10 @@ void TMainForm::SetNomFichier(const QString& Value) {
   SetWindowMenuCaption(ActiveImageForm(), ActiveImageForm()->Caption());
 }
 
-int TMainForm::NbCouleurs() const { return ActiveImageForm() ? ActiveImageForm()->Image()->ColorCount : 0; }
+int TMainForm::NbCouleurs() const { return Document() ? Document()->ColorCount() : 0; }
 
 void TMainForm::SetNbCouleurs(int Value) {
-  if (ActiveImageForm()) ActiveImageForm()->Image()->SetColorCount(Value);
+  if (Document()) Document()->SetColorCount(Value);
 }
 
 // --- Gates.
@@ -329,13 +316,8 @@ void TMainForm::PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) {
   MajUndoRedo();
 }
 
-TBitmap* TMainForm::BmpUndo() const {
-  return ActiveImageForm() ? ActiveImageForm()->Document()->BmpUndo() : FNoSnapshot.get();
-}
-
-TBitmap* TMainForm::MaskUndo() const {
-  return ActiveImageForm() ? ActiveImageForm()->Document()->MaskUndo() : FNoSnapshot.get();
-}
+TBitmap* TMainForm::BmpUndo() const { return Document() ? Document()->BmpUndo() : nullptr; }
+TBitmap* TMainForm::MaskUndo() const { return Document() ? Document()->MaskUndo() : nullptr; }
 
 void TMainForm::ClearSnapshots() {
   for (const auto& D : DocumentWorkspace().Documents()) D->ClearSnapshots();

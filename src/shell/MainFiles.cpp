@@ -19,7 +19,6 @@
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
-#include "document/DocumentFacts.h"
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"

@@ -17,9 +17,11 @@ TSelectionFrameWriter SelectionFrameWriter(TSelectionControl* Sel) {
 TSelMaskTarget ActiveSelMaskTarget() { return ActiveSelMaskTarget(MainServices()); }
 
 TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots) {
-  TSelMaskTarget T = SelectionTargetOf(S, WithSnapshots);
+  TDocument* D = S ? S->Document() : nullptr;
+  if (!D) return {};
+  TSelMaskTarget T = D->SelectionTarget(WithSnapshots);
   // The window's frame shows every selection the routines make.
-  if (const TDocument* D = T.Image ? S->Document() : nullptr)
+  if (T.Image)
     if (TNewImgForm* W = ImageFormOf(D)) T.WriteFrame = SelectionFrameWriter(W->Sel);
   return T;
 }

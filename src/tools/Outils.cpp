@@ -1204,7 +1204,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     NoPixelWarning();
     return;
   }
-  if (M->SelVisible() && !PtInRect(M->LaSelection(), L)) return;
+  if (M->SelVisible() && !PtInRect(D->WorkRect(), L)) return;
   if (!Alpha && Layer->IsTransparent(L)) {
     NoPixelWarning();
     return;
@@ -1219,7 +1219,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     const TColor Colour = RightButton ? FBack : FFore;
     const int Tolerance = Control<TSpinEdit2>("SEFillTolerance")->Value();
     const int Opacity = Control<TSpinEdit2>("SEFillOpacite")->Value();
-    const TRect Rect = M->LaSelection();
+    const TRect Rect = D->WorkRect();
     const bool Motif = Control<QCheckBox>("CBMotifRemplir")->isChecked() && CurrentPattern && !CurrentPattern->BmpEmpty();
     TBitmap* Mask = D->Mask();
     const TBitmap* LayerMask = Mask && !Mask->Empty() ? Mask : nullptr;
@@ -1245,7 +1245,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     }
     if (Result != -1) {
       if (auto* Step = dynamic_cast<TUndoBmpItem*>(D->UndoList().CurrentUndo()))
-        Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, Rect);
+        Step->ResetData(D->BmpUndo(), Alpha ? D->MaskUndo() : nullptr, Rect);
       M->AppliquerMasqueSel(1);
       M->RefreshBitmap();
       M->LayerChanged();
@@ -1278,7 +1278,7 @@ void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
   const int Style = Control<QComboBox>("CBLineStyle")->currentIndex();
   const bool Both = Control<QCheckBox>("CBFleche1")->isChecked();
   const bool End = Control<QCheckBox>("CBFleche2")->isChecked();
-  const TRect Sel = M->LaSelection();
+  const TRect Sel = Doc->WorkRect();
   int H;
   if (Style <= 1) {
     const TColor Outline = FFore;
@@ -1300,7 +1300,7 @@ void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
   TRect D;
   if (!IntersectRect(D, Changed, Sel)) D = TRect();
   if (auto* Step = dynamic_cast<TUndoBmpItem*>(Doc->UndoList().CurrentUndo())) {
-    Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, D);
+    Step->ResetData(Doc->BmpUndo(), Alpha ? Doc->MaskUndo() : nullptr, D);
     M->AppliquerMasqueSel(2);
     // Fading the new pixels back toward the stored ones leaves the line at Opacity.
     if (Opacity < 100) Step->AlphaBlend(100 - Opacity);

@@ -99,7 +99,7 @@ void TOutilsForm::DessinSelAuto() {
     const bool Alpha = M->DessinerSurAlpha();
     TBitmap* Mask = Alpha && D->HasAlpha() ? D->Mask() : nullptr;
     if (Remplir) {
-      const TRect R = M->LaSelection();
+      const TRect R = D->WorkRect();
       const bool Motif =
           Control<QCheckBox>("CBMotifRemplir")->isChecked() && CurrentPattern && !CurrentPattern->BmpEmpty();
       if (!Motif) {

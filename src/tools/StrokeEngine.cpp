@@ -585,15 +585,15 @@ bool TStrokeEngine::BeginStrokeTargets(TMyImageLayeredView* View) {
   S->View = View;
   S->Image = M->Image();
   S->Target = D ? D->Bitmap() : nullptr;
-  S->Snapshot = M->BmpUndo();
+  S->Snapshot = D ? D->BmpUndo() : nullptr;
   if (D && M->DessinerSurAlpha()) {
     S->TargetMask = D->Mask();
-    S->SnapshotMask = M->MaskUndo();
+    S->SnapshotMask = D->MaskUndo();
   } else {
     S->TargetMask = nullptr;
     S->SnapshotMask = nullptr;
   }
-  S->Clip = M->LaSelection();
+  S->Clip = D ? D->WorkRect() : TRect();
   BeginSelectionClip();
   return S->Target != nullptr;
 }

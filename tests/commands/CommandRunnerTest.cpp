@@ -118,9 +118,9 @@ TEST_F(CommandRunnerTest, TheRecordsOwnEdgeKeepsTheChangeInsideTheShape) {
     TDocument D(Img, 4);
     D.Selection = TDocumentSelection{true, false, TMyShape::ssEllipse, Sel};
     D.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Eclaircir"), {});
-    Brightness(::LeBitmap(&Img), 30, Sel);
+    Brightness(Img.CurrentLayer()->Bitmap(), 30, Sel);
     ApplySelectionMaskToUndo(D.SelectionTarget(false), Kind, false);
-    return Copy(*::LeBitmap(&Img));
+    return Copy(*Img.CurrentLayer()->Bitmap());
   };
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;

@@ -13,7 +13,6 @@
 #include "commands/GeometryCommands.h"
 #include "commands/RunOnDocument.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
 #include "pixel/Filtres24.h"
 #include "pixel/RectUtils.h"
@@ -50,7 +49,7 @@ TEST(CompositeRoad, FiltersUndoLayersSaveAndReloadKeepEveryReaderOnThePicture) {
   }
   D.SetColorCount(16777216);
   ASSERT_EQ(Img->Layers()->Count(), 1);
-  const auto Original = Copy(*LeFond(Img));
+  const auto Original = Copy(*TDocument::BackgroundOf(Img));
   ASSERT_TRUE(SameBitmaps(*TestPicture(40, 30, 5), *Original)) << "the picture moved into the background";
   ExpectReadersAgree(*Img, true);
 
@@ -59,13 +58,13 @@ TEST(CompositeRoad, FiltersUndoLayersSaveAndReloadKeepEveryReaderOnThePicture) {
   auto Softened = Copy(*Original);
   ApplyMatrix3x3(Softened.get(), MatrixSoften, 100, D.Selection.Rect);
   ASSERT_TRUE(TCommandRunner(D).Run(AdoucirCommand(), nullptr));
-  EXPECT_TRUE(SameBitmaps(*Softened, *LeFond(Img)));
+  EXPECT_TRUE(SameBitmaps(*Softened, *TDocument::BackgroundOf(Img)));
   ExpectReadersAgree(*Img, true);
   D.Undo();
-  EXPECT_TRUE(SameBitmaps(*Original, *LeFond(Img)));
+  EXPECT_TRUE(SameBitmaps(*Original, *TDocument::BackgroundOf(Img)));
   ExpectReadersAgree(*Img, true);
   D.Redo();
-  EXPECT_TRUE(SameBitmaps(*Softened, *LeFond(Img)));
+  EXPECT_TRUE(SameBitmaps(*Softened, *TDocument::BackgroundOf(Img)));
   ExpectReadersAgree(*Img, true);
   D.Selection.Visible = false;
 
@@ -88,7 +87,7 @@ TEST(CompositeRoad, FiltersUndoLayersSaveAndReloadKeepEveryReaderOnThePicture) {
   ExpectReadersAgree(*Img, false);
   D.Undo();
   EXPECT_EQ(Img->Width(), 40);
-  EXPECT_TRUE(SameBitmaps(*Softened, *LeFond(Img)));
+  EXPECT_TRUE(SameBitmaps(*Softened, *TDocument::BackgroundOf(Img)));
   ExpectReadersAgree(*Img, false);
 
   // The background hidden: the picture is the layer on the back colour.
@@ -110,7 +109,7 @@ TEST(CompositeRoad, FiltersUndoLayersSaveAndReloadKeepEveryReaderOnThePicture) {
   Img->Layers()->GetItem(0)->Visible = true;
   Img->DeleteLayer(1);
   ExpectReadersAgree(*Img, true);
-  EXPECT_EQ(Img->ComposedBitmap(), LeFond(Img));
+  EXPECT_EQ(Img->ComposedBitmap(), TDocument::BackgroundOf(Img));
 }
 
 }  // namespace

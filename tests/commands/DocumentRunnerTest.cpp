@@ -18,7 +18,6 @@
 #include "commands/RunOnDocument.h"
 #include "commands/RunnerHost.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
 #include "document/Workspace.h"
 #include "pixel/Filtres24.h"
@@ -76,28 +75,28 @@ TEST(DocumentRunnerTest, ALayerCommandIsUndoneAndRedoneWithNoWindow) {
   auto D = MakeDocument();
   D->Selection.Visible = true;
   D->Selection.Rect = TRect(2, 3, 11, 9);
-  const auto Original = Copy(*LeBitmap(D->Image()));
+  const auto Original = Copy(*D->Bitmap());
   auto Expected = Copy(*Original);
   ApplyMatrix3x3(Expected.get(), MatrixSoften, 100, TRect(2, 3, 11, 9));
   ASSERT_FALSE(SameBitmaps(*Original, *Expected)) << "the fixture must change";
 
   ASSERT_TRUE(TCommandRunner(*D).Run(AdoucirCommand(), nullptr));
-  EXPECT_TRUE(SameBitmaps(*Expected, *LeBitmap(D->Image())));
+  EXPECT_TRUE(SameBitmaps(*Expected, *D->Bitmap()));
   ASSERT_EQ(D->UndoList().Count(), 1);
   EXPECT_EQ(D->UndoList().CurrentUndo()->Caption(), QStringLiteral("Adoucir")) << "titled by the record";
   EXPECT_TRUE(D->BmpUndo()->Empty()) << "the snapshots go once the change is complete";
   EXPECT_TRUE(D->Modified());
 
   D->Undo();
-  EXPECT_TRUE(SameBitmaps(*Original, *LeBitmap(D->Image())));
+  EXPECT_TRUE(SameBitmaps(*Original, *D->Bitmap()));
   D->Redo();
-  EXPECT_TRUE(SameBitmaps(*Expected, *LeBitmap(D->Image())));
+  EXPECT_TRUE(SameBitmaps(*Expected, *D->Bitmap()));
   EXPECT_TRUE(QApplication::allWidgets().isEmpty()) << "no widget on the way";
 }
 
 TEST(DocumentRunnerTest, AWholeDocumentCommandIsUndoneAndRedoneWithTheLayersAbove) {
   auto D = MakeDocument(true);
-  const auto Original = Copy(*LeFond(D->Image()));
+  const auto Original = Copy(*D->Background());
   TCommandValues V(CanvasSizeCommand.Params);
   V.Set("Width", 20);
   V.Set("Height", 16);
@@ -105,18 +104,18 @@ TEST(DocumentRunnerTest, AWholeDocumentCommandIsUndoneAndRedoneWithTheLayersAbov
   TLogHost Host;
   ASSERT_TRUE(TCommandRunner(*D, &Host).Run(CanvasSizeCommand, V, nullptr));
   TMyImageLayered* Img = D->Image();
-  EXPECT_EQ(LeFond(Img)->Width(), 20);
-  EXPECT_EQ(LeFond(Img)->Height(), 16);
+  EXPECT_EQ(TDocument::BackgroundOf(Img)->Width(), 20);
+  EXPECT_EQ(TDocument::BackgroundOf(Img)->Height(), 16);
   EXPECT_EQ(Img->Layers()->GetItem(1)->Pos, TPoint(5, 5)) << "the layer above follows the centred canvas";
   EXPECT_TRUE(Host.Calls.contains(QStringLiteral("SizeChanged")));
   EXPECT_EQ(Img->LayerIndex(), 0);
   ASSERT_EQ(D->UndoList().Count(), 1);
 
   D->Undo();
-  EXPECT_TRUE(SameBitmaps(*Original, *LeFond(Img)));
+  EXPECT_TRUE(SameBitmaps(*Original, *TDocument::BackgroundOf(Img)));
   EXPECT_EQ(Img->Layers()->GetItem(1)->Pos, TPoint(3, 3));
   D->Redo();
-  EXPECT_EQ(LeFond(Img)->Width(), 20);
+  EXPECT_EQ(TDocument::BackgroundOf(Img)->Width(), 20);
   EXPECT_EQ(Img->Layers()->GetItem(1)->Pos, TPoint(5, 5));
   EXPECT_EQ(Host.Busy, 0);
   EXPECT_TRUE(QApplication::allWidgets().isEmpty());
@@ -127,9 +126,9 @@ TEST(DocumentRunnerTest, TheRoutineWorksInsideTheDocumentsShapedSelection) {
   D->Selection.Visible = true;
   D->Selection.Shape = TMyShape::ssEllipse;
   D->Selection.Rect = TRect(0, 0, 16, 12);
-  const auto Original = Copy(*LeBitmap(D->Image()));
+  const auto Original = Copy(*D->Bitmap());
   ASSERT_TRUE(TCommandRunner(*D).Run(SepiaCommand(), nullptr));
-  const TBitmap* B = LeBitmap(D->Image());
+  const TBitmap* B = D->Bitmap();
   auto Sepia = Copy(*Original);
   GrayScale(Sepia.get(), TRect(0, 0, 16, 12));
   GammaRGB(Sepia.get(), 1.2, 1.0, 0.5, TRect(0, 0, 16, 12));
@@ -141,7 +140,7 @@ TEST(DocumentRunnerTest, TheRoutineWorksInsideTheDocumentsShapedSelection) {
   EXPECT_EQ(Pixel(*B, 15, 11), Pixel(*Original, 15, 11));
   EXPECT_EQ(Pixel(*B, 8, 6), Pixel(*Sepia, 8, 6)) << "the centre lies inside";
   D->Undo();
-  EXPECT_TRUE(SameBitmaps(*Original, *LeBitmap(D->Image())));
+  EXPECT_TRUE(SameBitmaps(*Original, *D->Bitmap()));
 }
 
 TEST(DocumentRunnerTest, TheHostGatesKeepsBusyAndRepeatsOnTheSameDocument) {
@@ -160,16 +159,16 @@ TEST(DocumentRunnerTest, TheHostGatesKeepsBusyAndRepeatsOnTheSameDocument) {
   EXPECT_EQ(Host.Calls, (QStringList{"MayRun", "BeginBusy", "StepsChanged", "Refresh", "Remember Adoucir",
                                      "StepsChanged", "EndBusy"}));
   EXPECT_EQ(Host.Busy, 0);
-  const auto Once = Copy(*LeBitmap(D->Image()));
+  const auto Once = Copy(*D->Bitmap());
   ASSERT_TRUE(Host.Again);
   Host.Again(nullptr);
   EXPECT_EQ(D->UndoList().Count(), 2) << "Repeat runs again on the same document";
-  EXPECT_FALSE(SameBitmaps(*Once, *LeBitmap(D->Image())));
+  EXPECT_FALSE(SameBitmaps(*Once, *D->Bitmap()));
 }
 
 TEST(DocumentRunnerTest, AFailedRoutineLeavesNoStepAndForgetsRepeat) {
   auto D = MakeDocument();
-  const auto Original = Copy(*LeBitmap(D->Image()));
+  const auto Original = Copy(*D->Bitmap());
   TLogHost Host;
   const TCommandRecord Failing{"MenuTestFails", QStringLiteral("Echec"), TModifInfo::miFiltre, {},
                                [](const TCommandPass& P) {
@@ -178,7 +177,7 @@ TEST(DocumentRunnerTest, AFailedRoutineLeavesNoStepAndForgetsRepeat) {
                                }};
   EXPECT_FALSE(TCommandRunner(*D, &Host).Run(Failing, nullptr));
   EXPECT_EQ(D->UndoList().Count(), 0);
-  EXPECT_TRUE(SameBitmaps(*Original, *LeBitmap(D->Image()))) << "the layer is put back";
+  EXPECT_TRUE(SameBitmaps(*Original, *D->Bitmap())) << "the layer is put back";
   EXPECT_TRUE(Host.Calls.contains(QStringLiteral("Forget")));
 }
 
@@ -217,21 +216,21 @@ TEST(DocumentRunnerTest, ServicesThatHandAHostRunOnTheHostsDocument) {
   THostServices S(&Own);
   auto A = MakeDocument();
   auto B = MakeDocument();
-  const auto Original = Copy(*LeBitmap(A->Image()));
+  const auto Original = Copy(*A->Bitmap());
 
   TCommandRunner Runner;  // the installed services, as dialogs and the shell make it
   EXPECT_FALSE(Runner.Run(AdoucirCommand(), nullptr)) << "the host hands no document";
   S.Host.Current = A.get();
   ASSERT_TRUE(Runner.Run(AdoucirCommand(), nullptr));
   EXPECT_EQ(A->UndoList().Count(), 1);
-  EXPECT_FALSE(SameBitmaps(*Original, *LeBitmap(A->Image())));
+  EXPECT_FALSE(SameBitmaps(*Original, *A->Bitmap()));
   S.Host.Current = B.get();
   ASSERT_TRUE(TCommandRunner(&S).Run(AdoucirCommand(), nullptr));
   EXPECT_EQ(B->UndoList().Count(), 1) << "the document is asked for at each run";
   EXPECT_EQ(A->UndoList().Count(), 1);
   EXPECT_TRUE(S.Host.Calls.contains(QStringLiteral("Remember Adoucir")));
   EXPECT_TRUE(S.Calls.isEmpty()) << S.Calls.join(u',').toStdString();
-  EXPECT_TRUE(SameBitmaps(*OwnPicture, *LeBitmap(&Own))) << "the services' own image is not touched";
+  EXPECT_TRUE(SameBitmaps(*OwnPicture, *Own.CurrentLayer()->Bitmap())) << "the services' own image is not touched";
 }
 
 // The Image menu's deformation along a curve bends the background whatever layer is
@@ -257,9 +256,9 @@ TEST(DocumentRunnerTest, TheImageCurveBendsTheBackgroundWhileASmallLayerIsCurren
   D->Image()->SetLayerIndex(SmallIndex);
   ASSERT_TRUE(TCommandRunner(*D).Run(CurveDeformImageCommand, V, nullptr));
   TMyImageLayered* Img = D->Image();
-  const int Grow = LeFond(Img)->Width() - 60;
+  const int Grow = TDocument::BackgroundOf(Img)->Width() - 60;
   EXPECT_GT(Grow, 8) << "the background grew by the curve's range";
-  EXPECT_EQ(LeFond(Img)->Height(), 40);
+  EXPECT_EQ(TDocument::BackgroundOf(Img)->Height(), 40);
   const TLayerItem* L = Img->Layers()->GetItem(SmallIndex);
   EXPECT_TRUE(SameBitmaps(*Small, *L->Bitmap())) << "the small layer is not bent";
   EXPECT_EQ(L->Pos, TPoint(5 + Grow / 2, 5)) << "it moves with the centred background";
@@ -267,12 +266,12 @@ TEST(DocumentRunnerTest, TheImageCurveBendsTheBackgroundWhileASmallLayerIsCurren
 
   Twin.SetLayerIndex(SmallIndex);
   ASSERT_TRUE(RunOnDocument(CurveDeformImageCommand, V, Twin)) << "no refusal on a small current layer";
-  EXPECT_TRUE(SameBitmaps(*LeFond(Img), *LeFond(&Twin)));
+  EXPECT_TRUE(SameBitmaps(*TDocument::BackgroundOf(Img), *TDocument::BackgroundOf(&Twin)));
   EXPECT_EQ(Twin.Layers()->GetItem(SmallIndex)->Pos, L->Pos);
   EXPECT_TRUE(SameBitmaps(*Small, *Twin.Layers()->GetItem(SmallIndex)->Bitmap()));
 
   D->Undo();
-  EXPECT_TRUE(SameBitmaps(*Bkg, *LeFond(Img)));
+  EXPECT_TRUE(SameBitmaps(*Bkg, *TDocument::BackgroundOf(Img)));
   EXPECT_EQ(Img->Layers()->GetItem(SmallIndex)->Pos, TPoint(5, 5));
 }
 

@@ -1,9 +1,9 @@
-// The facts over a layered document that the main window and the test fake share: the
-// current layer's bitmaps, the colour mode, alpha, and the rectangle and kind of the
-// selection commands work on.
+// The facts a document answers about itself: the current layer's bitmaps, the
+// background, the colour mode, alpha, and the rectangle and kind of the selection
+// commands work on; and the same rules asked of an image no document holds.
 #include <gtest/gtest.h>
 
-#include "document/DocumentFacts.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
 #include "support/BitmapTest.h"
 
@@ -11,41 +11,53 @@ namespace {
 
 using namespace gwtest;
 
-// A 6 x 4 background and a 3 x 2 layer at (2, 1); the layer is current unless the test
-// moves to the background.
+// A 6 x 4 background and a 3 x 2 layer at (2, 1), with a document over them; the layer
+// is current unless the test moves to the background.
 struct TwoLayers {
-  TMyImageLayered Doc;
+  TMyImageLayered Img;
+  std::unique_ptr<TDocument> Doc;
   TwoLayers() {
     auto Bkg = SolidBitmap(6, 4, 0x102030);
-    Doc.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
+    Img.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
     auto L = SolidBitmap(3, 2, 0x405060);
-    Doc.AddLayer(L.get(), nullptr, TPoint(2, 1), 100, QStringLiteral("#1"));
-    Doc.SetLayerIndex(1);
+    Img.AddLayer(L.get(), nullptr, TPoint(2, 1), 100, QStringLiteral("#1"));
+    Img.SetLayerIndex(1);
+    Doc = std::make_unique<TDocument>(Img);
+  }
+  void Select(bool Visible, bool Inverted, bool Shaped, const TRect& R) {
+    Doc->Selection = TDocumentSelection{Visible, Inverted, Shaped ? TMyShape::ssEllipse : TMyShape::ssRect, R};
   }
 };
 
-TEST(DocumentFacts, WithoutADocumentEveryAnswerIsEmpty) {
-  const TSelectionState Shown{true, false, false, TRect(1, 1, 3, 3)};
-  EXPECT_EQ(CurrentLayerOf(nullptr), nullptr);
-  EXPECT_EQ(LeBitmap(nullptr), nullptr);
-  EXPECT_EQ(LeMasque(nullptr), nullptr);
-  EXPECT_EQ(LeFond(nullptr), nullptr);
-  EXPECT_FALSE(Mode16M(nullptr));
-  EXPECT_FALSE(ModeRGBA(nullptr, true));
-  EXPECT_FALSE(HasAlpha(nullptr));
-  EXPECT_FALSE(DessinerSurAlpha(nullptr, true));
-  EXPECT_FALSE(PlainSelection(nullptr, Shown));
-  EXPECT_TRUE(LaSelection(nullptr, Shown).IsEmpty());
+TEST(DocumentFacts, WithoutAnImageTheRulesAnswerNothing) {
+  EXPECT_EQ(TDocument::BackgroundOf(nullptr), nullptr);
+  EXPECT_FALSE(TDocument::TrueColorOf(nullptr));
+  EXPECT_FALSE(TDocument::RGBAOf(nullptr, true));
+  EXPECT_FALSE(TDocument::RGBAOf(nullptr, false));
+}
+
+TEST(DocumentFacts, AnEmptyDocumentHasNoLayerToWorkOn) {
+  TDocument D(4);
+  EXPECT_EQ(D.CurrentLayer(), nullptr);
+  EXPECT_EQ(D.Bitmap(), nullptr);
+  EXPECT_EQ(D.Mask(), nullptr);
+  EXPECT_EQ(D.Background(), nullptr);
+  EXPECT_FALSE(D.HasAlpha());
+  EXPECT_FALSE(D.RGBA(true));
+  D.Selection = TDocumentSelection{true, false, TMyShape::ssRect, TRect(1, 1, 3, 3)};
+  EXPECT_TRUE(D.WorkRect().IsEmpty());
 }
 
 TEST(DocumentFacts, BitmapsOfTheCurrentLayerAndTheBackground) {
   TwoLayers T;
-  ASSERT_NE(LeBitmap(&T.Doc), nullptr);
-  EXPECT_EQ(LeBitmap(&T.Doc)->Width(), 3);
-  EXPECT_EQ(LeFond(&T.Doc)->Width(), 6);
-  EXPECT_EQ(CurrentLayerOf(&T.Doc), T.Doc.Layers()->GetItem(1));
-  T.Doc.SetLayerIndex(0);
-  EXPECT_EQ(LeBitmap(&T.Doc), LeFond(&T.Doc));
+  ASSERT_NE(T.Doc->Bitmap(), nullptr);
+  EXPECT_EQ(T.Doc->Bitmap()->Width(), 3);
+  EXPECT_EQ(T.Doc->Background()->Width(), 6);
+  EXPECT_EQ(T.Doc->Background(), TDocument::BackgroundOf(&T.Img));
+  EXPECT_EQ(T.Doc->CurrentLayer(), T.Img.Layers()->GetItem(1));
+  EXPECT_EQ(T.Doc->Mask(), T.Img.Layers()->GetItem(1)->Mask());
+  T.Img.SetLayerIndex(0);
+  EXPECT_EQ(T.Doc->Bitmap(), T.Doc->Background());
 }
 
 TEST(DocumentFacts, TrueColourFollowsTheColourCount) {
@@ -55,8 +67,10 @@ TEST(DocumentFacts, TrueColourFollowsTheColourCount) {
   } Cases[] = {{0, true}, {-1, true}, {257, true}, {1 << 24, true}, {256, false}, {2, false}, {16, false}};
   for (const Case& C : Cases) {
     TwoLayers T;
-    T.Doc.ColorCount = C.Count;
-    EXPECT_EQ(Mode16M(&T.Doc), C.TrueColour) << C.Count;
+    T.Img.ColorCount = C.Count;
+    EXPECT_EQ(T.Doc->TrueColor(), C.TrueColour) << C.Count;
+    EXPECT_EQ(TDocument::TrueColorOf(&T.Img), C.TrueColour) << C.Count;
+    EXPECT_EQ(T.Doc->ColorCount(), C.Count);
   }
 }
 
@@ -79,40 +93,44 @@ TEST(DocumentFacts, AlphaOfTheBackgroundAndOfTheCurrentLayer) {
   };
   for (const Case& C : Cases) {
     TwoLayers T;
-    TLayerItem* B = T.Doc.Layers()->GetItem(0);
+    TLayerItem* B = T.Img.Layers()->GetItem(0);
     if (C.BkgMask) B->CheckCreateMask(true);
     B->Visible = C.BkgVisible;
     B->Opacity = uint8_t(C.BkgOpacity);
-    if (C.LayerMask) T.Doc.Layers()->GetItem(1)->CheckCreateMask(true);
+    if (C.LayerMask) T.Img.Layers()->GetItem(1)->CheckCreateMask(true);
     const int Row = int(&C - Cases);
-    EXPECT_EQ(ModeRGBA(&T.Doc, false), C.RGBA) << Row;
-    EXPECT_EQ(ModeRGBA(&T.Doc, true), C.RGBAVisible) << Row;
-    EXPECT_EQ(HasAlpha(&T.Doc), C.Alpha) << Row;
-    EXPECT_EQ(DessinerSurAlpha(&T.Doc, true), C.Alpha) << Row;
-    EXPECT_FALSE(DessinerSurAlpha(&T.Doc, false)) << Row;
+    EXPECT_EQ(T.Doc->RGBA(false), C.RGBA) << Row;
+    EXPECT_EQ(T.Doc->RGBA(true), C.RGBAVisible) << Row;
+    EXPECT_EQ(TDocument::RGBAOf(&T.Img, false), C.RGBA) << Row;
+    EXPECT_EQ(TDocument::RGBAOf(&T.Img, true), C.RGBAVisible) << Row;
+    EXPECT_EQ(T.Doc->HasAlpha(), C.Alpha) << Row;
   }
 }
 
 TEST(DocumentFacts, TheRectangleCommandsWorkOn) {
   // The layer lies at (2, 1) with 3 x 2 pixels; the background is 6 x 4.
   struct Case {
-    TSelectionState Sel;
+    bool Visible, Inverted, Shaped;
+    TRect Sel;
     TRect Expected;  // in the layer's coordinates
   } Cases[] = {
-      {{false, false, false, TRect(3, 2, 4, 3)}, TRect(0, 0, 3, 2)},  // hidden: the whole layer
-      {{true, false, false, TRect(3, 2, 4, 3)}, TRect(1, 1, 2, 2)},   // shown: moved into the layer
-      {{true, false, true, TRect(2, 1, 5, 3)}, TRect(0, 0, 3, 2)},    // the shape does not matter
-      {{true, true, false, TRect(3, 2, 4, 3)}, TRect(-2, -1, 4, 3)},  // inverted: the whole image
+      {false, false, false, TRect(3, 2, 4, 3), TRect(0, 0, 3, 2)},  // hidden: the whole layer
+      {true, false, false, TRect(3, 2, 4, 3), TRect(1, 1, 2, 2)},   // shown: moved into the layer
+      {true, false, true, TRect(2, 1, 5, 3), TRect(0, 0, 3, 2)},    // the shape does not matter
+      {true, true, false, TRect(3, 2, 4, 3), TRect(-2, -1, 4, 3)},  // inverted: the whole image
   };
   for (const Case& C : Cases) {
     TwoLayers T;
-    EXPECT_EQ(LaSelection(&T.Doc, C.Sel), C.Expected) << int(&C - Cases);
+    T.Select(C.Visible, C.Inverted, C.Shaped, C.Sel);
+    EXPECT_EQ(T.Doc->WorkRect(), C.Expected) << int(&C - Cases);
   }
   // On the background, layer and image coordinates agree.
   TwoLayers T;
-  T.Doc.SetLayerIndex(0);
-  EXPECT_EQ(LaSelection(&T.Doc, TSelectionState{true, true, false, TRect(1, 1, 2, 2)}), TRect(0, 0, 6, 4));
-  EXPECT_EQ(LaSelection(&T.Doc, TSelectionState{}), TRect(0, 0, 6, 4));
+  T.Img.SetLayerIndex(0);
+  T.Select(true, true, false, TRect(1, 1, 2, 2));
+  EXPECT_EQ(T.Doc->WorkRect(), TRect(0, 0, 6, 4));
+  T.Select(false, false, false, TRect());
+  EXPECT_EQ(T.Doc->WorkRect(), TRect(0, 0, 6, 4));
 }
 
 TEST(DocumentFacts, APlainSelectionIsTrueColourAndNeitherInvertedNorShaped) {
@@ -127,9 +145,9 @@ TEST(DocumentFacts, APlainSelectionIsTrueColourAndNeitherInvertedNorShaped) {
   };
   for (const Case& C : Cases) {
     TwoLayers T;
-    T.Doc.ColorCount = C.Count;
-    const TSelectionState Sel{C.Visible, C.Inverted, C.Shaped, TRect(0, 0, 2, 2)};
-    EXPECT_EQ(PlainSelection(&T.Doc, Sel), C.Plain) << int(&C - Cases);
+    T.Img.ColorCount = C.Count;
+    T.Select(C.Visible, C.Inverted, C.Shaped, TRect(0, 0, 2, 2));
+    EXPECT_EQ(T.Doc->PlainSelection(), C.Plain) << int(&C - Cases);
   }
 }
 

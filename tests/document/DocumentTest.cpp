@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/Workspace.h"
 #include "pixel/RectUtils.h"
 #include "support/BitmapTest.h"
@@ -68,7 +67,7 @@ TEST(DocumentTest, StepsByKind) {
     EXPECT_EQ(Step->ColorCount(), 16777216);
     if (C.Region) {
       // The selection's rectangle on the layer, cut to it.
-      const TBitmap* L = LeBitmap(D->Image());
+      const TBitmap* L = D->Bitmap();
       TRect Expected;
       IntersectRect(Expected, D->WorkRect(), TRect(0, 0, L->Width(), L->Height()));
       EXPECT_FALSE(Expected.IsEmpty());
@@ -80,19 +79,19 @@ TEST(DocumentTest, StepsByKind) {
 
 TEST(DocumentTest, FilterSnapshotIsTheLayerAsItWas) {
   auto D = MakeDocument();
-  auto Before = gwtest::Copy(*LeBitmap(D->Image()));
+  auto Before = gwtest::Copy(*D->Bitmap());
   D->Selection.Visible = true;
   D->Selection.Rect = TRect(2, 2, 6, 5);
   D->PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Filtre"), TUndoContext{});
   // The filter changes its region before it first reads the snapshot.
-  TBitmap* B = LeBitmap(D->Image());
+  TBitmap* B = D->Bitmap();
   for (int y = 2; y < 5; ++y)
     for (int x = 3 * 2; x < 3 * 6; ++x) B->ScanLine(y)[x] = 0;
   D->TakePendingSnapshot();
   EXPECT_TRUE(gwtest::SameBitmaps(*Before, *D->BmpUndo()));
   EXPECT_FALSE(gwtest::SameBitmaps(*Before, *B));
   EXPECT_TRUE(D->CancelStep(true));
-  EXPECT_TRUE(gwtest::SameBitmaps(*Before, *LeBitmap(D->Image()))) << "cancelling restores the pixels";
+  EXPECT_TRUE(gwtest::SameBitmaps(*Before, *D->Bitmap())) << "cancelling restores the pixels";
   EXPECT_EQ(D->UndoList().Count(), 0);
   EXPECT_TRUE(D->BmpUndo()->Empty());
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/Undo.h"
 #include "support/BitmapTest.h"
 
@@ -149,7 +148,7 @@ std::unique_ptr<TDocument> DocumentWithRedo() {
   D->Image()->SetLayerIndex(0);
   for (int Value : {10, 20, 30}) {
     D->PrepareUndo(TModifInfo::miFiltre, QString::number(Value), TUndoContext{});
-    LeBitmap(D->Image())->ScanLine(0)[0] = static_cast<uint8_t>(Value);
+    D->Bitmap()->ScanLine(0)[0] = static_cast<uint8_t>(Value);
   }
   D->Undo();
   D->Undo();
@@ -158,19 +157,19 @@ std::unique_ptr<TDocument> DocumentWithRedo() {
 
 TEST(HeldRedoTailDocument, ACancelledStepLeavesTheRedoStepsAndTheyRedo) {
   auto D = DocumentWithRedo();
-  ASSERT_EQ(LeBitmap(D->Image())->ScanLine(0)[0], 10);
+  ASSERT_EQ(D->Bitmap()->ScanLine(0)[0], 10);
   D->HoldRedoTail();
   D->PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Flou"), TUndoContext{});
-  LeBitmap(D->Image())->ScanLine(0)[0] = 99;
+  D->Bitmap()->ScanLine(0)[0] = 99;
   EXPECT_EQ(D->UndoList().NextUndo(), nullptr);
   EXPECT_TRUE(D->CancelStep(true));
   D->ReleaseRedoTail();
-  EXPECT_EQ(LeBitmap(D->Image())->ScanLine(0)[0], 10);
+  EXPECT_EQ(D->Bitmap()->ScanLine(0)[0], 10);
   EXPECT_EQ(Captions(D->UndoList()), "10 20 30");
   ASSERT_TRUE(D->Redo());
-  EXPECT_EQ(LeBitmap(D->Image())->ScanLine(0)[0], 20);
+  EXPECT_EQ(D->Bitmap()->ScanLine(0)[0], 20);
   ASSERT_TRUE(D->Redo());
-  EXPECT_EQ(LeBitmap(D->Image())->ScanLine(0)[0], 30);
+  EXPECT_EQ(D->Bitmap()->ScanLine(0)[0], 30);
 }
 
 TEST(HeldRedoTailDocument, AKeptStepDropsTheRedoStepsOnceTheLastHoldEnds) {

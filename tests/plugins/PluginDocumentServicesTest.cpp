@@ -15,7 +15,6 @@
 #include "commands/CommandRunner.h"
 #include "controls/MainServices.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "document/Workspace.h"
@@ -82,10 +81,10 @@ struct TWindowless {
   }
   void Step() { D.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Plug-in"), {}); }
   void Blacken() {
-    LeFond(&Img)->Canvas()->Brush.Color = clBlack;
-    LeFond(&Img)->Canvas()->FillRect(TRect{0, 0, Width, Height});
+    TDocument::BackgroundOf(&Img)->Canvas()->Brush.Color = clBlack;
+    TDocument::BackgroundOf(&Img)->Canvas()->FillRect(TRect{0, 0, Width, Height});
   }
-  bool BackgroundAsItWas() const { return BitmapDigest(*LeFond(&Img)) == BitmapDigest(*Picture(Width, Height)); }
+  bool BackgroundAsItWas() const { return BitmapDigest(*TDocument::BackgroundOf(&Img)) == BitmapDigest(*Picture(Width, Height)); }
 };
 
 QString Answer(int64_t V) { return QString::number(V); }
@@ -141,8 +140,8 @@ TEST(PluginDocumentServices, EachCallChangesTheWorkspacesActiveDocument) {
        },
        Answer(GW_TRUE),
        [](TWindowless& W) {
-         EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 4, 3), clBlack) << "the centre lies inside";
-         EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 7, 5), Was(7, 5)) << "a corner lies outside";
+         EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 4, 3), clBlack) << "the centre lies inside";
+         EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 7, 5), Was(7, 5)) << "a corner lies outside";
          EXPECT_EQ(W.D.UndoList().Count(), 1);
        }},
       {"SetSelMask traces a selection of its own and shows it",
@@ -182,7 +181,7 @@ TEST(PluginDocumentServices, EachCallChangesTheWorkspacesActiveDocument) {
          W.Blacken();
        },
        [](TWindowless& W) { return Answer(W.R.FadeImage(50)); }, Answer(GW_TRUE),
-       [](TWindowless& W) { EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 5, 3), RGB(25, 30, 4)); }},
+       [](TWindowless& W) { EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 5, 3), RGB(25, 30, 4)); }},
       {"SetImage on one layer gives the background the plug-in's size",
        nullptr,
        [](TWindowless& W) {
@@ -191,9 +190,9 @@ TEST(PluginDocumentServices, EachCallChangesTheWorkspacesActiveDocument) {
        },
        Answer(GW_TRUE),
        [](TWindowless& W) {
-         ASSERT_EQ(LeFond(&W.Img)->Width(), 10);
-         EXPECT_EQ(LeFond(&W.Img)->Height(), 7);
-         EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 9, 6), RGB(0x10, 0x10, 0x10));
+         ASSERT_EQ(TDocument::BackgroundOf(&W.Img)->Width(), 10);
+         EXPECT_EQ(TDocument::BackgroundOf(&W.Img)->Height(), 7);
+         EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 9, 6), RGB(0x10, 0x10, 0x10));
        }},
       {"SetColorCount sets the document's colours",
        nullptr, [](TWindowless& W) { return Answer(W.R.SetColorCount(16)); }, QStringLiteral("16"),
@@ -207,9 +206,9 @@ TEST(PluginDocumentServices, EachCallChangesTheWorkspacesActiveDocument) {
       {"DrawOutline strokes the layer's border without a selection",
        nullptr, [](TWindowless& W) { return Answer(W.R.DrawOutline(1, 0x0000FF, GW_FALSE)); }, Answer(GW_TRUE),
        [](TWindowless& W) {
-         EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 0, 0), RGB(255, 0, 0));
-         EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 7, 5), RGB(255, 0, 0));
-         EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 3, 3), Was(3, 3));
+         EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 0, 0), RGB(255, 0, 0));
+         EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 7, 5), RGB(255, 0, 0));
+         EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 3, 3), Was(3, 3));
        }},
       {"DisableLayersPainting sets the image's flag",
        nullptr,
@@ -252,8 +251,8 @@ TEST(PluginDocumentServices, EachCallChangesTheWorkspacesActiveDocument) {
          ASSERT_EQ(W.Work.Count(), 2);
          TDocument* New = W.Work.Active();
          ASSERT_NE(New, &W.D);
-         EXPECT_EQ(LeFond(New->Image())->Width(), 5);
-         EXPECT_EQ(GetBitmapPixel(*LeFond(New->Image()), 4, 3), RGB(0x80, 0x80, 0x80));
+         EXPECT_EQ(New->Background()->Width(), 5);
+         EXPECT_EQ(GetBitmapPixel(*New->Background(), 4, 3), RGB(0x80, 0x80, 0x80));
          EXPECT_EQ(New->ColorCount(), 16);
          EXPECT_EQ(New->FileName(), QStringLiteral("made.png"));
          EXPECT_EQ(New->SourceType, TImageSourceType::srcImport);
@@ -356,16 +355,16 @@ TEST(PluginDocumentServices, AFilterRunsThroughTheRunnerWithUndoAndRedo) {
   TCommandRunner Runner(W.Work);
   ASSERT_TRUE(Runner.Run(*Record));
   const TColor Inverted = RGB(255 - 100, 255 - 120, 248);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 10, 6), Inverted);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 0, 0), Was(0, 0)) << "kept inside the ellipse";
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 10, 6), Inverted);
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 0, 0), Was(0, 0)) << "kept inside the ellipse";
   ASSERT_EQ(W.D.UndoList().Count(), 1);
   EXPECT_EQ(W.D.UndoList().CurrentUndo()->Caption(), QStringLiteral("Invert colours"));
   EXPECT_EQ(W.Shown.Busy, 0);
   ASSERT_NE(W.D.Undo(), nullptr);
   EXPECT_TRUE(W.BackgroundAsItWas());
   ASSERT_NE(W.D.Redo(), nullptr);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 10, 6), Inverted);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 0, 0), Was(0, 0));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 10, 6), Inverted);
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 0, 0), Was(0, 0));
 }
 
 TEST(PluginDocumentServices, TheRunsPassNamesTheDocumentNotTheActiveOne) {
@@ -379,8 +378,8 @@ TEST(PluginDocumentServices, TheRunsPassNamesTheDocumentNotTheActiveOne) {
   auto Record = PluginRecord(ItemOf("FilterInvert"), "MenuPluginItemTest", QStringLiteral("Invert colours"), &Host);
   TCommandRunner Runner(W.D);
   ASSERT_TRUE(Runner.Run(*Record));
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 7, 5), RGB(255 - 70, 255 - 100, 248));
-  EXPECT_EQ(BitmapDigest(*LeFond(Other->Image())), BitmapDigest(*Picture(8, 6)));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 7, 5), RGB(255 - 70, 255 - 100, 248));
+  EXPECT_EQ(BitmapDigest(*Other->Background()), BitmapDigest(*Picture(8, 6)));
   EXPECT_EQ(Other->UndoList().Count(), 0);
 }
 
@@ -392,13 +391,13 @@ TEST(PluginDocumentServices, APluginNarrowsTheUndoStepOfItsRun) {
   TCommandRunner Runner(W.Work);
   ASSERT_TRUE(Runner.Run(*Record)) << "the plug-in found its step narrowed to 0,0,2,2";
   const auto Inverted = [](int X, int Y) { return RGB(255 - 10 * X, 255 - 20 * Y, 248); };
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 1, 1), Inverted(1, 1));
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 5, 3), Inverted(5, 3));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 1, 1), Inverted(1, 1));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 5, 3), Inverted(5, 3));
   auto* Step = dynamic_cast<TUndoBmpItem*>(W.D.UndoList().CurrentUndo());
   ASSERT_NE(Step, nullptr);
   EXPECT_EQ(Step->Region(), TRect(0, 0, 2, 2));
   // Undo gives back what the step kept, and only that.
   ASSERT_NE(W.D.Undo(), nullptr);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 1, 1), Was(1, 1));
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&W.Img), 5, 3), Inverted(5, 3));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 1, 1), Was(1, 1));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&W.Img), 5, 3), Inverted(5, 3));
 }

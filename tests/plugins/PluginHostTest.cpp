@@ -153,7 +153,7 @@ TEST_F(HostFixture, FilterChangesOnlyTheSelectionsRectangle) {
       const TColor Was = RGB(10 * X, 20 * Y, 7);
       const bool Inside = X >= 1 && X < 4 && Y >= 1 && Y < 3;
       const TColor Want = Inside ? RGB(255 - 10 * X, 255 - 20 * Y, 248) : Was;
-      EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), X, Y), Want) << X << "," << Y;
+      EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&Doc), X, Y), Want) << X << "," << Y;
     }
   EXPECT_EQ(Shown.Busy, 0);
   EXPECT_FALSE(Host.Loaded());
@@ -174,21 +174,21 @@ TEST_F(HostFixture, ServicesRefuseWrongArgumentsAndChangeNothing) {
   const TPluginCallResult R = Host.Execute(ItemOf("ToolProbe"));
   EXPECT_EQ(R.Outcome, TPluginOutcome::NoChange);
   EXPECT_EQ(R.Answer, 0) << "the probe's call number " << R.Answer << " did not fail as it should";
-  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(BitmapDigest(*TDocument::BackgroundOf(&Doc)), BitmapDigest(*Picture()));
   EXPECT_EQ(Work.Count(), 1);
 }
 
 TEST_F(HostFixture, ImageCommandWidensAndImportOpensANewImage) {
   EXPECT_EQ(Host.Execute(ItemOf("ImageWiden")).Outcome, TPluginOutcome::Changed);
-  ASSERT_EQ(LeFond(&Doc)->Width(), 10);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 5, 3), RGB(50, 60, 7));
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 8, 2), clWhite);
+  ASSERT_EQ(TDocument::BackgroundOf(&Doc)->Width(), 10);
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&Doc), 5, 3), RGB(50, 60, 7));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&Doc), 8, 2), clWhite);
 
   EXPECT_EQ(Host.Execute(ItemOf("ImportMaker")).Outcome, TPluginOutcome::Changed);
   ASSERT_EQ(Work.Count(), 2);
   TDocument* New = Work.Documents()[1].get();
   EXPECT_EQ(Work.Active(), New);
-  const TBitmap* Made = LeFond(New->Image());
+  const TBitmap* Made = New->Background();
   EXPECT_EQ(Made->Width(), 30);
   EXPECT_EQ(GetBitmapPixel(*Made, 29, 19), RGB(255, 0, 0));
   EXPECT_EQ(New->FileName(), QStringLiteral("imported.png"));
@@ -240,7 +240,7 @@ TEST_F(HostFixture, WhileTheLayersAreNotPaintedSetImageShowsInTheViewOnly) {
   TPluginCallResult R = Host.Execute(ItemOf("ExportPreview"));
   qunsetenv("GW_TEST_PREVIEW_KEEP");
   EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
-  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(BitmapDigest(*TDocument::BackgroundOf(&Doc)), BitmapDigest(*Picture()));
   EXPECT_TRUE(Doc.DisableLayersPainting);
   ASSERT_EQ(Doc.Bitmap()->Width(), 6);
   ASSERT_EQ(Doc.Bitmap()->Height(), 4);
@@ -251,7 +251,7 @@ TEST_F(HostFixture, WhileTheLayersAreNotPaintedSetImageShowsInTheViewOnly) {
   R = Host.Execute(ItemOf("ExportPreview"));
   EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
   EXPECT_FALSE(Doc.DisableLayersPainting);
-  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(BitmapDigest(*TDocument::BackgroundOf(&Doc)), BitmapDigest(*Picture()));
   EXPECT_EQ(BitmapDigest(*Doc.Bitmap()), BitmapDigest(*Picture()));
 }
 
@@ -260,9 +260,9 @@ TEST_F(HostFixture, ARunWithoutAStepGoesBackToTheImageAsItFoundIt) {
   // stays.
   TPluginCallResult R = Host.Execute(ItemOf("ToolRestore"));
   EXPECT_EQ(R.Answer, 3);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 5, 3), RGB(205, 195, 248));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&Doc), 5, 3), RGB(205, 195, 248));
   // The image as the run found it, as the program gives it for a tool's run.
-  LeFond(&Doc)->Assign(Picture().get());
+  TDocument::BackgroundOf(&Doc)->Assign(Picture().get());
   TMyImageLayered Start;
   Start.Assign(&Doc);
   int Restored = 0;
@@ -276,14 +276,14 @@ TEST_F(HostFixture, ARunWithoutAStepGoesBackToTheImageAsItFoundIt) {
   }
   EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
   EXPECT_EQ(Restored, 1);
-  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(BitmapDigest(*TDocument::BackgroundOf(&Doc)), BitmapDigest(*Picture()));
   EXPECT_EQ(Document.FileName(), QStringLiteral("restored.png"));
   // With an undo step of the run, the step's snapshot is the way back.
   Document.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Test"), {});
   Document.SetFileName(QString());
   R = Host.Execute(ItemOf("ToolRestore"), true);
   EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
-  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(BitmapDigest(*TDocument::BackgroundOf(&Doc)), BitmapDigest(*Picture()));
   EXPECT_EQ(Restored, 1);
 }
 
@@ -362,17 +362,17 @@ TEST_F(ServiceFixture, ImageAndColourCount) {
 }
 
 TEST_F(ServiceFixture, LargerImageKeepsTransparencyButNotOnTwoLayers) {
-  LeFond(&Doc)->SetTransparentColor(RGB(1, 2, 3));
-  LeFond(&Doc)->Transparent = true;
+  TDocument::BackgroundOf(&Doc)->SetTransparentColor(RGB(1, 2, 3));
+  TDocument::BackgroundOf(&Doc)->Transparent = true;
   GwBitmap Big = Bmp(8, 5);
   EXPECT_EQ(R.SetImage(&Big), GW_TRUE);
-  EXPECT_EQ(LeFond(&Doc)->Width(), 8);
-  EXPECT_TRUE(LeFond(&Doc)->Transparent);
+  EXPECT_EQ(TDocument::BackgroundOf(&Doc)->Width(), 8);
+  EXPECT_TRUE(TDocument::BackgroundOf(&Doc)->Transparent);
   EXPECT_EQ(R.GetTransparentColor(), RGB(1, 2, 3));
   Doc.AddLayer(2, 2, clRed, TPoint{0, 0}, 100, QStringLiteral("#1"));
   GwBitmap Bigger = Bmp(9, 5);
   EXPECT_EQ(R.SetImage(&Bigger), 0);
-  EXPECT_EQ(LeFond(&Doc)->Width(), 8);
+  EXPECT_EQ(TDocument::BackgroundOf(&Doc)->Width(), 8);
   EXPECT_EQ(R.SetTransparentColor(GW_COLOR_NONE), 0);
 }
 
@@ -380,12 +380,12 @@ TEST_F(ServiceFixture, FadeNamesAndFolders) {
   EXPECT_EQ(R.FadeImage(101), 0);
   EXPECT_EQ(R.FadeImage(-1), 0);
   Document.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Test"), {});
-  LeFond(&Doc)->Canvas()->Brush.Color = clBlack;
-  LeFond(&Doc)->Canvas()->FillRect(TRect{0, 0, 6, 4});
+  TDocument::BackgroundOf(&Doc)->Canvas()->Brush.Color = clBlack;
+  TDocument::BackgroundOf(&Doc)->Canvas()->FillRect(TRect{0, 0, 6, 4});
   EXPECT_EQ(R.FadeImage(100), GW_TRUE);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 5, 3), clBlack);
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&Doc), 5, 3), clBlack);
   EXPECT_EQ(R.FadeImage(0), GW_TRUE);
-  EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 5, 3), RGB(50, 60, 7));
+  EXPECT_EQ(GetBitmapPixel(*TDocument::BackgroundOf(&Doc), 5, 3), RGB(50, 60, 7));
 
   Document.SetFileName(QStringLiteral("/pictures/photo.png"));
   GwChar Buf[8];

@@ -52,7 +52,7 @@ struct PluginRecordOnBitmap : ::testing::Test {
     Host.Environment().DocumentHost = &Shown;
   }
   void ExpectDocumentUntouched() {
-    EXPECT_TRUE(SameBitmaps(*Picture(6, 4), *LeFond(&Doc)));
+    EXPECT_TRUE(SameBitmaps(*Picture(6, 4), *TDocument::BackgroundOf(&Doc)));
     EXPECT_EQ(Document.UndoList().Count(), 1);
     EXPECT_EQ(Document.Selection.Rect, TRect(0, 0, 2, 2));
     EXPECT_FALSE(Shown.Calls.contains(QStringLiteral("Refresh")));

@@ -64,6 +64,55 @@ TEST_F(ServicesTest, ImageModes) {
   EXPECT_FALSE(F->DessinerSurAlpha());
 }
 
+// The window's answers are the active document's own: they follow the window brought to
+// the front, and changing one through the window changes that document alone.
+TEST_F(ServicesTest, TheWindowAnswersForTheActiveDocument) {
+  TMainForm* F = MakeForm();
+  TNewImgForm* A = OpenImage(200, 100, 256);
+  TNewImgForm* B = OpenImage(60, 40);
+  struct Case {
+    TNewImgForm* W;
+    TNewImgForm* Other;
+    int Width, Height;
+    bool TrueColour;
+  } Cases[] = {{A, B, 200, 100, false}, {B, A, 60, 40, true}, {A, B, 200, 100, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Width);
+    C.W->BringMDIToFront();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(F->EnfantActif(), C.W);
+    TDocument* D = C.W->Document();
+    ASSERT_NE(F->LeFond(), nullptr);
+    EXPECT_EQ(F->LeFond()->Width(), C.Width);
+    EXPECT_EQ(F->LeFond(), D->Background());
+    EXPECT_EQ(F->LeBitmap(), D->Bitmap());
+    EXPECT_EQ(F->ListeUndo(), &D->UndoList());
+    EXPECT_EQ(F->Mode16M(), C.TrueColour);
+    EXPECT_EQ(F->NbCouleurs(), D->ColorCount());
+    // A filter's snapshot is the document's, of its size.
+    F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
+    ASSERT_NE(F->BmpUndo(), nullptr);
+    EXPECT_EQ(F->BmpUndo(), D->BmpUndo());
+    EXPECT_EQ(F->BmpUndo()->Width(), C.Width);
+    F->AnnulerFiltre(false);
+    // The colour count written through the window is the active document's alone.
+    const int OtherCount = C.Other->Document()->ColorCount();
+    const int Was = F->NbCouleurs();
+    F->SetNbCouleurs(16);
+    EXPECT_EQ(D->ColorCount(), 16);
+    EXPECT_FALSE(F->Mode16M());
+    EXPECT_EQ(C.Other->Document()->ColorCount(), OtherCount);
+    F->SetNbCouleurs(Was);
+    // The selection shown on the window is the one the document works inside.
+    C.W->Sel->setVisible(true);
+    C.W->Sel->SetBmpSelRect(TRect(5, 6, 25, 30));
+    EXPECT_EQ(F->LaSelection(), TRect(5, 6, 25, 30));
+    EXPECT_EQ(D->WorkRect(), F->LaSelection());
+    C.W->Sel->setVisible(false);
+    EXPECT_EQ(F->LaSelection(), TRect(0, 0, C.Width, C.Height));
+  }
+}
+
 TEST_F(ServicesTest, SelectionRectangleAndStatus) {
   TMainForm* F = MakeForm();
   TNewImgForm* D = OpenImage(200, 100);

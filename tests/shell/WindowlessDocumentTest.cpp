@@ -6,7 +6,6 @@
 
 #include "ShellFixture.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/Workspace.h"
 #include "files/DocumentFiles.h"
 #include "support/BitmapTest.h"
@@ -69,7 +68,7 @@ class WindowlessDocumentTest : public ShellTest {
     D->Selection.Rect = SelRect;
     D->PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Négatif"), TUndoContext{});
     EXPECT_EQ(D->UndoList().Count(), 1);
-    NegativeFromSnapshot(LeBitmap(D->Image()), D->BmpUndo(), D->WorkRect());
+    NegativeFromSnapshot(D->Bitmap(), D->BmpUndo(), D->WorkRect());
     D->Image()->NotifyLayerChanged(D->Image()->LayerIndex());
     D->ClearSnapshots();
     if (NewLayer) {

@@ -29,7 +29,6 @@
 #include "commands/RunnerHost.h"
 #include "controls/MainServices.h"
 #include "document/Document.h"
-#include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/SelectionMask.h"
@@ -89,14 +88,13 @@ class TFakeMainServices : public TMainServices {
   TMyImageLayered* Image() const override { return UneImage() ? Doc : nullptr; }
   TLayerItem* CurrentLayer() const override { return UneImage() ? Doc->CurrentLayer() : nullptr; }
   ILayersPanel* LayerNav() const override { return nullptr; }
-  // The document's own facts, as the main window serves them. They carry no override
-  // marker so that the fake builds whether the role still declares them or not.
-  TBitmap* LeBitmap() const { return ::LeBitmap(Image()); }
-  TBitmap* LeMasque() const { return ::LeMasque(Image()); }
-  TBitmap* LeFond() const { return ::LeFond(Image()); }
+  // The document's own facts, as the main window serves them: each asks the document.
+  TBitmap* LeBitmap() const { return UneImage() ? Document()->Bitmap() : nullptr; }
+  TBitmap* LeMasque() const { return UneImage() ? Document()->Mask() : nullptr; }
+  TBitmap* LeFond() const { return UneImage() ? Document()->Background() : nullptr; }
   TUndoList* ListeUndo() const { return UneImage() ? &Document()->UndoList() : nullptr; }
-  bool Mode16M() const { return ::Mode16M(Image()); }
-  bool HasAlpha() const { return ::HasAlpha(Image()); }
+  bool Mode16M() const { return UneImage() && Document()->TrueColor(); }
+  bool HasAlpha() const { return UneImage() && Document()->HasAlpha(); }
   int NbCouleurs() const { return UneImage() ? Doc->ColorCount : 0; }
   void SetNbCouleurs(int Value) {
     if (UneImage()) Doc->ColorCount = Value;
@@ -122,7 +120,7 @@ class TFakeMainServices : public TMainServices {
                                       SelectionShaped ? TMyShape::ssEllipse : TMyShape::ssRect, Selection};
     D.PrepareUndo(TModifInfo::miFiltre, QString(), {});
     // The pass works within the selection's rectangle.
-    TBitmap* Layer = ::LeBitmap(&Img);
+    TBitmap* Layer = D.Bitmap();
     TRect R(0, 0, std::min(Layer->Width(), Changed.Width()), std::min(Layer->Height(), Changed.Height()));
     if (SelectionVisible && !SelectionInverted)
       R = TRect(std::max(R.Left, Selection.Left), std::max(R.Top, Selection.Top), std::min(R.Right, Selection.Right),
@@ -131,7 +129,7 @@ class TFakeMainServices : public TMainServices {
       std::copy_n(Changed.ScanLine(Y) + R.Left * 3, std::max(0, R.Right - R.Left) * 3, Layer->ScanLine(Y) + R.Left * 3);
     ApplySelectionMaskToUndo(D.SelectionTarget(false), Kind, false);
     auto Out = std::make_unique<TBitmap>();
-    Out->Assign(::LeBitmap(&Img));
+    Out->Assign(D.Bitmap());
     return Out;
   }
   // The document over the active image goes, with its steps (as when the image is
@@ -157,14 +155,10 @@ class TFakeMainServices : public TMainServices {
     const int N = D ? D->UndoList().Count() : 0;
     return N ? D->UndoList().GetItem(N - 1)->Caption() : QString();
   }
-  // The selection the test set, as the document facts take it.
-  TSelectionState SelectionState() const {
-    return TSelectionState{SelectionVisible, SelectionInverted, SelectionShaped, Selection};
-  }
-  bool ModeRGBA(bool CheckBkgVisible) const override { return ::ModeRGBA(Image(), CheckBkgVisible); }
-  bool DessinerSurAlpha() const override { return ::DessinerSurAlpha(Image(), AlphaDrawing); }
-  bool PlainSelection() const override { return ::PlainSelection(Image(), SelectionState()); }
-  TRect LaSelection() const override { return ::LaSelection(Image(), SelectionState()); }
+  bool ModeRGBA(bool CheckBkgVisible) const { return UneImage() && Document()->RGBA(CheckBkgVisible); }
+  bool DessinerSurAlpha() const override { return AlphaDrawing && HasAlpha(); }
+  bool PlainSelection() const { return UneImage() && Document()->PlainSelection(); }
+  TRect LaSelection() const { return UneImage() ? Document()->WorkRect() : TRect(); }
   QString NomFichier() const override { return UneImage() ? FileName : QString(); }
   void SetNomFichier(const QString& Value) override {
     if (UneImage()) FileName = Value;
@@ -192,14 +186,9 @@ class TFakeMainServices : public TMainServices {
   void PreparerUndo(TModifInfo Info, const QString& Titre) override { Prepare(Info, Titre, false); }
   // The step without any copy (the snapshots stay empty).
   void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) override { Prepare(Info, Titre, true); }
-  TBitmap* BmpUndo() const override {
-    TDocument* D = Document();
-    return D ? D->BmpUndo() : FNoSnapshot.get();
-  }
-  TBitmap* MaskUndo() const override {
-    TDocument* D = Document();
-    return D ? D->MaskUndo() : FNoSnapshot.get();
-  }
+  // The document's snapshots, as the main window serves them.
+  TBitmap* BmpUndo() const { return UneImage() ? Document()->BmpUndo() : nullptr; }
+  TBitmap* MaskUndo() const { return UneImage() ? Document()->MaskUndo() : nullptr; }
   void RestaureBitmap() override {
     Calls << QStringLiteral("RestaureBitmap");
     if (TDocument* D = Document()) D->RestoreStep();
@@ -212,7 +201,7 @@ class TFakeMainServices : public TMainServices {
   // The change kept inside the document's selection.
   void AppliquerMasqueSel(int Flag) override {
     Calls << QStringLiteral("AppliquerMasqueSel %1").arg(Flag);
-    if (UneImage()) ApplySelectionMaskToUndo(SelectionTargetOf(this, false), Flag, false);
+    if (UneImage()) ApplySelectionMaskToUndo(Document()->SelectionTarget(false), Flag, false);
   }
   bool SelVisible() const override { return UneImage() && SelectionVisible; }
   bool SelInvert() const override { return UneImage() && SelectionInverted; }
@@ -220,7 +209,7 @@ class TFakeMainServices : public TMainServices {
   // The selection's shape (the ellipse inscribed in Selection when SelectionShaped, else
   // the rectangle), sharp, black on white (white on black when Inverted).
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int) const override {
-    const TBitmap* Bmp = ::LeBitmap(Image());
+    const TBitmap* Bmp = LeBitmap();
     if (!Bmp || Bmp->Empty()) return nullptr;
     auto Mask = std::make_unique<TBitmap>(Bmp->Width(), Bmp->Height(), TPixelFormat::pf24bit);
     for (int Y = 0; Y < Mask->Height(); ++Y) {
@@ -285,7 +274,7 @@ class TFakeMainServices : public TMainServices {
     const int Index = Doc->AddLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Doc->Layers()->Count()));
     TLayerItem* Layer = Doc->Layers()->GetItem(Index);
     RenderTextLayer(Layer);
-    const TBitmap* Bkg = ::LeFond(Doc);
+    const TBitmap* Bkg = LeFond();
     const int W = Bkg->Width(), H = Bkg->Height();
     const TRect Screen = Visible.IsEmpty() ? TRect(0, 0, W, H) : Visible;
     Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Screen, W, H);
@@ -430,7 +419,6 @@ class TFakeMainServices : public TMainServices {
   }
   // One document per image served; they live as long as the fake.
   mutable std::map<const TMyImageLayered*, std::unique_ptr<TDocument>> FDocuments;
-  std::unique_ptr<TBitmap> FNoSnapshot = std::make_unique<TBitmap>();
 };
 
 // A host whose refresh after a pass raises while Fail is set: a pass that fails half-way

@@ -101,7 +101,7 @@ void TDistortForm::MakeThumb() {
   const TDocument* D = S ? S->Document() : nullptr;
   const TBitmap* Layer = D ? D->Bitmap() : nullptr;
   if (!Layer || Layer->Empty()) return;
-  TRect Sel = S->LaSelection();
+  TRect Sel = D->WorkRect();
   ClipRectToBitmap(Sel, Layer);
   if (Sel.IsEmpty()) return;
   int W = Sel.Width(), H = Sel.Height();

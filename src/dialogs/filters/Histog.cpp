@@ -192,7 +192,7 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
     TDocument* D = Doc();
     ICommandHost* H = Host();
     if (!D) return;
-    ComputeHistogram(On || !H || !H->BmpUndo() ? D->Bitmap() : H->BmpUndo(), D->WorkRect());
+    ComputeHistogram(On || !H ? D->Bitmap() : D->BmpUndo(), D->WorkRect());
   });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   DrawGreyRamp();

@@ -120,7 +120,7 @@ void TInclinerForm::showEvent(QShowEvent* Event) {
 void TInclinerForm::FormShow() {
   TDocument* S = Doc();
   const bool Transparent = BackgroundTransparent();
-  const bool RGBA = S && ::ModeRGBA(S->Image(), true);
+  const bool RGBA = S && S->RGBA(true);
   const bool TrueColour = S && S->TrueColor();
   ColorEdit->setEnabled(!Transparent && !RGBA);
   Label2->setEnabled(ColorEdit->isEnabled());
@@ -137,7 +137,7 @@ void TInclinerForm::InitDialog() {
   const TBitmap* Fond = S ? S->Background() : nullptr;
   if (Fond && Fond->Transparent)
     ColorEdit->SetColor(Fond->TransparentColor());
-  else if (S && ::ModeRGBA(S->Image(), true))
+  else if (S && S->RGBA(true))
     ColorEdit->SetColor(clWhite);
   else if (S && !S->TrueColor() && Fond && !Fond->Empty())
     ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
@@ -180,7 +180,7 @@ void TInclinerForm::BuildThumbnail() {
 void TInclinerForm::DrawPreview() {
   if (!FThumb) return;
   const TDocument* S = Doc();
-  const TColor Back = (S && ::ModeRGBA(S->Image(), true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
+  const TColor Back = (S && S->RGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
   double FX = 0, FY = 0;
   SkewFactors(TB->value(), RBVert->isChecked(), FX, FY);
   TBitmap Skewed;

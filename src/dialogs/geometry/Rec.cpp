@@ -159,7 +159,7 @@ void TRecadrerForm::FormShow() {
   EdiH->SetValue2(PixelsToUnit(H, IndexUnit, H, Resolution()));
 
   const bool Transparent = Fond && Fond->Transparent;
-  const bool RGBA = S && ::ModeRGBA(S->Image(), true);
+  const bool RGBA = S && S->RGBA(true);
   const bool TrueColour = S && S->TrueColor();
   if (Transparent)
     ColorEdit->SetColor(Fond->TransparentColor());

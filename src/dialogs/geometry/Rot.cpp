@@ -107,7 +107,7 @@ void TRotForm::showEvent(QShowEvent* Event) {
 void TRotForm::FormShow() {
   TDocument* S = Doc();
   const bool Transparent = BackgroundTransparent();
-  const bool RGBA = S && ::ModeRGBA(S->Image(), true);
+  const bool RGBA = S && S->RGBA(true);
   const bool TrueColour = S && S->TrueColor();
   ColorEdit->setEnabled(!Transparent && !RGBA);
   LblCouleur->setEnabled(ColorEdit->isEnabled());
@@ -124,7 +124,7 @@ void TRotForm::InitDialog() {
   const TBitmap* Fond = S ? S->Background() : nullptr;
   if (Fond && Fond->Transparent)
     ColorEdit->SetColor(Fond->TransparentColor());
-  else if (S && ::ModeRGBA(S->Image(), true))
+  else if (S && S->RGBA(true))
     ColorEdit->SetColor(clWhite);
   else if (S && !S->TrueColor() && Fond && !Fond->Empty())
     ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
@@ -166,7 +166,7 @@ void TRotForm::BuildThumbnail() {
 void TRotForm::DrawPreview() {
   if (!FThumb) return;
   const TDocument* S = Doc();
-  const TColor Back = (S && ::ModeRGBA(S->Image(), true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
+  const TColor Back = (S && S->RGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
   // The turned thumbnail keeps its memory from one preview to the next.
   RotateBitmapTo(FThumb.get(), &FTurned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
   SetBitmap24(&FPreview, ImgApercu->width(), ImgApercu->height(), clWhite);

@@ -13,6 +13,7 @@
 #include "controls/MainServices.h"
 #include "controls/Spin2.h"
 #include "controls/VectorPath.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "pixel/RectUtils.h"
@@ -67,16 +68,17 @@ void TCRPathForm::UpdateOutlineControls(bool) {
 
 void TCRPathForm::ResetUndoRgn() {
   TMainServices* S = MainServices();
+  TDocument* D = S ? S->Document() : nullptr;
   TUndoBmpItem* Step = CurrentRegionStep();
-  if (!S || !Step || S->BmpUndo()->Empty()) return;
+  if (!D || !Step || D->BmpUndo()->Empty()) return;
   TRect R = PathSel;
   if (CBContour->isChecked()) {
     const int Grow = (SELargeur->Value() + 1) / 2;
     InflateRect(R, Grow, Grow);
   }
   InflateRect(R, 1, 1);
-  TBitmap* MaskUndo = S->MaskUndo()->Empty() ? nullptr : S->MaskUndo();
-  Step->ResetData(S->BmpUndo(), MaskUndo, R);
+  TBitmap* MaskUndo = D->MaskUndo()->Empty() ? nullptr : D->MaskUndo();
+  Step->ResetData(D->BmpUndo(), MaskUndo, R);
 }
 
 void TCRPathForm::DrawFill() {

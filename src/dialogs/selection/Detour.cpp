@@ -128,7 +128,7 @@ void TDetourForm::showEvent(QShowEvent* Event) {
     const TDocument* D = S ? S->Document() : nullptr;
     const TBitmap* Layer = D ? D->Bitmap() : nullptr;
     TRect R;
-    if (Layer && !Layer->Empty()) IntersectRect(R, S->LaSelection(), BitmapRect(Layer));
+    if (Layer && !Layer->Empty()) IntersectRect(R, D->WorkRect(), BitmapRect(Layer));
     FRect = R;
     // Sized for the selection beside the options, within the main window.
     const int Margin = Rescale(8);

@@ -199,8 +199,8 @@ TEST_F(FilterBase, RepeatGoesOnWithTheDocumentActiveThen) {
   LastFilter.Event(LastFilter.Sender);
   auto Want = gwtest::Copy(*OtherPicture);
   MixColor(Want.get(), clRed, 30, TRect(0, 0, 9, 7));
-  EXPECT_TRUE(SameBitmaps(*Want, *::LeFond(&Other))) << "the active document took the Repeat";
-  EXPECT_TRUE(SameBitmaps(*Once, *::LeFond(&Doc))) << "the dialog's first document is as OK left it";
+  EXPECT_TRUE(SameBitmaps(*Want, *TDocument::BackgroundOf(&Other))) << "the active document took the Repeat";
+  EXPECT_TRUE(SameBitmaps(*Once, *TDocument::BackgroundOf(&Doc))) << "the dialog's first document is as OK left it";
   EXPECT_EQ(Probe->Doc(), Fake->Document());
   // The fake's documents go before the other image they are over.
   Fake.reset();

@@ -74,7 +74,7 @@ class MaskTextureDialog : public FilterDialogTest {
     D.Selection = Fake->Document()->Selection;
     TContextRunnerHost Host(Fake->CommandContext());
     EXPECT_TRUE(TCommandRunner(D, &Host).Run(Record, Values, nullptr));
-    return gwtest::Copy(*::LeBitmap(&Img));
+    return gwtest::Copy(*D.Bitmap());
   }
 };
 
