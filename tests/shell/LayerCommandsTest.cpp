@@ -53,8 +53,13 @@ class LayerCommandsTest : public ShellTest {
   // A 40 x 30 picture with three layers above it: #1 (10 x 8 at (2, 3), with a mask that
   // is transparent on its left column), #2 (6 x 6 at (20, 10)) and #3 (4 x 4 at (5, 5)),
   // #2 current.
+  // The window starts with the English pack.
+  bool English = false;
+
   void SetUp() override {
     ShellTest::SetUp();
+    if (English)
+      FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
     F = MakeShownForm();
     auto Bkg = TestPicture(40, 30, 1);
     D = F->NouvelleImage(Bkg.get(), QStringLiteral("/p/stack.png"), TImageSourceType::srcFile, 0);
@@ -413,25 +418,26 @@ TEST_F(LayerCommandsTest, StackCommandsTitleTheirStepsInEitherLanguage) {
   };
   // The pack goes again at the end, whatever happens.
   struct TFrenchAgain {
+    bool& English;
     ~TFrenchAgain() {
+      English = false;
+      FakeParts.FindTranslation = nullptr;
       ResetLanguageState();
       ResetTextStore();
       RenameAnswer = nullptr;
     }
-  } FrenchAgain;
+  } FrenchAgain{English};
   RenameAnswer = [](QString& Name) {
     Name = QStringLiteral("Ciel");
     return true;
   };
-  for (const bool English : {false, true}) {
-    if (English) {
-      ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
-      LanguageLoaded = true;
-    }
+  for (const bool InEnglish : {false, true}) {
+    English = InEnglish;
     for (const TTitleCase& C : Cases) {
       SCOPED_TRACE(std::string(C.Item) + (English ? " in English" : " in French"));
       TearDown();
       SetUp();
+      ASSERT_EQ(LanguageLoaded, English);
       // Some layers hidden, for the merge of the visible ones.
       Img()->Layers()->GetItem(3)->Visible = false;
       SelectLayerIndex(C.Layer);
