@@ -42,6 +42,7 @@
 class TBitmap;
 class TIniFile;
 class TMyImageLayered;
+class TUndoItem;
 
 // A caption a user sees: its French, and the name of its text in the program's text store
 // (extensions/TextList.h), which a language pack fills: the pack's getter ("GetTrFmtRadius").
@@ -304,9 +305,13 @@ struct TDocumentPass {
   const TBitmap* Pattern = nullptr;
   const TBitmap* PatternMask = nullptr;
   TDocumentOutcome* Outcome = nullptr;
+  // The undo step made for the command (nullptr with no undo): a routine notes in it
+  // what only it knows (the layers it merges, the visibility it changes).
+  std::function<TUndoItem*()> StepOf;
 
   // The background as it was (nullptr when not given).
   TBitmap* Before() const { return BackgroundOf ? BackgroundOf() : nullptr; }
+  TUndoItem* Step() const { return StepOf ? StepOf() : nullptr; }
   // The background's bitmap and mask now (the mask may be empty).
   TBitmap* Background() const;
   TBitmap* BackgroundMask() const;
@@ -321,8 +326,9 @@ struct TDocumentPass {
 using TDocumentRoutine = std::function<void(const TDocumentPass&)>;
 
 // How a command's undo step and Repeat are titled: by its item's caption, by its parent
-// menu's caption, or by both joined by a blank.
-enum class TCommandTitle { ctItem, ctParent, ctParentItem };
+// menu's caption, by both joined by a blank, or by the record's own caption whatever its
+// item reads (an item worded otherwise than the step it makes).
+enum class TCommandTitle { ctItem, ctParent, ctParentItem, ctCaption };
 
 struct TCommandRecord {
   // The object name of its menu item ("MenuFiltreAdoucir"): the item whose caption titles
@@ -348,6 +354,9 @@ struct TCommandRecord {
   TCaption ParentCaption{};
   TCommandTitle Title = TCommandTitle::ctItem;
   const char* Button = nullptr;
+  // The button runs the command as its item does: the gate asked for the button, then the
+  // item is the sender (Repeat runs the item's command again).
+  bool ButtonAsItem = false;
   // Measures before anything is made (the pass is complete but nothing is changed yet):
   // false means there is nothing to do, no undo step, Repeat untouched. Empty: always go on.
   std::function<bool(const TCommandPass&)> Ready{};
@@ -366,6 +375,8 @@ struct TCommandRecord {
   TDocumentRoutine DocumentRoutine{};
   std::function<TModifInfo(const TDocumentPass&)> DocumentKindFor{};
   std::function<bool(const TDocumentPass&)> DocumentReady{};
+  // What the user is told when DocumentReady finds nothing to do (empty: nothing).
+  TCaption Refusal{};
   // Edit > Repeat offers a whole-document command again (the commands on one layer
   // always are).
   bool DocumentRepeat = false;

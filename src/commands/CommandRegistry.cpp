@@ -19,6 +19,7 @@
 #include "commands/GeometryCommands.h"
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
+#include "commands/LayerStackCommands.h"
 #include "commands/LevelsCommands.h"
 #include "commands/MaskTextureCommands.h"
 #include "commands/Noise.h"
@@ -39,6 +40,7 @@ using TFamily = const std::vector<const TCommandRecord*>& (*)();
 constexpr TFamily BuiltinFamilies[] = {
     &DirectCommands,
     &LayerMaskCommands,
+    &LayerStackCommands,
     &TintCommands,
     &CustomKernelCommands,
     &ColorRangeCommands,

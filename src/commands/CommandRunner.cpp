@@ -37,6 +37,8 @@ QString CommandTitle(const TCommandRecord& Record) {
       return CaptionOf(Record.Parent, Record.ParentCaption);
     case TCommandTitle::ctParentItem:
       return CaptionOf(Record.Parent, Record.ParentCaption) + u' ' + CaptionOf(Record.Item, Record.Caption);
+    case TCommandTitle::ctCaption:
+      return CleanMenuCaption(Record.Caption.Shown());
     default:
       return CaptionOf(Record.Item, Record.Caption);
   }
@@ -124,6 +126,7 @@ class TRunTarget {
   void Refresh() { FHost->Refresh(); }
   void StepsChanged() { FHost->StepsChanged(); }
   void InfoChanged() { FHost->InfoChanged(); }
+  void Tell(const QString& Message) { FHost->Tell(Message); }
   void SizeChanged() {
     if (TDocument* D = Doc()) {
       // The selection belonged to the old size; the background is current again.
@@ -333,6 +336,7 @@ TDocumentPass TCommandRunner::MakeDocumentPass(const TCommandValues& Values, con
   P.KeepLayers = [Undo = FS->Undo()] {
     if (auto* Step = dynamic_cast<TUndoAllLayers*>(Undo ? Undo->CurrentUndo() : nullptr)) Step->SaveLayers();
   };
+  P.StepOf = [Undo = FS->Undo()] { return Undo ? Undo->CurrentUndo() : nullptr; };
   P.ReduceColours = Extra.ReduceColours;
   P.Pattern = Extra.Pattern;
   P.PatternMask = Extra.PatternMask;
@@ -344,17 +348,24 @@ bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandVal
                                  const TDocumentRun& Extra, const QString& Title) {
   if (!FS || !FS->Image() || !FS->Background() || !Record.DocumentRoutine) return false;
   if (Record.Gated && !FS->MayRun(Sender)) return false;
-  TBusy Busy(FS.get());
   TDocumentOutcome Local;
   TDocumentOutcome& Outcome = Extra.Outcome ? *Extra.Outcome : Local;
   Outcome = {};
   const TDocumentPass P = MakeDocumentPass(Values, Extra, &Outcome);
   if (!P.Image) return false;
-  if (Record.DocumentReady && !Record.DocumentReady(P)) return false;
+  if (Record.DocumentReady && !Record.DocumentReady(P)) {
+    if (!Record.Refusal.isEmpty()) FS->Tell(Record.Refusal.Shown());
+    return false;
+  }
+  TBusy Busy(FS.get());
   const QString T = Title.isEmpty() ? FS->Title(Record) : Title;
   const int W = FS->Background()->Width(), H = FS->Background()->Height();
   const TModifInfo Kind = Record.UndoKindOf(P);
-  if (Kind == TModifInfo::miInsertBkg) {
+  if (Kind == TModifInfo::miCreateLayer) {
+    // The step records the layer made: it is made once the layer is there.
+    Record.DocumentRoutine(P);
+    FS->PrepareStep(Kind, T);
+  } else if (Kind == TModifInfo::miInsertBkg) {
     // The step records the background inserted: it is made after the insertion.
     const bool WasRGBA = P.RGBA();
     Record.DocumentRoutine(P);

@@ -45,6 +45,12 @@ TCommandRecord Row(const char* Item, const TCaption& Caption, const char* Parent
   return R;
 }
 
+// A command whose toolbar button runs it as its item does.
+TCommandRecord ButtonAsItem(TCommandRecord R) {
+  R.ButtonAsItem = true;
+  return R;
+}
+
 TCommandRecord StepFirst(TCommandRecord R) {
   R.StepBeforeReady = true;
   return R;
@@ -140,8 +146,8 @@ std::vector<TCommandRecord> MakeTable() {
   return {
       Row("MenuFiltreAdoucir", {"GetTrMnuSoften", "Adoucir"}, "MenuAttenuation", {"GetTrMnuSoften", "Atténuation"}, "BtnAdoucir", TModifInfo::miFiltre, TCommandTitle::ctItem,
        true, [](P p) { ApplyMatrix3x3(p.Bitmap, MatrixSoften, 100, p.Rect); }, {}),
-      Row("MenuFiltreFlou", {"GetTrMnuBlur", "Flou"}, "MenuAttenuation", {"GetTrMnuSoften", "Atténuation"}, "BtnFlou", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
-       [](P p) { BoxBlur3x3(p.Bitmap, p.Rect); }, {}),
+      ButtonAsItem(Row("MenuFiltreFlou", {"GetTrMnuBlur", "Flou"}, "MenuAttenuation", {"GetTrMnuSoften", "Atténuation"}, "BtnFlou", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
+       [](P p) { BoxBlur3x3(p.Bitmap, p.Rect); }, {})),
       Row("MenuFiltreLisser", {"GetTrMnuAntialias", "Lisser"}, "MenuAttenuation", {"GetTrMnuSoften", "Atténuation"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { Smooth(p.Bitmap, 100, p.Rect); }, {}),
       Row("MenuFiltreContoursNet", {"GetTrMnuSharpenEdges", "Contours plus nets"}, "MenuRenforcement", {"GetTrMnuSharpen", "Netteté"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
@@ -150,8 +156,8 @@ std::vector<TCommandRecord> MakeTable() {
        Matrix(MatrixSharpen), {}),
       Row("MenuFiltreFlouInt", {"GetTrMnuEdgePreservBlur", "Flou intérieur"}, "MenuBruit", {"GetTrMnuNoise", "Bruit"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { InnerBlur(p.Bitmap, p.Source(), p.Rect); }, {}),
-      Row("MenuFiltreRelief1", {"GetTrMnuSoftenedRelief", "Relief adouci"}, "MenuRelief", {"GetTrMnuRelief", "Relief"}, "BtnRelief", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
-       Matrix(MatrixReliefSoft), {}),
+      ButtonAsItem(Row("MenuFiltreRelief1", {"GetTrMnuSoftenedRelief", "Relief adouci"}, "MenuRelief", {"GetTrMnuRelief", "Relief"}, "BtnRelief", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
+       Matrix(MatrixReliefSoft), {})),
       Row("MenuFiltreRelief2", {"GetTrMnuRelief", "Relief"}, "MenuRelief", {"GetTrMnuRelief", "Relief"}, nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        Matrix(MatrixRelief), {}),
       Row("MenuFiltreTeinteSepia", {"GetTrMnuSepia", "Sépia"}, "MenuCouleur", {"GetTrMnuColor", "Couleur"}, "BtnSepia", TModifInfo::miFiltre, TCommandTitle::ctItem, true,

@@ -48,6 +48,8 @@ class IRunnerHost {
   virtual void InfoChanged() {}
   // The image's size changed: the selection goes and the zoom follows.
   virtual void SizeChanged() {}
+  // A command found nothing to do and says why (default: nobody is told).
+  virtual void Tell(const QString& Message) { (void)Message; }
   // A step that hides the selection is about to be made: the frame hides (the default
   // hides the document's selection).
   virtual void HideSelection(TDocument& Document);

@@ -40,8 +40,9 @@ enum class TDialogStep { dsPrepare, dsOwn };
 // warning when the selection holds no pixel of the layer; the selected pixels of the
 // current layer copied to a new layer, made current with the layer tool chosen (for a
 // transform that starts from the selection, which its Cancel takes away again), refused
-// when the selection holds no pixel of the layer.
-enum class TDialogPlace { dpSelection, dpImage, dpBackground, dpLayer, dpMask, dpSelectionLayer };
+// when the selection holds no pixel of the layer; the layers as they are, the layer tool
+// chosen (a command that adds a layer, which the tool then moves).
+enum class TDialogPlace { dpSelection, dpImage, dpBackground, dpLayer, dpMask, dpSelectionLayer, dpLayerTool };
 
 // What a command drawn along the selection needs: nothing; a selection, the current layer's
 // outline when none is shown; or that, else the whole image on the background.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/LayerStackCommands.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
 #include "dialogs/filters/ColorConv.h"
@@ -48,6 +49,28 @@ namespace {
 
 using TFamily = const std::vector<TCommandDialog>& (*)();
 
+// The Layer menu's commands on the stack, which have no dialog: those that take the layer
+// out of the selection's way hide it first, the flips and turns and the duplicate choose
+// the layer tool.
+const std::vector<TCommandDialog>& LayerStackDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    const std::vector<const TCommandRecord*> HideSelection = {&DeleteLayerRecord, &CropTransparentRecord,
+                                                              &MergeDownRecord, &MergeAllRecord, &MergeVisibleRecord};
+    std::vector<TCommandDialog> L;
+    for (const TCommandRecord* R : LayerStackCommands()) {
+      TCommandDialog D = RunRow(R->Item);
+      if (std::find(HideSelection.begin(), HideSelection.end(), R) != HideSelection.end())
+        D = D.On(TDialogPlace::dpImage);
+      if (R == &DuplicateLayerRecord) D = D.On(TDialogPlace::dpLayerTool);
+      for (int Code = 1; Code <= 5; ++Code)
+        if (R == LayerFlipTurnRecord(Code)) D = D.On(TDialogPlace::dpLayer);
+      L.push_back(D);
+    }
+    return L;
+  }();
+  return List;
+}
+
 // One line per dialog file.
 constexpr TFamily BuiltinFamilies[] = {
     // Filter and Adjust menus.
@@ -69,8 +92,9 @@ constexpr TFamily BuiltinFamilies[] = {
     &TextureDialogs,
     &TubeDialogs,
     &VariationDialogs,
-    // The Layer menu's alpha mask.
+    // The Layer menu's alpha mask and stack.
     &AlphaMaskDialogs,
+    &LayerStackDialogs,
     // Distortions and the deformation along a curve, from the Filter, Image and Layer menus.
     &TwirlDialogs,
     &TrapezeDialogs,

@@ -106,6 +106,9 @@ bool MakePlace(TMainForm* F, const TCommandDialog& Dialog) {
     case TDialogPlace::dpMask:
       if (WarnEmptySelection()) return false;
       break;
+    case TDialogPlace::dpLayerTool:
+      ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
+      break;
     case TDialogPlace::dpSelectionLayer:
       if (!SelectionToTransformLayer(F)) return false;
       F->MajMenus();
@@ -123,8 +126,7 @@ bool MakePlace(TMainForm* F, const TCommandDialog& Dialog) {
 bool RunDirect(TMainForm* F, const TCommandRecord& Record, QObject* Sender) {
   QAction* Button = Record.Button ? F->MenuItem(Record.Button) : nullptr;
   if (Button && Sender == Button) {
-    const bool Maps = qstrcmp(Record.Button, "BtnFlou") == 0 || qstrcmp(Record.Button, "BtnRelief") == 0;
-    if (Maps) {
+    if (Record.ButtonAsItem) {
       if (!F->ActionPossible(Sender)) return false;
       Sender = F->MenuItem(Record.Item);
     }
@@ -237,7 +239,7 @@ bool OpenRecordless(TMainForm* F, const TCommandDialog& Dialog, QObject* Sender)
     if (!Dialog.Kind) return false;
     const TUndoList* Steps = F->ListeUndo();
     const TUndoItem* Current = Steps ? Steps->CurrentUndo() : nullptr;
-    if (!(Dialog.Continues && Current && Current->ModifKind() == int(*Dialog.Kind))) F->PreparerUndo(*Dialog.Kind, Title);
+    if (!(Dialog.Continues && Current && Current->ModifKind() == int(*Dialog.Kind))) TCommandRunner().PrepareStep(*Dialog.Kind, Title);
     return true;
   }, {});
 }

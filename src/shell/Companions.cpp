@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
@@ -380,7 +381,7 @@ bool TMainForm::ApplyHelperResult(const QByteArray& Data, const TRect& R) {
   if (!LayerAlpha && Block.HasAlpha() && !Block.AssignTo(&Colours, &Shape)) return false;
 
   TActionGuard Busy(this);
-  PreparerUndo(TModifInfo::miFiltreBM, TitreMenu(MenuItem("MenuTandem")));
+  TCommandRunner().PrepareStep(TModifInfo::miFiltreBM, TitreMenu(MenuItem("MenuTandem")));
   bool Done;
   if (LayerAlpha || !Block.HasAlpha()) {
     Done = XDataToBitmap(Bytes, Data.size(), Bmp, LayerAlpha ? Mask : nullptr, R);

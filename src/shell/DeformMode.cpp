@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"
 #include "controls/FoncUtils.h"
 #include "document/TxtData.h"
@@ -197,7 +198,7 @@ void TMainForm::ValidateDeform() {
         FitTextLayerToRect(L, B);
       } else {
         if (!FlagTransformNewLayer) {
-          PreparerUndo(TModifInfo::miLayerAll, Title);
+          TCommandRunner().PrepareStep(TModifInfo::miLayerAll, Title);
           StepMade = true;
         }
         const bool ScaleOnly = L->Transformation()->ScaleOnly();

@@ -85,7 +85,7 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
       return;
     }
     TActionGuard Busy(F);
-    F->PreparerUndo(TModifInfo::miBkgAll, GetTrMnuCropImage);
+    TCommandRunner().PrepareStep(TModifInfo::miBkgAll, GetTrMnuCropImage);
     const TColor Fill = ShellPart<IToolsPalettePart>().PaletteColor(true);
     const TRect Used = CropCanvasToSelection(Img, S.Rect, S.Shape.get(), Fill);
     if (Used.IsEmpty()) return;
@@ -102,7 +102,7 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
   std::unique_ptr<TBitmap> Shape;
   if (F->NeedSelectionMask()) Shape = SelectionMaskBitmap(F->SelMaskTarget(), R, false, false);
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, GetTrMnuCropLayer);
+  TCommandRunner().PrepareStep(TModifInfo::miLayerAll, GetTrMnuCropLayer);
   Doc->Sel->setVisible(true);
   CropLayerToSelection(F->CurrentLayer(), R, Shape.get());
   F->MasquerSelection();
@@ -129,7 +129,7 @@ void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) {
   }
   TActionGuard Busy(F);
   const QString Title = ICommandHost::TitreMenu(F->MenuItem("MenuImageRecadrerAuto"));
-  F->PreparerUndo(TModifInfo::miBkgAll, Title);
+  TCommandRunner().PrepareStep(TModifInfo::miBkgAll, Title);
   B = Background(F);
   CropBitmap(B->Bitmap(), R);
   if (B->Mask() && !B->Mask()->Empty()) CropBitmap(B->Mask(), R);
@@ -146,7 +146,7 @@ void MenuTransAutoClick(TMainForm* F, bool Inside) {
   std::unique_ptr<TBitmap> Mask = BuildSelectionMask(F->SelMaskTarget(), smkSharp);
   if (!Mask) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuImageTransAuto")));
+  TCommandRunner().PrepareStep(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuImageTransAuto")));
   TBitmap* Fond = F->LeFond();
   if (!Fond) return;
   const TRect All(0, 0, Fond->Width(), Fond->Height());
@@ -187,7 +187,7 @@ void MenuCalqueEffetBordClick(TMainForm* F, QObject* Sender) {
   if (!Edge) return;
   TActionGuard Busy(F);
   F->MasquerSelection();
-  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
+  TCommandRunner().PrepareStep(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
   TBitmap* Mask = F->LeMasque();
   if (Mask && !Mask->Empty()) Edge->Apply(Mask);
   F->RefreshBitmap();
@@ -199,7 +199,7 @@ void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
   if (!F->UneImage() || F->DisableMenu()) return;
   if (WarnEmptySelection()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueDegrade")));
+  TCommandRunner().PrepareStep(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueDegrade")));
   TBitmap* Mask = F->LeMasque();
   // A mask step keeps the mask as it was in the bitmap snapshot.
   const TBitmap* Before = F->BmpUndo();
@@ -263,7 +263,7 @@ void QuickAdjust(TMainForm* F, QObject* Sender, const TQuickAdjust& Q, bool Up) 
     // The step below may be cancelled in turn when it is the opposite click.
     LastQuick.Step = F->ListeUndo()->CurrentUndo();
   } else {
-    F->PreparerUndo(TModifInfo::miFiltre, HintOf(F, Up ? Q.Plus : Q.Minus));
+    TCommandRunner().PrepareStep(TModifInfo::miFiltre, HintOf(F, Up ? Q.Plus : Q.Minus));
     if (TBitmap* B = F->LeBitmap()) Q.Apply(B, Up, F->LaSelection());
     F->AppliquerMasqueSel(1);
     LastQuick = {F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr, F->SelVisible(), F->LaSelection()};

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "controls/DesignedText.h"
+#include "commands/CommandRunner.h"
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
@@ -250,18 +250,6 @@ void EditAlphaAsImage() {
   F->NouvelleImage(&Alpha, Title, TImageSourceType::srcNew, 16777216);
 }
 
-void ShowHideAllLayers(bool Show) {
-  TLayerList* Ls = List();
-  if (!Ls) return;
-  for (int I = 0; I < Ls->Count(); ++I) {
-    if (Show)
-      Ls->GetItem(I)->Visible = true;
-    else if (I > 0)
-      Ls->GetItem(I)->Visible = false;
-  }
-  Doc()->LayerNav()->Synchronize(true);
-}
-
 // --- Undo steps that continue the current one.
 
 namespace {
@@ -281,7 +269,7 @@ void PrepareLayerPosUndo(const QString& Titre, const TPoint* OldPos) {
     MergedIntoCurrentStep();
     return;
   }
-  MainForm->PreparerUndo(TModifInfo::miLayerPos, Titre);
+  TCommandRunner().PrepareStep(TModifInfo::miLayerPos, Titre);
   if (OldPos)
     if (auto* Step = dynamic_cast<TUndoLayerInfos*>(Doc()->ListeUndo().CurrentUndo())) Step->SetLayerPos(*OldPos);
 }
@@ -295,7 +283,7 @@ void PrepareLayerIndexUndo(int OldIndex) {
     MergedIntoCurrentStep();
     return;
   }
-  MainForm->PreparerUndo(TModifInfo::miLayerIndex, QString(GetTrLblMoveLayer));
+  TCommandRunner().PrepareStep(TModifInfo::miLayerIndex, GetTrLblMoveLayer);
   if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Doc()->ListeUndo().CurrentUndo())) Step->SetOldIndex(OldIndex);
 }
 
@@ -305,7 +293,7 @@ void PrepareRenameLayerUndo() {
     MergedIntoCurrentStep();
     return;
   }
-  MainForm->PreparerUndo(TModifInfo::miRenameLayer, DesignedText(QStringLiteral("Renommer le calque")));
+  TCommandRunner().PrepareStep(TModifInfo::miRenameLayer, TCaption("GetTrMnuRenameLayer", "Renommer le calque").Shown());
 }
 
 void PrepareLayerOptionsUndo() {
@@ -314,89 +302,10 @@ void PrepareLayerOptionsUndo() {
     MergedIntoCurrentStep();
     return;
   }
-  MainForm->PreparerUndo(TModifInfo::miLayerOptions, DesignedText(QStringLiteral("Options du calque")));
+  TCommandRunner().PrepareStep(TModifInfo::miLayerOptions, TCaption("GetTrLblLayerOptions", "Options du calque").Shown());
 }
 
 // --- Handlers.
-
-void MenuCalqueDupliquerClick(TMainForm* F) {
-  if (!F->UneImage() || !Cur()) return;
-  DuplicateCurrentLayer();
-  SelectLayerTool();
-  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Dupliquer")));
-  F->RefreshBitmap();
-  F->MajMenus();
-}
-
-void MenuCalqueSupprimerClick(TMainForm* F) {
-  if (!F->UneImage() || CurrentLayerIsBackground() || CurrentLayerLocked()) return;
-  F->MasquerSelection();
-  F->PreparerUndo(TModifInfo::miDeleteLayer, DesignedText(QStringLiteral("Supprimer")));
-  DeleteCurrentLayer();
-  F->RefreshBitmap();
-  F->MajMenus();
-}
-
-void MenuCalqueTxtToCalqueClick(TMainForm* F) {
-  if (!F->UneImage() || !CurrentLayerIsText()) return;
-  F->PreparerUndo(TModifInfo::miConvertText, DesignedText(QStringLiteral("Convertir le texte en calque image")));
-  Cur()->LayerType = TLayerType::ltBitmap;
-  F->MajMenus();
-  Refresh(F);
-}
-
-void MenuCalqueFondClick(TMainForm* F) {
-  const TBitmap* Bkg = F->LeFond();
-  if (!F->UneImage() || !Bkg) return;
-  TActionGuard Busy(F);
-  const bool WasRGBA = F->ModeRGBA(false);
-  TBitmap White(Bkg->Width(), Bkg->Height());
-  FillSolid(White.Canvas(), TRect(0, 0, White.Width(), White.Height()), clWhite);
-  InsertBackgroundLayer(F->Image(), &White, true);
-  F->PreparerUndo(TModifInfo::miInsertBkg, DesignedText(QStringLiteral("Insérer un nouveau fond")));
-  if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc()->ListeUndo().CurrentUndo())) {
-    const TLayerItem* Old = List()->GetItem(1);
-    Step->OldBkgCaption = Old ? Old->Caption : QString();
-    Step->IsRGBA = WasRGBA;
-    Step->Transparent = true;
-  }
-  F->RefreshBitmap();
-  F->MajMenus();
-  F->AfficherInfos();
-}
-
-void MenuCalqueCropTransClick(TMainForm* F) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L) return;
-  F->MasquerSelection();
-  TBitmap* Mask = L->Mask();
-  TRect B;
-  if (Mask && !Mask->Empty()) B = GetAutoCropRect(Mask, 0, clWhite);
-  if (!Mask || Mask->Empty() || B.IsEmpty() || B == TRect(0, 0, Mask->Width(), Mask->Height())) {
-    ShowMsgDlg(GetTrDlgMain3, mtInformation, mbOK, QString());
-    return;
-  }
-  TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, DesignedText(QStringLiteral("Rogner les bords transparents")));
-  L->AutoCropTransparency();
-  F->AfficherInfosCalque();
-  Refresh(F);
-}
-
-void MenuCalqueDelTransClick(TMainForm* F) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L || !L->Bitmap()) return;
-  TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerMask, DesignedText(QStringLiteral("Désactiver la transparence Alpha")));
-  TBitmap* Mask = L->Mask();
-  if (!Mask) {
-    L->CheckCreateMask(false);
-    Mask = L->Mask();
-  }
-  Mask->SetSize(L->Bitmap()->Width(), L->Bitmap()->Height());
-  FillSolid(Mask->Canvas(), TRect(0, 0, Mask->Width(), Mask->Height()), clBlack);
-  Refresh(F);
-}
 
 void MenuCalqueEditAlphaClick(TMainForm* F) {
   if (F->UneImage()) EditAlphaAsImage();
@@ -406,7 +315,7 @@ void MenuCalqueRenommerClick(TMainForm* F) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || CurrentLayerIsBackground()) return;
   QString Name = L->DisplayCaption();
-  const bool Ok = RenameAnswer ? RenameAnswer(Name) : InputDlg(DesignedText(QStringLiteral("Renommer le calque")), GetTrLblName, Name);
+  const bool Ok = RenameAnswer ? RenameAnswer(Name) : InputDlg(TCaption("GetTrMnuRenameLayer", "Renommer le calque").Shown(), GetTrLblName, Name);
   if (!Ok) return;
   PrepareRenameLayerUndo();
   L->Caption = Name;
@@ -421,19 +330,8 @@ void MenuCalqueCentreClick(TMainForm* F, int Tag) {
   TRect R = L->BoundsRect();
   AlignRectInRect(R, ImageRect(), Tag == 2 ? TPosition::poCenterHorz : Tag == 3 ? TPosition::poCenterVert : TPosition::poCenter);
   if (R.TopLeft() == L->Pos) return;
-  PrepareLayerPosUndo(DesignedText(QStringLiteral("Centrer le calque")));
+  PrepareLayerPosUndo(TCaption("GetTrMnuLayerCenter", "Centrer le calque").Shown());
   L->Pos = R.TopLeft();
-  SelectLayerTool();
-  Refresh(F);
-}
-
-void MenuCalqueTransform1Click(TMainForm* F, int Tag, const QString& Caption) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L || Tag < 1 || Tag > 5) return;
-  TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, Caption);
-  FlipRotateBitmap(L->Bitmap(), Tag - 1);
-  FlipRotateBitmap(L->Mask(), Tag - 1);
   SelectLayerTool();
   Refresh(F);
 }
@@ -453,52 +351,6 @@ void MenuCalqueOrdreClick(TMainForm* F, int Which) {
   if (Target == Index) return;
   Doc()->LayerNav()->Move(Index, Target, false);
   PrepareLayerIndexUndo(Index);
-  F->RefreshBitmap();
-  F->MajMenus();
-}
-
-void MenuCalqueMasquerToutClick(TMainForm* F, bool Show, const QString& Caption) {
-  if (!F->UneImage() || List()->Count() < 2) return;
-  F->PreparerUndo(TModifInfo::miShowHideAll, Caption);
-  if (auto* Step = dynamic_cast<TUndoShowHideAll*>(Doc()->ListeUndo().CurrentUndo())) Step->SaveLayersInfos();
-  ShowHideAllLayers(Show);
-  F->RefreshBitmap();
-  F->MajMenus();
-}
-
-void MenuCalqueFusionOmbreClick(TMainForm* F) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L || !L->ShadowInfos.DrawShadow) return;
-  TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, DesignedText(QStringLiteral("Fusionner l'ombre")));
-  Img()->MergeShadow(L);
-  Refresh(F);
-}
-
-void MenuCalqueFusionPrevClick(TMainForm* F) {
-  if (!F->UneImage() || CurrentLayerIsBackground()) return;
-  const TLayerItem* Below = List()->GetItem(Img()->LayerIndex() - 1);
-  if (!Below || Below->LayerType != TLayerType::ltBitmap || !Below->Visible || Below->Locked || CurrentLayerLockedOrHidden()) return;
-  TActionGuard Busy(F);
-  F->MasquerSelection();
-  F->PreparerUndo(TModifInfo::miMergeLayers, DesignedText(QStringLiteral("Fusionner avec le calque inférieur")));
-  Doc()->LayerNav()->MergeWithPrevious(false);
-  F->RefreshBitmap();
-  F->MajMenus();
-}
-
-void MenuCalqueFusionAllClick(TMainForm* F, bool All) {
-  if (!F->UneImage() || List()->Count() < 2) return;
-  TActionGuard Busy(F);
-  F->MasquerSelection();
-  const bool BkgVisible = List()->GetItem(0)->Visible;
-  F->PreparerUndo(TModifInfo::miMergeAll, DesignedText(QStringLiteral("Fusionner tous les calques")));
-  if (auto* Step = dynamic_cast<TUndoMergeAll*>(Doc()->ListeUndo().CurrentUndo())) {
-    Step->SetIsBkgVisible(BkgVisible);
-    Step->SaveLayers(All);
-  }
-  Img()->MergeLayersWithBkg(!All);
-  Doc()->LayerNav()->Synchronize(true);
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -536,7 +388,7 @@ void OuvrirCalque(TMainForm* F, const QString& FileName) {
   const TRect R = CenterInVisibleArea(TRect(0, 0, Bmp.Width(), Bmp.Height()));
   AddLayerFromBitmap(NextLayerName(), &Bmp, nullptr, R.TopLeft());
   SelectLayerTool();
-  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Ouvrir en tant que calque")));
+  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TCaption("GetTrMnuOpenAsLayer", "Ouvrir en tant que calque").Shown());
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -547,7 +399,7 @@ void PopSelDupliquerClick(TMainForm* F) {
   SelectionToNewLayer(NextLayerName(), 0);
   if (List()->Count() == Count) return;
   SelectLayerTool();
-  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Dupliquer")));
+  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TCaption("GetTrMnuDuplicate", "Dupliquer").Shown());
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -565,7 +417,7 @@ bool BeginLayerTransform(TMainForm* F, bool FromSelection, const QString& Captio
   F->FlagTransformNewLayer = false;
   if (FromSelection) {
     if (!SelectionToTransformLayer(F)) return false;
-    F->PreparerUndo(TModifInfo::miCreateLayer, Caption);
+    TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, Caption);
     F->MajMenus();
   } else {
     F->MasquerSelection();
@@ -729,35 +581,15 @@ QMenu* CreateLayerPopup(TMainForm* F) {
 }
 
 void CreateLayerCommands(TMainForm* F) {
-  F->BindCommand("MenuCalqueDupliquer", [F] { MenuCalqueDupliquerClick(F); });
-  F->BindCommand("MenuCalqueSupprimer", [F] { MenuCalqueSupprimerClick(F); });
-  F->BindCommand("MenuCalqueTxtToCalque", [F] { MenuCalqueTxtToCalqueClick(F); });
-  F->BindCommand("MenuCalqueFond2", [F] { MenuCalqueFondClick(F); });
-  F->BindCommand("MenuCalqueCropTrans", [F] { MenuCalqueCropTransClick(F); });
-  F->BindCommand("MenuCalqueDelTrans", [F] { MenuCalqueDelTransClick(F); });
   F->BindCommand("MenuCalqueEditAlpha", [F] { MenuCalqueEditAlphaClick(F); });
   F->BindCommand("MenuCalqueRenommer", [F] { MenuCalqueRenommerClick(F); });
   F->BindCommand("MenuCalqueOuvrir", [F] { OuvrirCalque(F, QString()); });
-  F->BindCommand("MenuCalqueFusionOmbre", [F] { MenuCalqueFusionOmbreClick(F); });
-  F->BindCommand("MenuCalqueFusionPrev", [F] { MenuCalqueFusionPrevClick(F); });
-  F->BindCommand("MenuCalqueFusionAll", [F] { MenuCalqueFusionAllClick(F, true); });
-  F->BindCommand("MenuCalqueFusionAllVisible", [F] { MenuCalqueFusionAllClick(F, false); });
   for (int Tag = 1; Tag <= 3; ++Tag)
     F->BindCommand(QStringLiteral("MenuCalqueCentre%1").arg(Tag).toLatin1().constData(),
                    [F, Tag] { MenuCalqueCentreClick(F, Tag); });
   for (int Which = 1; Which <= 4; ++Which)
     F->BindCommand(QStringLiteral("MenuCalqueOrdre%1").arg(Which).toLatin1().constData(),
                    [F, Which] { MenuCalqueOrdreClick(F, Which); });
-  const char* const Transforms[] = {"MenuCalqueSymHoriz", "MenuCalqueSymVert", "MenuCalque90h", "MenuCalque90a",
-                                    "MenuCalque180"};
-  for (int Tag = 1; Tag <= 5; ++Tag) {
-    QAction* Item = F->MenuItem(Transforms[Tag - 1]);
-    F->BindCommand(Transforms[Tag - 1], [F, Tag, Item] { MenuCalqueTransform1Click(F, Tag, TMainServices::TitreMenu(Item)); });
-  }
-  QAction* Hide = F->MenuItem("MenuCalqueMasquerTout");
-  QAction* Show = F->MenuItem("MenuCalqueAfficherTout");
-  F->BindCommand("MenuCalqueMasquerTout", [F, Hide] { MenuCalqueMasquerToutClick(F, false, TMainServices::TitreMenu(Hide)); });
-  F->BindCommand("MenuCalqueAfficherTout", [F, Show] { MenuCalqueMasquerToutClick(F, true, TMainServices::TitreMenu(Show)); });
 
   // Only while a main window lives: without one, captions show as stored.
   if (!OnGetLayerCaption)

@@ -83,8 +83,6 @@ bool BeginLayerTransform(TMainForm* F, bool FromSelection, const QString& Captio
 bool SelectionToTransformLayer(TMainForm* F);
 // The current layer's mask, inverted, as a new untitled image.
 void EditAlphaAsImage();
-// Show: every layer visible. Hide: every layer but the background hidden.
-void ShowHideAllLayers(bool Show);
 
 // --- Undo steps that continue the current one when it did the same to the same layer.
 // Each merge marks the image modified. A move already made gives OldPos, the position
@@ -95,27 +93,13 @@ void PrepareRenameLayerUndo();
 void PrepareLayerOptionsUndo();
 
 // --- The handlers of the Layer menu and the layer popup (each checks for an image).
-void MenuCalqueDupliquerClick(TMainForm* F);
-void MenuCalqueSupprimerClick(TMainForm* F);
-void MenuCalqueTxtToCalqueClick(TMainForm* F);
-void MenuCalqueFondClick(TMainForm* F);
-void MenuCalqueCropTransClick(TMainForm* F);
-void MenuCalqueDelTransClick(TMainForm* F);
 void MenuCalqueEditAlphaClick(TMainForm* F);
 // Asks the new name; RenameAnswer, when set, answers in place of the input box.
 void MenuCalqueRenommerClick(TMainForm* F);
 // Tag 1 both ways, 2 horizontally, 3 vertically.
 void MenuCalqueCentreClick(TMainForm* F, int Tag);
-// Tag 1 mirrored top-bottom, 2 left-right, 3 a quarter turn clockwise, 4 counter-
-// clockwise, 5 a half turn; Caption titles the undo step.
-void MenuCalqueTransform1Click(TMainForm* F, int Tag, const QString& Caption);
 // Which 1 to the top, 2 one up, 3 one down, 4 just above the background.
 void MenuCalqueOrdreClick(TMainForm* F, int Which);
-void MenuCalqueMasquerToutClick(TMainForm* F, bool Show, const QString& Caption);
-void MenuCalqueFusionOmbreClick(TMainForm* F);
-void MenuCalqueFusionPrevClick(TMainForm* F);
-// All: the hidden layers go too; otherwise they stay.
-void MenuCalqueFusionAllClick(TMainForm* F, bool All);
 void PopCalqueVisibleClick(TMainForm* F);
 void PopCalqueVerrouClick(TMainForm* F);
 // Opens FileName (the open dialog in the open folder when empty) as a new layer centred

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "commands/CommandRunner.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "dialogs/files/ExportLayer.h"
@@ -42,7 +43,7 @@ TOpCalqueForm* LayerOptionsForm(TMainForm* F) {
     QObject::connect(OpCalqueForm(), &TOpCalqueForm::Confirmed, F, [F] {
       F->LayerChanged();
       ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
-      if (OpCalqueForm()->Nouveau) F->PreparerUndo(TModifInfo::miCreateLayer, NewLayerTitle);
+      if (OpCalqueForm()->Nouveau) TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, NewLayerTitle);
       F->MajMenus();
     });
     QObject::connect(OpCalqueForm(), &TOpCalqueForm::NewLayerCancelled, F, [F] {

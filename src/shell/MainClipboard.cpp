@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include "controls/DesignedText.h"
+#include "commands/CommandRunner.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/geometry/Assembl.h"
 #include "document/LayerStack.h"
@@ -128,7 +128,7 @@ void CopyClick(TMainForm* F, QObject* Sender) {
     const bool Alpha = F->HasAlpha();
     TRect R = F->LaSelection();
     ClipRectToBitmap(R, F->LeBitmap());
-    F->PreparerUndo(Alpha ? TModifInfo::miDrawMask : TModifInfo::miDrawBmp, TMainServices::TitreMenu(Item(F, "MenuEditionCouper")));
+    TCommandRunner().PrepareStep(Alpha ? TModifInfo::miDrawMask : TModifInfo::miDrawBmp, TMainServices::TitreMenu(Item(F, "MenuEditionCouper")));
     if (auto* Step = dynamic_cast<TUndoBmpItem*>(F->ListeUndo()->CurrentUndo()))
       Step->ResetData(Alpha ? nullptr : F->BmpUndo(), Alpha ? F->BmpUndo() : nullptr, R);
     F->EffacerSelection();
@@ -148,7 +148,7 @@ void PasteLayerClick(TMainForm* F, QObject* Sender) {
   UpdateAllImageWindows();
   if (ReportRead(PasteAsLayer(F, NextLayerName(F->Image())))) return;
   SelectTool(13);
-  F->PreparerUndo(TModifInfo::miCreateLayer, TMainServices::TitreMenu(Item(F, "MenuEditionCollerSel")));
+  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TMainServices::TitreMenu(Item(F, "MenuEditionCollerSel")));
   F->LayerChanged();
   F->MajMenus();
 }
@@ -158,7 +158,7 @@ void PasteIntoClick(TMainForm* F, QObject* Sender, bool Fit) {
   if (!F->UneImage() || !F->LeBitmap() || F->DisableMenu()) return;
   if (WarnEmptySelection(F) || !ClipboardReadable()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miFiltreBM, DesignedText(QStringLiteral("Coller dedans")));
+  TCommandRunner().PrepareStep(TModifInfo::miFiltreBM, TCaption("GetTrMnuPasteInto", "Coller dedans").Shown());
   if (ReportRead(PasteIntoSelection(F, Fit))) {
     F->AnnulerFiltre(true);
     return;
@@ -185,7 +185,7 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
   const TColor Fore = ShellPart<IToolsPalettePart>().PaletteColor(false);
   if (ReportRead(MaskOnly ? PasteMaskAsLayer(F, Caption, Fore) : PasteImageAndMaskAsLayer(F, Caption))) return;
   SelectTool(13);
-  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Collage spécial")));
+  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TCaption("GetTrMnuPastSpecial", "Collage spécial").Shown());
   F->LayerChanged();
   F->MajMenus();
 }
@@ -193,7 +193,7 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
 void PasteAlphaClick(TMainForm* F) {
   if (!F->UneImage() || F->DisableMenu() || !F->CurrentLayer() || !ClipboardReadable()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, DesignedText(QStringLiteral("Coller en tant que couche Alpha")));
+  TCommandRunner().PrepareStep(TModifInfo::miLayerAll, TCaption("GetTrMnuPasteAsAlpha", "Coller en tant que couche Alpha").Shown());
   if (ReportRead(PasteAsAlpha(F))) {
     F->AnnulerFiltre(true);
     return;
@@ -216,7 +216,7 @@ void FillPatternClick(TMainForm* F, QObject* Sender) {
   QAction* Menu = Item(F, "MenuEditionRemplirMotif");
   const QString Title = TMainServices::TitreMenu(Menu);
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miFiltreBM_D, Title);
+  TCommandRunner().PrepareStep(TModifInfo::miFiltreBM_D, Title);
   if (F->DessinerSurAlpha())
     CurrentPattern->FillBmpMask(F->LeBitmap(), F->LeMasque(), F->LaSelection());
   else

@@ -201,7 +201,7 @@ void TMainForm::MenuEditionEffacerClick() {
   }
   TActionGuard Busy(this);
   const bool Alpha = HasAlpha();
-  PreparerUndo(Alpha ? TModifInfo::miDrawMask : TModifInfo::miDrawBmp, TitreMenu(findChild<QAction*>(QStringLiteral("MenuEditionEffacer"))));
+  TCommandRunner().PrepareStep(Alpha ? TModifInfo::miDrawMask : TModifInfo::miDrawBmp, TitreMenu(findChild<QAction*>(QStringLiteral("MenuEditionEffacer"))));
   // A painting step starts empty: it keeps the selection's rectangle as it was.
   if (auto* Step = dynamic_cast<TUndoBmpItem*>(ListeUndo()->CurrentUndo()))
     Step->ResetData(Alpha ? nullptr : BmpUndo(), Alpha ? BmpUndo() : nullptr, R);
@@ -233,7 +233,7 @@ void TMainForm::PrepareTextDataUndo(const QString& Titre) {
     ActiveImageForm()->Document()->FlagUndoModified = true;
     return;
   }
-  PreparerUndo(TModifInfo::miTextData, Titre);
+  TCommandRunner().PrepareStep(TModifInfo::miTextData, Titre);
 }
 
 bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {

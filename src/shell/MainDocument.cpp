@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "commands/CommandRunner.h"
 #include "controls/FoncUtils.h"
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
@@ -436,7 +437,7 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
   TRect Visible = ActiveImageForm()->View->ClientToBmp(ActiveImageForm()->View->ImgVisibleRect());
   if (Visible.IsEmpty()) Visible = TRect(0, 0, W, H);
   Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Visible, W, H);
-  PreparerUndo(TModifInfo::miCreateLayer, Titre);
+  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, Titre);
   // The views follow the change by themselves.
   LayerChanged();
 }

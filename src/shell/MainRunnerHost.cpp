@@ -3,6 +3,7 @@
 
 #include "commands/CommandRunner.h"
 #include "controls/LastFilter.h"
+#include "controls/MyMsgDlg.h"
 #include "shell/Main.h"
 
 TDocument* TMainRunnerHost::RunDocument() {
@@ -24,6 +25,8 @@ void TMainRunnerHost::StepsChanged() { FMain.MajMenus(); }
 void TMainRunnerHost::InfoChanged() { FMain.AfficherInfos(); }
 
 void TMainRunnerHost::SizeChanged() { FMain.TailleChangee(); }
+
+void TMainRunnerHost::Tell(const QString& Message) { ShowMsgDlg(Message, mtInformation, mbOK, QString()); }
 
 void TMainRunnerHost::HideSelection(TDocument& Doc) {
   FMain.MasquerSelection();

@@ -22,6 +22,7 @@ class TMainRunnerHost : public IRunnerHost {
   void StepsChanged() override;
   void InfoChanged() override;
   void SizeChanged() override;
+  void Tell(const QString& Message) override;
   void HideSelection(TDocument& Doc) override;
   QString Title(const TCommandRecord& Record) override;
   TCommandContext RunContext() const override;

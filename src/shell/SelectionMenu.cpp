@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "commands/CommandRunner.h"
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
@@ -282,7 +283,7 @@ void MenuTransformClick(TMainForm* F, int Tag, bool FromPopup, const QString& Ca
     if (Img->Layers()->Count() > Count) {
       // The new layer can be moved at once.
       ShellPart<IToolsPalettePart>().SelectTool(13);
-      F->PreparerUndo(TModifInfo::miCreateLayer, Caption);
+      TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, Caption);
       F->RefreshBitmap();
       F->MajMenus();
     }

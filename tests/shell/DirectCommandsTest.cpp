@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "controls/LastFilter.h"
 #include "pixel/Blur24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/MatrixConst.h"
@@ -152,6 +153,33 @@ TEST_F(DirectCommandRoad, TheBlurButtonStandsForItsMenuItemAndRepeatTakesTheItem
   EXPECT_TRUE(SameBitmaps(*Expected, *Form->LeBitmap()));
   // The snapshots are released once the command is done.
   EXPECT_TRUE(Form->BmpUndo()->Empty());
+}
+
+// The blur and soft relief buttons hand Repeat their item; the other filter buttons
+// hand themselves, as any button does.
+TEST_F(DirectCommandRoad, OnlyTheButtonsThatStandForTheirItemHandItToRepeat) {
+  const struct {
+    const char* Button;
+    const char* Item;
+    bool AsItem;
+  } Cases[] = {{"BtnFlou", "MenuFiltreFlou", true},
+               {"BtnRelief", "MenuFiltreRelief1", true},
+               {"BtnSepia", "MenuFiltreTeinteSepia", false},
+               {"BtnAdoucir", "MenuFiltreAdoucir", false},
+               {"BtnDurcir", "MenuFiltreDurcir", false}};
+  MakeForm();
+  OpenImage(20, 10);
+  Form->LeBitmap()->Assign(TestPicture(20, 10).get());
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Button);
+    auto* Button = Form->findChild<QAction*>(QString::fromLatin1(C.Button));
+    auto* Item = Form->findChild<QAction*>(QString::fromLatin1(C.Item));
+    ASSERT_TRUE(Button && Item);
+    ResetLastFilter();
+    Form->UpdateMenuStates();
+    Button->trigger();
+    EXPECT_EQ(LastFilter.Sender.data(), C.AsItem ? static_cast<QObject*>(Item) : static_cast<QObject*>(Button));
+  }
 }
 
 TEST_F(DirectCommandRoad, AFilterSnapshotAskedForLateIsTheLayerAsItWas) {

@@ -1,5 +1,5 @@
 // The whole-document commands (image size, canvas, rotation, fit, shift, new background,
-// the colour modes, the flips and turns) run two ways on the same layered image: by the
+// the colour modes, the flips and turns, the Layer menu's commands on the stack) run two ways on the same layered image: by the
 // real main window through its menu item or dialog, and by RunOnDocument on a copy with
 // no window. Both give the same layers (bitmaps, masks, places, sizes), and Undo gives
 // the window's document back as it was.
@@ -14,6 +14,7 @@
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
 #include "commands/GeometryCommands.h"
+#include "commands/LayerStackCommands.h"
 #include "commands/RunOnDocument.h"
 #include "controls/ColorEditor.h"
 #include "controls/DlgEx.h"
@@ -37,23 +38,30 @@ using namespace gwtest;
 
 struct TDocFacts {
   std::vector<TLayerFacts> Layers;
+  // Each layer's kind and whether it shows ("0v", "3h" ...).
+  QStringList Kinds;
   int ColorCount = 0;
   double Resolution = 0;
   bool operator==(const TDocFacts& O) const {
-    return Layers == O.Layers && ColorCount == O.ColorCount && Resolution == O.Resolution;
+    return Layers == O.Layers && Kinds == O.Kinds && ColorCount == O.ColorCount && Resolution == O.Resolution;
   }
 };
 
 TDocFacts FactsOf(const TMyImageLayered& Img) {
   TDocFacts D;
   D.Layers = LayerFactsOf(Img);
+  for (int I = 0; I < Img.Layers()->Count(); ++I) {
+    const TLayerItem* L = Img.Layers()->GetItem(I);
+    D.Kinds << QString::number(int(L->LayerType)) + (L->Visible ? u'v' : u'h');
+  }
   D.ColorCount = Img.ColorCount;
   D.Resolution = Img.ResolutionX;
   return D;
 }
 
 void PrintTo(const TDocFacts& D, std::ostream* Os) {
-  *Os << "{colours " << D.ColorCount << ", resolution " << D.Resolution;
+  *Os << "{colours " << D.ColorCount << ", resolution " << D.Resolution << ", kinds "
+      << D.Kinds.join(u' ').toStdString();
   for (const TLayerFacts& L : D.Layers) {
     *Os << "; ";
     PrintTo(L, Os);
@@ -71,6 +79,8 @@ struct TDocCase {
   std::function<void(TMainForm*, TCommandValues&)> Drive;
   // The document's colour count (0: true colour).
   int Colours = 0;
+  // The layer current when the command runs (0: the background).
+  int Layer = 0;
 };
 
 QAction* ItemOf(TMainForm* F, const char* Name) { return F->findChild<QAction*>(QString::fromLatin1(Name)); }
@@ -213,6 +223,18 @@ std::vector<TDocCase> Cases() {
       {"ModeRGB", &ModeRGBCommand, true, true, [](TMainForm* F, TCommandValues&) { Trigger(F, "MenuModeRGB"); }},
       {"ModeRGBA", &ModeRGBACommand, false, true, [](TMainForm* F, TCommandValues&) { Trigger(F, "MenuModeRGBA"); }},
   };
+  // The Layer menu's commands on the stack, from their items: on the masked layer, the
+  // text layer or the background.
+  const auto ByItem = [](const TCommandRecord& R, bool BkgMask, int Layer) {
+    return TDocCase{R.Item, &R, BkgMask, true, [&R](TMainForm* F, TCommandValues&) { Trigger(F, R.Item); }, 0, Layer};
+  };
+  for (const TDocCase& C :
+       {ByItem(DuplicateLayerRecord, false, 1), ByItem(DeleteLayerRecord, true, 1), ByItem(TextToPixelsRecord, false, 2),
+        ByItem(TransparentBackgroundRecord, false, 1), ByItem(TransparentBackgroundRecord, true, 2),
+        ByItem(AlphaOffRecord, false, 1), ByItem(MergeDownRecord, false, 1), ByItem(MergeDownRecord, true, 1),
+        ByItem(MergeAllRecord, false, 0), ByItem(MergeAllRecord, true, 2), ByItem(HideAllLayersRecord, false, 0)})
+    L.push_back(C);
+  for (int Code = 1; Code <= 5; ++Code) L.push_back(ByItem(*LayerFlipTurnRecord(Code), false, 1));
   for (const TTurnKind Kind : {TTurnKind::tkFlipTopBottom, TTurnKind::tkFlipLeftRight, TTurnKind::tkTurnClockwise,
                                TTurnKind::tkTurnCounter, TTurnKind::tkHalfTurn})
     for (const bool All : {false, true}) {
@@ -275,10 +297,12 @@ TEST_F(DocumentCommands, TheWindowAndRunOnDocumentGiveTheSameLayersAndUndoGivesT
     SCOPED_TRACE(C.Name);
     MakeShownForm();
     OpenDocument(C.BkgMask, C.Text, C.Colours);
+    Form->Image()->SetLayerIndex(C.Layer);
     TMyImageLayered Alone;
     Alone.Assign(Form->Image());
     Alone.AssignDocumentValues(*Form->Image());
     Alone.ColorCount = Form->Image()->ColorCount;
+    Alone.SetLayerIndex(C.Layer);
     const TDocFacts Before = FactsOf(*Form->Image());
     ASSERT_EQ(FactsOf(Alone), Before);
     const int Steps = Form->ListeUndo()->Count();

@@ -5,6 +5,8 @@
 
 #include "ShellFixture.h"
 #include "document/TxtData.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "document/Undo.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
@@ -51,8 +53,13 @@ class LayerCommandsTest : public ShellTest {
   // A 40 x 30 picture with three layers above it: #1 (10 x 8 at (2, 3), with a mask that
   // is transparent on its left column), #2 (6 x 6 at (20, 10)) and #3 (4 x 4 at (5, 5)),
   // #2 current.
+  // The window starts with the English pack.
+  bool English = false;
+
   void SetUp() override {
     ShellTest::SetUp();
+    if (English)
+      FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
     F = MakeShownForm();
     auto Bkg = TestPicture(40, 30, 1);
     D = F->NouvelleImage(Bkg.get(), QStringLiteral("/p/stack.png"), TImageSourceType::srcFile, 0);
@@ -69,6 +76,17 @@ class LayerCommandsTest : public ShellTest {
   }
   TMyImageLayered* Img() { return D->Image(); }
 };
+
+// The main window's item Name chosen, its state brought up to date first.
+std::function<void(TMainForm*)> Item(const char* Name) {
+  return [Name](TMainForm* M) {
+    M->UpdateMenuStates();
+    QAction* A = M->MenuItem(Name);
+    ASSERT_NE(A, nullptr) << Name;
+    ASSERT_TRUE(A->isEnabled()) << Name;
+    A->trigger();
+  };
+}
 
 // One command of the table: what to prepare, what to run, and what the stack must look
 // like afterwards.
@@ -88,12 +106,12 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
     return true;
   };
   const TCommandCase Cases[] = {
-      {"duplicate", nullptr, MenuCalqueDupliquerClick, 5, {"#0", "#1", "#2", "#4", "#3"}, 3,
+      {"duplicate", nullptr, Item("MenuCalqueDupliquer"), 5, {"#0", "#1", "#2", "#4", "#3"}, 3,
        [](TMyImageLayered* I) {
          EXPECT_EQ(BitmapDigest(*I->Layers()->GetItem(3)->Bitmap()), BitmapDigest(*I->Layers()->GetItem(2)->Bitmap()));
        }},
-      {"delete", nullptr, MenuCalqueSupprimerClick, 3, {"#0", "#1", "#3"}, 2, nullptr},
-      {"delete the top", [](TMyImageLayered*) { SelectLayerIndex(3); }, MenuCalqueSupprimerClick, 3,
+      {"delete", nullptr, Item("MenuCalqueSupprimer"), 3, {"#0", "#1", "#3"}, 2, nullptr},
+      {"delete the top", [](TMyImageLayered*) { SelectLayerIndex(3); }, Item("MenuCalqueSupprimer"), 3,
        {"#0", "#1", "#2"}, 2, nullptr},
       {"to the top", nullptr, [](TMainForm* M) { MenuCalqueOrdreClick(M, 1); }, 4, {"#0", "#1", "#3", "#2"}, 3,
        nullptr},
@@ -102,14 +120,14 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
       {"one down", nullptr, [](TMainForm* M) { MenuCalqueOrdreClick(M, 3); }, 4, {"#0", "#2", "#1", "#3"}, 1, nullptr},
       {"to the back", [](TMyImageLayered*) { SelectLayerIndex(3); }, [](TMainForm* M) { MenuCalqueOrdreClick(M, 4); },
        4, {"#0", "#3", "#1", "#2"}, 1, nullptr},
-      {"merge with the one below", [](TMyImageLayered*) { SelectLayerIndex(2); }, MenuCalqueFusionPrevClick, 3,
+      {"merge with the one below", [](TMyImageLayered*) { SelectLayerIndex(2); }, Item("MenuCalqueFusionPrev"), 3,
        {"#0", "#1", "#3"}, 1, nullptr},
       {"merge all", [](TMyImageLayered* I) { I->Layers()->GetItem(2)->Visible = false; },
-       [](TMainForm* M) { MenuCalqueFusionAllClick(M, true); }, 1, {"#0"}, 0, nullptr},
+       Item("MenuCalqueFusionAll"), 1, {"#0"}, 0, nullptr},
       {"merge the visible ones", [](TMyImageLayered* I) { I->Layers()->GetItem(2)->Visible = false; },
-       [](TMainForm* M) { MenuCalqueFusionAllClick(M, false); }, 2, {"#0", "#2"}, 0,
+       Item("MenuCalqueFusionAllVisible"), 2, {"#0", "#2"}, 0,
        [](TMyImageLayered* I) { EXPECT_FALSE(I->Layers()->GetItem(1)->Visible); }},
-      {"hide all", nullptr, [](TMainForm* M) { MenuCalqueMasquerToutClick(M, false, QStringLiteral("Masquer")); }, 4,
+      {"hide all", nullptr, Item("MenuCalqueMasquerTout"), 4,
        {"#0", "#1", "#2", "#3"}, 0,
        [](TMyImageLayered* I) {
          EXPECT_TRUE(I->Layers()->GetItem(0)->Visible);
@@ -120,7 +138,7 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
          I->Layers()->GetItem(0)->Visible = false;
          I->Layers()->GetItem(3)->Visible = false;
        },
-       [](TMainForm* M) { MenuCalqueMasquerToutClick(M, true, QStringLiteral("Afficher")); }, 4,
+       Item("MenuCalqueAfficherTout"), 4,
        {"#0", "#1", "#2", "#3"}, 0,
        [](TMyImageLayered* I) {
          for (int k = 0; k < 4; ++k) EXPECT_TRUE(I->Layers()->GetItem(k)->Visible);
@@ -131,7 +149,7 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
       {"centre horizontally", nullptr, [](TMainForm* M) { MenuCalqueCentreClick(M, 2); }, 4, {"#0", "#1", "#2", "#3"},
        2, [](TMyImageLayered* I) { EXPECT_EQ(I->Layers()->GetItem(2)->Pos, TPoint(17, 10)); }},
       {"quarter turn", [](TMyImageLayered*) { SelectLayerIndex(1); },
-       [](TMainForm* M) { MenuCalqueTransform1Click(M, 3, QStringLiteral("Rotation 90° horaire")); }, 4,
+       Item("MenuCalque90h"), 4,
        {"#0", "#1", "#2", "#3"}, 1,
        [](TMyImageLayered* I) {
          const TLayerItem* L = I->Layers()->GetItem(1);
@@ -142,10 +160,10 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
          EXPECT_EQ(GetBitmapPixel(*L->Mask(), 3, 0), clWhite);
          EXPECT_EQ(GetBitmapPixel(*L->Mask(), 3, 1), clBlack);
        }},
-      {"alpha off", [](TMyImageLayered*) { SelectLayerIndex(1); }, MenuCalqueDelTransClick, 4,
+      {"alpha off", [](TMyImageLayered*) { SelectLayerIndex(1); }, Item("MenuCalqueDelTrans"), 4,
        {"#0", "#1", "#2", "#3"}, 1,
        [](TMyImageLayered* I) { EXPECT_EQ(GetBitmapPixel(*I->Layers()->GetItem(1)->Mask(), 0, 0), clBlack); }},
-      {"crop the transparent border", [](TMyImageLayered*) { SelectLayerIndex(1); }, MenuCalqueCropTransClick, 4,
+      {"crop the transparent border", [](TMyImageLayered*) { SelectLayerIndex(1); }, Item("MenuCalqueCropTrans"), 4,
        {"#0", "#1", "#2", "#3"}, 1,
        [](TMyImageLayered* I) {
          EXPECT_EQ(I->Layers()->GetItem(1)->Bitmap()->Width(), 9);
@@ -155,7 +173,7 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
        [](TMyImageLayered* I) { EXPECT_FALSE(I->Layers()->GetItem(2)->Visible); }},
       {"lock one", nullptr, PopCalqueVerrouClick, 4, {"#0", "#1", "#2", "#3"}, 2,
        [](TMyImageLayered* I) { EXPECT_TRUE(I->Layers()->GetItem(2)->Locked); }},
-      {"new transparent background", nullptr, MenuCalqueFondClick, 5, {"#0", "#4", "#1", "#2", "#3"}, 0,
+      {"new transparent background", nullptr, Item("MenuCalqueFond2"), 5, {"#0", "#4", "#1", "#2", "#3"}, 0,
        [](TMyImageLayered* I) { EXPECT_EQ(GetBitmapPixel(*I->Layers()->GetItem(0)->Mask(), 5, 5), clWhite); }},
   };
   for (const TCommandCase& C : Cases) {
@@ -371,11 +389,71 @@ TEST_F(LayerCommandsTest, EditAlphaOpensTheInvertedMaskAsAnImage) {
   EXPECT_EQ(GetBitmapPixel(*A->Image()->Layers()->GetItem(0)->Bitmap(), 1, 0), clWhite);
 }
 
+// The undo step of each command on the stack is titled as it always was, without a pack
+// and with the English one: by the item's caption, or by the step's own words where the
+// item reads otherwise (the automatic transparency, the merge of the visible layers).
+TEST_F(LayerCommandsTest, StackCommandsTitleTheirStepsInEitherLanguage) {
+  struct TTitleCase {
+    const char* Item;
+    int Layer;
+    const char* French;
+    const char* English;
+  };
+  const TTitleCase Cases[] = {
+      {"MenuCalqueSupprimer", 2, "Supprimer", "Delete"},
+      {"MenuCalqueFond2", 2, "Insérer un nouveau fond", "Insert a new background"},
+      {"MenuCalqueFusionAll", 2, "Fusionner tous les calques", "Merge all"},
+      {"MenuCalqueFusionAllVisible", 2, "Fusionner tous les calques", "Merge all"},
+      {"MenuCalqueFusionPrev", 2, "Fusionner avec le calque inférieur", "Merge down"},
+      {"MenuCalqueMasquerTout", 2, "Masquer tous les calques", "Hide all layers"},
+      {"MenuCalqueAfficherTout", 2, "Afficher tous les calques", "Show all layers"},
+      {"MenuCalque90h", 1, "Rotation 90° horaire", "Rotate 90° CW"},
+      {"MenuCalqueSymHoriz", 1, "Symétrie verticale", "Flip vertical"},
+      {"MenuCalqueDelTrans", 1, "Désactiver la transparence Alpha", "Delete transparency"},
+      {"MenuCalqueCropTrans", 1, "Rogner les bords transparents", "Crop transparent edges"},
+      {"MenuCalqueDupliquer", 2, "Dupliquer", "Duplicate"},
+      {"MenuCalqueCentre1", 2, "Centrer le calque", "Center layer"},
+      {"MenuCalqueRenommer", 2, "Renommer le calque", "Rename layer"},
+      {"MenuCalqueOrdre1", 1, "Déplacer calque", "Move layer"},
+  };
+  // The pack goes again at the end, whatever happens.
+  struct TFrenchAgain {
+    bool& English;
+    ~TFrenchAgain() {
+      English = false;
+      FakeParts.FindTranslation = nullptr;
+      ResetLanguageState();
+      ResetTextStore();
+      RenameAnswer = nullptr;
+    }
+  } FrenchAgain{English};
+  RenameAnswer = [](QString& Name) {
+    Name = QStringLiteral("Ciel");
+    return true;
+  };
+  for (const bool InEnglish : {false, true}) {
+    English = InEnglish;
+    for (const TTitleCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.Item) + (English ? " in English" : " in French"));
+      TearDown();
+      SetUp();
+      ASSERT_EQ(LanguageLoaded, English);
+      // Some layers hidden, for the merge of the visible ones.
+      Img()->Layers()->GetItem(3)->Visible = false;
+      SelectLayerIndex(C.Layer);
+      const int Steps = D->ListeUndo().Count();
+      Item(C.Item)(F);
+      ASSERT_EQ(D->ListeUndo().Count(), Steps + 1);
+      EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QString::fromUtf8(English ? C.English : C.French));
+    }
+  }
+}
+
 TEST_F(LayerCommandsTest, CropWithoutTransparentBorderOnlyTellsSo) {
   CatchMessageBoxes();
   SelectLayerIndex(2);  // no mask at all: nothing to crop
   const int Steps = D->ListeUndo().Count();
-  MenuCalqueCropTransClick(F);
+  Item("MenuCalqueCropTrans")(F);
   EXPECT_EQ(Messages, QStringList({QStringLiteral("Détection des bords impossible !")}));
   EXPECT_EQ(D->ListeUndo().Count(), Steps);
 }

@@ -17,6 +17,7 @@
 #include "controls/DlgEx.h"
 #include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
+#include "document/TxtData.h"
 #include "document/Undo.h"
 #include "platform/Arith.h"
 #include "shell/CommandOpening.h"
@@ -57,8 +58,10 @@ std::string Differences(const TOutcome& A, const TOutcome& B) {
 }
 
 // What the image holds: a background with a masked layer over it, current, or the
-// background alone; a selection is shown over both.
-enum class TSetup { MaskedLayer, Background };
+// background alone; for the commands on the stack that neither offers, a hidden masked
+// layer under a current one with a drop shadow, or a current text layer. A selection is
+// shown over each.
+enum class TSetup { MaskedLayer, Background, ShadowOverHidden, TextLayer };
 
 class MenuRecords : public DialogShellTest {
  protected:
@@ -73,6 +76,25 @@ class MenuRecords : public DialogShellTest {
       auto Mask = MakeBitmap(30, 20, [](int x, int) { return x < 15 ? clBlack : TColor(RGB(128, 128, 128)); });
       Form->Image()->AddLayer(Pic.get(), Mask.get(), TPoint(5, 5), 100, QStringLiteral("#1"));
       Form->Image()->SetLayerIndex(1);
+    } else if (Setup == TSetup::ShadowOverHidden) {
+      auto Pic = TestPicture(30, 20, 6);
+      auto Mask = MakeBitmap(30, 20, [](int x, int) { return x < 15 ? clBlack : TColor(RGB(128, 128, 128)); });
+      Form->Image()->AddLayer(Pic.get(), Mask.get(), TPoint(5, 5), 100, QStringLiteral("#1"));
+      Form->Image()->Layers()->GetItem(1)->Visible = false;
+      auto Shadowed = TestPicture(12, 10, 8);
+      Form->Image()->AddLayer(Shadowed.get(), nullptr, TPoint(9, 7), 100, QStringLiteral("#2"));
+      Form->Image()->Layers()->GetItem(2)->ShadowInfos.DrawShadow = true;
+      Form->Image()->SetLayerIndex(2);
+    } else if (Setup == TSetup::TextLayer) {
+      auto* T = new TTextData;
+      T->Initialized = true;
+      T->TextFont = QStringLiteral("DejaVu Sans");
+      T->TextSize = 12;
+      T->TextColor = clRed;
+      T->Lines = QStringList{QStringLiteral("Ab")};
+      const int Index = Form->Image()->AddLayerData(T, QStringLiteral("#1"));
+      RenderTextLayer(Form->Image()->Layers()->GetItem(Index));
+      Form->Image()->SetLayerIndex(Index);
     }
     TNewImgForm* D = Form->EnfantActif();
     D->Sel->SetBmpSelRect(TRect(8, 8, 20, 20));
@@ -151,7 +173,7 @@ TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
     if (!R) continue;
     SCOPED_TRACE(R->Item);
     bool Acted = false;
-    for (const TSetup Setup : {TSetup::MaskedLayer, TSetup::Background}) {
+    for (const TSetup Setup : {TSetup::MaskedLayer, TSetup::Background, TSetup::ShadowOverHidden, TSetup::TextLayer}) {
       MakePicture(Setup);
       Menu->aboutToShow();
       if (!A->isEnabled()) continue;

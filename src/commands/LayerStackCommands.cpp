@@ -1,0 +1,191 @@
+#include "commands/LayerStackCommands.h"
+
+#include <functional>
+#include <utility>
+
+#include "document/LayerStack.h"
+#include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "document/TxtData.h"
+#include "document/Undo.h"
+#include "pixel/ImgUtils24.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+TLayerItem* Current(const TDocumentPass& P) { return P.Image ? P.Image->CurrentLayer() : nullptr; }
+TLayerList* Layers(const TDocumentPass& P) { return P.Image ? P.Image->Layers() : nullptr; }
+bool OnBackground(const TDocumentPass& P) { return P.Image && P.Image->LayerIndex() == 0; }
+bool LockedOrHidden(const TLayerItem* L) { return L->Locked || !L->Visible; }
+
+void FillSolid(TBitmap* B, TColor Color) {
+  B->Canvas()->Brush.Color = Color;
+  B->Canvas()->Brush.Style = TBrushStyle::bsSolid;
+  B->Canvas()->FillRect(TRect(0, 0, B->Width(), B->Height()));
+}
+
+// What is left of the current layer's mask once its transparent border goes: empty when
+// the mask has no such border (or no opaque part).
+TRect OpaqueRect(const TDocumentPass& P) {
+  TLayerItem* L = Current(P);
+  TBitmap* Mask = L ? L->Mask() : nullptr;
+  if (!Mask || Mask->Empty()) return {};
+  const TRect R = GetAutoCropRect(Mask, 0, clWhite);
+  return R == TRect(0, 0, Mask->Width(), Mask->Height()) ? TRect() : R;
+}
+
+// A command of the Layer menu itself on the whole document.
+TCommandRecord LayerCommand(const char* Item, TCaption Caption, TModifInfo Kind, TDocumentRoutine Routine,
+                            std::function<bool(const TDocumentPass&)> Ready, const char* Parent = "MenuCalque") {
+  TCommandRecord R{Item, std::move(Caption), Kind};
+  R.Parent = Parent;
+  R.MaskKind = -1;
+  R.DocumentRoutine = std::move(Routine);
+  R.DocumentReady = std::move(Ready);
+  return R;
+}
+
+// Merging every layer, or the visible ones, into the background: the step keeps the
+// layers it merges and whether the background was shown.
+TCommandRecord MergeAll(const char* Item, bool All) {
+  TCommandRecord R = LayerCommand(
+      Item, {"GetTrMnuMergeAll", "Fusionner tous les calques"}, TModifInfo::miMergeAll,
+      [All](const TDocumentPass& P) {
+        if (auto* Step = dynamic_cast<TUndoMergeAll*>(P.Step())) {
+          Step->SetIsBkgVisible(Layers(P)->GetItem(0)->Visible);
+          Step->SaveLayers(All);
+        }
+        P.Image->MergeLayersWithBkg(!All);
+      },
+      [](const TDocumentPass& P) { return Layers(P) && Layers(P)->Count() >= 2; });
+  // The visible ones' step is titled as the merge of all.
+  R.Title = TCommandTitle::ctCaption;
+  return R;
+}
+
+TCommandRecord ShowHideAll(const char* Item, TCaption Caption, bool Show) {
+  return LayerCommand(
+      Item, std::move(Caption), TModifInfo::miShowHideAll,
+      [Show](const TDocumentPass& P) {
+        if (auto* Step = dynamic_cast<TUndoShowHideAll*>(P.Step())) Step->SaveLayersInfos();
+        TLayerList* Ls = Layers(P);
+        for (int I = Show ? 0 : 1; I < Ls->Count(); ++I) Ls->GetItem(I)->Visible = Show;
+      },
+      [](const TDocumentPass& P) { return Layers(P) && Layers(P)->Count() >= 2; });
+}
+
+TCommandRecord FlipTurn(const char* Item, TCaption Caption, int Code) {
+  return LayerCommand(
+      Item, std::move(Caption), TModifInfo::miLayerAll,
+      [Code](const TDocumentPass& P) {
+        TLayerItem* L = Current(P);
+        FlipRotateBitmap(L->Bitmap(), Code);
+        FlipRotateBitmap(L->Mask(), Code);
+      },
+      [](const TDocumentPass& P) { return Current(P) != nullptr; }, "MenuCalqueTransform");
+}
+
+}  // namespace
+
+const TCommandRecord DuplicateLayerRecord = LayerCommand(
+    "MenuCalqueDupliquer", {"GetTrMnuDuplicate", "Dupliquer"}, TModifInfo::miCreateLayer,
+    [](const TDocumentPass& P) { P.Image->InsertDuplicateLayer(P.Image->LayerIndex(), NextLayerName(P.Image)); },
+    [](const TDocumentPass& P) { return Current(P) != nullptr; });
+
+const TCommandRecord DeleteLayerRecord = LayerCommand(
+    "MenuCalqueSupprimer", {"GetTrBtnDel", "Supprimer"}, TModifInfo::miDeleteLayer,
+    [](const TDocumentPass& P) { P.Image->DeleteLayer(P.Image->LayerIndex()); },
+    [](const TDocumentPass& P) { return Current(P) && !OnBackground(P) && !Current(P)->Locked; });
+
+const TCommandRecord TextToPixelsRecord = LayerCommand(
+    "MenuCalqueTxtToCalque", {"GetTrMnuTextToLayer", "Convertir le texte en calque image"}, TModifInfo::miConvertText,
+    [](const TDocumentPass& P) { Current(P)->LayerType = TLayerType::ltBitmap; },
+    [](const TDocumentPass& P) {
+      const TLayerItem* L = Current(P);
+      return L && L->LayerType == TLayerType::ltData && dynamic_cast<const TTextData*>(L->Data());
+    });
+
+const TCommandRecord TransparentBackgroundRecord = [] {
+  TCommandRecord R = LayerCommand(
+      "MenuCalqueFond2", {"GetTrMnuInsertBkg", "Insérer un nouveau fond"}, TModifInfo::miInsertBkg,
+      [](const TDocumentPass& P) {
+        const TBitmap* Bkg = P.Background();
+        TBitmap White(Bkg->Width(), Bkg->Height());
+        FillSolid(&White, clWhite);
+        InsertBackgroundLayer(P.Image, &White, true);
+        P.Outcome->TransparentBackground = true;
+      },
+      [](const TDocumentPass& P) { return P.Background() != nullptr; }, "MenuCalqueFond");
+  // Its item reads "automatic transparency"; the step says what it did.
+  R.Title = TCommandTitle::ctCaption;
+  return R;
+}();
+
+const TCommandRecord CropTransparentRecord = [] {
+  TCommandRecord R = LayerCommand(
+      "MenuCalqueCropTrans", {"GetTrMnuCropTransp", "Rogner les bords transparents"}, TModifInfo::miLayerAll,
+      [](const TDocumentPass& P) { Current(P)->AutoCropTransparency(); },
+      [](const TDocumentPass& P) { return !OpaqueRect(P).IsEmpty(); }, "MenuCalqueTransp");
+  R.Refusal = {"GetTrDlgMain3", "Détection des bords impossible !"};
+  return R;
+}();
+
+const TCommandRecord AlphaOffRecord = LayerCommand(
+    "MenuCalqueDelTrans", {"GetTrMnuLayerDelTransp", "Désactiver la transparence Alpha"}, TModifInfo::miLayerMask,
+    [](const TDocumentPass& P) {
+      TLayerItem* L = Current(P);
+      if (!L->Mask()) L->CheckCreateMask(false);
+      TBitmap* Mask = L->Mask();
+      Mask->SetSize(L->Bitmap()->Width(), L->Bitmap()->Height());
+      FillSolid(Mask, clBlack);
+    },
+    [](const TDocumentPass& P) { return Current(P) && Current(P)->Bitmap(); }, "MenuCalqueTransp");
+
+const TCommandRecord MergeShadowRecord = LayerCommand(
+    "MenuCalqueFusionOmbre", {"GetTrMnuMergeShadow", "Fusionner l'ombre"}, TModifInfo::miLayerAll,
+    [](const TDocumentPass& P) { P.Image->MergeShadow(Current(P)); },
+    [](const TDocumentPass& P) { return Current(P) && Current(P)->ShadowInfos.DrawShadow; });
+
+const TCommandRecord MergeDownRecord = LayerCommand(
+    "MenuCalqueFusionPrev", {"GetTrMnuMergePrevious", "Fusionner avec le calque inférieur"},
+    TModifInfo::miMergeLayers, [](const TDocumentPass& P) { P.Image->MergeWithPrevious(false); },
+    [](const TDocumentPass& P) {
+      const TLayerItem* L = Current(P);
+      if (!L || OnBackground(P) || LockedOrHidden(L)) return false;
+      const TLayerItem* Below = Layers(P)->GetItem(P.Image->LayerIndex() - 1);
+      return Below && Below->LayerType == TLayerType::ltBitmap && !LockedOrHidden(Below);
+    });
+
+const TCommandRecord MergeAllRecord = MergeAll("MenuCalqueFusionAll", true);
+const TCommandRecord MergeVisibleRecord = MergeAll("MenuCalqueFusionAllVisible", false);
+
+const TCommandRecord HideAllLayersRecord =
+    ShowHideAll("MenuCalqueMasquerTout", {"GetTrMnuLayerHideAll", "Masquer tous les calques"}, false);
+const TCommandRecord ShowAllLayersRecord =
+    ShowHideAll("MenuCalqueAfficherTout", {"GetTrMnuLayerShowAll", "Afficher tous les calques"}, true);
+
+namespace {
+const TCommandRecord FlipTurnRecords[] = {
+    FlipTurn("MenuCalqueSymHoriz", {"GetTrMnuSymVert", "Symétrie verticale"}, 0),
+    FlipTurn("MenuCalqueSymVert", {"GetTrMnuSymHorz", "Symétrie horizontale"}, 1),
+    FlipTurn("MenuCalque90h", {"GetTrMnuRotate90cw", "Rotation 90° horaire"}, 2),
+    FlipTurn("MenuCalque90a", {"GetTrMnuRotate90ccw", "Rotation 90° antihoraire"}, 3),
+    FlipTurn("MenuCalque180", {"GetTrMnuRotate180", "Rotation 180°"}, 4),
+};
+}  // namespace
+
+const TCommandRecord* LayerFlipTurnRecord(int Code) {
+  return Code >= 1 && Code <= 5 ? &FlipTurnRecords[Code - 1] : nullptr;
+}
+
+const std::vector<const TCommandRecord*>& LayerStackCommands() {
+  static const std::vector<const TCommandRecord*> List = [] {
+    std::vector<const TCommandRecord*> L = {&DuplicateLayerRecord, &DeleteLayerRecord,   &TextToPixelsRecord, &TransparentBackgroundRecord,
+                                            &CropTransparentRecord, &AlphaOffRecord,   &MergeShadowRecord,
+                                            &MergeDownRecord,     &MergeAllRecord,     &MergeVisibleRecord,
+                                            &HideAllLayersRecord, &ShowAllLayersRecord};
+    for (const TCommandRecord& R : FlipTurnRecords) L.push_back(&R);
+    return L;
+  }();
+  return List;
+}
