@@ -23,6 +23,7 @@
 #include "controls/Folders.h"
 #include "controls/SpecialEdit.h"
 #include "controls/UtilsDPI.h"
+#include "dialogs/geometry/CadreExt.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
@@ -67,22 +68,12 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TSizeForm(CanvasSizeCommand, Par
   ColorEdit->setGeometry(Right + 50, 202, 120, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
-  CBMotif->setGeometry(Right, 234, 170, 20);
-  EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
-  EdiMotif->SetMinimizeText(true);
-  EdiMotif->SetShowButton(false);
-  EdiMotif->setGeometry(Right, 258, 144, 22);
-  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
-  SBMotif = MotifButton;
-  SetOpenFileButton(MotifButton, EdiMotif);
+  MakePatternBox(this, Right, 234, 170, 144, false, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
+                 [this] { SBMotifClick(); });
 
   MakeOkCancel(300);
 
   ConnectSizes();
-  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
-  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
-  connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
   InitUnit();
@@ -163,27 +154,11 @@ void TRecadrerForm::TBClick(QToolButton* Button) {
   }
 }
 
-void TRecadrerForm::UpdatePatternControls() {
-  const bool On = CBMotif->isEnabled() && CBMotif->isChecked();
-  EdiMotif->setEnabled(On);
-  SBMotif->setEnabled(On);
-}
+void TRecadrerForm::UpdatePatternControls() { PatternBoxEnable(CBMotif, EdiMotif, SBMotif); }
 
-void TRecadrerForm::CBMotifClick() {
-  if (CBMotif->isChecked() && EdiMotif->Text().isEmpty()) {
-    SBMotifClick();
-    if (EdiMotif->Text().isEmpty()) {
-      const QSignalBlocker Block(CBMotif);
-      CBMotif->setChecked(false);
-    }
-  }
-  UpdatePatternControls();
-}
+void TRecadrerForm::CBMotifClick() { PatternBoxClick(CBMotif, EdiMotif, SBMotif, this); }
 
-void TRecadrerForm::SBMotifClick() {
-  const QString Name = GeomDialogHooks.OpenPatternDialog ? GeomDialogHooks.OpenPatternDialog(this) : QString();
-  if (!Name.isEmpty()) EdiMotif->SetText(Name);
-}
+void TRecadrerForm::SBMotifClick() { PatternBoxChoose(EdiMotif, this); }
 
 void TRecadrerForm::BOkClick() {
   if (EdiL->text().isEmpty() || EdiH->text().isEmpty()) {
