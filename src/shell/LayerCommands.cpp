@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <iterator>
 
 #include "commands/CommandRunner.h"
 #include "controls/MyMsgDlg.h"
@@ -20,6 +21,7 @@
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
+#include "shell/Popups.h"
 #include "document/SelectionMask.h"
 #include "shell/ShellParts.h"
 #include "shell/TransformParams.h"
@@ -442,12 +444,8 @@ void MenuCalqueOrdreState(QMenu* Menu) {
 
 namespace {
 
-// A popup item and the Layer menu item whose command it runs (nullptr: its own).
-struct TPopItem {
-  const char* Name;
-  const char* Caption;
-  const char* Twin;
-};
+// The layer popup's items and the Layer menu items whose commands they run (nullptr:
+// its own).
 const TPopItem PopCalqueItems[] = {
     {"PopCalqueVisible", "Visible", nullptr},
     {"PopCalqueVerrou", "Verrou", nullptr},
@@ -473,26 +471,6 @@ const char* const OrderItems[][2] = {{"PopCalqueOrdre1", "Mettre en premier plan
                                      {"PopCalqueOrdre2", "Monter"},
                                      {"PopCalqueOrdre3", "Descendre"},
                                      {"PopCalqueOrdre4", "Mettre en arrière plan"}};
-
-QAction* Twin(TMainForm* F, const char* Name) {
-  if (!Name) return nullptr;
-  if (auto* A = F->findChild<QAction*>(QString::fromLatin1(Name))) return A;
-  if (auto* M = F->findChild<QMenu*>(QString::fromLatin1(Name))) return M->menuAction();
-  return nullptr;
-}
-
-// Runs a main-menu item for a popup's item: the main item's state is brought up to date
-// first (it was last set when the main menu opened, and the popup's own rule let the
-// click through).
-void RunTwin(TMainForm* F, const char* Name) {
-  QAction* W = Twin(F, Name);
-  if (!W) return;
-  F->UpdateMenuStates();
-  W->trigger();
-}
-
-// The main window runs a command for the item Name.
-bool CommandBoundOn(TMainForm* F, const char* Name) { return F->CommandBound(Name); }
 
 void SetPop(QMenu* Popup, const char* Name, bool Enabled) {
   if (auto* A = Popup->findChild<QAction*>(QString::fromLatin1(Name))) A->setEnabled(Enabled);
@@ -534,39 +512,22 @@ void PopCalquePopup(TMainForm* F, QMenu* Popup) {
   SetPop(Popup, "PopEditionCollageAlpha", !Lk && !N && A && ::CollagePossible(true));
   if (auto* Ordre = Popup->findChild<QMenu*>(QStringLiteral("PopCalqueOrdre")))
     Ordre->menuAction()->setEnabled(List()->Count() >= 3 && !B);
-  // An item whose command the program does not have stays off.
-  for (const TPopItem& I : PopCalqueItems) {
-    if (!I.Twin) continue;
-    QAction* W = Twin(F, I.Twin);
-    if (!W || !CommandBoundOn(F, I.Twin)) SetPop(Popup, I.Name, false);
-  }
+  DisableUnbound(F, Popup, PopCalqueItems, std::size(PopCalqueItems));
 }
 
 QMenu* CreateLayerPopup(TMainForm* F) {
-  auto* Pop = new QMenu(F);
-  Pop->setObjectName(QStringLiteral("PopCalque"));
-  for (const TPopItem& I : PopCalqueItems) {
-    if (!*I.Name) {
-      Pop->addSeparator();
-      continue;
-    }
-    QAction* A = Pop->addAction(QString::fromUtf8(I.Caption));
-    A->setObjectName(QString::fromLatin1(I.Name));
-    if (!I.Twin) {
-      A->setCheckable(true);
-      const bool Visible = QByteArray(I.Name) == "PopCalqueVisible";
-      QObject::connect(A, &QAction::triggered, F, [F, Visible] {
-        if (Visible)
-          PopCalqueVisibleClick(F);
-        else
-          PopCalqueVerrouClick(F);
-      });
-    } else {
-      const char* TwinName = I.Twin;
-      QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
-        RunTwin(F, TwinName);
-      });
-    }
+  QMenu* Pop = MakePopup(F, "PopCalque", PopCalqueItems, std::size(PopCalqueItems));
+  // Visible and locked are ticks of the layer's own.
+  for (const bool Visible : {true, false}) {
+    QAction* A =
+        Pop->findChild<QAction*>(Visible ? QStringLiteral("PopCalqueVisible") : QStringLiteral("PopCalqueVerrou"));
+    A->setCheckable(true);
+    QObject::connect(A, &QAction::triggered, F, [F, Visible] {
+      if (Visible)
+        PopCalqueVisibleClick(F);
+      else
+        PopCalqueVerrouClick(F);
+    });
   }
   QMenu* Ordre = Pop->addMenu(QStringLiteral("Ordre"));
   Ordre->setObjectName(QStringLiteral("PopCalqueOrdre"));

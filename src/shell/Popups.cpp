@@ -21,14 +21,6 @@
 
 namespace {
 
-// A popup item: its name, caption, and the main menu item whose command it runs
-// (nullptr: a command of its own, connected apart).
-struct TPopItem {
-  const char* Name;
-  const char* Caption;
-  const char* Twin;
-};
-
 const TPopItem PopFormItems[] = {
     {"PopFormNouveau", "Nouveau...", "MenuFichierNouveau"},
     {"PopFormOuvrir", "Ouvrir...", "MenuFichierOuvrir"},
@@ -123,22 +115,6 @@ void SetItem(QMenu* Popup, const char* Name, bool Enabled) {
   if (QAction* A = Item(Popup, Name)) A->setEnabled(Enabled);
 }
 
-// An item whose command the program lacks stays off.
-void DisableUnbound(TMainForm* F, QMenu* Popup, const TPopItem* Items, size_t Count) {
-  for (size_t I = 0; I < Count; ++I)
-    if (Items[I].Twin && (!Twin(F, Items[I].Twin) || !F->CommandBound(Items[I].Twin)))
-      SetItem(Popup, Items[I].Name, false);
-}
-
-void AddPopItems(TMainForm* F, QMenu* Pop, const TPopItem* Items, size_t Count);
-
-QMenu* MakePopup(TMainForm* F, const char* Name, const TPopItem* Items, size_t Count) {
-  auto* Pop = new QMenu(F);
-  Pop->setObjectName(QString::fromLatin1(Name));
-  AddPopItems(F, Pop, Items, Count);
-  return Pop;
-}
-
 void AddPopItems(TMainForm* F, QMenu* Pop, const TPopItem* Items, size_t Count) {
   for (size_t I = 0; I < Count; ++I) {
     if (!*Items[I].Name) {
@@ -204,6 +180,19 @@ QString WithoutShortcut(const QString& Hint) {
 }
 
 }  // namespace
+
+void DisableUnbound(TMainForm* F, QMenu* Popup, const TPopItem* Items, size_t Count) {
+  for (size_t I = 0; I < Count; ++I)
+    if (Items[I].Twin && (!Twin(F, Items[I].Twin) || !F->CommandBound(Items[I].Twin)))
+      SetItem(Popup, Items[I].Name, false);
+}
+
+QMenu* MakePopup(TMainForm* F, const char* Name, const TPopItem* Items, size_t Count) {
+  auto* Pop = new QMenu(F);
+  Pop->setObjectName(QString::fromLatin1(Name));
+  AddPopItems(F, Pop, Items, Count);
+  return Pop;
+}
 
 void PopFormPopup(TMainForm* F, QMenu* Popup) {
   SetItem(Popup, "PopFormNouveau", F->ItemEnabledByRule("MenuFichierNouveau"));

@@ -5,8 +5,24 @@
 // lock applied while the user drags on the image (EnableHint).
 #pragma once
 
+#include <cstddef>
+
 class QMenu;
 class TMainForm;
+
+// A popup item: its name, caption, and the main menu item whose command it runs
+// (nullptr: a command of its own, connected apart). An empty name is a separator.
+struct TPopItem {
+  const char* Name;
+  const char* Caption;
+  const char* Twin;
+};
+
+// A popup of F named Name holding Items; an item with a twin runs the main menu item,
+// brought up to date first.
+QMenu* MakePopup(TMainForm* F, const char* Name, const TPopItem* Items, size_t Count);
+// An item whose command the program lacks stays off.
+void DisableUnbound(TMainForm* F, QMenu* Popup, const TPopItem* Items, size_t Count);
 
 // Makes the three popups on F (found afterwards by their objectName) and hands PopForm
 // to the work space.

@@ -3,26 +3,17 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSlider>
 #include <cmath>
 
-#include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
 #include "controls/SmpPanel.h"
 #include "pixel/ColorUtils.h"
 
-TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
+TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TLiveRecordForm(ChgCouleur2Record, Parent) {
   setObjectName(QStringLiteral("ChgCouleur2Form"));
   setWindowTitle(DialogTitle(ChgCouleur2Record));
   setFixedSize(Rescale(430), Rescale(217));
-  const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
-    auto* L = new QLabel(Text, this);
-    L->setObjectName(QLatin1String(Name));
-    L->move(Rescale(X), Rescale(Y));
-    L->adjustSize();
-    return L;
-  };
   const auto MakeBar = [this](const char* Name, int X, int Y, int W, int Max, int Page, int Pos) {
     auto* T = new QSlider(Qt::Horizontal, this);
     T->setObjectName(QLatin1String(Name));
@@ -57,20 +48,10 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   LblN->setAlignment(Qt::AlignHCenter);
   TBN = MakeBar("TBN", 47, 110, 373, 359, 10, 0);
   TBN->setTickPosition(QSlider::TicksAbove);
-  CBPreview = new QCheckBox(QStringLiteral("Aperçu direct"), this);
-  CBPreview->setObjectName(QStringLiteral("CBPreview"));
-  CBPreview->move(Rescale(16), Rescale(152));
-  CBPreview->adjustSize();
-  const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
-    auto* B = new QPushButton(Text, this);
-    B->setObjectName(QLatin1String(Name));
-    B->setAutoDefault(false);
-    B->setGeometry(Rescale(X), Rescale(178), Rescale(75), Rescale(25));
-    return B;
-  };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 256);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 339);
+  MakePreviewBox(16, 152);
+  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 178, 75);
+  BOk = MakeButton("BOk", QStringLiteral("Ok"), 256, 178, 75);
+  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 339, 178, 75);
   BOk->setDefault(true);
   const QList<QWidget*> Chain{ColorEdit1, TBN2, TBN, CBPreview, BApercu, BOk, BAnnuler};
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
@@ -85,30 +66,11 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(TBN2, &QSlider::valueChanged, this, [this] { TBN2Change(); });
   connect(ImgDegrade, &TFilterImage::MouseDown, this, [this](int X, int) { ImgDegradeMouseDown(X); });
-  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
-  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  ConnectButtons();
   PrepareTrackBar(TBN);
   PrepareTrackBar(TBN2);
   TBN2Change();
-  OkButton = BOk;
-  CancelButton = BAnnuler;
   DialogMode = TMainDialogMode::dmPipette;
-}
-
-QString TChgCouleur2Form::MenuTitleText() const { return DialogTitle(ChgCouleur2Record); }
-
-void TChgCouleur2Form::showEvent(QShowEvent* Event) {
-  FLive.Show(Event);
-  TPipetteForm::showEvent(Event);
-}
-
-void TChgCouleur2Form::InitDialog() {
-  FLive.Init();
-}
-
-void TChgCouleur2Form::hideEvent(QHideEvent* Event) {
-  TPipetteForm::hideEvent(Event);
-  FLive.Hide(Event, DialogOk);
 }
 
 void TChgCouleur2Form::ChangerCouleur(TColor Couleur) { ColorEdit1->SetColor(Couleur); }
@@ -132,21 +94,9 @@ void TChgCouleur2Form::ImgDegradeMouseDown(int X) {
 
 void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
-TCommandValues TChgCouleur2Form::RecordValues() const { return FBinder.Values(); }
-
 void TChgCouleur2Form::BApercuClick() { RunPreviewPass(Context(), FLive.State, ChgCouleur2Record, RecordValues()); }
 
-void TChgCouleur2Form::BOkClick() {
-  CloseOk();
-  if (FLive.State.Changed) BApercuClick();
-  // Repeat needs no window: the record runs again with the values of this OK.
-  const QString Title = MenuTitleText();
-  const TCommandValues Values = RecordValues();
-  TCommandRunner().Finish(ChgCouleur2Record, Values, this, Title,
-                          TFilterNForm::RecordRepeat(ChgCouleur2Record, Values, Title));
-}
-
-void TChgCouleur2Form::RepeatFilter() { TFilterNForm::RecordRepeat(ChgCouleur2Record, RecordValues(), MenuTitleText())(this); }
+void TChgCouleur2Form::BOkClick() { FinishOk(); }
 
 const std::vector<TCommandDialog>& ChgCoul2Dialogs() {
   static const std::vector<TCommandDialog> List = {

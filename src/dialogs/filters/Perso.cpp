@@ -3,10 +3,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <cmath>
 
-#include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
@@ -20,17 +18,10 @@ constexpr int kOffset = 26;
 
 }  // namespace
 
-TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
+TPersoForm::TPersoForm(QWidget* Parent) : TLiveRecordForm(PersoRecord, Parent) {
   setObjectName(QStringLiteral("PersoForm"));
   setWindowTitle(DialogTitle(PersoRecord));
   setFixedSize(Rescale(342), Rescale(305));
-  const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
-    auto* L = new QLabel(Text, this);
-    L->setObjectName(QLatin1String(Name));
-    L->move(Rescale(X), Rescale(Y));
-    L->adjustSize();
-    return L;
-  };
   const auto MakeSpin = [this](int Index, int X, int Y) {
     auto* E = new TSpinEdit2(this);
     E->setObjectName(QStringLiteral("SE%1").arg(Index, 2, 10, QLatin1Char('0')));
@@ -63,18 +54,8 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
     SE[size_t(I)]->setPalette(P);
   }
 
-  const auto MakeButton = [this](const char* Name, const QString& Text, int X, int Y, int W) {
-    auto* B = new QPushButton(Text, this);
-    B->setObjectName(QLatin1String(Name));
-    B->setAutoDefault(false);
-    B->setGeometry(Rescale(X), Rescale(Y), Rescale(W), Rescale(25));
-    return B;
-  };
   BReset = MakeButton("BReset", QStringLiteral("Réinitialiser"), 16, 199, 88);
-  CBPreview = new QCheckBox(QStringLiteral("Aperçu direct"), this);
-  CBPreview->setObjectName(QStringLiteral("CBPreview"));
-  CBPreview->move(Rescale(16), Rescale(238));
-  CBPreview->adjustSize();
+  MakePreviewBox(16, 238);
   BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 264, 75);
   BOk = MakeButton("BOk", QStringLiteral("Ok"), 168, 264, 75);
   BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 253, 264, 75);
@@ -83,37 +64,14 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Chain << CBPreview << BApercu << BOk << BAnnuler << BReset;
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
 
-  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
-  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  ConnectButtons();
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
-  OkButton = BOk;
-  CancelButton = BAnnuler;
   DialogMode = TMainDialogMode::dmDialog;
 }
 
-TPersoForm::~TPersoForm() = default;
-
-QString TPersoForm::MenuTitleText() const { return DialogTitle(PersoRecord); }
-
 std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const { return CustomKernelOf(RecordValues()); }
 
-void TPersoForm::showEvent(QShowEvent* Event) {
-  FLive.Show(Event);
-  TMainDialogForm::showEvent(Event);
-}
-
-void TPersoForm::InitDialog() {
-  FLive.Init();
-}
-
-void TPersoForm::hideEvent(QHideEvent* Event) {
-  TMainDialogForm::hideEvent(Event);
-  FLive.Hide(Event, DialogOk);
-}
-
 void TPersoForm::SEChanged() { FLive.Changed(); }
-
-TCommandValues TPersoForm::RecordValues() const { return FBinder.Values(); }
 
 void TPersoForm::BApercuClick() {
   if (FLive.State.Preview && !FLive.State.Changed) return;
@@ -149,15 +107,8 @@ void TPersoForm::BOkClick() {
     close();
     return;
   }
-  CloseOk();
-  if (FLive.State.Changed) BApercuClick();
-  // Repeat needs no window: the record runs again with the values of this OK.
-  const QString Title = MenuTitleText();
-  const TCommandValues Values = RecordValues();
-  TCommandRunner().Finish(PersoRecord, Values, this, Title, TFilterNForm::RecordRepeat(PersoRecord, Values, Title));
+  FinishOk();
 }
-
-void TPersoForm::RepeatFilter() { TFilterNForm::RecordRepeat(PersoRecord, RecordValues(), MenuTitleText())(this); }
 
 const std::vector<TCommandDialog>& PersoDialogs() {
   static const std::vector<TCommandDialog> List = {

@@ -12,52 +12,32 @@
 #include "commands/CustomKernelCommands.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
-#include "dialogs/filters/FiltreN.h"
+#include "dialogs/filters/LiveRecordForm.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class TFilterMatrix;
 class TSpinEdit2;
 
-class TPersoForm : public TMainDialogForm {
+class TPersoForm : public TLiveRecordForm<TMainDialogForm> {
   Q_OBJECT
  public:
   explicit TPersoForm(QWidget* Parent = nullptr);
-  ~TPersoForm() override;
 
   QLabel *Label1, *Label2, *Label3;
   // SE00 .. SE24 the kernel row by row, SE25 the divisor, SE26 the offset.
   std::array<TSpinEdit2*, 27> SE{};
   QPushButton* BReset;
-  QCheckBox* CBPreview;
-  QPushButton *BApercu, *BOk, *BAnnuler;
 
-  void BApercuClick();
-  void BOkClick();
+  void BApercuClick() override;
+  void BOkClick() override;
   void BResetClick();
-  // The record with the dialog's values as a new undo step on the active image.
-  void RepeatFilter();
-  // The values of PersoRecord that the dialog holds.
-  TCommandValues RecordValues() const;
 
-  bool IsPreview() const { return FLive.State.Preview; }
-  bool IsChanged() const { return FLive.State.Changed; }
   // The kernel of the current values (divisor 0 counts as 1).
   std::unique_ptr<TFilterMatrix> BuildMatrix() const;
 
- protected:
-  void InitDialog() override;
-  void showEvent(QShowEvent* Event) override;
-  void hideEvent(QHideEvent* Event) override;
-
  private:
-  TLivePreview FLive;
-  // The values of the record as the fields show them.
-  TParamBinder FBinder{PersoRecord};
-
   void SEChanged();
-  QString MenuTitleText() const;
 };
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:

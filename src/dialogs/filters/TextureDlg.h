@@ -14,54 +14,35 @@
 #include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
-#include "dialogs/filters/FiltreN.h"
-#include "dialogs/filters/PictureSlot.h"
+#include "dialogs/filters/PictureSlotForm.h"
 
-class QCheckBox;
-class QGroupBox;
 class QLabel;
-class QPushButton;
 class QSlider;
-class QToolButton;
-class TFilterImage;
-class TSpecialEdit;
 
-class TTextureForm : public TMainDialogForm {
+class TTextureForm : public TPictureSlotForm<TMainDialogForm> {
   Q_OBJECT
  public:
   explicit TTextureForm(QWidget* Parent = nullptr);
-  ~TTextureForm() override;
 
-  QGroupBox *GroupMasque, *GroupParams;
   TSpecialEdit* EdiTexture;
   QToolButton* BtnParcourir;
-  TFilterImage* ImgMasque;
-  QToolButton *BtnNegatif, *BtnRotation;
   QLabel* LblOpacite;
   QSlider* TBOpacite;
   QLabel* LblEchelle;
   QSlider* TBEchelle;
   QLabel* LblRelief;
   QSlider* TBRelief;
-  QCheckBox* CBPreview;
-  QPushButton *BApercu, *BOk, *BAnnuler;
 
-  const TPictureSlot& Texture() const { return FTexture; }
+  const TPictureSlot& Texture() const { return FSlot; }
   // The image explorer's hand-over (see TVCForm::ExploreMasque).
-  void ExploreTexture(const QString& FileName);
+  void ExploreTexture(const QString& FileName) { ExploreSlot(FileName); }
   // Loads the texture file (empty: the open dialog in the textures folder).
-  void LoadTexture(const QString& FileName, bool ApplyStored);
+  void LoadTexture(const QString& FileName, bool ApplyStored) { LoadSlot(FileName, ApplyStored); }
 
-  TCommandValues RecordValues() const;
   TCommandRecord CurrentRecord() const;
 
-  void BApercuClick();
-  void BOkClick();
-  void BtnNegatifClick();
-  void BtnRotationClick();
-
-  bool IsPreview() const { return FLive.State.Preview; }
-  bool IsChanged() const { return FLive.State.Changed; }
+  void BApercuClick() override;
+  void BOkClick() override;
 
   // What Repeat runs: the texture file loaded again with Negative and Angle, then the
   // record with Values as a new undo step titled Title; nothing when the file no longer
@@ -71,22 +52,13 @@ class TTextureForm : public TMainDialogForm {
 
  protected:
   void InitDialog() override;
-  void AcceptIniControl(QWidget* Control, bool& Accept) override;
-  QString GetIniCustomVar(int Index) override;
-  void SetIniCustomVar(int Index, const QString& Value) override;
   void TrackBarKeyUp(QSlider* TrackBar) override;
-  void showEvent(QShowEvent* Event) override;
-  void hideEvent(QHideEvent* Event) override;
+  QString SlotFolder() const override;
+  void UpdateButtons() override;
 
  private:
-  TLivePreview FLive;
-  TParamBinder FBinder{TextureRecord};
-  TPictureSlot FTexture;
-  bool FlagExplorer = false;
   QString ReliefFmt;
 
-  void TextureChanged();
-  void UpdateButtons();
   QString MenuTitleText() const;
 };
 

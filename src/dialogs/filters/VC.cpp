@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QGroupBox>
-#include <QHideEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -23,7 +22,6 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
-#include "dialogs/filters/FinalPassCheck.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "files/Pattern.h"
@@ -61,11 +59,9 @@ bool AlphaOrLayer() {
   return D && (D->HasAlpha() || !OnBackground());
 }
 
-QString MasksFolder() { return Folders() ? Folders()->MasqueDir() : QString(); }
-
 }  // namespace
 
-TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
+TVCForm::TVCForm(QWidget* Parent) : TPictureSlotForm(VeilcraftRecord, Parent) {
   setObjectName(QStringLiteral("VCForm"));
   setWindowTitle(MenuTitleText());
   setFixedSize(Rescale(458), Rescale(361));
@@ -73,21 +69,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
     W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
   };
 
-  GroupMasque = Named(new QGroupBox(QStringLiteral(" Masque "), this), "GroupMasque");
-  Place(GroupMasque, 8, 8, 212, 300);
-  EdiMasque = FileEdit(GroupMasque, "EdiMasque");
-  Place(EdiMasque, 14, 24, 156, 22);
-  SBMasque = NewOpenFileButton(GroupMasque, "SBMasque");
-  Place(SBMasque, 174, 24, 23, 22);
-  ImgMasque = Named(new TFilterImage(GroupMasque), "ImgMasque");
-  Place(ImgMasque, 16, 56, 180, 164);
-  BtnNegatif = NewNegativeButton(GroupMasque, "BtnNegatif");
-  Place(BtnNegatif, 24, 232, 73, 25);
-  BtnRotation = NewRotationButton(GroupMasque, "BtnRotation");
-  Place(BtnRotation, 115, 232, 73, 25);
-
-  GroupParams = Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupParams");
-  Place(GroupParams, 228, 8, 222, 300);
+  MakeSlot("EdiMasque", "SBMasque", EdiMasque, SBMasque);
   LblOpacite = Named(new QLabel(QStringLiteral("Opacité :"), GroupParams), "LblOpacite");
   Place(LblOpacite, 12, 24, 90, 17);
   SEOpacite = Named(new TSpinEdit2(GroupParams), "SEOpacite");
@@ -138,18 +120,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   SBMotif = NewOpenFileButton(GroupParams, "SBMotif");
   Place(SBMotif, 186, 246, 23, 22);
 
-  CBPreview = Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview");
-  Place(CBPreview, 12, 322, 150, 19);
-  const auto Button = [&](const char* Name, const QString& Text, int X) {
-    auto* B = Named(new QPushButton(Text, this), Name);
-    B->setAutoDefault(false);
-    Place(B, X, 320, 75, 25);
-    return B;
-  };
-  BApercu = Button("BApercu", QStringLiteral("Aperçu"), 205);
-  BOk = Button("BOk", QStringLiteral("Ok"), 290);
-  BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 375);
-  BOk->setDefault(true);
+  MakeButtons();
 
   FBinder.Bind("Opacity", SEOpacite);
   FBinder.Bind("Blur", CBFlou);
@@ -166,12 +137,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   StoredValues = &FBinder;
 
   OpenPatternDialog = [] { return ::OpenPatternDialog(); };
-  const auto OpenMask = [this] { LoadMask(QString(), false); };
-  connect(SBMasque, &QToolButton::clicked, this, OpenMask);
-  connect(EdiMasque, &TSpecialEdit::OnClick, this, OpenMask);
-  connect(ImgMasque, &TFilterImage::MouseDown, this, OpenMask);
-  connect(BtnNegatif, &QToolButton::clicked, this, [this] { BtnNegatifClick(); });
-  connect(BtnRotation, &QToolButton::clicked, this, [this] { BtnRotationClick(); });
+  ConnectSlot(SBMasque);
   connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
   connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
   connect(LstFormat, &TSpecialEdit::OnSelectItem, this, [this](bool Changed) {
@@ -181,47 +147,23 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(ColorEdit, &TColorEdit::OnChange, this, [this] { OptionChanged(); });
   for (QCheckBox* B : {CBFlou, CBBichromie}) connect(B, &QCheckBox::toggled, this, [this] { OptionChanged(); });
   connect(RBAjuster, &QRadioButton::toggled, this, [this] { OptionChanged(); });
-  FLive.Attach(this, CBPreview, BApercu, [this] { BApercuClick(); });
-  connect(CBPreview, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
-  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  ConnectButtons();
 
   IniCustomVarCount = 2;
   OkButton = BOk;
   CancelButton = BAnnuler;
   DialogMode = TMainDialogMode::dmPipette;
-  MaskChanged();
+  SlotChanged();
 }
 
 TVCForm::~TVCForm() = default;
 
 QString TVCForm::MenuTitleText() const { return DialogTitle(VeilcraftRecord); }
 
-void TVCForm::ExploreMasque(const QString& FileName) {
-  FlagExplorer = true;
-  LoadMask(FileName, false);
-}
-
-void TVCForm::LoadMask(const QString& FileName, bool ApplyStored) {
-  QString Name = FileName;
-  if (!FMask.Load(Name, MasksFolder(), ApplyStored)) return;
-  EdiMasque->SetText(Name);
-  UpdateButtons();
-  MaskChanged();
-}
-
-void TVCForm::MaskChanged() {
-  FMask.DrawThumbnail(ImgMasque);
-  // While hidden (the explorer's hand-over) or loading the stored values, the first
-  // pass comes from InitDialog.
-  if (isVisible() && !Updating) FLive.Changed();
-}
+QString TVCForm::SlotFolder() const { return Folders() ? Folders()->MasqueDir() : QString(); }
 
 void TVCForm::UpdateButtons() {
-  const bool Has = !FMask.Empty();
-  for (QWidget* W : {static_cast<QWidget*>(BtnNegatif), static_cast<QWidget*>(BtnRotation),
-                     static_cast<QWidget*>(BOk), static_cast<QWidget*>(CBPreview)})
-    W->setEnabled(Has);
-  BApercu->setEnabled(Has && !CBPreview->isChecked());
+  TPictureSlotForm::UpdateButtons();
   const int Mode = LstFormat->ItemIndex();
   const bool KeyColour = Mode == vmTransparent && !AlphaOrLayer();
   CBBichromie->setEnabled(!KeyColour);
@@ -258,25 +200,13 @@ void TVCForm::SBMotifClick() {
   if (ChoosePattern()) OptionChanged();
 }
 
-void TVCForm::BtnNegatifClick() {
-  FMask.Negate();
-  MaskChanged();
-}
-
-void TVCForm::BtnRotationClick() {
-  FMask.Rotate();
-  MaskChanged();
-}
-
 void TVCForm::ChangerCouleur(TColor Couleur) {
   if (ColorEdit->isEnabled()) ColorEdit->SetColor(Couleur);
 }
 
-TCommandValues TVCForm::RecordValues() const { return FBinder.Values(); }
-
 std::shared_ptr<const TVeilcraftPictures> TVCForm::Pictures() {
   auto P = std::make_shared<TVeilcraftPictures>();
-  P->Mask = FMask.Shared();
+  P->Mask = FSlot.Shared();
   P->Background = OnBackground();
   if (LstFormat->ItemIndex() == vmPattern) {
     const QString File = EdiMotif->Text();
@@ -301,26 +231,21 @@ std::shared_ptr<const TVeilcraftPictures> TVCForm::Pictures() {
 TCommandRecord TVCForm::CurrentRecord() { return VeilcraftRecordWith(Pictures()); }
 
 void TVCForm::BApercuClick() {
-  if (!CBPreview->isEnabled() || FMask.Empty()) return;
+  if (!CBPreview->isEnabled() || FSlot.Empty()) return;
   if (FLive.State.Preview && !FLive.State.Changed) return;
   RunPreviewPass(Context(), FLive.State, CurrentRecord(), RecordValues());
 }
 
 void TVCForm::BOkClick() {
-  if (FMask.Empty()) return;
+  if (FSlot.Empty()) return;
   if (SEOpacite->IsEmptyText()) {
     ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
     return;
   }
   const TCommandValues Values = RecordValues();
-  const TCommandRecord Record = CurrentRecord();
-  if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(Context(), FLive.State, Record, Values); })) return;
-  CloseOk();
   const QString Title = MenuTitleText();
-  TCommandRunner().Finish(Record, Values, this, Title,
-                          RepeatMask(EdiMasque->Text(), FMask.EstNegatif, FMask.Angle, EdiMotif->Text(), Values, Title));
-  FMask.Free();
-  FMask.DrawThumbnail(ImgMasque);
+  FinishOk(CurrentRecord(), Values, Title,
+           RepeatMask(EdiMasque->Text(), FSlot.EstNegatif, FSlot.Angle, EdiMotif->Text(), Values, Title));
 }
 
 TNotifyEvent TVCForm::RepeatMask(const QString& MaskFile, bool Negative, int Angle, const QString& PatternFile,
@@ -346,47 +271,27 @@ TNotifyEvent TVCForm::RepeatMask(const QString& MaskFile, bool Negative, int Ang
 }
 
 void TVCForm::showEvent(QShowEvent* Event) {
-  FLive.Show(Event);
   if (!Event->spontaneous()) {
     // A background under other layers has no transparency of its own.
     const IActiveDocument* D = ActiveDoc();
     const TMyImageLayered* Image = D ? D->Image() : nullptr;
     PopTransparence->setEnabled(!OnBackground() || !Image || Image->Layers()->Count() <= 1);
   }
-  TPipetteForm::showEvent(Event);
+  TPictureSlotForm::showEvent(Event);
 }
 
 void TVCForm::InitDialog() {
-  if (!FlagExplorer && !EdiMasque->Text().isEmpty()) LoadMask(EdiMasque->Text(), true);
+  LoadStoredSlot();
   if (EdiMotif->Text().isEmpty() && LstFormat->ItemIndex() == vmPattern) LstFormat->SetItemIndex(vmColor);
   if (LstFormat->ItemIndex() == vmTransparent && !PopTransparence->isEnabled()) LstFormat->SetItemIndex(vmColor);
-  FlagExplorer = false;
   FPatternFile.clear();
-  FLive.Init();
-  UpdateButtons();
-  if (!BOk->isEnabled()) BAnnuler->setFocus();
+  EndInit();
 }
 
-void TVCForm::hideEvent(QHideEvent* Event) {
-  TPipetteForm::hideEvent(Event);
-  if (FLive.Hide(Event, DialogOk)) {
-    FMask.Free();
-    FMask.DrawThumbnail(ImgMasque);
-    FPatternFile.clear();
-    FPattern.reset();
-    FPatternMask.reset();
-  }
-}
-
-void TVCForm::AcceptIniControl(QWidget* Control, bool& Accept) {
-  // The explorer's file wins over the stored one for this showing.
-  if (FlagExplorer && Control == EdiMasque) Accept = false;
-}
-
-QString TVCForm::GetIniCustomVar(int Index) { return FlagExplorer ? QString() : FMask.CustomVar(Index); }
-
-void TVCForm::SetIniCustomVar(int Index, const QString& Value) {
-  if (!FlagExplorer) FMask.SetCustomVar(Index, Value);
+void TVCForm::SlotFreed() {
+  FPatternFile.clear();
+  FPattern.reset();
+  FPatternMask.reset();
 }
 
 const std::vector<TCommandDialog>& VeilcraftDialogs() {

@@ -15,33 +15,23 @@
 #include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
-#include "dialogs/filters/FiltreN.h"
-#include "dialogs/filters/PictureSlot.h"
+#include "dialogs/filters/PictureSlotForm.h"
 
 class QAction;
-class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QMenu;
-class QPushButton;
 class QRadioButton;
-class QToolButton;
 class TColorEdit;
-class TFilterImage;
-class TSpecialEdit;
 class TSpinEdit2;
 
-class TVCForm : public TPipetteForm {
+class TVCForm : public TPictureSlotForm<TPipetteForm> {
   Q_OBJECT
  public:
   explicit TVCForm(QWidget* Parent = nullptr);
   ~TVCForm() override;
 
-  QGroupBox *GroupMasque, *GroupParams;
   TSpecialEdit* EdiMasque;
   QToolButton* SBMasque;
-  TFilterImage* ImgMasque;
-  QToolButton *BtnNegatif, *BtnRotation;
   QLabel* LblOpacite;
   TSpinEdit2* SEOpacite;
   QLabel* LblCouleur;
@@ -55,29 +45,21 @@ class TVCForm : public TPipetteForm {
   QLabel* LblMotif;
   TSpecialEdit* EdiMotif;
   QToolButton* SBMotif;
-  QCheckBox* CBPreview;
-  QPushButton *BApercu, *BOk, *BAnnuler;
 
   // The mask picture (empty when none) with its inversion and turns.
-  const TPictureSlot& Mask() const { return FMask; }
+  const TPictureSlot& Mask() const { return FSlot; }
   // The image explorer's hand-over: File becomes the mask for the next showing, without
   // the remembered inversion and turns.
-  void ExploreMasque(const QString& FileName);
+  void ExploreMasque(const QString& FileName) { ExploreSlot(FileName); }
   // Loads the mask file (empty: the open dialog in the masks folder).
-  void LoadMask(const QString& FileName, bool ApplyStored);
+  void LoadMask(const QString& FileName, bool ApplyStored) { LoadSlot(FileName, ApplyStored); }
 
-  // The values of VeilcraftRecord the dialog holds, and the record with its pictures.
-  TCommandValues RecordValues() const;
+  // The record of the values the dialog holds (RecordValues), with its pictures.
   TCommandRecord CurrentRecord();
 
-  void BApercuClick();
-  void BOkClick();
-  void BtnNegatifClick();
-  void BtnRotationClick();
+  void BApercuClick() override;
+  void BOkClick() override;
   void ChangerCouleur(TColor Couleur) override;
-
-  bool IsPreview() const { return FLive.State.Preview; }
-  bool IsChanged() const { return FLive.State.Changed; }
   // Asks for a pattern file (tests replace it); the chosen name, empty when cancelled.
   std::function<QString()> OpenPatternDialog;
 
@@ -89,23 +71,16 @@ class TVCForm : public TPipetteForm {
 
  protected:
   void InitDialog() override;
-  void AcceptIniControl(QWidget* Control, bool& Accept) override;
-  QString GetIniCustomVar(int Index) override;
-  void SetIniCustomVar(int Index, const QString& Value) override;
   void showEvent(QShowEvent* Event) override;
-  void hideEvent(QHideEvent* Event) override;
+  QString SlotFolder() const override;
+  void SlotFreed() override;
+  void UpdateButtons() override;
 
  private:
-  TLivePreview FLive;
-  TParamBinder FBinder{VeilcraftRecord};
-  TPictureSlot FMask;
-  bool FlagExplorer = false;
   // The pattern of the pattern mode, loaded once per file name.
   QString FPatternFile;
   std::shared_ptr<const TBitmap> FPattern, FPatternMask;
 
-  void MaskChanged();
-  void UpdateButtons();
   void OptionChanged();
   void LstFormatChanged();
   bool ChoosePattern();

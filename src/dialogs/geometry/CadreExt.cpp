@@ -47,9 +47,7 @@ void PatternBoxClick(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button, QW
       Box->setChecked(false);
     }
   }
-  const bool On = Box->isEnabled() && Box->isChecked();
-  Name->setEnabled(On);
-  Button->setEnabled(On);
+  PatternBoxEnable(Box, Name, Button);
 }
 
 void PatternBoxInit(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button) {
@@ -58,9 +56,31 @@ void PatternBoxInit(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button) {
     const QSignalBlocker Block(Box);
     Box->setChecked(false);
   }
+  PatternBoxEnable(Box, Name, Button);
+}
+
+void PatternBoxEnable(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button) {
   const bool On = Box->isEnabled() && Box->isChecked();
   Name->setEnabled(On);
   Button->setEnabled(On);
+}
+
+void MakePatternBox(QWidget* Form, int X, int Y, int BoxWidth, int NameWidth, bool KeepExisting, QCheckBox*& Box,
+                    TSpecialEdit*& Name, QToolButton*& Button, const std::function<void()>& Click,
+                    const std::function<void()>& Choose) {
+  Box = Named(Form, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  Box->setGeometry(X, Y, BoxWidth, 20);
+  Name = Named(Form, "EdiMotif", new TSpecialEdit);
+  Name->SetMinimizeText(true);
+  Name->SetShowButton(false);
+  if (KeepExisting) SetControlTag(Name, TagFileName);
+  Name->setGeometry(X, Y + 24, NameWidth, 22);
+  auto* OpenButton = Named(Form, "SBMotif", new TSpeedButton);
+  Button = OpenButton;
+  SetOpenFileButton(OpenButton, Name);
+  QObject::connect(Box, &QCheckBox::clicked, Form, Click);
+  QObject::connect(Button, &QToolButton::clicked, Form, Choose);
+  QObject::connect(Name, &TSpecialEdit::OnClick, Form, Choose);
 }
 
 bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Values, const QString& PatternFile,
@@ -104,24 +124,13 @@ TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   ColorEdit->setGeometry(110, 44, 130, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
-  CBMotif->setGeometry(12, 78, 200, 20);
-  EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
-  EdiMotif->SetMinimizeText(true);
-  EdiMotif->SetShowButton(false);
-  SetControlTag(EdiMotif, TagFileName);
-  EdiMotif->setGeometry(12, 102, 200, 22);
-  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
-  SBMotif = MotifButton;
-  SetOpenFileButton(MotifButton, EdiMotif);
+  MakePatternBox(this, 12, 78, 200, 200, true, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
+                 [this] { SBMotifClick(); });
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
   BOk->setGeometry(72, 140, 80, 26);
   BAnnuler->setGeometry(160, 140, 80, 26);
 
-  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
-  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
-  connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   UpdatePatternControls();
   OkButton = BOk;
@@ -152,11 +161,7 @@ void TCadreExtForm::InitDialog() {
   PatternBoxInit(CBMotif, EdiMotif, SBMotif);
 }
 
-void TCadreExtForm::UpdatePatternControls() {
-  const bool On = CBMotif->isEnabled() && CBMotif->isChecked();
-  EdiMotif->setEnabled(On);
-  SBMotif->setEnabled(On);
-}
+void TCadreExtForm::UpdatePatternControls() { PatternBoxEnable(CBMotif, EdiMotif, SBMotif); }
 
 void TCadreExtForm::CBMotifClick() { PatternBoxClick(CBMotif, EdiMotif, SBMotif, this); }
 

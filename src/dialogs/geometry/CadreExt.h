@@ -4,6 +4,7 @@
 // it what Edit > Repeat runs again. The outer shadow dialog (OmbrExt.h) shares the road.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "commands/CommandRecord.h"
@@ -74,6 +75,13 @@ bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Valu
 void PatternBoxClick(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button, QWidget* Parent);
 void PatternBoxChoose(TSpecialEdit* Name, QWidget* Parent);
 void PatternBoxInit(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button);
+void PatternBoxEnable(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button);
+// The pattern box of Form at X, Y, BoxWidth wide, and under it the name NameWidth wide with
+// its open button (CBMotif, EdiMotif, SBMotif): the box runs Click, the name and the
+// button Choose. With KeepExisting a stored name comes back only while its file exists.
+void MakePatternBox(QWidget* Form, int X, int Y, int BoxWidth, int NameWidth, bool KeepExisting, QCheckBox*& Box,
+                    TSpecialEdit*& Name, QToolButton*& Button, const std::function<void()>& Click,
+                    const std::function<void()>& Choose);
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
 // the outer frame, on the whole image, made on OK.

@@ -1,10 +1,8 @@
 #include "dialogs/geometry/Inclin.h"
 
 #include <QCheckBox>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -20,11 +18,7 @@
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
-#include "pixel/BmpData24.h"
-#include "pixel/ImgUtils24.h"
-#include "pixel/IntGeometry.h"
 #include "pixel/NewTransform.h"
-#include "pixel/StretchData24.h"
 #include "platform/Arith.h"
 
 using namespace geomui;
@@ -37,16 +31,11 @@ const char* const TextLayersWarning =
     "Vous devez convertir les textes en calque image avant d'appliquer\rune transformation globale !";
 }  // namespace
 
-TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
+TInclinerForm::TInclinerForm(QWidget* Parent) : TTurnPreviewForm(SkewCommand, PreviewSize, Parent) {
   setObjectName(QStringLiteral("InclinerForm"));
   setWindowTitle(DialogTitle(SkewCommand));
   Label2 = MakeLabel(this, "Label2", CaptionOf(FBinder, "Colour"), 12, 16);
-  ColorEdit = Named(this, "ColorEdit", new TColorEdit);
-  // The colour box follows its caption, whatever the language, and ends before the preview.
-  const int ColourLeft = std::max(70, Label2->geometry().right() + 1 + 6);
-  ColorEdit->setGeometry(ColourLeft, 12, std::max(80, 180 - ColourLeft), 22);
-  ColorEdit->SetColor(clWhite);
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit = NewColourEdit(Label2, 12, 180);
   RBHorz = Named(this, "RBHorz", new QRadioButton);
   RBHorz->setGeometry(12, 46, 170, 20);
   RBHorz->setChecked(true);
@@ -99,95 +88,15 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setFixedSize(408, 252);
 }
 
-TInclinerForm::~TInclinerForm() = default;
-
-bool TInclinerForm::AllLayers() const { return !CBTous->isHidden() && CBTous->isChecked(); }
-bool TInclinerForm::Smooth() const { return !CBLisser->isHidden() && CBLisser->isChecked(); }
-
-bool TInclinerForm::BackgroundTransparent() const {
-  const TDocument* S = Doc();
-  const TBitmap* Fond = S ? S->Background() : nullptr;
-  return Fond && Fond->Transparent;
-}
-
-TCommandValues TInclinerForm::Values() const { return FBinder.Values(); }
-
-void TInclinerForm::showEvent(QShowEvent* Event) {
-  if (!Event->spontaneous() && !InheritedOnly) FormShow();
-  TPipetteForm::showEvent(Event);
-}
-
-void TInclinerForm::FormShow() {
-  TDocument* S = Doc();
-  const bool Transparent = BackgroundTransparent();
-  const bool RGBA = S && S->RGBA(true);
-  const bool TrueColour = S && S->TrueColor();
-  ColorEdit->setEnabled(!Transparent && !RGBA);
-  Label2->setEnabled(ColorEdit->isEnabled());
-  ColorEdit->SetReadOnly(!TrueColour);
-  CBLisser->setVisible(TrueColour && !Transparent);
-  TMyImageLayered* Img = S ? S->Image() : nullptr;
-  CBTous->setVisible(Img && Img->Layers()->Count() > 1);
-  if (Img) Img->MergeLayersForPreview(true);
-  DialogMode = ColorEdit->isEnabled() ? TMainDialogMode::dmPipette : TMainDialogMode::dmModal;
-}
-
 void TInclinerForm::InitDialog() {
-  const TDocument* S = Doc();
-  const TBitmap* Fond = S ? S->Background() : nullptr;
-  if (Fond && Fond->Transparent)
-    ColorEdit->SetColor(Fond->TransparentColor());
-  else if (S && S->RGBA(true))
-    ColorEdit->SetColor(clWhite);
-  else if (S && !S->TrueColor() && Fond && !Fond->Empty())
-    ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
   TBChange();
-  BuildThumbnail();
-  DrawPreview();
+  TTurnPreviewForm::InitDialog();
 }
 
-void TInclinerForm::hideEvent(QHideEvent* Event) {
-  TPipetteForm::hideEvent(Event);
-  if (Event->spontaneous() || InheritedOnly) return;
-  FThumb.reset();
-  ImgApercu->clear();
-}
-
-void TInclinerForm::BuildThumbnail() {
-  FThumb.reset();
-  const TDocument* S = Doc();
-  const TMyImageLayered* Img = S ? S->Image() : nullptr;
-  const TLayerItem* Bkg = Img ? Img->Layers()->GetItem(0) : nullptr;
-  if (!Bkg || !Bkg->Bitmap() || Bkg->Bitmap()->Empty()) return;
-  const bool SingleWithAlpha = Img->Layers()->Count() == 1 && Bkg->Mask() && !Bkg->Mask()->Empty();
-  const bool Composed = AllLayers() || Bkg->Bitmap()->Transparent || SingleWithAlpha;
-  const TBitmap* Src = Composed ? Img->Bitmap() : Bkg->Bitmap();
-  const TBitmap* Mask = Composed || !Bkg->Mask() || Bkg->Mask()->Empty() ? nullptr : Bkg->Mask();
-  if (!Src || Src->Empty()) return;
-  int W = Bkg->Bitmap()->Width();
-  int H = Bkg->Bitmap()->Height();
-  const int Max = Round(1.5 * PreviewSize);
-  FitSizeInto(W, H, Max, Max);
-  if (Src->Width() < W || Src->Height() < H) {
-    W = Src->Width();
-    H = Src->Height();
-  }
-  FThumb = std::make_unique<TBitmap>();
-  SetBitmap24(FThumb.get(), std::max(W, 1), std::max(H, 1), clWhite);
-  StretchRect24Mask(Src, BitmapRect(Src), FThumb.get(), BitmapRect(FThumb.get()), BitmapRect(FThumb.get()), Mask);
-}
-
-void TInclinerForm::DrawPreview() {
-  if (!FThumb) return;
-  const TDocument* S = Doc();
-  const TColor Back = (S && S->RGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
+void TInclinerForm::TransformThumb(TBitmap* Thumb, TBitmap* Out, TColor Back, TAntialiasMode Mode) {
   double FX = 0, FY = 0;
   SkewFactors(TB->value(), RBVert->isChecked(), FX, FY);
-  TBitmap Skewed;
-  Incline(FThumb.get(), &Skewed, FX, FY, Back, Smooth() ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
-  SetBitmap24(&FPreview, ImgApercu->width(), ImgApercu->height(), clWhite);
-  DrawThumbnail24(&Skewed, &FPreview, clWhite, 2, 4, clBtnFace);
-  ImgApercu->setPixmap(QPixmap::fromImage(FPreview.ToImage()));
+  Incline(Thumb, Out, FX, FY, Back, Mode);
 }
 
 void TInclinerForm::TBChange() {
@@ -202,17 +111,6 @@ void TInclinerForm::RBClick() {
   TBChange();
   OptionChanged();
 }
-
-void TInclinerForm::OptionChanged() {
-  if (FThumb) DrawPreview();
-}
-
-void TInclinerForm::CBTousClick() {
-  BuildThumbnail();
-  DrawPreview();
-}
-
-void TInclinerForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
 void TInclinerForm::BOkClick() {
   if (TB->value() == 0) {

@@ -96,16 +96,8 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   Pickers->addButton(SB2);
   SB2->setChecked(true);
 
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
-  CBMotif->setGeometry(12, 180, 200, 20);
-  EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
-  EdiMotif->SetMinimizeText(true);
-  EdiMotif->SetShowButton(false);
-  SetControlTag(EdiMotif, TagFileName);
-  EdiMotif->setGeometry(12, 204, 200, 22);
-  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
-  SBMotif = MotifButton;
-  SetOpenFileButton(MotifButton, EdiMotif);
+  MakePatternBox(this, 12, 180, 200, 200, true, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
+                 [this] { SBMotifClick(); });
 
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
@@ -116,9 +108,6 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(RBProgressif, &QRadioButton::clicked, this, [this] { RBStyleClick(); });
   connect(SE1, &TSpinEdit2::OnChange, this, [this] { SE1Change(); });
   connect(SE4, &TSpinEdit2::OnChange, this, [this] { SE4Change(); });
-  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
-  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
-  connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   // The values are stored through the record, under its keys (the fields keep their own
   // ranges: the width's lowest depends on the style); the pattern as before. The corners

@@ -23,6 +23,7 @@
 #include "controls/Folders.h"
 #include "controls/SpecialEdit.h"
 #include "controls/UtilsDPI.h"
+#include "dialogs/geometry/CadreExt.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
@@ -34,31 +35,17 @@ using namespace geomui;
 TRecadrerForm*& RecadrerForm() { return CommandDialogForm<TRecadrerForm>(); }
 
 namespace {
-constexpr int MaxSize = 60000;
 const char* const ButtonNames[9] = {"TB0", "TB1", "TB2", "TB3", "TB4", "TB5", "TB6", "TB7", "TB8"};
 const char* const ButtonArrows[9] = {"↖", "↑", "↗", "←", "•", "→", "↙", "↓", "↘"};
 }  // namespace
 
-TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
+TRecadrerForm::TRecadrerForm(QWidget* Parent) : TSizeForm(CanvasSizeCommand, Parent) {
   setObjectName(QStringLiteral("RecadrerForm"));
   setWindowTitle(DialogTitle(CanvasSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
-  const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GBNew", 80, SizeLabels);
-  GBOld = Sizes.Old;
-  Label1 = Sizes.OldWidthLabel;
-  EdiLargeur = Sizes.EdiLargeur;
-  Label2 = Sizes.OldHeightLabel;
-  EdiHauteur = Sizes.EdiHauteur;
-  Label5 = Sizes.MemoryLabel;
-  EdiMem = Sizes.EdiMem;
-  GBNew = Sizes.New;
-  Label3 = Sizes.NewWidthLabel;
-  EdiL = Sizes.EdiL;
-  Label4 = Sizes.NewHeightLabel;
-  EdiH = Sizes.EdiH;
-  Image1 = Sizes.Bracket;
-  CmbUnit = Sizes.CmbUnit;
+  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GBNew", 80, SizeLabels, GBNew, Label1, Label2, Label3,
+            Label4);
 
   Label6 = MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198);
   ToolBar = Named(this, "ToolBar", new QToolBar);
@@ -81,42 +68,18 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   ColorEdit->setGeometry(Right + 50, 202, 120, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
-  CBMotif->setGeometry(Right, 234, 170, 20);
-  EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
-  EdiMotif->SetMinimizeText(true);
-  EdiMotif->SetShowButton(false);
-  EdiMotif->setGeometry(Right, 258, 144, 22);
-  auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
-  SBMotif = MotifButton;
-  SetOpenFileButton(MotifButton, EdiMotif);
+  MakePatternBox(this, Right, 234, 170, 144, false, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
+                 [this] { SBMotifClick(); });
 
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
-  BOk->setGeometry(124, 300, 80, 26);
-  BAnnuler->setGeometry(212, 300, 80, 26);
+  MakeOkCancel(300);
 
-  connect(CmbUnit, &QComboBox::currentIndexChanged, this, [this] { CmbUnitChange(); });
-  connect(EdiL, &TFloatSpinEdit::OnChange, this, [this] { EdiLChange(); });
-  connect(EdiH, &TFloatSpinEdit::OnChange, this, [this] { EdiHChange(); });
-  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
-  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
-  connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
+  ConnectSizes();
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
-  const IFolders* S = Folders();
-  IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
-  {
-    const QSignalBlocker Block(CmbUnit);
-    CmbUnit->setCurrentIndex(static_cast<int>(IndexUnit));
-  }
-  CmbUnitChange();
-  // The size in pixels the fields give in their unit; the anchor of the buttons (centred
-  // at first); the colour even where the dialog offers none (an RGBA picture).
-  FBinder.Bind("Width", EdiL, [this] { return double(std::clamp(WidthPixels(), 1, MaxSize)); },
-               [this](double V) { EdiL->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, L, Resolution())); });
-  FBinder.Bind("Height", EdiH, [this] { return double(std::clamp(HeightPixels(), 1, MaxSize)); },
-               [this](double V) { EdiH->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, H, Resolution())); });
+  InitUnit();
+  // The size; the anchor of the buttons (centred at first); the colour even where the
+  // dialog offers none (an RGBA picture).
+  BindSize();
   FBinder.Bind("Colour", ColorEdit);
   FBinder.Always("Colour");
   FBinder.Hold("Position", [this] { return double(static_cast<int>(FImgPos)); },
@@ -135,9 +98,6 @@ double TRecadrerForm::Resolution() const {
   return Img && Img->ResolutionX > 0 ? Img->ResolutionX : 96;
 }
 
-int TRecadrerForm::WidthPixels() const { return UnitToPixels(EdiL->Value(), IndexUnit, L, Resolution()); }
-int TRecadrerForm::HeightPixels() const { return UnitToPixels(EdiH->Value(), IndexUnit, H, Resolution()); }
-
 void TRecadrerForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) FormShow();
   TPipetteForm::showEvent(Event);
@@ -146,17 +106,10 @@ void TRecadrerForm::showEvent(QShowEvent* Event) {
 void TRecadrerForm::FormShow() {
   TDocument* S = Doc();
   const TBitmap* Fond = S ? S->Background() : nullptr;
-  L = Fond ? Fond->Width() : 0;
-  H = Fond ? Fond->Height() : 0;
-  EdiLargeur->setText(QString::number(L));
-  EdiHauteur->setText(QString::number(H));
-  EdiMem->setText(BitmapMemoryText(L, H));
-  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
-  const QString Format = IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
-  EdiL->SetFormat(Format);
-  EdiH->SetFormat(Format);
-  EdiL->SetValue2(PixelsToUnit(L, IndexUnit, L, Resolution()));
-  EdiH->SetValue2(PixelsToUnit(H, IndexUnit, H, Resolution()));
+  TakeBackgroundSize();
+  ShowOldSize();
+  TakeUnit();
+  ShowNewSize();
 
   const bool Transparent = Fond && Fond->Transparent;
   const bool RGBA = S && S->RGBA(true);
@@ -181,27 +134,16 @@ void TRecadrerForm::ChangerCouleur(TColor Couleur) {
   ColorEdit->SetColor(Couleur);
 }
 
-void TRecadrerForm::CmbUnitChange() {
-  const int W = WidthPixels();
-  const int Hh = HeightPixels();
-  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
-  const QString Format = IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
-  EdiL->SetFormat(Format);
-  EdiH->SetFormat(Format);
-  EdiL->SetValue2(PixelsToUnit(W, IndexUnit, L, Resolution()));
-  EdiH->SetValue2(PixelsToUnit(Hh, IndexUnit, H, Resolution()));
-}
-
 void TRecadrerForm::EdiLChange() {
   if (EdiL->text().isEmpty()) return;
   EdiLargeur->setText(QString::number(WidthPixels()));
-  EdiMem->setText(BitmapMemoryText(WidthPixels(), HeightPixels()));
+  ShowMemory(WidthPixels(), HeightPixels());
 }
 
 void TRecadrerForm::EdiHChange() {
   if (EdiH->text().isEmpty()) return;
   EdiHauteur->setText(QString::number(HeightPixels()));
-  EdiMem->setText(BitmapMemoryText(WidthPixels(), HeightPixels()));
+  ShowMemory(WidthPixels(), HeightPixels());
 }
 
 void TRecadrerForm::TBClick(QToolButton* Button) {
@@ -212,38 +154,18 @@ void TRecadrerForm::TBClick(QToolButton* Button) {
   }
 }
 
-void TRecadrerForm::UpdatePatternControls() {
-  const bool On = CBMotif->isEnabled() && CBMotif->isChecked();
-  EdiMotif->setEnabled(On);
-  SBMotif->setEnabled(On);
-}
+void TRecadrerForm::UpdatePatternControls() { PatternBoxEnable(CBMotif, EdiMotif, SBMotif); }
 
-void TRecadrerForm::CBMotifClick() {
-  if (CBMotif->isChecked() && EdiMotif->Text().isEmpty()) {
-    SBMotifClick();
-    if (EdiMotif->Text().isEmpty()) {
-      const QSignalBlocker Block(CBMotif);
-      CBMotif->setChecked(false);
-    }
-  }
-  UpdatePatternControls();
-}
+void TRecadrerForm::CBMotifClick() { PatternBoxClick(CBMotif, EdiMotif, SBMotif, this); }
 
-void TRecadrerForm::SBMotifClick() {
-  const QString Name = GeomDialogHooks.OpenPatternDialog ? GeomDialogHooks.OpenPatternDialog(this) : QString();
-  if (!Name.isEmpty()) EdiMotif->SetText(Name);
-}
-
-TCommandValues TRecadrerForm::Values() const { return FBinder.Values(); }
+void TRecadrerForm::SBMotifClick() { PatternBoxChoose(EdiMotif, this); }
 
 void TRecadrerForm::BOkClick() {
   if (EdiL->text().isEmpty() || EdiH->text().isEmpty()) {
     WarnEmptyFields();
     return;
   }
-  NewL = std::clamp(WidthPixels(), 1, MaxSize);
-  NewH = std::clamp(HeightPixels(), 1, MaxSize);
-  if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
+  if (!TakeNewSize()) return;
   CloseOk();
   TBitmap Pattern, PatternMask;
   const bool UsePattern = CBMotif->isEnabled() && CBMotif->isChecked();

@@ -6,43 +6,27 @@
 
 #include <vector>
 
-#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
-#include "dialogs/geometry/GeomUtils.h"
+#include "dialogs/geometry/SizeForm.h"
 #include "pixel/RectUtils.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QToolBar;
 class QToolButton;
 class TColorEdit;
-class TFloatSpinEdit;
 class TSpecialEdit;
 
-class TRecadrerForm : public TPipetteForm {
+class TRecadrerForm : public TSizeForm<TPipetteForm> {
   Q_OBJECT
  public:
   explicit TRecadrerForm(QWidget* Parent = nullptr);
 
-  QGroupBox* GBOld;
   QLabel* Label1;
-  QLineEdit* EdiLargeur;
   QLabel* Label2;
-  QLineEdit* EdiHauteur;
-  QLabel* Label5;
-  QLineEdit* EdiMem;
   QGroupBox* GBNew;
   QLabel* Label3;
-  TFloatSpinEdit* EdiL;
   QLabel* Label4;
-  TFloatSpinEdit* EdiH;
-  QLabel* Image1;
-  QComboBox* CmbUnit;
   QLabel* Label6;
   QToolBar* ToolBar;
   QToolButton* TB[9];
@@ -51,44 +35,31 @@ class TRecadrerForm : public TPipetteForm {
   QCheckBox* CBMotif;
   TSpecialEdit* EdiMotif;
   QToolButton* SBMotif;
-  QPushButton* BOk;
-  QPushButton* BAnnuler;
 
   TPosition ImgPos() const { return FImgPos; }
   // Where the old background landed in the new canvas at the last OK.
   TRect RPos() const { return FRPos; }
-  int WidthPixels() const;
-  int HeightPixels() const;
+  // The picture's resolution (96 when it has none).
+  double Resolution() const override;
 
   void ChangerCouleur(TColor Couleur) override;
-  void CmbUnitChange();
-  void EdiLChange();
-  void EdiHChange();
+  void EdiLChange() override;
+  void EdiHChange() override;
   void TBClick(QToolButton* Button);
   void CBMotifClick();
   void SBMotifClick();
-  // The values OK runs: the record's, as the controls show them.
-  TCommandValues Values() const;
-  void BOkClick();
+  void BOkClick() override;
 
  protected:
   void showEvent(QShowEvent* Event) override;
 
  private:
-  int L = 0;
-  int H = 0;
-  TSizeUnit IndexUnit = TSizeUnit::suPixels;
-  int NewL = 0;
-  int NewH = 0;
   TPosition FImgPos = TPosition::poCenter;
-  // The values of the record as the controls show them.
-  TParamBinder FBinder{CanvasSizeCommand};
   TRect FRPos;
   // The glyph numbers of an anchor button: X unselected, Y selected.
   TPoint Index{40, 41};
 
   void FormShow();
-  double Resolution() const;
   void UpdatePatternControls();
 };
 

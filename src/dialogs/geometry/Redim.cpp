@@ -26,32 +26,13 @@ using namespace geomui;
 
 TRedimForm*& RedimForm() { return CommandDialogForm<TRedimForm>(); }
 
-namespace {
-
-constexpr int MaxSize = 60000;
-
-}  // namespace
-
-TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
+TRedimForm::TRedimForm(QWidget* Parent) : TSizeForm(ImageSizeCommand, Parent) {
   setObjectName(QStringLiteral("RedimForm"));
   setWindowTitle(DialogTitle(ImageSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label3", "Label4", "Label1", "Label2"};
-  const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GroupBox1", 156, SizeLabels);
-  GBOld = Sizes.Old;
-  Label3 = Sizes.OldWidthLabel;
-  EdiLargeur = Sizes.EdiLargeur;
-  Label4 = Sizes.OldHeightLabel;
-  EdiHauteur = Sizes.EdiHauteur;
-  Label5 = Sizes.MemoryLabel;
-  EdiMem = Sizes.EdiMem;
-  GroupBox1 = Sizes.New;
-  Label1 = Sizes.NewWidthLabel;
-  EdiL = Sizes.EdiL;
-  Label2 = Sizes.NewHeightLabel;
-  EdiH = Sizes.EdiH;
-  Image1 = Sizes.Bracket;
-  CmbUnit = Sizes.CmbUnit;
+  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GroupBox1", 156, SizeLabels, GroupBox1, Label3, Label4,
+            Label1, Label2);
   CBProportions = Named(GroupBox1, "CBProportions", new QCheckBox(QStringLiteral("Conserver les proportions")));
   CBProportions->setGeometry(12, 74, 270, 20);
   CBProportions->setChecked(true);
@@ -73,32 +54,17 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CBTous = Named(this, "CBTous", new QCheckBox);
   CBTous->setGeometry(16, 274, 270, 20);
   CBTous->setChecked(true);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
-  BOk->setGeometry(124, 306, 80, 26);
-  BAnnuler->setGeometry(212, 306, 80, 26);
+  MakeOkCancel(306);
 
-  connect(CmbUnit, &QComboBox::currentIndexChanged, this, [this] { CmbUnitChange(); });
-  connect(EdiL, &TFloatSpinEdit::OnChange, this, [this] { EdiLChange(); });
-  connect(EdiH, &TFloatSpinEdit::OnChange, this, [this] { EdiHChange(); });
+  ConnectSizes();
   connect(CmbRes, &QComboBox::currentIndexChanged, this, [this] { CmbResChange(); });
   connect(EdiRes, &TFloatSpinEdit::OnChange, this, [this] { EdiResChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
-  const IFolders* S = Folders();
-  IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
-  {
-    const QSignalBlocker Block(CmbUnit);
-    CmbUnit->setCurrentIndex(static_cast<int>(IndexUnit));
-  }
-  CmbUnitChange();
-  // The size in pixels the fields give in their unit, the resampling (its items from the
-  // record), the resolution typed, and all layers (its caption from the record), off for a
-  // picture of one.
-  FBinder.Bind("Width", EdiL, [this] { return double(std::clamp(WidthPixels(), 1, MaxSize)); },
-               [this](double V) { EdiL->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, L, FResolution)); });
-  FBinder.Bind("Height", EdiH, [this] { return double(std::clamp(HeightPixels(), 1, MaxSize)); },
-               [this](double V) { EdiH->SetValue2(PixelsToUnit(int(std::lround(V)), IndexUnit, H, FResolution)); });
+  InitUnit();
+  // The size, the resampling (its items from the record), the resolution typed, and all
+  // layers (its caption from the record), off for a picture of one.
+  BindSize();
   FBinder.Bind("Resample", CmbFiltres);
   FBinder.Hold("Resolution", [this] { return FResolution; }, [this](double V) {
     if (V > 0) FResolution = V;
@@ -112,11 +78,6 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setFixedSize(306, 348);
 }
 
-int TRedimForm::WidthPixels() const { return UnitToPixels(EdiL->Value(), IndexUnit, L, FResolution); }
-int TRedimForm::HeightPixels() const { return UnitToPixels(EdiH->Value(), IndexUnit, H, FResolution); }
-
-void TRedimForm::ShowMemory(int Width, int Height) { EdiMem->setText(BitmapMemoryText(Width, Height)); }
-
 void TRedimForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) FormShow();
   TMainDialogForm::showEvent(Event);
@@ -126,12 +87,9 @@ void TRedimForm::FormShow() {
   TDocument* S = Doc();
   const TBitmap* Fond = S ? S->Background() : nullptr;
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
-  L = Fond ? Fond->Width() : 0;
-  H = Fond ? Fond->Height() : 0;
+  TakeBackgroundSize();
   Ratio = H > 0 ? double(L) / H : 1;
-  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
-  EdiL->SetFormat(IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00"));
-  EdiH->SetFormat(EdiL->Format());
+  TakeUnit();
 
   const bool Transparent = Fond && Fond->Transparent;
   CmbFiltres->setEnabled(!Transparent);
@@ -141,33 +99,19 @@ void TRedimForm::FormShow() {
   CBTous->setVisible(Several);
   CBTous->setChecked(Several);
 
-  EdiLargeur->setText(QString::number(L));
-  EdiHauteur->setText(QString::number(H));
-  ShowMemory(L, H);
+  ShowOldSize();
 
   FResolution = Img && Img->ResolutionX > 0 ? Img->ResolutionX : 96;
   FResUnit = CmbRes->currentIndex();
   EdiRes->SetValue2(FResUnit == 1 ? FResolution / 2.54 : FResolution);
 
-  EdiL->SetValue2(PixelsToUnit(L, IndexUnit, L, FResolution));
-  EdiH->SetValue2(PixelsToUnit(H, IndexUnit, H, FResolution));
+  ShowNewSize();
 
   const QWidget* Above = Several ? static_cast<QWidget*>(CBTous) : static_cast<QWidget*>(GroupBox1);
   const int Top = Above->geometry().bottom() + 1 + 12;
   BOk->move(BOk->x(), Top);
   BAnnuler->move(BAnnuler->x(), Top);
   setFixedSize(width(), BOk->geometry().bottom() + 1 + 16);
-}
-
-void TRedimForm::CmbUnitChange() {
-  const int W = WidthPixels();
-  const int Hh = HeightPixels();
-  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
-  const QString Format = IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
-  EdiL->SetFormat(Format);
-  EdiH->SetFormat(Format);
-  EdiL->SetValue2(PixelsToUnit(W, IndexUnit, L, FResolution));
-  EdiH->SetValue2(PixelsToUnit(Hh, IndexUnit, H, FResolution));
 }
 
 void TRedimForm::EdiLChange() {
@@ -210,8 +154,6 @@ void TRedimForm::EdiResChange() {
   ShowMemory(WidthPixels(), HeightPixels());
 }
 
-TCommandValues TRedimForm::Values() const { return FBinder.Values(); }
-
 void TRedimForm::BOkClick() {
   const double Typed = TypedValue(EdiRes);
   if (EdiL->text().isEmpty() || EdiH->text().isEmpty() || EdiRes->text().isEmpty() || Typed < 10 ||
@@ -219,9 +161,7 @@ void TRedimForm::BOkClick() {
     WarnEmptyFields();
     return;
   }
-  NewL = std::clamp(WidthPixels(), 1, MaxSize);
-  NewH = std::clamp(HeightPixels(), 1, MaxSize);
-  if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
+  if (!TakeNewSize()) return;
   const TCommandValues V = Values();
   CloseOk();
   TCommandRunner(Host()).RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());

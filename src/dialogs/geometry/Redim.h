@@ -6,38 +6,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
-#include "dialogs/geometry/GeomUtils.h"
+#include "dialogs/geometry/SizeForm.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TFloatSpinEdit;
 
-class TRedimForm : public TMainDialogForm {
+class TRedimForm : public TSizeForm<TMainDialogForm> {
   Q_OBJECT
  public:
   explicit TRedimForm(QWidget* Parent = nullptr);
 
-  QGroupBox* GBOld;
   QLabel* Label3;
-  QLineEdit* EdiLargeur;
   QLabel* Label4;
-  QLineEdit* EdiHauteur;
-  QLabel* Label5;
-  QLineEdit* EdiMem;
   QGroupBox* GroupBox1;
   QLabel* Label1;
-  TFloatSpinEdit* EdiL;
   QLabel* Label2;
-  TFloatSpinEdit* EdiH;
-  QLabel* Image1;
-  QComboBox* CmbUnit;
   QCheckBox* CBProportions;
   QLabel* LblRes;
   TFloatSpinEdit* EdiRes;
@@ -45,41 +29,25 @@ class TRedimForm : public TMainDialogForm {
   QLabel* LblResample;
   QComboBox* CmbFiltres;
   QCheckBox* CBTous;
-  QPushButton* BOk;
-  QPushButton* BAnnuler;
 
   // The resolution in pixels per inch, whatever unit EdiRes shows it in.
-  double Resolution() const { return FResolution; }
-  // The value of a size field in pixels with the current unit.
-  int WidthPixels() const;
-  int HeightPixels() const;
+  double Resolution() const override { return FResolution; }
 
-  void CmbUnitChange();
-  void EdiLChange();
-  void EdiHChange();
+  void EdiLChange() override;
+  void EdiHChange() override;
   void CmbResChange();
   void EdiResChange();
-  // The values OK runs: the record's, as the controls show them.
-  TCommandValues Values() const;
-  void BOkClick();
+  void BOkClick() override;
 
  protected:
   void showEvent(QShowEvent* Event) override;
 
  private:
   double Ratio = 1;
-  int L = 0;
-  int H = 0;
-  TSizeUnit IndexUnit = TSizeUnit::suPixels;
-  int NewL = 0;
-  int NewH = 0;
   double FResolution = 96;
-  // The values of the record as the controls show them.
-  TParamBinder FBinder{ImageSizeCommand};
   int FResUnit = 0;
 
   void FormShow();
-  void ShowMemory(int Width, int Height);
 };
 
 // The dialog once CreateFormOnce(RedimForm()) made it, else nullptr.

@@ -1,0 +1,36 @@
+#include "dialogs/filters/LiveRecordForm.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "commands/CommandRunner.h"
+
+QLabel* NewLiveFormLabel(TMainDialogForm* Form, const char* Name, const QString& Text, int X, int Y) {
+  auto* L = new QLabel(Text, Form);
+  L->setObjectName(QLatin1String(Name));
+  L->move(Form->Rescale(X), Form->Rescale(Y));
+  L->adjustSize();
+  return L;
+}
+
+QPushButton* NewLiveFormButton(TMainDialogForm* Form, const char* Name, const QString& Text, int X, int Y, int W) {
+  auto* B = new QPushButton(Text, Form);
+  B->setObjectName(QLatin1String(Name));
+  B->setAutoDefault(false);
+  B->setGeometry(Form->Rescale(X), Form->Rescale(Y), Form->Rescale(W), Form->Rescale(25));
+  return B;
+}
+
+QCheckBox* NewLiveBox(TMainDialogForm* Form, int X, int Y) {
+  auto* B = new QCheckBox(QStringLiteral("Aperçu direct"), Form);
+  B->setObjectName(QStringLiteral("CBPreview"));
+  B->move(Form->Rescale(X), Form->Rescale(Y));
+  B->adjustSize();
+  return B;
+}
+
+void FinishLiveRecord(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
+                      const QString& Title) {
+  TCommandRunner().Finish(Record, Values, Sender, Title, TFilterNForm::RecordRepeat(Record, Values, Title));
+}
