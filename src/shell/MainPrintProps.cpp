@@ -44,6 +44,8 @@ bool ISaveOptionsPart::AskSaveOptions(const TFileGraphic& Graphic, const QString
     CreateFormOnce(SaveOpForm());
     TranslateSaveOptionsDialog(SaveOpForm());
   }
+  // Its preview and its Exif box are the active document's, through the window's roles.
+  if (SaveOpForm()) SaveOpForm()->SetContext(ServicesRoles(MainServices()));
   return AskFormatSaveOptions(Graphic, FileName,
                               static_cast<int>(Saved ? Saved->PixelFormat() : TPixelFormat::pfDevice));
 }
@@ -70,7 +72,7 @@ void MenuFichierImprimerClick(TMainForm* F) {
     CreateFormOnce(AnnulerForm());
     TranslatePrintDialogs(ImprForm(), AnnulerForm());
   }
-  PrintBitmap(Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
+  PrintBitmap(F, Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
               F->UniteDefautPrn());
   if (ActiveImageForm() && ActiveImageForm()->View) ActiveImageForm()->View->Invalidate();
 }
@@ -86,6 +88,7 @@ void MenuFichierInfosClick(TMainForm* F) {
       F->MajUndoRedo();
       F->MajMenus();
     };
+    PropForm()->SetContext(ServicesRoles(F));
     PropForm()->ReadData(F->NomFichier(), ImageInfoText(), DocumentMetadata(F->Image()), true);
   }
   if (ActiveImageForm() && ActiveImageForm()->View) ActiveImageForm()->View->Invalidate();

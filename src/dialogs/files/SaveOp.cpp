@@ -205,7 +205,7 @@ bool TSaveOpForm::SetFormat(int Flag) {
       QFont F = LblStatut->font();
       F.setBold(true);
       LblStatut->setFont(F);
-      TMainServices* S = MainServices();
+      const IActiveDocument* S = Context().Active;
       const bool HasMeta = S && S->Image() && MetadataNotEmpty(S->Image()->Metadata);
       CBExif->setVisible(MainSettings.PreserveExif && HasMeta);
       const int Top = CBExif->isVisibleTo(TshJpeg) ? CBExif->geometry().bottom() + 1 + Margin : CBExif->y();
@@ -243,7 +243,7 @@ void TSaveOpForm::InitDialog() {
 }
 
 void TSaveOpForm::BApercuClick() {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = Context().Active;
   TMyImageLayered* Img = S ? S->Image() : nullptr;
   if (!Img) return;
   SetCursorShape(Qt::WaitCursor);
@@ -270,7 +270,7 @@ void TSaveOpForm::BApercuClick() {
   Shown->Assign(&Decoded.Bitmap());
   Shown->SetPixelFormat(TPixelFormat::pf24bit);
   FPreviewSize = Data.size();
-  S->RefreshBitmap();
+  if (ICommandHost* H = Host()) H->RefreshBitmap();
   UpdateActiveImage();
   LblStatut->setText(FileSizeFormat.arg(FileSizeToText(FPreviewSize, false)));
 }
@@ -278,10 +278,10 @@ void TSaveOpForm::BApercuClick() {
 void TSaveOpForm::hideEvent(QHideEvent* Event) {
   if (!Event->spontaneous() && FPreviewShown) {
     FPreviewShown = false;
-    TMainServices* S = MainServices();
+    IActiveDocument* S = Context().Active;
     if (TMyImageLayered* Img = S ? S->Image() : nullptr) {
       Img->DisableLayersPainting = false;
-      S->RefreshBitmap();
+      if (ICommandHost* H = Host()) H->RefreshBitmap();
     }
   }
   TMainDialogForm::hideEvent(Event);

@@ -142,11 +142,10 @@ void TChgCouleur2Form::BOkClick() {
   // Repeat needs no window: the record runs again with the values of this OK.
   const QString Title = MenuTitleText();
   const TCommandValues Values = RecordValues();
-  TCommandRunner().Finish(ChgCouleur2Record, Values, this, Title,
-                          TFilterNForm::RecordRepeat(ChgCouleur2Record, Values, Title));
+  TFilterNForm::FinishRecord(Host(), ChgCouleur2Record, Values, this, Title);
 }
 
-void TChgCouleur2Form::RepeatFilter() { TFilterNForm::RecordRepeat(ChgCouleur2Record, RecordValues(), MenuTitleText())(this); }
+void TChgCouleur2Form::RepeatFilter() { TFilterNForm::RecordRepeat(Host(), ChgCouleur2Record, RecordValues(), MenuTitleText())(this); }
 
 const std::vector<TCommandDialog>& ChgCoul2Dialogs() {
   static const std::vector<TCommandDialog> List = {

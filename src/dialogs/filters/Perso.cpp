@@ -154,10 +154,10 @@ void TPersoForm::BOkClick() {
   // Repeat needs no window: the record runs again with the values of this OK.
   const QString Title = MenuTitleText();
   const TCommandValues Values = RecordValues();
-  TCommandRunner().Finish(PersoRecord, Values, this, Title, TFilterNForm::RecordRepeat(PersoRecord, Values, Title));
+  TFilterNForm::FinishRecord(Host(), PersoRecord, Values, this, Title);
 }
 
-void TPersoForm::RepeatFilter() { TFilterNForm::RecordRepeat(PersoRecord, RecordValues(), MenuTitleText())(this); }
+void TPersoForm::RepeatFilter() { TFilterNForm::RecordRepeat(Host(), PersoRecord, RecordValues(), MenuTitleText())(this); }
 
 const std::vector<TCommandDialog>& PersoDialogs() {
   static const std::vector<TCommandDialog> List = {

@@ -26,7 +26,7 @@ W* Named(W* Widget, const char* Name) {
   return Widget;
 }
 
-QString TexturesFolder() { return Folders() ? Folders()->TextureDir() : QString(); }
+QString TexturesFolder(const IFolders* F) { return F ? F->TextureDir() : QString(); }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void TTextureForm::ExploreTexture(const QString& FileName) {
 
 void TTextureForm::LoadTexture(const QString& FileName, bool ApplyStored) {
   QString Name = FileName;
-  if (!FTexture.Load(Name, TexturesFolder(), ApplyStored)) return;
+  if (!FTexture.Load(Name, TexturesFolder(Context().Folders), ApplyStored)) return;
   EdiTexture->SetText(Name);
   UpdateButtons();
   TextureChanged();
@@ -176,13 +176,14 @@ void TTextureForm::BOkClick() {
   if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(Context(), FLive.State, Record, Values); })) return;
   CloseOk();
   const QString Title = MenuTitleText();
-  TCommandRunner().Finish(Record, Values, this, Title,
-                          RepeatTexture(EdiTexture->Text(), FTexture.EstNegatif, FTexture.Angle, Values, Title));
+  TCommandRunner(Host()).Finish(Record, Values, this, Title,
+                                RepeatTexture(Host(), EdiTexture->Text(), FTexture.EstNegatif, FTexture.Angle, Values,
+                                              Title));
   FTexture.Free();
   FTexture.DrawThumbnail(ImgMasque);
 }
 
-TNotifyEvent TTextureForm::RepeatTexture(const QString& TextureFile, bool Negative, int Angle,
+TNotifyEvent TTextureForm::RepeatTexture(ICommandHost* Host, const QString& TextureFile, bool Negative, int Angle,
                                          const TCommandValues& Values, const QString& Title) {
   return [=](QObject* Sender) {
     // Outside input: a texture that no longer loads is reported and leaves the image
@@ -190,7 +191,8 @@ TNotifyEvent TTextureForm::RepeatTexture(const QString& TextureFile, bool Negati
     auto Texture = LoadPreparedPicture(TextureFile, Negative, Angle);
     if (!Texture) return;
     const TCommandRecord Record = TextureRecordWith(Texture);
-    TCommandRunner().Run(Record, Values, Sender, Title, RepeatTexture(TextureFile, Negative, Angle, Values, Title));
+    TCommandRunner(Host).Run(Record, Values, Sender, Title,
+                             RepeatTexture(Host, TextureFile, Negative, Angle, Values, Title));
   };
 }
 

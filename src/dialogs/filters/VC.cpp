@@ -46,22 +46,18 @@ TSpecialEdit* FileEdit(QWidget* Parent, const char* Name) {
   return E;
 }
 
-// The current layer is the image's background.
-bool OnBackground() {
-  IActiveDocument* A = ActiveDoc();
-  const TDocument* D = A ? A->Document() : nullptr;
+// The current layer of D is the image's background.
+bool OnBackground(const TDocument* D) {
   return !D || !D->Bitmap() || D->Bitmap() == D->Background();
 }
 
 // The layer has an alpha mask, or gets one for the transparency mode (a layer above the
 // background): the mode then keeps its opacity and soft mask.
-bool AlphaOrLayer() {
-  IActiveDocument* A = ActiveDoc();
-  const TDocument* D = A ? A->Document() : nullptr;
-  return D && (D->HasAlpha() || !OnBackground());
+bool AlphaOrLayer(const TDocument* D) {
+  return D && (D->HasAlpha() || !OnBackground(D));
 }
 
-QString MasksFolder() { return Folders() ? Folders()->MasqueDir() : QString(); }
+QString MasksFolder(const IFolders* F) { return F ? F->MasqueDir() : QString(); }
 
 }  // namespace
 
@@ -203,7 +199,7 @@ void TVCForm::ExploreMasque(const QString& FileName) {
 
 void TVCForm::LoadMask(const QString& FileName, bool ApplyStored) {
   QString Name = FileName;
-  if (!FMask.Load(Name, MasksFolder(), ApplyStored)) return;
+  if (!FMask.Load(Name, MasksFolder(Context().Folders), ApplyStored)) return;
   EdiMasque->SetText(Name);
   UpdateButtons();
   MaskChanged();
@@ -223,7 +219,7 @@ void TVCForm::UpdateButtons() {
     W->setEnabled(Has);
   BApercu->setEnabled(Has && !CBPreview->isChecked());
   const int Mode = LstFormat->ItemIndex();
-  const bool KeyColour = Mode == vmTransparent && !AlphaOrLayer();
+  const bool KeyColour = Mode == vmTransparent && !AlphaOrLayer(Doc());
   CBBichromie->setEnabled(!KeyColour);
   SEOpacite->setEnabled(!KeyColour);
   LblOpacite->setEnabled(!KeyColour);
@@ -277,7 +273,7 @@ TCommandValues TVCForm::RecordValues() const { return FBinder.Values(); }
 std::shared_ptr<const TVeilcraftPictures> TVCForm::Pictures() {
   auto P = std::make_shared<TVeilcraftPictures>();
   P->Mask = FMask.Shared();
-  P->Background = OnBackground();
+  P->Background = OnBackground(Doc());
   if (LstFormat->ItemIndex() == vmPattern) {
     const QString File = EdiMotif->Text();
     if (File != FPatternFile) {
@@ -317,14 +313,15 @@ void TVCForm::BOkClick() {
   if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(Context(), FLive.State, Record, Values); })) return;
   CloseOk();
   const QString Title = MenuTitleText();
-  TCommandRunner().Finish(Record, Values, this, Title,
-                          RepeatMask(EdiMasque->Text(), FMask.EstNegatif, FMask.Angle, EdiMotif->Text(), Values, Title));
+  TCommandRunner(Host()).Finish(Record, Values, this, Title,
+                                RepeatMask(Host(), EdiMasque->Text(), FMask.EstNegatif, FMask.Angle, EdiMotif->Text(),
+                                           Values, Title));
   FMask.Free();
   FMask.DrawThumbnail(ImgMasque);
 }
 
-TNotifyEvent TVCForm::RepeatMask(const QString& MaskFile, bool Negative, int Angle, const QString& PatternFile,
-                                 const TCommandValues& Values, const QString& Title) {
+TNotifyEvent TVCForm::RepeatMask(ICommandHost* Host, const QString& MaskFile, bool Negative, int Angle,
+                                 const QString& PatternFile, const TCommandValues& Values, const QString& Title) {
   return [=](QObject* Sender) {
     // The mask is outside input: when it no longer loads the user is told and the image
     // is left alone, without an empty undo step.
@@ -339,9 +336,10 @@ TNotifyEvent TVCForm::RepeatMask(const QString& MaskFile, bool Negative, int Ang
         P->PatternMask = Msk;
       }
     }
-    P->Background = OnBackground();
+    P->Background = OnBackground(RunDocumentOf(Host));
     const TCommandRecord Record = VeilcraftRecordWith(P);
-    TCommandRunner().Run(Record, Values, Sender, Title, RepeatMask(MaskFile, Negative, Angle, PatternFile, Values, Title));
+    TCommandRunner(Host).Run(Record, Values, Sender, Title,
+                             RepeatMask(Host, MaskFile, Negative, Angle, PatternFile, Values, Title));
   };
 }
 
@@ -349,9 +347,8 @@ void TVCForm::showEvent(QShowEvent* Event) {
   FLive.Show(Event);
   if (!Event->spontaneous()) {
     // A background under other layers has no transparency of its own.
-    const IActiveDocument* D = ActiveDoc();
-    const TMyImageLayered* Image = D ? D->Image() : nullptr;
-    PopTransparence->setEnabled(!OnBackground() || !Image || Image->Layers()->Count() <= 1);
+    const TMyImageLayered* Image = Doc() ? Doc()->Image() : nullptr;
+    PopTransparence->setEnabled(!OnBackground(Doc()) || !Image || Image->Layers()->Count() <= 1);
   }
   TPipetteForm::showEvent(Event);
 }

@@ -224,7 +224,7 @@ void TRedimForm::BOkClick() {
   if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner(Host()).RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(Host(), Context().Chrome), windowTitle());
 }
 
 const std::vector<TCommandDialog>& RedimDialogs() {
