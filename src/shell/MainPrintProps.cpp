@@ -39,13 +39,11 @@ bool AnyLayerVisible(const TMyImageLayered* Img) {
 // The save options are the program's own: every save of the main window asks them on
 // the page of the format (or sets the format's defaults with the SaveDefault preference).
 bool ISaveOptionsPart::AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName, const TBitmap* Saved) {
-  // The dialog is made here once a pack is loaded, so that it shows the pack's words.
-  if (LanguageLoaded) {
-    CreateFormOnce(SaveOpForm());
-    TranslateSaveOptionsDialog(SaveOpForm());
-  }
-  // Its preview and its Exif box are the active document's, through the window's roles.
-  if (SaveOpForm()) SaveOpForm()->SetContext(ServicesRoles(MainServices()));
+  // The dialog shows the pack's words once one is loaded; its preview and its Exif box are
+  // the active document's, through the window's roles.
+  CreateFormOnce(SaveOpForm());
+  if (LanguageLoaded) TranslateSaveOptionsDialog(SaveOpForm());
+  SaveOpForm()->SetContext(ServicesRoles(MainServices()));
   return AskFormatSaveOptions(Graphic, FileName,
                               static_cast<int>(Saved ? Saved->PixelFormat() : TPixelFormat::pfDevice));
 }
