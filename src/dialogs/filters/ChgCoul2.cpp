@@ -140,9 +140,7 @@ void TChgCouleur2Form::BOkClick() {
   CloseOk();
   if (FLive.State.Changed) BApercuClick();
   // Repeat needs no window: the record runs again with the values of this OK.
-  const QString Title = MenuTitleText();
-  const TCommandValues Values = RecordValues();
-  TFilterNForm::FinishRecord(Host(), ChgCouleur2Record, Values, this, Title);
+  TFilterNForm::FinishRecord(Host(), ChgCouleur2Record, RecordValues(), this, MenuTitleText());
 }
 
 void TChgCouleur2Form::RepeatFilter() { TFilterNForm::RecordRepeat(Host(), ChgCouleur2Record, RecordValues(), MenuTitleText())(this); }

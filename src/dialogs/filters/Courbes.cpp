@@ -384,8 +384,7 @@ void TCourbesForm::BOkClick() {
     return;
   CloseOk();
   // Repeat needs no window: the record runs again with the tables of this OK.
-  const QString Title = MenuTitleText();
-  TFilterNForm::FinishRecord(Host(), CurvesRecord, Values, this, Title);
+  TFilterNForm::FinishRecord(Host(), CurvesRecord, Values, this, MenuTitleText());
 }
 
 void TCourbesForm::SBResetClick() {

@@ -152,9 +152,7 @@ void TPersoForm::BOkClick() {
   CloseOk();
   if (FLive.State.Changed) BApercuClick();
   // Repeat needs no window: the record runs again with the values of this OK.
-  const QString Title = MenuTitleText();
-  const TCommandValues Values = RecordValues();
-  TFilterNForm::FinishRecord(Host(), PersoRecord, Values, this, Title);
+  TFilterNForm::FinishRecord(Host(), PersoRecord, RecordValues(), this, MenuTitleText());
 }
 
 void TPersoForm::RepeatFilter() { TFilterNForm::RecordRepeat(Host(), PersoRecord, RecordValues(), MenuTitleText())(this); }
