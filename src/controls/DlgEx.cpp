@@ -8,6 +8,8 @@
 
 #include "controls/DesignedText.h"
 #include "controls/DlgColors.h"
+#include "controls/MainServices.h"
+#include "controls/SelectionCommands.h"
 #include "controls/UtilsDPI.h"
 #include "controls/XPParams.h"
 
@@ -35,6 +37,26 @@ std::vector<TOwnedForm>& OwnedForms() {
 
 TDialogHost* DialogHost() { return gHost; }
 void SetDialogHost(TDialogHost* Host) { gHost = Host; }
+
+TDialogContext ServicesContext(TMainServices* Services, const QString& Title) {
+  TDialogContext Context;
+  Context.Title = Title;
+  if (!Services) return Context;
+  Context.Document = Services->Document();
+  Context.Host = Services;
+  Context.Active = Services;
+  Context.Chrome = Services;
+  Context.Folders = Services;
+  Context.Selection = SelectionCommands();
+  Context.Dialogs = gHost;
+  return Context;
+}
+
+TDialogContext ServicesRoles(TMainServices* Services) {
+  TDialogContext Context = ServicesContext(Services);
+  Context.Document = nullptr;
+  return Context;
+}
 
 QString GetDefaultUIFontName() {
   const QStringList Installed = QFontDatabase::families();
@@ -92,8 +114,9 @@ TDialogFormEx::~TDialogFormEx() {
 
 void TDialogFormEx::SetContext(const TDialogContext& Context) {
   SetDocument(Context.Document);
-  FContext.Title = Context.Title;
-  FContext.Host = Context.Host;
+  TDialogContext Kept = Context;
+  Kept.Document = FContext.Document;
+  FContext = Kept;
 }
 
 void TDialogFormEx::SetDocument(TDocument* Document) {

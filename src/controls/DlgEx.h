@@ -13,16 +13,40 @@
 #include "document/Document.h"
 
 class ICommandHost;
+class IActiveDocument;
+class IChrome;
+class IFolders;
+class TMainServices;
+class TSelectionCommands;
 
 // What a command dialog works on, handed by whoever opens it (the shell's road, a test):
 // the title of the undo step it works in, its document (the one active when it opened,
 // whichever becomes active meanwhile; nullptr when no image is open) and the host it runs
 // through (busy state, undo step and snapshots, refreshes, Repeat; nullptr: none).
+// Besides, the roles of the window it opens over that it may need (each nullptr: none):
+// what the window keeps of its active document (the selection frame shown, painting on
+// alpha, the file name as its title shows it, new documents), its frame (status bar,
+// nested dialogs, the colour dialog), its folders, its selection and layer commands and
+// its dialog registrations. A dialog reaches the window through these alone.
 struct TDialogContext {
   QString Title;
   TDocument* Document = nullptr;
   ICommandHost* Host = nullptr;
+  IActiveDocument* Active = nullptr;
+  IChrome* Chrome = nullptr;
+  IFolders* Folders = nullptr;
+  TSelectionCommands* Selection = nullptr;
+  TDialogHost* Dialogs = nullptr;
 };
+
+// The context of a dialog opened over Services (the main window, a test's stand-in),
+// titled Title: its active document, Services as the host and the roles, with the
+// selection commands and dialog host installed beside it. Nothing but the title without
+// services.
+TDialogContext ServicesContext(TMainServices* Services, const QString& Title = QString());
+// The roles alone, with no document: for a window that follows whichever document is
+// active (the history) or works on none (a page of the batch dialog).
+TDialogContext ServicesRoles(TMainServices* Services);
 
 // The dialog font; UIFontName is filled on first use (or by InitUIFont) and can be
 // replaced by SetUIFontName.

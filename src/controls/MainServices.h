@@ -6,8 +6,8 @@
 // any, MainServices() and each role's accessor give nullptr and callers do nothing.
 //
 // New code includes only the role it needs and reaches it through ActiveDoc(),
-// CommandHost(), Chrome() or Folders(); a command dialog uses the document and host it was
-// handed when it opened instead (TDialogContext, controls/DlgEx.h).
+// CommandHost(), Chrome() or Folders(); a dialog uses the document, host and roles it was
+// handed when it opened instead (TDialogContext, controls/DlgEx.h), never these.
 #pragma once
 
 #include "controls/ActiveDocument.h"

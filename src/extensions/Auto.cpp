@@ -46,6 +46,7 @@
 #include "controls/DesignedText.h"
 #include "controls/DialogHost.h"
 #include "controls/LibLang.h"
+#include "controls/MainServices.h"
 #include "extensions/TextStore.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/IniControl.h"
@@ -154,6 +155,8 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ChkTube = Check(Page[5], "ChkTube", "Clearsheet");
   TubeLayout->addWidget(ChkTube);
   TubePanel = new TTubeForm(this);
+  // Its tube pictures are looked for in the window's folders.
+  TubePanel->SetContext(ServicesRoles(MainServices()));
   TubePanel->SetAsPanel(Page[5], Rescale(8), ChkTube->geometry().bottom() + 1);
   TubePanel->setMinimumSize(TubePanel->size());
   TubeLayout->addWidget(TubePanel);

@@ -217,7 +217,7 @@ bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title
     TRoadHold& operator=(const TRoadHold&) = delete;
   } Hold(ActiveImageForm());
   // The dialog works on the document active now and runs through the window.
-  QWidget* Form = Dialog.Open(TDialogContext{Title, F->Document(), F});
+  QWidget* Form = Dialog.Open(ServicesContext(F, Title));
   if (!Form || !MakePlace(F, Dialog)) return false;
   if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
   if (auto* Ex = qobject_cast<TDialogFormEx*>(Form)) Before.RestoreOnCancel(F, Ex);

@@ -76,6 +76,7 @@ class TExplorerHost : public IExplorerHost {
       TActionGuard Busy(F);
       CreateFormOnce(ExplorerPropForm());
       TranslatePropertiesDialog(ExplorerPropForm(), GetTrMnuImageProperties);
+      ExplorerPropForm()->SetContext(ServicesRoles(F));
       ExplorerPropForm()->ReadDataFromFile(FileName, Text, HasMetadata);
     }
     F->ShowModalForm(ExplorerPropForm());

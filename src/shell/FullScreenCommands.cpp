@@ -48,6 +48,8 @@ void BindFullScreenCommands(TMainForm* F) {
     if (!F->UneImage() || !F->ActionPossible(Sender)) return;
     CreateFormOnce(PeForm());
     PeForm()->SetHost(Host.get());
+    // It shows whichever document is active, through the window's roles.
+    PeForm()->SetContext(ServicesRoles(F));
     if (const QScreen* Screen = F->screen()) PeForm()->SetScreenRect(Screen->geometry());
     F->ShowModalForm(PeForm());
   });

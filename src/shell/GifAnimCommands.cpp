@@ -18,7 +18,7 @@ void BindGifAnimCommands(TMainForm* F) {
     CreateFormOnce(GifAnimForm());
     GifAnimForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuGifAnim")));
     if (QAction* Export = F->MenuItem("MenuPluginExport")) GifAnimForm()->ExportTitle = TMainForm::TitreMenu(Export);
-    GifAnimForm()->SetContext(TDialogContext{QString(), F->Document(), F});
+    GifAnimForm()->SetContext(ServicesContext(F));
     GifAnimForm()->show();
   });
 }

@@ -50,6 +50,8 @@ void BindHistoryCommands(TMainForm* F) {
     CreateFormOnce(HistoForm());
     HistoForm()->SetHost(Host.get());
     HistoForm()->SetWorkspace(&DocumentWorkspace());
+    // It follows the active document, through the window's roles.
+    HistoForm()->SetContext(ServicesRoles(F));
     // The menu item's title, in the language of the menus.
     HistoForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuEditionHistoriques")));
     if (HistoForm()->isVisible()) {

@@ -64,7 +64,7 @@ TOpCalqueForm* ReadyOptions(TMainForm* F, bool Nouveau, const QString& Caption) 
   D->UndoTitle = Title(F, "MenuCalque") + QStringLiteral(" > ") + Title(F, "MenuCalqueOptions");
   D->setWindowTitle(Caption);
   // The options are those of the active document's current layer.
-  D->SetContext(TDialogContext{D->UndoTitle, F->Document(), F});
+  D->SetContext(ServicesContext(F, D->UndoTitle));
   return D;
 }
 

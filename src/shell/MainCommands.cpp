@@ -66,7 +66,7 @@ T*& FormOf() {
 
 void TMainForm::CreateCommandMenus() {
   // File > New.
-  BindCommand("MenuFichierNouveau", [](QObject* Sender) { ::MenuFichierNouveauClick(Sender); });
+  BindCommand("MenuFichierNouveau", [this](QObject* Sender) { ::MenuFichierNouveauClick(ServicesRoles(this), Sender); });
 
   // Edit > Clear, Fade and Purge > History.
   BindCommand("MenuEditionEffacer", [this] { MenuEditionEffacerClick(); });

@@ -39,11 +39,11 @@ bool AnyLayerVisible(const TMyImageLayered* Img) {
 // The save options are the program's own: every save of the main window asks them on
 // the page of the format (or sets the format's defaults with the SaveDefault preference).
 bool ISaveOptionsPart::AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName, const TBitmap* Saved) {
-  // The dialog is made here once a pack is loaded, so that it shows the pack's words.
-  if (LanguageLoaded) {
-    CreateFormOnce(SaveOpForm());
-    TranslateSaveOptionsDialog(SaveOpForm());
-  }
+  // The dialog shows the pack's words once one is loaded; its preview and its Exif box are
+  // the active document's, through the window's roles.
+  CreateFormOnce(SaveOpForm());
+  if (LanguageLoaded) TranslateSaveOptionsDialog(SaveOpForm());
+  SaveOpForm()->SetContext(ServicesRoles(MainServices()));
   return AskFormatSaveOptions(Graphic, FileName,
                               static_cast<int>(Saved ? Saved->PixelFormat() : TPixelFormat::pfDevice));
 }
@@ -70,7 +70,7 @@ void MenuFichierImprimerClick(TMainForm* F) {
     CreateFormOnce(AnnulerForm());
     TranslatePrintDialogs(ImprForm(), AnnulerForm());
   }
-  PrintBitmap(Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
+  PrintBitmap(F, Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
               F->UniteDefautPrn());
   if (ActiveImageForm() && ActiveImageForm()->View) ActiveImageForm()->View->Invalidate();
 }
@@ -86,6 +86,7 @@ void MenuFichierInfosClick(TMainForm* F) {
       F->MajUndoRedo();
       F->MajMenus();
     };
+    PropForm()->SetContext(ServicesRoles(F));
     PropForm()->ReadData(F->NomFichier(), ImageInfoText(), DocumentMetadata(F->Image()), true);
   }
   if (ActiveImageForm() && ActiveImageForm()->View) ActiveImageForm()->View->Invalidate();

@@ -568,7 +568,7 @@ void CreateSelectionMenuCommands(TMainForm* F) {
     const char* Name = Shrink ? "MenuSelContracter" : "MenuSelDilater";
     F->BindCommand(Name, [F, Name, Shrink](QObject* Sender) {
       if (!F->UneImage() || !F->SelVisible() || !F->ActionPossible(Sender)) return;
-      ::MenuSelModifClick(Shrink, TMainForm::TitreMenu(F->MenuItem(Name)));
+      ::MenuSelModifClick(ServicesContext(F), Shrink, TMainForm::TitreMenu(F->MenuItem(Name)));
     });
   }
   // The ratio items: the square, four formats and the screen's.

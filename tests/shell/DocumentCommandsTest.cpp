@@ -317,7 +317,7 @@ TEST_F(DocumentCommands, TheWindowAndRunOnDocumentGiveTheSameLayersAndUndoGivesT
       EXPECT_LE(CountColors(Form->LeFond()), C.Colours) << "a paletted image keeps its colours";
     }
 
-    TDocumentRun Run = GeomDocumentRun();
+    TDocumentRun Run = GeomDocumentRun(Form.get(), Form.get());
     ASSERT_TRUE(RunOnDocument(*C.Record, V, Alone, Run));
     EXPECT_EQ(FactsOf(Alone), ByWindow);
 

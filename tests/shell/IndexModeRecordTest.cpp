@@ -119,7 +119,7 @@ TEST_F(IndexModeRecord, TheDialogAndRunOnDocumentGiveTheSameDocumentInOneUndoSte
       EXPECT_NE(ByWindow.Layers, Before.Layers) << "the picture was reduced";
     }
 
-    ASSERT_TRUE(RunOnDocument(ModeIndexCommand, ValuesOf(C), Alone, GeomDocumentRun()));
+    ASSERT_TRUE(RunOnDocument(ModeIndexCommand, ValuesOf(C), Alone, GeomDocumentRun(Form.get(), Form.get())));
     EXPECT_EQ(FactsOf(Alone), ByWindow);
 
     Form->MenuEditionUndo->trigger();
@@ -154,7 +154,7 @@ TEST_F(IndexModeRecord, PreviewsStartFromTheImageAsItWasAndCancelTakesThemBack) 
   SetControls(D, {"", 0, 1, true, 6, 0, 16});
   D->BOkClick();
   EXPECT_EQ(Form->ListeUndo()->Count(), 1);
-  ASSERT_TRUE(RunOnDocument(ModeIndexCommand, ValuesOf({"", 0, 1, true, 6, 0, 16}), Alone, GeomDocumentRun()));
+  ASSERT_TRUE(RunOnDocument(ModeIndexCommand, ValuesOf({"", 0, 1, true, 6, 0, 16}), Alone, GeomDocumentRun(Form.get(), Form.get())));
   EXPECT_EQ(FactsOf(*Form->Image()), FactsOf(Alone));
   Form->MenuEditionUndo->trigger();
   EXPECT_EQ(FactsOf(*Form->Image()), Before);
@@ -181,7 +181,7 @@ TEST_F(IndexModeRecord, RunOnDocumentDropsTheKeyColour) {
   TBitmap* Fond = Img.Layers()->GetItem(0)->Bitmap();
   Fond->SetTransparentColor(clRed);
   Fond->Transparent = true;
-  ASSERT_TRUE(RunOnDocument(ModeIndexCommand, ValuesOf({"", 0, 0, true, 6, 0, 8}), Img, GeomDocumentRun()));
+  ASSERT_TRUE(RunOnDocument(ModeIndexCommand, ValuesOf({"", 0, 0, true, 6, 0, 8}), Img, GeomDocumentRun(Form.get(), Form.get())));
   EXPECT_FALSE(Fond->Transparent);
   EXPECT_EQ(Img.ColorCount, 8);
   EXPECT_LE(CountColors(Fond), 8);

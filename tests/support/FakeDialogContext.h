@@ -1,5 +1,6 @@
 // What a dialog test hands a dialog as the shell's road does when it opens it: the fake's
-// document (the one it serves now) and the fake as the host.
+// document (the one it serves now), the fake as the host and the roles, and the fake
+// selection commands when a test installed them first.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,7 @@
 #include "support/FakeMainServices.h"
 
 inline TDialogContext FakeDialogContext(TFakeMainServices& Fake, const QString& Title = QString()) {
-  return TDialogContext{Title, Fake.Document(), &Fake};
+  return ServicesContext(&Fake, Title);
 }
 
 // Form made once and handed the fake's document and host.

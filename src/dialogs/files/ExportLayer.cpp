@@ -66,13 +66,12 @@ const TFileFormat* TExportLayerForm::Format() const {
 }
 
 void TExportLayerForm::BOkClick() {
-  IActiveDocument* A = ActiveDoc();
-  TLayerItem* L = A ? A->CurrentLayer() : nullptr;
+  TLayerItem* L = Doc() ? Doc()->CurrentLayer() : nullptr;
   if (!L) return;
   const TFileFormat* F = Format();
   if (!F || F->Extensions.isEmpty()) return;
   const QString Proposed = ProposedLayerFileName(L->DisplayCaption(), F->Extensions.first());
-  const QString Folder = Folders() ? Folders()->EnregistrerDir() : QString();
+  const QString Folder = Context().Folders ? Context().Folders->EnregistrerDir() : QString();
   const QString Name = SaveTypeDialog(Proposed, F->Name, Folder, windowTitle());
   if (Name.isEmpty()) return;
   FileName = Name;
@@ -81,12 +80,11 @@ void TExportLayerForm::BOkClick() {
 }
 
 bool TExportLayerForm::ExportCurrentLayer() {
-  IActiveDocument* A = ActiveDoc();
-  const TDocument* D = A ? A->Document() : nullptr;
+  const TDocument* D = Doc();
   const TFileFormat* F = Format();
   if (!D || !D->CurrentLayer() || !F) return false;
   try {
-    TActionGuard Busy(CommandHost());
+    TActionGuard Busy(Host());
     F->WriteLayer(D->Bitmap(), D->HasAlpha() ? D->Mask() : nullptr, FileName);
     return true;
   } catch (const std::exception&) {

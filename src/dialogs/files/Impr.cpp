@@ -830,13 +830,12 @@ void TAnnulerForm::BAnnulerClick() {
   Flag = -1;
 }
 
-bool PrintBitmap(TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit) {
+bool PrintBitmap(IChrome* Frame, TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit) {
   if (!Bitmap || Bitmap->Empty()) return false;
   CreateFormOnce(ImprForm());
   CreateFormOnce(AnnulerForm());
   ImprForm()->Prepare(Bitmap, Title, FileName, Dpi, Unit);
-  TMainServices* S = MainServices();
-  const bool Ok = S ? S->ShowModalForm(ImprForm()) : ImprForm()->exec() == QDialog::Accepted;
+  const bool Ok = Frame ? Frame->ShowModalForm(ImprForm()) : ImprForm()->exec() == QDialog::Accepted;
   if (!Ok) return false;
   AnnulerForm()->Init(ImprForm());
   ImprForm()->EnvoyerData();

@@ -238,5 +238,6 @@ TImprForm*& ImprForm();
 TAnnulerForm*& AnnulerForm();
 
 // The print command on Bitmap (the composite of the visible layers): the dialog, then,
-// on OK, the page sent under the cancel box. True when a page was printed.
-bool PrintBitmap(TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit);
+// on OK, the page sent under the cancel box. Frame shows the dialog modal (nullptr: it
+// shows itself). True when a page was printed.
+bool PrintBitmap(IChrome* Frame, TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit);

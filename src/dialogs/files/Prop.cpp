@@ -146,7 +146,7 @@ void TPropForm::hideEvent(QHideEvent* Event) {
 
 void TPropForm::BSaveCommentClick() {
   const QString Text = ControlCharsToSpaces(MemComment->toPlainText()).trimmed();
-  TMainServices* S = MainServices();
+  IActiveDocument* S = Context().Active;
   if (TMyImageLayered* Img = S ? S->Image() : nullptr) SetDocumentComment(Img, Text);
   MemComment->blockSignals(true);
   MemComment->setPlainText(Text);
@@ -185,7 +185,7 @@ QStringList TPropForm::ExportLines() const {
 bool TPropForm::BExportClick() {
   const QFileInfo Info(NomFichier);
   const QString Proposed = Info.completeBaseName().isEmpty() ? QStringLiteral(".txt") : Info.completeBaseName() + QStringLiteral(".txt");
-  TMainServices* S = MainServices();
+  const IFolders* S = Context().Folders;
   const QString Target = SaveTypeDialog(Proposed, QString(), S ? S->EnregistrerDir() : QString(), windowTitle());
   if (Target.isEmpty()) return false;
   QString Text = ExportLines().join(QStringLiteral("\r\n"));

@@ -245,7 +245,7 @@ bool TSaveOpForm::SetFormat(int Flag) {
   setWindowTitle(FShown.Title);
   PageControl->setCurrentWidget(Page);
   auto* Status = Page->findChild<QLabel*>(QStringLiteral("LblStatut"));
-  TMainServices* S = MainServices();
+  const IActiveDocument* S = Context().Active;
   const bool HasMeta = S && S->Image() && MetadataNotEmpty(S->Image()->Metadata);
   QWidget* Last = nullptr;
   for (const TSaveOption& O : FShown.Options) {
@@ -292,7 +292,7 @@ void TSaveOpForm::InitDialog() {
 }
 
 void TSaveOpForm::BApercuClick() {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = Context().Active;
   TMyImageLayered* Img = S ? S->Image() : nullptr;
   if (!Img || !FShown.Preview) return;
   SetCursorShape(Qt::WaitCursor);
@@ -308,7 +308,7 @@ void TSaveOpForm::BApercuClick() {
   Img->MergeLayersForPreview(false);
   ProgressSetPasses(2);
   FPreviewSize = FShown.Preview(*Img->Bitmap(), Values());
-  S->RefreshBitmap();
+  if (ICommandHost* H = Host()) H->RefreshBitmap();
   UpdateActiveImage();
   LblStatut->setText(FileSizeFormat.arg(FileSizeToText(FPreviewSize, false)));
 }
@@ -316,10 +316,10 @@ void TSaveOpForm::BApercuClick() {
 void TSaveOpForm::hideEvent(QHideEvent* Event) {
   if (!Event->spontaneous() && FPreviewShown) {
     FPreviewShown = false;
-    TMainServices* S = MainServices();
+    IActiveDocument* S = Context().Active;
     if (TMyImageLayered* Img = S ? S->Image() : nullptr) {
       Img->DisableLayersPainting = false;
-      S->RefreshBitmap();
+      if (ICommandHost* H = Host()) H->RefreshBitmap();
     }
   }
   TMainDialogForm::hideEvent(Event);

@@ -5,7 +5,6 @@
 #include <QShowEvent>
 #include <QSlider>
 
-#include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
 #include "dialogs/filters/FiltreN.h"
 #include "document/Undo.h"
@@ -63,10 +62,9 @@ void TAttenuerForm::showEvent(QShowEvent* Event) {
 }
 
 void TAttenuerForm::ApplyFade(int Opacity) {
-  IActiveDocument* Active = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  TDocument* Doc = Active ? Active->Document() : nullptr;
-  if (!Doc) return;
+  ICommandHost* Host = this->Host();
+  TDocument* Doc = this->Doc();
+  if (!Doc || !Host) return;
   TUndoList* L = &Doc->UndoList();
   TActionGuard Busy(Host);
   // The fade step holds the command's result; the step before it the state before.
@@ -83,10 +81,9 @@ void TAttenuerForm::BApercuClick() {
 
 void TAttenuerForm::BOkClick() {
   CloseOk();
-  IActiveDocument* Active = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Active) return;
-  if (TDocument* Doc = Active->Document())
+  ICommandHost* Host = this->Host();
+  if (!Host) return;
+  if (TDocument* Doc = this->Doc())
     if (TUndoItem* Step = Doc->UndoList().CurrentUndo()) Step->SetFadeAmount(TBN->value());
   Host->SetFlagUndoAttenuer();
   Host->LayerChanged();
@@ -96,14 +93,13 @@ void TAttenuerForm::BOkClick() {
 void TAttenuerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
   if (Event->spontaneous() || DialogOk) return;
-  IActiveDocument* Active = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Active) return;
+  ICommandHost* Host = this->Host();
+  if (!Host) return;
   if (Nouveau) {
     Host->AnnulerFiltre(Preview);
   } else if (Preview) {
     // The accepted fade comes back.
-    const TDocument* Doc = Active->Document();
+    const TDocument* Doc = this->Doc();
     const TUndoItem* Step = Doc ? Doc->UndoList().CurrentUndo() : nullptr;
     if (Step) ApplyFade(Step->FadeAmount());
   }

@@ -185,7 +185,10 @@ QString TCourbesForm::MenuTitleText() const { return DialogTitle(CurvesRecord); 
 
 QString TCourbesForm::FileDescription() const { return MenuTitleText() + QStringLiteral(" (*.gwc)"); }
 
-QString TCourbesForm::CurvesFolder() const { return Folders() ? Folders()->DataDir() : QString(); }
+QString TCourbesForm::CurvesFolder() const {
+  const IFolders* F = Context().Folders;
+  return F ? F->DataDir() : QString();
+}
 
 // --- Showing and hiding.
 
@@ -381,8 +384,7 @@ void TCourbesForm::BOkClick() {
     return;
   CloseOk();
   // Repeat needs no window: the record runs again with the tables of this OK.
-  const QString Title = MenuTitleText();
-  TCommandRunner().Finish(CurvesRecord, Values, this, Title, TFilterNForm::RecordRepeat(CurvesRecord, Values, Title));
+  TFilterNForm::FinishRecord(Host(), CurvesRecord, Values, this, MenuTitleText());
 }
 
 void TCourbesForm::SBResetClick() {

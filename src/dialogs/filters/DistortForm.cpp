@@ -97,8 +97,8 @@ void TDistortForm::hideEvent(QHideEvent* Event) {
 void TDistortForm::MakeThumb() {
   FThumb.reset();
   FMaskSel.reset();
-  const IActiveDocument* S = ActiveDoc();
-  const TDocument* D = S ? S->Document() : nullptr;
+  const IActiveDocument* S = Context().Active;
+  const TDocument* D = S ? Doc() : nullptr;
   const TBitmap* Layer = D ? D->Bitmap() : nullptr;
   if (!Layer || Layer->Empty()) return;
   TRect Sel = D->WorkRect();

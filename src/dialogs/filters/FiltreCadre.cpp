@@ -22,7 +22,7 @@ bool TFrameFilterForm::CheckParams() {
   const TCommandRecord* R = CommandRecord();
   if (!R || !R->Ready) return true;
   const TCommandValues Values = RecordValues();
-  const TCommandPass P = TCommandRunner().MakePass(Values);
+  const TCommandPass P = TCommandRunner(Host()).MakePass(Values);
   if (!P.Bitmap || R->Ready(P)) return true;
   WarnSelectionTooSmall();
   return false;

@@ -201,9 +201,7 @@ void TGradientForm::BOkClick() {
     return;
   CloseOk();
   // Repeat needs no window: the record runs again with the values of this OK.
-  const QString Title = MenuTitleText();
-  TCommandRunner().Finish(GradientRecord, Values, this, Title,
-                          TFilterNForm::RecordRepeat(GradientRecord, Values, Title));
+  TFilterNForm::FinishRecord(Host(), GradientRecord, Values, this, MenuTitleText());
 }
 
 const std::vector<TCommandDialog>& GradientDialogs() {

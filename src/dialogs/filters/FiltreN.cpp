@@ -722,7 +722,7 @@ void TFilterNForm::BOkClick() {
     if (FRecord) {
       // Repeat needs no window: the record runs again with the values of this OK.
       const TCommandValues Values = RecordValues();
-      TCommandRunner(S).Finish(*FRecord, Values, this, windowTitle(), RecordRepeat(*FRecord, Values, windowTitle()));
+      FinishRecord(S, *FRecord, Values, this, windowTitle());
       return;
     }
     QPointer<TFilterNForm> Self(this);
@@ -769,10 +769,16 @@ void TFilterNForm::RepeatLastFilter() {
   BApercuClick();
 }
 
-TNotifyEvent TFilterNForm::RecordRepeat(const TCommandRecord& Record, const TCommandValues& Values, const QString& Title) {
+void TFilterNForm::FinishRecord(ICommandHost* Host, const TCommandRecord& Record, const TCommandValues& Values,
+                                QObject* Sender, const QString& Title) {
+  TCommandRunner(Host).Finish(Record, Values, Sender, Title, RecordRepeat(Host, Record, Values, Title));
+}
+
+TNotifyEvent TFilterNForm::RecordRepeat(ICommandHost* Host, const TCommandRecord& Record, const TCommandValues& Values,
+                                        const QString& Title) {
   const TCommandRecord* R = &Record;
-  return [R, Values, Title](QObject*) {
-    TCommandRunner Runner;
+  return [Host, R, Values, Title](QObject*) {
+    TCommandRunner Runner(Host);
     // A record that finds nothing to do on the picture as it is now (a selection grown
     // too small for its cells) makes no step.
     if (R->Ready) {

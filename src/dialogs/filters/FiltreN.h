@@ -226,8 +226,13 @@ class TFilterNForm : public TPipetteForm {
   const TParamBinder& Binder() const { return FBinder; }
   TParamBinder& Binder() { return FBinder; }
   // What Repeat runs for a record dialog's OK: a new undo step titled Title, then one pass
-  // of Record with Values on the active document; no window takes part.
-  static TNotifyEvent RecordRepeat(const TCommandRecord& Record, const TCommandValues& Values, const QString& Title);
+  // of Record with Values on the document Host works on then; no window takes part.
+  static TNotifyEvent RecordRepeat(ICommandHost* Host, const TCommandRecord& Record, const TCommandValues& Values,
+                                   const QString& Title);
+  // The OK of a record dialog whose last pass is made: the change completed through Host,
+  // with RecordRepeat as Repeat.
+  static void FinishRecord(ICommandHost* Host, const TCommandRecord& Record, const TCommandValues& Values,
+                           QObject* Sender, const QString& Title);
 
  protected:
   // The filter is Record: the preview, the final pass and Repeat go through the command

@@ -30,7 +30,3 @@ QCheckBox* NewLiveBox(TMainDialogForm* Form, int X, int Y) {
   return B;
 }
 
-void FinishLiveRecord(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
-                      const QString& Title) {
-  TCommandRunner().Finish(Record, Values, Sender, Title, TFilterNForm::RecordRepeat(Record, Values, Title));
-}

@@ -18,10 +18,6 @@ QLabel* NewLiveFormLabel(TMainDialogForm* Form, const char* Name, const QString&
 QPushButton* NewLiveFormButton(TMainDialogForm* Form, const char* Name, const QString& Text, int X, int Y, int W);
 QCheckBox* NewLiveBox(TMainDialogForm* Form, int X, int Y);
 
-// The record run with Values as a new undo step titled Title, Sender the dialog; Repeat
-// runs it again with the same values.
-void FinishLiveRecord(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
-                      const QString& Title);
 
 template <class Base>
 class TLiveRecordForm : public Base {
@@ -37,7 +33,7 @@ class TLiveRecordForm : public Base {
   // The values of the record that the dialog holds.
   TCommandValues RecordValues() const { return FBinder.Values(); }
   // The record with the dialog's values as a new undo step on the active image.
-  void RepeatFilter() { TFilterNForm::RecordRepeat(FRecord, RecordValues(), MenuTitleText())(this); }
+  void RepeatFilter() { TFilterNForm::RecordRepeat(this->Host(), FRecord, RecordValues(), MenuTitleText())(this); }
 
   bool IsPreview() const { return FLive.State.Preview; }
   bool IsChanged() const { return FLive.State.Changed; }
@@ -69,7 +65,7 @@ class TLiveRecordForm : public Base {
   void FinishOk() {
     this->CloseOk();
     if (FLive.State.Changed) BApercuClick();
-    FinishLiveRecord(FRecord, RecordValues(), this, MenuTitleText());
+    TFilterNForm::FinishRecord(this->Host(), FRecord, RecordValues(), this, MenuTitleText());
   }
 
   void showEvent(QShowEvent* Event) override {

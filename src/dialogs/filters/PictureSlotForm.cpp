@@ -65,6 +65,6 @@ bool FinishSlotRecord(TMainDialogForm* Form, TPreviewState& State, const TComman
                       const TCommandValues& Values, const QString& Title, const TNotifyEvent& Repeat) {
   if (!CheckedFinalPass(Form, State, [&] { RunPreviewPass(Form->Context(), State, Record, Values); })) return false;
   Form->CloseOk();
-  TCommandRunner().Finish(Record, Values, Form, Title, Repeat);
+  TCommandRunner(Form->Host()).Finish(Record, Values, Form, Title, Repeat);
   return true;
 }

@@ -69,7 +69,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TPictureSlotForm(TextureRecord, Pa
 // Titled by its menu, as its undo step is.
 QString TTextureForm::MenuTitleText() const { return RecordTitle(TextureRecord); }
 
-QString TTextureForm::SlotFolder() const { return Folders() ? Folders()->TextureDir() : QString(); }
+QString TTextureForm::SlotFolder() const { return Context().Folders ? Context().Folders->TextureDir() : QString(); }
 
 void TTextureForm::UpdateButtons() {
   TPictureSlotForm::UpdateButtons();
@@ -89,10 +89,10 @@ void TTextureForm::BOkClick() {
   if (FSlot.Empty()) return;
   const TCommandValues Values = RecordValues();
   const QString Title = MenuTitleText();
-  FinishOk(CurrentRecord(), Values, Title, RepeatTexture(EdiTexture->Text(), FSlot.EstNegatif, FSlot.Angle, Values, Title));
+  FinishOk(CurrentRecord(), Values, Title, RepeatTexture(Host(), EdiTexture->Text(), FSlot.EstNegatif, FSlot.Angle, Values, Title));
 }
 
-TNotifyEvent TTextureForm::RepeatTexture(const QString& TextureFile, bool Negative, int Angle,
+TNotifyEvent TTextureForm::RepeatTexture(ICommandHost* Host, const QString& TextureFile, bool Negative, int Angle,
                                          const TCommandValues& Values, const QString& Title) {
   return [=](QObject* Sender) {
     // Outside input: a texture that no longer loads is reported and leaves the image
@@ -100,7 +100,8 @@ TNotifyEvent TTextureForm::RepeatTexture(const QString& TextureFile, bool Negati
     auto Texture = LoadPreparedPicture(TextureFile, Negative, Angle);
     if (!Texture) return;
     const TCommandRecord Record = TextureRecordWith(Texture);
-    TCommandRunner().Run(Record, Values, Sender, Title, RepeatTexture(TextureFile, Negative, Angle, Values, Title));
+    TCommandRunner(Host).Run(Record, Values, Sender, Title,
+                             RepeatTexture(Host, TextureFile, Negative, Angle, Values, Title));
   };
 }
 

@@ -45,10 +45,10 @@ class TTextureForm : public TPictureSlotForm<TMainDialogForm> {
   void BOkClick() override;
 
   // What Repeat runs: the texture file loaded again with Negative and Angle, then the
-  // record with Values as a new undo step titled Title; nothing when the file no longer
-  // loads (the user told by the loader).
-  static TNotifyEvent RepeatTexture(const QString& TextureFile, bool Negative, int Angle, const TCommandValues& Values,
-                                    const QString& Title);
+  // record with Values as a new undo step titled Title, through Host; nothing when the
+  // file no longer loads (the user told by the loader).
+  static TNotifyEvent RepeatTexture(ICommandHost* Host, const QString& TextureFile, bool Negative, int Angle,
+                                    const TCommandValues& Values, const QString& Title);
 
  protected:
   void InitDialog() override;

@@ -39,7 +39,7 @@ W* Named(W* Widget, const char* Name) {
 }
 
 // The tube folder: "PngData" where the program keeps its data, else the program's folder.
-QString TubeFolder() { return Folders() ? Folders()->TubeDir() : QString(); }
+QString TubeFolder(const IFolders* F) { return F ? F->TubeDir() : QString(); }
 
 const char* const AnchorNames[9] = {"TB0", "TB1", "TB2", "TB3", "TB4", "TB5", "TB6", "TB7", "TB8"};
 const char* const AnchorArrows[9] = {"↖", "↑", "↗", "←", "•", "→", "↙", "↓", "↘"};
@@ -200,7 +200,7 @@ void TTubeForm::ScaleLabel() {
 
 bool TTubeForm::LoadTube(const QString& FileName, bool KeepAngle) {
   QString Name = FileName;
-  auto Loaded = LoadTubePicture(Name, TubeFolder());
+  auto Loaded = LoadTubePicture(Name, TubeFolder(Context().Folders));
   if (!Loaded) return false;
   FTube = std::move(Loaded);
   EdiTube->SetText(Name);
@@ -311,11 +311,12 @@ void TTubeForm::BOkClick() {
   if (!CheckedFinalPass(this, FLive.State, [&] { RunPreviewPass(Context(), FLive.State, Record, Values); })) return;
   CloseOk();
   const QString Title = MenuTitleText();
-  TCommandRunner().Finish(Record, Values, this, Title, RepeatTube(EdiTube->Text(), Values, Title));
+  TCommandRunner(Host()).Finish(Record, Values, this, Title, RepeatTube(Host(), EdiTube->Text(), Values, Title));
   FreeTube();
 }
 
-TNotifyEvent TTubeForm::RepeatTube(const QString& TubeFile, const TCommandValues& Values, const QString& Title) {
+TNotifyEvent TTubeForm::RepeatTube(ICommandHost* Host, const QString& TubeFile, const TCommandValues& Values,
+                                   const QString& Title) {
   return [=](QObject* Sender) {
     // Outside input: a tube that no longer loads is reported and leaves the image alone,
     // without an empty undo step.
@@ -323,7 +324,8 @@ TNotifyEvent TTubeForm::RepeatTube(const QString& TubeFile, const TCommandValues
     if (Name.isEmpty()) return;
     auto Loaded = LoadTubePicture(Name, QString());
     if (!Loaded) return;
-    TCommandRunner().Run(TubeRecordWith(std::move(Loaded)), Values, Sender, Title, RepeatTube(TubeFile, Values, Title));
+    TCommandRunner(Host).Run(TubeRecordWith(std::move(Loaded)), Values, Sender, Title,
+                             RepeatTube(Host, TubeFile, Values, Title));
   };
 }
 

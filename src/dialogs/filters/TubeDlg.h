@@ -97,7 +97,8 @@ class TTubeForm : public TMainDialogForm {
   // What Repeat runs: the tube file loaded again, then the record with Values (its angle
   // among them) as a new undo step titled Title; nothing when the file no longer loads
   // (the user was told).
-  static TNotifyEvent RepeatTube(const QString& TubeFile, const TCommandValues& Values, const QString& Title);
+  static TNotifyEvent RepeatTube(ICommandHost* Host, const QString& TubeFile, const TCommandValues& Values,
+                                 const QString& Title);
 
   // The panel of the batch dialog: embedded in ParentControl at (X, Y), no buttons nor
   // preview, its values in the section "Auto" followed by its name.

@@ -44,19 +44,15 @@ TSpecialEdit* FileEdit(QWidget* Parent, const char* Name) {
   return E;
 }
 
-// The current layer is the image's background.
-bool OnBackground() {
-  IActiveDocument* A = ActiveDoc();
-  const TDocument* D = A ? A->Document() : nullptr;
+// The current layer of D is the image's background.
+bool OnBackground(const TDocument* D) {
   return !D || !D->Bitmap() || D->Bitmap() == D->Background();
 }
 
 // The layer has an alpha mask, or gets one for the transparency mode (a layer above the
 // background): the mode then keeps its opacity and soft mask.
-bool AlphaOrLayer() {
-  IActiveDocument* A = ActiveDoc();
-  const TDocument* D = A ? A->Document() : nullptr;
-  return D && (D->HasAlpha() || !OnBackground());
+bool AlphaOrLayer(const TDocument* D) {
+  return D && (D->HasAlpha() || !OnBackground(D));
 }
 
 }  // namespace
@@ -160,12 +156,12 @@ TVCForm::~TVCForm() = default;
 
 QString TVCForm::MenuTitleText() const { return DialogTitle(VeilcraftRecord); }
 
-QString TVCForm::SlotFolder() const { return Folders() ? Folders()->MasqueDir() : QString(); }
+QString TVCForm::SlotFolder() const { return Context().Folders ? Context().Folders->MasqueDir() : QString(); }
 
 void TVCForm::UpdateButtons() {
   TPictureSlotForm::UpdateButtons();
   const int Mode = LstFormat->ItemIndex();
-  const bool KeyColour = Mode == vmTransparent && !AlphaOrLayer();
+  const bool KeyColour = Mode == vmTransparent && !AlphaOrLayer(Doc());
   CBBichromie->setEnabled(!KeyColour);
   SEOpacite->setEnabled(!KeyColour);
   LblOpacite->setEnabled(!KeyColour);
@@ -207,7 +203,7 @@ void TVCForm::ChangerCouleur(TColor Couleur) {
 std::shared_ptr<const TVeilcraftPictures> TVCForm::Pictures() {
   auto P = std::make_shared<TVeilcraftPictures>();
   P->Mask = FSlot.Shared();
-  P->Background = OnBackground();
+  P->Background = OnBackground(Doc());
   if (LstFormat->ItemIndex() == vmPattern) {
     const QString File = EdiMotif->Text();
     if (File != FPatternFile) {
@@ -245,11 +241,11 @@ void TVCForm::BOkClick() {
   const TCommandValues Values = RecordValues();
   const QString Title = MenuTitleText();
   FinishOk(CurrentRecord(), Values, Title,
-           RepeatMask(EdiMasque->Text(), FSlot.EstNegatif, FSlot.Angle, EdiMotif->Text(), Values, Title));
+           RepeatMask(Host(), EdiMasque->Text(), FSlot.EstNegatif, FSlot.Angle, EdiMotif->Text(), Values, Title));
 }
 
-TNotifyEvent TVCForm::RepeatMask(const QString& MaskFile, bool Negative, int Angle, const QString& PatternFile,
-                                 const TCommandValues& Values, const QString& Title) {
+TNotifyEvent TVCForm::RepeatMask(ICommandHost* Host, const QString& MaskFile, bool Negative, int Angle,
+                                 const QString& PatternFile, const TCommandValues& Values, const QString& Title) {
   return [=](QObject* Sender) {
     // The mask is outside input: when it no longer loads the user is told and the image
     // is left alone, without an empty undo step.
@@ -264,18 +260,18 @@ TNotifyEvent TVCForm::RepeatMask(const QString& MaskFile, bool Negative, int Ang
         P->PatternMask = Msk;
       }
     }
-    P->Background = OnBackground();
+    P->Background = OnBackground(RunDocumentOf(Host));
     const TCommandRecord Record = VeilcraftRecordWith(P);
-    TCommandRunner().Run(Record, Values, Sender, Title, RepeatMask(MaskFile, Negative, Angle, PatternFile, Values, Title));
+    TCommandRunner(Host).Run(Record, Values, Sender, Title,
+                             RepeatMask(Host, MaskFile, Negative, Angle, PatternFile, Values, Title));
   };
 }
 
 void TVCForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     // A background under other layers has no transparency of its own.
-    const IActiveDocument* D = ActiveDoc();
-    const TMyImageLayered* Image = D ? D->Image() : nullptr;
-    PopTransparence->setEnabled(!OnBackground() || !Image || Image->Layers()->Count() <= 1);
+    const TMyImageLayered* Image = Doc() ? Doc()->Image() : nullptr;
+    PopTransparence->setEnabled(!OnBackground(Doc()) || !Image || Image->Layers()->Count() <= 1);
   }
   TPictureSlotForm::showEvent(Event);
 }

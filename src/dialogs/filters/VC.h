@@ -66,8 +66,8 @@ class TVCForm : public TPictureSlotForm<TPipetteForm> {
   // What Repeat runs: the mask file loaded again with Negative and Angle, then the record
   // with Values as a new undo step titled Title on the active image. Nothing (the user
   // told by the loader) when the file no longer loads.
-  static TNotifyEvent RepeatMask(const QString& MaskFile, bool Negative, int Angle, const QString& PatternFile,
-                                 const TCommandValues& Values, const QString& Title);
+  static TNotifyEvent RepeatMask(ICommandHost* Host, const QString& MaskFile, bool Negative, int Angle,
+                                 const QString& PatternFile, const TCommandValues& Values, const QString& Title);
 
  protected:
   void InitDialog() override;

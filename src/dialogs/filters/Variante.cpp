@@ -114,7 +114,7 @@ void TVarianteForm::hideEvent(QHideEvent* Event) {
 
 TCommandValues TVarianteForm::RecordValues() const { return FBinder.Values(); }
 
-void TVarianteForm::ApplyVariation() { TCommandRunner().Run(VarianteRecord, RecordValues(), this, windowTitle()); }
+void TVarianteForm::ApplyVariation() { TCommandRunner(Host()).Run(VarianteRecord, RecordValues(), this, windowTitle()); }
 
 const std::vector<TCommandDialog>& VariationDialogs() {
   static const std::vector<TCommandDialog> List = {

@@ -146,7 +146,7 @@ void TAdapterForm::BOkClick() {
   }
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner(Host()).RunDocument(FitCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(FitCommand, V, this, GeomDocumentRun(Host(), Context().Chrome), windowTitle());
 }
 
 const std::vector<TCommandDialog>& FitDialogs() {

@@ -44,10 +44,10 @@ void TAssemblerForm::BOkClick() {
   CloseOk();
   TBitmap Picture, PictureMask;
   if (!AssembleClipboardReader || !AssembleClipboardReader(&Picture, &PictureMask) || Picture.Empty()) return;
-  TDocumentRun Run = GeomDocumentRun();
+  TDocumentRun Run = GeomDocumentRun(Host(), Context().Chrome);
   Run.Pattern = &Picture;
   Run.PatternMask = PictureMask.Empty() ? nullptr : &PictureMask;
-  TCommandRunner().RunDocument(AssembleCommand, V, this, Run, windowTitle());
+  TCommandRunner(Host()).RunDocument(AssembleCommand, V, this, Run, windowTitle());
 }
 
 const std::vector<TCommandDialog>& AssembleDialogs() {

@@ -83,27 +83,26 @@ void MakePatternBox(QWidget* Form, int X, int Y, int BoxWidth, int NameWidth, bo
   QObject::connect(Name, &TSpecialEdit::OnClick, Form, Choose);
 }
 
-bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Values, const QString& PatternFile,
-                        QObject* Sender, const QString& Title) {
+bool RunOuterDecoration(ICommandHost* Host, IChrome* Frame, const TCommandRecord& Record, const TCommandValues& Values,
+                        const QString& PatternFile, QObject* Sender, const QString& Title) {
   TBitmap Pattern, PatternMask;
   const bool UsePattern = !PatternFile.isEmpty() && GeomDialogHooks.LoadPattern &&
                           GeomDialogHooks.LoadPattern(PatternFile, &Pattern, &PatternMask);
-  TDocumentRun Run = GeomDocumentRun();
+  TDocumentRun Run = GeomDocumentRun(Host, Frame);
   Run.Pattern = UsePattern ? &Pattern : nullptr;
   Run.PatternMask = UsePattern && !PatternMask.Empty() ? &PatternMask : nullptr;
-  if (!TCommandRunner().RunDocument(Record, Values, Sender, Run, Title)) return false;
-  ICommandHost* Host = CommandHost();
+  if (!TCommandRunner(Host).RunDocument(Record, Values, Sender, Run, Title)) return false;
   if (!Host) return true;
   const TCommandRecord* R = &Record;
   const bool Shadow = R == &OuterShadowCommand;
   Host->DernierFiltre(
       Title, Sender,
-      [R, Values, PatternFile, Title, Shadow](QObject* S) {
+      [Host, Frame, R, Values, PatternFile, Title, Shadow](QObject* S) {
         // The command was offered for the image of the first run; the one active now must
         // allow it as well (an alpha mask or a key colour appeared, another image).
-        const IActiveDocument* Doc = ActiveDoc();
+        const TDocument* Doc = RunDocumentOf(Host);
         if (!Doc || !OuterDecorationAllowed(Doc->Image(), Shadow)) return;
-        RunOuterDecoration(*R, Values, PatternFile, S, Title);
+        RunOuterDecoration(Host, Frame, *R, Values, PatternFile, S, Title);
       },
       RepeatWhileBackgroundOpaque);
   return true;
@@ -183,7 +182,7 @@ void TCadreExtForm::BOkClick() {
   const TCommandValues V = Values();
   const QString File = PatternFile();
   CloseOk();
-  RunOuterDecoration(OuterFrameCommand, V, File, this, windowTitle());
+  RunOuterDecoration(Host(), Context().Chrome, OuterFrameCommand, V, File, this, windowTitle());
 }
 
 const std::vector<TCommandDialog>& OuterFrameDialogs() {

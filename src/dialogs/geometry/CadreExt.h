@@ -65,8 +65,8 @@ TCadreExtForm*& CadreExtForm();
 // what Edit > Repeat runs again. Repeat first checks again that the active image allows
 // the command (OuterDecorationAllowed) and does nothing otherwise. False when nothing
 // was done.
-bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Values, const QString& PatternFile,
-                        QObject* Sender, const QString& Title);
+bool RunOuterDecoration(ICommandHost* Host, IChrome* Frame, const TCommandRecord& Record, const TCommandValues& Values,
+                        const QString& PatternFile, QObject* Sender, const QString& Title);
 
 // The pattern box of these dialogs: checking it with no file asks for one in the
 // patterns folder (unchecked again when none is chosen); the name and its button are

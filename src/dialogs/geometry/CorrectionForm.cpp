@@ -151,7 +151,7 @@ void TCorrectionForm::hideEvent(QHideEvent* Event) {
 void TCorrectionForm::SizeDialog() {
   const TDocument* S = Doc();
   const TBitmap* Fond = S ? S->Background() : nullptr;
-  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  QWidget* Main = Context().Dialogs ? Context().Dialogs->MainForm() : nullptr;
   QRect M = Main ? Main->frameGeometry() : QRect();
   if (M.width() <= 0 || M.height() <= 0) {
     const QScreen* Screen = QGuiApplication::primaryScreen();
@@ -252,7 +252,7 @@ void TCorrectionForm::RunFinalPass(const TCommandValues& Values) {
   TUndoList* Steps = S ? &S->UndoList() : nullptr;
   const int Before = Steps ? Steps->Count() : 0;
   TDocumentOutcome Outcome;
-  TDocumentRun Run = GeomDocumentRun();
+  TDocumentRun Run = GeomDocumentRun(Host(), Context().Chrome);
   Run.Outcome = &Outcome;
   bool Failed = false;
   try {

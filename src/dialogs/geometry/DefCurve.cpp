@@ -237,7 +237,7 @@ void TDefCurveForm::AcceptIniControl(QWidget* Control, bool& Accept) {
 // --- Size and editing picture.
 
 void TDefCurveForm::SizeDialog() {
-  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  QWidget* Main = Context().Dialogs ? Context().Dialogs->MainForm() : nullptr;
   const int MainW = Main ? Main->width() : 1024, MainH = Main ? Main->height() : 768;
   const int MaxW = std::min(MainW - 2 * FThumbMarge - OptionsWidth - 133, 777);
   const int MaxH = std::min(MainH - 2 * FThumbMarge - 133, 444);
@@ -508,14 +508,15 @@ bool TDefCurveForm::SaveCurveFile(const QString& FileName) {
 
 void TDefCurveForm::SBOpenClick() {
   const QString Title = TitleText();
-  const QString Name = OpenTypeDialog(QString::fromLatin1(CurveExt), Title, Folders() ? Folders()->DataDir() : QString(), Title);
+  const IFolders* F = Context().Folders;
+  const QString Name = OpenTypeDialog(QString::fromLatin1(CurveExt), Title, F ? F->DataDir() : QString(), Title);
   if (!Name.isEmpty()) LoadCurveFile(Name);
 }
 
 void TDefCurveForm::SBSaveClick() {
   const QString Title = TitleText();
-  QString Name =
-      SaveTypeDialog(QString::fromLatin1(CurveExt), Title, Folders() ? Folders()->DataDir() : QString(), Title);
+  const IFolders* F = Context().Folders;
+  QString Name = SaveTypeDialog(QString::fromLatin1(CurveExt), Title, F ? F->DataDir() : QString(), Title);
   if (Name.isEmpty()) return;
   if (HasNoExtension(Name)) Name += QString::fromLatin1(CurveExt);
   SaveCurveFile(Name);

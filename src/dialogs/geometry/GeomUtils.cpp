@@ -131,11 +131,11 @@ void ResetGeomDialogHooks() {
   GeomDialogHooks.LoadPattern = DefaultLoadPattern;
 }
 
-TDocumentRun GeomDocumentRun() {
+TDocumentRun GeomDocumentRun(const ICommandHost* Host, IChrome* Frame) {
   TDocumentRun Run;
-  if (const ICommandHost* Host = CommandHost()) Run.Context = Host->CommandContext();
-  Run.ReduceColours = [](TBitmap* Bitmap, int Count, int Flags) {
-    IChrome* Ui = Chrome();
+  if (Host) Run.Context = Host->CommandContext();
+  Run.ReduceColours = [Frame](TBitmap* Bitmap, int Count, int Flags) {
+    IChrome* Ui = Frame;
     if (Ui) Ui->SetStatusMessage(DesignedText(TrStaPreparingColor));
     ReduceBitmapColors(Bitmap, Count, uint8_t(Flags), nullptr);
     if (Ui) Ui->SetStatusMessage(DesignedText(TrStaGeomProcessing));

@@ -10,6 +10,8 @@
 #include "commands/GeometryCommands.h"
 #include "commands/RunOnDocument.h"
 
+class IChrome;
+class ICommandHost;
 class QWidget;
 class TBitmap;
 class TParamBinder;
@@ -24,8 +26,9 @@ void ResetGeomTexts();
 
 // What the geometry dialogs give a whole-document command besides its values: the
 // colour reduction that brings a resampled paletted image back to its colours and that
-// the indexed-colours mode reduces with (the status bar tells while it works).
-TDocumentRun GeomDocumentRun();
+// the indexed-colours mode reduces with (the status bar of Frame tells while it works),
+// with the context of Host's commands.
+TDocumentRun GeomDocumentRun(const ICommandHost* Host, IChrome* Frame);
 
 // The options of a dialog that turns or skews the picture, bound in Binder: the colour is
 // the one the dialog found even when it offers none (a transparent or RGBA background);

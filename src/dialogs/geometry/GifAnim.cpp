@@ -285,7 +285,7 @@ void TGifAnimForm::BOkClick() {
   const QString Current = D->FileName();
   const QString Proposed =
       Current.isEmpty() ? QString() : QFileInfo(Current).completeBaseName() + QStringLiteral(".gif");
-  IFolders* F = Folders();
+  IFolders* F = Context().Folders;
   const QString FileName = AskFileName ? AskFileName(Proposed, F ? F->EnregistrerDir() : QString(), windowTitle())
                                        : QString();
   if (FileName.isEmpty()) return;

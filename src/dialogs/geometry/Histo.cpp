@@ -68,9 +68,8 @@ class TThumbPause {
   IHistoryHost* FHost;
 };
 
-// The undo list of the active document, nullptr when none is open.
-TUndoList* ActiveUndoList() {
-  IActiveDocument* Active = ActiveDoc();
+// The undo list of Active's document, nullptr when none is open.
+TUndoList* ActiveUndoList(IActiveDocument* Active) {
   TDocument* Doc = Active && Active->UneImage() ? Active->Document() : nullptr;
   return Doc ? &Doc->UndoList() : nullptr;
 }
@@ -151,7 +150,7 @@ void THistoForm::StopListening() {
   FListening = false;
 }
 
-void THistoForm::Rebuild() { ShowList(ActiveUndoList()); }
+void THistoForm::Rebuild() { ShowList(ActiveUndoList(Context().Active)); }
 
 void THistoForm::RebuildLater() {
   QTimer::singleShot(0, this, [this] {
@@ -186,14 +185,14 @@ void THistoForm::ListClick() {
 }
 
 void THistoForm::BUndoRedoClick() {
-  TActionGuard Busy(CommandHost());
+  TActionGuard Busy(this->Host());
   JumpToHistoryLine();
 }
 
 void THistoForm::JumpToHistoryLine() {
   IHistoryHost* Host = FHost;
-  IActiveDocument* Doc = ActiveDoc();
-  TUndoList* Live = ActiveUndoList();
+  IActiveDocument* Doc = Context().Active;
+  TUndoList* Live = ActiveUndoList(Doc);
   const int S = List->currentRow();
   // The list must show the active image's undo list as it is now: when another image
   // became active, or the list changed unheard, it is shown again and nothing moves.
@@ -215,7 +214,7 @@ void THistoForm::JumpToHistoryLine() {
     } Jumping(FJumping);
     // One complete step of the main window at a time, the position read again from the
     // live list after each, until the state is reached or a step does not move.
-    for (int Position = Present; Position != S && ActiveUndoList() == Live;) {
+    for (int Position = Present; Position != S && ActiveUndoList(Doc) == Live;) {
       if (S > Position) Host->RedoStep();
       else Host->UndoStep();
       const int Now = Live->ItemIndex() + 1;
@@ -245,7 +244,7 @@ void THistoForm::hideEvent(QHideEvent* Event) {
   // while they were locked; they are offered again now that it is gone, so that their
   // shortcuts work before a menu is opened.
   if (!Event->spontaneous())
-    if (ICommandHost* Host = CommandHost()) Host->MajMenus();
+    if (ICommandHost* Commands = this->Host()) Commands->MajMenus();
 }
 
 void THistoForm::UndoListChanged(TUndoList* UndoList, TUndoListChange Change) {
@@ -266,7 +265,7 @@ void THistoForm::WorkspaceChanged(TWorkspaceChange Change, TDocument* Document) 
   if (Change == TWorkspaceChange::Closed) {
     // The closed document's list goes with it: never follow it again.
     TUndoList* Closing = Document ? &Document->UndoList() : nullptr;
-    TUndoList* Active = ActiveUndoList();
+    TUndoList* Active = ActiveUndoList(Context().Active);
     ShowList(Active == Closing ? nullptr : Active);
     RebuildLater();
     return;

@@ -124,7 +124,7 @@ void TInclinerForm::BOkClick() {
   }
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner(Host()).RunDocument(SkewCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(SkewCommand, V, this, GeomDocumentRun(Host(), Context().Chrome), windowTitle());
 }
 
 const std::vector<TCommandDialog>& SkewDialogs() {

@@ -161,9 +161,7 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   CBMotifClick();
   EdiRes->SetValue2(ScreenPixelsPerInch());
-  const IFolders* S = Folders();
-  const int Setting = S ? S->UniteDefaut() : 0;
-  SetUnitQuiet(Setting >= 0 && Setting <= 2 ? Setting : 0);
+  SetUnitQuiet(0);
   CmbUnitChange();
   CBTranspClick();
   OkButton = BOk;
@@ -203,6 +201,14 @@ void TNewForm::ShowPixels() {
 
 void TNewForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) {
+    if (!FUnitRead) {
+      // The window's default unit, once for the life of the form.
+      FUnitRead = true;
+      const IFolders* S = Context().Folders;
+      const int Setting = S ? S->UniteDefaut() : 0;
+      SetUnitQuiet(Setting >= 0 && Setting <= 2 ? Setting : 0);
+      CmbUnitChange();
+    }
     // Stored sizes load with their decimals.
     EdiL->SetFormat(QStringLiteral("0.00"));
     EdiH->SetFormat(QStringLiteral("0.00"));
@@ -264,7 +270,7 @@ void TNewForm::LstTailleChange() {
     const QSignalBlocker Block(CmbRes);
     CmbRes->setCurrentIndex(0);
   }
-  const IFolders* S = Folders();
+  const IFolders* S = Context().Folders;
   if (P.Print) {
     const bool Inches = S && S->UniteDefautPrn() == 1;
     SetUnitQuiet(Inches ? 2 : 1);
@@ -330,9 +336,9 @@ void TNewForm::BOkClick() {
   const bool Transparent = CBTransp->isChecked();
   const bool UsePattern = CBMotif->isEnabled() && CBMotif->isChecked();
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  IChrome* Ui = Chrome();
+  IActiveDocument* Doc = Context().Active;
+  ICommandHost* Host = this->Host();
+  IChrome* Ui = Context().Chrome;
   if (!Doc) return;
   TBitmap Bmp;
   SetBitmap24(&Bmp, NewL, NewH, Transparent ? clWhite : ColorEdit->Color());
@@ -352,11 +358,12 @@ void TNewForm::BOkClick() {
   AddDefaultExif(Img->Metadata, Bmp.Width(), Bmp.Height(), R, R);
 }
 
-void MenuFichierNouveauClick(QObject* Sender) {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Host->ActionPossible(Sender)) return;
+void MenuFichierNouveauClick(const TDialogContext& Context, QObject* Sender) {
+  IActiveDocument* Doc = Context.Active;
+  ICommandHost* Host = Context.Host;
+  if (!Doc || !Host || !Host->ActionPossible(Sender)) return;
   CreateFormOnce(NewForm());
+  NewForm()->SetContext(Context);
   Doc->MasquerSelection();
   NewForm()->show();
 }

@@ -77,6 +77,8 @@ class TNewForm : public TMainDialogForm {
  private:
   // 0 pixels, 1 centimetres, 2 inches.
   int IndexUnit = 0;
+  // The window's default unit is read at the first showing.
+  bool FUnitRead = false;
   int NewL = 0;
   int NewH = 0;
 
@@ -89,5 +91,6 @@ class TNewForm : public TMainDialogForm {
 // The dialog once CreateFormOnce(NewForm()) made it, else nullptr.
 TNewForm*& NewForm();
 
-// The File menu's "Nouveau..." command.
-void MenuFichierNouveauClick(QObject* Sender);
+// The File menu's "Nouveau..." command, over the window's roles in Context (the new
+// document is made through its active-document role).
+void MenuFichierNouveauClick(const TDialogContext& Context, QObject* Sender);

@@ -43,7 +43,7 @@ TCommandValues TNewBkgForm::Values() const { return FBinder.Values(); }
 void TNewBkgForm::BOkClick() {
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner().RunDocument(NewBackgroundCommand, V, this, {}, windowTitle());
+  TCommandRunner(Host()).RunDocument(NewBackgroundCommand, V, this, {}, windowTitle());
 }
 
 const std::vector<TCommandDialog>& NewBackgroundDialogs() {

@@ -187,7 +187,7 @@ void TOmbreExtForm::BOkClick() {
   const TCommandValues V = Values();
   const QString File = PatternFile();
   CloseOk();
-  RunOuterDecoration(OuterShadowCommand, V, File, this, windowTitle());
+  RunOuterDecoration(Host(), Context().Chrome, OuterShadowCommand, V, File, this, windowTitle());
 }
 
 const std::vector<TCommandDialog>& OuterShadowDialogs() {

@@ -48,7 +48,10 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setAutoFillBackground(true);
   setMouseTracking(true);
   FClock = PeSystemClock;
-  ChooseColor = [](TColor& C) { return Chrome() && Chrome()->AfficherPalette(C); };
+  ChooseColor = [this](TColor& C) {
+    IChrome* Frame = Context().Chrome;
+    return Frame && Frame->AfficherPalette(C);
+  };
 
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +179,7 @@ void TPeForm::showEvent(QShowEvent* Event) {
   layout()->activate();
   RefreshFullScreen(true);
 
-  const TDocument* Doc = ActiveDoc() ? ActiveDoc()->Document() : nullptr;
+  const TDocument* Doc = Context().Active ? Context().Active->Document() : nullptr;
   PopPeDiaporama->setEnabled(ActiveFromFile() && Doc && !Doc->Modified());
   if (FHost) FHost->SetLoopNavig(PopPeLoop->isChecked());
   FStartDateCur = FClock();
@@ -223,7 +226,7 @@ void TPeForm::ApplyColor() {
 
 void TPeForm::RefreshFullScreen(bool Merge) {
   if (!FPeImage) return;
-  TMyImageLayered* Image = ActiveDoc() ? ActiveDoc()->Image() : nullptr;
+  TMyImageLayered* Image = Context().Active ? Context().Active->Image() : nullptr;
   if (Merge) {
     // Composed straight into the view's own bitmap: no second copy of a large picture.
     TBitmap* Shown = FPeImage->Bitmap();
@@ -249,7 +252,7 @@ void TPeForm::RefreshFullScreen(bool Merge) {
 
 void TPeForm::UpdateInfoBar() {
   const TBitmap* B = FPeImage ? FPeImage->Bitmap() : nullptr;
-  const QString Name = ActiveDoc() ? QFileInfo(ActiveDoc()->NomFichier()).fileName() : QString();
+  const QString Name = Context().Active ? QFileInfo(Context().Active->NomFichier()).fileName() : QString();
   const int W = B ? B->Width() : 0, H = B ? B->Height() : 0;
   const int Pct = FPeImage ? Round(FPeImage->Zoom() * 100) : 0;
   // A plain-text label shows the name as it is, "&" included.
@@ -311,7 +314,7 @@ void TPeForm::TimerTimer() {
 // --- Navigation.
 
 bool TPeForm::ActiveFromFile() const {
-  const TDocument* Doc = ActiveDoc() ? ActiveDoc()->Document() : nullptr;
+  const TDocument* Doc = Context().Active ? Context().Active->Document() : nullptr;
   return Doc && Doc->IsFileSource() && !Doc->FileName().isEmpty();
 }
 

@@ -174,7 +174,7 @@ void TRecadrerForm::BOkClick() {
     return;
   const TCommandValues V = Values();
   TDocumentOutcome Outcome;
-  TDocumentRun Run = GeomDocumentRun();
+  TDocumentRun Run = GeomDocumentRun(Host(), Context().Chrome);
   Run.Pattern = UsePattern ? &Pattern : nullptr;
   Run.PatternMask = UsePattern ? &PatternMask : nullptr;
   Run.Outcome = &Outcome;

@@ -164,7 +164,7 @@ void TRedimForm::BOkClick() {
   if (!TakeNewSize()) return;
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner(Host()).RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(Host(), Context().Chrome), windowTitle());
 }
 
 const std::vector<TCommandDialog>& RedimDialogs() {

@@ -87,7 +87,7 @@ void TRotForm::BOkClick() {
   }
   const TCommandValues V = Values();
   CloseOk();
-  TCommandRunner(Host()).RunDocument(RotationCommand, V, this, GeomDocumentRun(), windowTitle());
+  TCommandRunner(Host()).RunDocument(RotationCommand, V, this, GeomDocumentRun(Host(), Context().Chrome), windowTitle());
 }
 
 const std::vector<TCommandDialog>& RotationDialogs() {

@@ -22,10 +22,7 @@ namespace {
 // The outline's pen, drawn in exclusive-or.
 constexpr TColor OutlineColor = 0xFFD8CE;  // red 206, green 216, blue 255
 
-TLayerItem* Layer() {
-  IActiveDocument* Doc = ActiveDoc();
-  return Doc ? Doc->CurrentLayer() : nullptr;
-}
+TLayerItem* Layer(const TDocument* Doc) { return Doc ? Doc->CurrentLayer() : nullptr; }
 
 // The layer's rectangle in image pixels, as it stands without its pending transformation.
 TRect LayerRect(const TLayerItem* L) {
@@ -34,8 +31,7 @@ TRect LayerRect(const TLayerItem* L) {
   return {L->Pos.X, L->Pos.Y, L->Pos.X + B->Width(), L->Pos.Y + B->Height()};
 }
 
-void NotifyCurrentLayerChanged() {
-  IActiveDocument* Doc = ActiveDoc();
+void NotifyCurrentLayerChanged(const TDocument* Doc) {
   TMyImageLayered* Img = Doc ? Doc->Image() : nullptr;
   if (Img) Img->NotifyLayerChanged(Img->LayerIndex());
 }
@@ -51,14 +47,14 @@ TRotSelForm::~TRotSelForm() { QObject::disconnect(FPaintHook); }
 
 void TRotSelForm::ResetValues() {
   ResetBars();
-  SelRect = LayerRect(Layer());
+  SelRect = LayerRect(Layer(Doc()));
   const TRect& R = SelRect;
   Points = {TPoint{R.Left, R.Top}, TPoint{R.Right - 1, R.Top}, TPoint{R.Right - 1, R.Bottom - 1},
             TPoint{R.Left, R.Bottom - 1}};
 }
 
 void TRotSelForm::BuildTransform() {
-  TLayerItem* L = Layer();
+  TLayerItem* L = Layer(Doc());
   if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return;
   const int W = L->Bitmap()->Width(), H = L->Bitmap()->Height();
   auto* T = dynamic_cast<TAffineTransformation*>(L->Transformation());
@@ -77,11 +73,10 @@ void TRotSelForm::BuildTransform() {
 }
 
 void TRotSelForm::RebuildTransform() {
-  ICommandHost* Host = CommandHost();
-  TActionGuard Busy(Host);
+  TActionGuard Busy(Host());
   BuildTransform();
-  if (IChrome* C = Chrome()) C->AfficherInfosCalque();
-  NotifyCurrentLayerChanged();
+  if (IChrome* C = Context().Chrome) C->AfficherInfosCalque();
+  NotifyCurrentLayerChanged(Doc());
   RepaintView(true);
 }
 
@@ -91,13 +86,13 @@ void TRotSelForm::FirstTransform() {
   Updating = false;
   BuildTransform();
   Changed = false;
-  NotifyCurrentLayerChanged();
+  NotifyCurrentLayerChanged(Doc());
   RepaintView(true);
 }
 
 void TRotSelForm::RepaintView(bool Picture) {
   if (Picture) {
-    if (TDialogHost* Host = DialogHost()) Host->UpdateActiveImage();
+    if (TDialogHost* Dialogs = Context().Dialogs) Dialogs->UpdateActiveImage();
   } else if (FView) {
     FView->RepaintView();
   }
@@ -106,8 +101,8 @@ void TRotSelForm::RepaintView(bool Picture) {
 
 void TRotSelForm::InitDialog() {
   ResetValues();
-  TDialogHost* Host = DialogHost();
-  FView = Host ? qobject_cast<TMyImage*>(Host->ActiveImageView()) : nullptr;
+  TDialogHost* Dialogs = Context().Dialogs;
+  FView = Dialogs ? qobject_cast<TMyImage*>(Dialogs->ActiveImageView()) : nullptr;
   QObject::disconnect(FPaintHook);
   if (FView) {
     FPaintHook = connect(FView.data(), &TMyCustomImage::OnPaint, this, [this](TCanvas* C) { DrawTransformOutline(C); });
@@ -115,12 +110,12 @@ void TRotSelForm::InitDialog() {
     FView->SetSelectionMode(TSelMode::smNone);
   }
   RepaintView(false);
-  if (IChrome* C = Chrome()) {
+  if (IChrome* C = Context().Chrome) {
     C->SetTransformLibre(true);
     C->AfficherInfosCalque();
   }
   // A layer that draws a drop shadow is shown transformed at once.
-  if (const TLayerItem* L = Layer(); L && L->ShadowInfos.DrawShadow) FirstTransform();
+  if (const TLayerItem* L = Layer(Doc()); L && L->ShadowInfos.DrawShadow) FirstTransform();
 }
 
 void TRotSelForm::DrawTransformOutline(TCanvas* Canvas) {
@@ -154,23 +149,23 @@ void TRotSelForm::DrawTransformOutline(TCanvas* Canvas) {
 }
 
 void TRotSelForm::BOkClick() {
-  ICommandHost* Host = CommandHost();
-  IActiveDocument* Doc = ActiveDoc();
-  TDocument* Document = Doc ? Doc->Document() : nullptr;
+  ICommandHost* Host = this->Host();
+  IActiveDocument* Active = Context().Active;
+  TDocument* Document = Doc();
   // Read before the dialog hides: every close clears it.
   const bool NewLayer = Host && Host->TransformNewLayer();
   CloseOk();
   TActionGuard Busy(Host);
-  if (TLayerItem* L = Layer()) L->ValidateTransform(true);
+  if (TLayerItem* L = Layer(Doc())) L->ValidateTransform(true);
   TUndoList* Steps = Document ? &Document->UndoList() : nullptr;
   if (NewLayer && Steps && Steps->CurrentUndo()) {
     // The step that made the layer from the selection would bring it back untransformed
     // on Redo: it is made again, with its title, from the layer as it is now.
     const QString Title = Steps->CurrentUndo()->Caption();
     Host->AnnulerFiltre(false);
-    TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, Title);
+    TCommandRunner(Host).PrepareStep(TModifInfo::miCreateLayer, Title);
   }
-  if (Doc) Doc->SetSelVertices(Points);
+  if (Active) Active->SetSelVertices(Points);
   if (Host) {
     Host->RefreshBitmap();
     Host->LayerChanged();
@@ -179,20 +174,20 @@ void TRotSelForm::BOkClick() {
 
 void TRotSelForm::hideEvent(QHideEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly) {
-    IChrome* C = Chrome();
-    ICommandHost* Host = CommandHost();
+    IChrome* C = Context().Chrome;
+    ICommandHost* Host = this->Host();
     if (C) C->SetTransformLibre(false);
     QObject::disconnect(FPaintHook);
     if (FView && FView->SelectionMode() == TSelMode::smNone) FView->SetSelectionMode(FOldMouseMode);
     if (!DialogOk) {
       // The pending transformation goes first: the layer it belongs to may go with the
       // undone step.
-      if (TLayerItem* L = Layer()) L->ClearTransform();
+      if (TLayerItem* L = Layer(Doc())) L->ClearTransform();
       if (Host) {
         if (Host->TransformNewLayer()) Host->UndoLastStep();
         Host->AnnulerFiltre(false);
       }
-      NotifyCurrentLayerChanged();
+      NotifyCurrentLayerChanged(Doc());
       if (Host) Host->RefreshBitmap();
       if (C) C->AfficherInfos();
     } else if (FView) {

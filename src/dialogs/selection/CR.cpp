@@ -345,8 +345,8 @@ void TCRBaseForm::CBPreviewClick() {
 }
 
 void TCRBaseForm::FillRectStyled(const TRect& R) {
-  TMainServices* S = MainServices();
-  const TDocument* D = S ? S->Document() : nullptr;
+  const IActiveDocument* S = Context().Active;
+  const TDocument* D = S ? Doc() : nullptr;
   TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!B || B->Empty()) return;
   const TBrushStyle Style = BrushStyleFromCombo(CmbBrush);
@@ -355,8 +355,8 @@ void TCRBaseForm::FillRectStyled(const TRect& R) {
 }
 
 void TCRBaseForm::FillRectPattern(const TRect& R) {
-  TMainServices* S = MainServices();
-  const TDocument* D = S ? S->Document() : nullptr;
+  const IActiveDocument* S = Context().Active;
+  const TDocument* D = S ? Doc() : nullptr;
   TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!B || B->Empty()) return;
   if (S->DessinerSurAlpha())
@@ -377,7 +377,7 @@ void TCRBaseForm::BApercuClick() {
     if (CBContour->isChecked()) DrawOutline();
     AfterDraw();
     if (TBOpacite->value() < 100)
-      if (TSelectionCommands* C = SelectionCommands()) C->FadeCurrentStep(TBOpacite->value());
+      if (TSelectionCommands* C = Context().Selection) C->FadeCurrentStep(TBOpacite->value());
   });
 }
 
@@ -412,7 +412,7 @@ bool TCRForm::LisserPossible() const {
 }
 
 QString TCRForm::Titre() const {
-  const TSelectionCommands* C = SelectionCommands();
+  const TSelectionCommands* C = Context().Selection;
   return C ? C->MenuTitle(QStringLiteral("MenuEditionContourRempl"), windowTitle()) : windowTitle();
 }
 
@@ -453,11 +453,11 @@ void TCRForm::Remplir() {
     FillRectPattern(R);
   else
     FillRectStyled(R);
-  if (TSelectionCommands* C = SelectionCommands()) C->ApplySelectionMaskToUndo(1, D->HasAlpha());
+  if (TSelectionCommands* C = Context().Selection) C->ApplySelectionMaskToUndo(1, D->HasAlpha());
 }
 
 void TCRForm::DrawOutline() {
-  TSelectionCommands* C = SelectionCommands();
+  TSelectionCommands* C = Context().Selection;
   if (!C) return;
   // From Repeat the dialog is hidden: the choice is offered by the image, not the box.
   const bool Lisser =

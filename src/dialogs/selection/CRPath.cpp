@@ -21,10 +21,8 @@
 
 namespace {
 
-// The current undo step when it keeps a rectangle of the layer.
-TUndoBmpItem* CurrentRegionStep() {
-  IActiveDocument* Active = ActiveDoc();
-  TDocument* Doc = Active ? Active->Document() : nullptr;
+// The current undo step of Doc when it keeps a rectangle of the layer.
+TUndoBmpItem* CurrentRegionStep(TDocument* Doc) {
   TUndoList* L = Doc ? &Doc->UndoList() : nullptr;
   auto* Step = L ? dynamic_cast<TUndoBmpItem*>(L->CurrentUndo()) : nullptr;
   return Step && Step->UndoMode() == TUndoMode::umRegion ? Step : nullptr;
@@ -49,8 +47,7 @@ TCRPathForm::TCRPathForm(QWidget* Parent) : TCRBaseForm(Parent) {
 void TCRPathForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     FState = TSelPreviewState{false, true};
-    TMainServices* S = MainServices();
-    const TMyImageLayered* Image = S ? S->Image() : nullptr;
+    const TMyImageLayered* Image = Doc() ? Doc()->Image() : nullptr;
     PathSel = Path && Image ? Image->BmpToLayer(Path->BmpBounds(2)) : TRect();
     ResetUndoRgn();
     // A path of two vertices encloses nothing: only its outline is offered.
@@ -67,9 +64,8 @@ void TCRPathForm::UpdateOutlineControls(bool) {
 }
 
 void TCRPathForm::ResetUndoRgn() {
-  TMainServices* S = MainServices();
-  TDocument* D = S ? S->Document() : nullptr;
-  TUndoBmpItem* Step = CurrentRegionStep();
+  TDocument* D = Doc();
+  TUndoBmpItem* Step = CurrentRegionStep(D);
   if (!D || !Step || D->BmpUndo()->Empty()) return;
   TRect R = PathSel;
   if (CBContour->isChecked()) {
@@ -89,8 +85,8 @@ void TCRPathForm::DrawFill() {
 }
 
 void TCRPathForm::Remplir() {
-  TMainServices* S = MainServices();
-  const TDocument* D = S ? S->Document() : nullptr;
+  const IActiveDocument* S = Context().Active;
+  const TDocument* D = S ? Doc() : nullptr;
   TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!Path || !B || B->Empty()) return;
   const bool T = D->TrueColor();
@@ -109,9 +105,8 @@ void TCRPathForm::RemplirEx() {
 }
 
 void TCRPathForm::AppliquerMasqueRestauration() {
-  TMainServices* S = MainServices();
-  const TDocument* D = S ? S->Document() : nullptr;
-  TUndoBmpItem* Step = CurrentRegionStep();
+  const TDocument* D = Doc();
+  TUndoBmpItem* Step = CurrentRegionStep(Doc());
   if (!Path || !D || !Step || PathSel.IsEmpty()) return;
   // Black gives the stored pixels back, white (the path) keeps the fill. The fill covers
   // PathSel only: the mask needs to cover no more.
@@ -124,8 +119,8 @@ void TCRPathForm::AppliquerMasqueRestauration() {
 }
 
 void TCRPathForm::Contour() {
-  TMainServices* S = MainServices();
-  const TDocument* D = S ? S->Document() : nullptr;
+  const IActiveDocument* S = Context().Active;
+  const TDocument* D = S ? Doc() : nullptr;
   TBitmap* B = D ? D->Bitmap() : nullptr;
   if (!Path || !B || B->Empty()) return;
   const bool T = D->TrueColor();
@@ -141,5 +136,5 @@ void TCRPathForm::Contour() {
 }
 
 void TCRPathForm::Accepted() {
-  if (ICommandHost* Host = CommandHost()) Host->LayerChanged();
+  if (ICommandHost* S = Host()) S->LayerChanged();
 }

@@ -124,8 +124,8 @@ void TDetourForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     FreeWork();
     FChanged = true;
-    TMainServices* S = MainServices();
-    const TDocument* D = S ? S->Document() : nullptr;
+    const IActiveDocument* S = Context().Active;
+    const TDocument* D = S ? Doc() : nullptr;
     const TBitmap* Layer = D ? D->Bitmap() : nullptr;
     TRect R;
     if (Layer && !Layer->Empty()) IntersectRect(R, D->WorkRect(), BitmapRect(Layer));
@@ -134,8 +134,8 @@ void TDetourForm::showEvent(QShowEvent* Event) {
     const int Margin = Rescale(8);
     int W = std::max(R.Width() + PnlOptions->width() + 2 * Margin + 2, 2 * (PnlOptions->width() + Margin));
     int H = std::max(R.Height() + BOk->height() + 3 * Margin + 2, PnlOptions->height() + BOk->height() + 2 * Margin);
-    if (const TDialogHost* Host = DialogHost())
-      if (const QWidget* Main = Host->MainForm()) {
+    if (const TDialogHost* Dialogs = Context().Dialogs)
+      if (const QWidget* Main = Dialogs->MainForm()) {
         W = std::min(W, Main->width() - 128);
         H = std::min(H, Main->height() - 128);
       }
@@ -218,20 +218,20 @@ void TDetourForm::BApercuClick() {
 
 void TDetourForm::BOkClick() {
   // The result is handed on first: closing frees the work bitmaps.
-  TMainServices* S = MainServices();
+  IActiveDocument* S = Context().Active;
   if (FChanged) Compute();
   if (S && FSource && FMaskDest) {
     const double Dpi = S->Image() ? S->Image()->ResolutionX : 0;
     if (RGResultat->ItemIndex() == 0) {
-      if (TSelectionCommands* C = SelectionCommands()) C->ClipboardAssign(FSource.get(), FMaskDest.get(), Dpi);
+      if (TSelectionCommands* C = Context().Selection) C->ClipboardAssign(FSource.get(), FMaskDest.get(), Dpi);
     } else if (TMyImageLayered* Made = S->NouvelleImage(FSource.get(), 1 << 24)) {
       if (TLayerItem* L = Made->CurrentLayer()) {
         L->CheckCreateMask(false);
         L->Mask()->Assign(FMaskDest.get());
       }
       Made->ResolutionX = Dpi;
-      S->AfficherInfos();
-      S->MajMenus();
+      if (IChrome* Frame = Context().Chrome) Frame->AfficherInfos();
+      if (ICommandHost* H = Host()) H->MajMenus();
     }
   }
   CloseOk();

@@ -134,11 +134,11 @@ void TMaskCoulForm::BApercuClick() {
 
 void TMaskCoulForm::BOkClick() {
   CloseOk();
-  TMainServices* S = MainServices();
+  ICommandHost* S = Host();
   if (!S) return;
   if (FState.Changed) BApercuClick();
-  if (TDocument* D = S->Document()) D->SetColorCount(256);
-  S->AfficherInfos();
+  if (TDocument* D = Doc()) D->SetColorCount(256);
+  if (IChrome* Frame = Context().Chrome) Frame->AfficherInfos();
   S->MajMenus();
   S->LayerChanged();
 }

@@ -105,7 +105,7 @@ void TOptionSelForm::TBNChange() {
 }
 
 TRect TOptionSelForm::ResultRect() {
-  const TSelectionCommands* C = SelectionCommands();
+  const TSelectionCommands* C = Context().Selection;
   TRect R = C ? C->SelectionRect() : TRect();
   const int N = TBN->value();
   if (Flag == 1) {
@@ -118,8 +118,7 @@ TRect TOptionSelForm::ResultRect() {
   if (R.Right <= R.Left || R.Bottom <= R.Top) return TRect(0, 0, 0, 0);
   // The frame never reaches beyond the picture: a selection grown near an edge stops there,
   // and the rectangle shown is the one the frame takes.
-  TMainServices* S = MainServices();
-  const TDocument* D = S ? S->Document() : nullptr;
+  const TDocument* D = Doc();
   if (const TBitmap* Fond = D ? D->Background() : nullptr; Fond && !Fond->Empty()) {
     TRect Inside;
     if (!IntersectRect(Inside, R, TRect(0, 0, Fond->Width(), Fond->Height()))) return TRect(0, 0, 0, 0);
@@ -139,8 +138,8 @@ void TOptionSelForm::ShowResult() {
 
 void TOptionSelForm::BOkClick() {
   CloseOk();
-  TMainServices* S = MainServices();
-  TSelectionCommands* C = SelectionCommands();
+  IActiveDocument* S = Context().Active;
+  TSelectionCommands* C = Context().Selection;
   if (!S || !C || !S->UneImage()) return;
   const int N = TBN->value();
   const TRect Old = C->SelectionRect();
@@ -150,7 +149,7 @@ void TOptionSelForm::BOkClick() {
     return;
   }
   if (C->SelectionShape() == TMyShape::ssBitmap) {
-    TActionGuard Busy(S);
+    TActionGuard Busy(Host());
     TRect B;
     if (C->InflateSelectionShape(Flag == 1 ? -N : N, B) && Flag == 1) {
       if (B.Right <= B.Left || B.Bottom <= B.Top) {
@@ -161,7 +160,7 @@ void TOptionSelForm::BOkClick() {
     }
   }
   // A shrunk outline's bounds stay inside the picture too.
-  const TDocument* D = S->Document();
+  const TDocument* D = Doc();
   if (const TBitmap* Fond = D ? D->Background() : nullptr; Fond && !Fond->Empty()) {
     TRect Inside;
     if (!IntersectRect(Inside, R, TRect(0, 0, Fond->Width(), Fond->Height()))) {
@@ -173,8 +172,9 @@ void TOptionSelForm::BOkClick() {
   C->SetSelectionRect(R, false);
 }
 
-void MenuSelModifClick(bool Shrink, const QString& Title) {
+void MenuSelModifClick(const TDialogContext& Context, bool Shrink, const QString& Title) {
   CreateFormOnce(OptionSelForm());
+  OptionSelForm()->SetContext(Context);
   OptionSelForm()->setWindowTitle(Title);
   OptionSelForm()->Flag = Shrink ? 1 : 0;
   OptionSelForm()->show();

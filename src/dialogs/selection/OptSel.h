@@ -49,5 +49,6 @@ class TOptionSelForm : public TMainDialogForm {
 // The dialog once CreateFormOnce(OptionSelForm()) made it, else nullptr.
 TOptionSelForm*& OptionSelForm();
 
-// Opens the dialog titled Title, growing (Shrink false) or shrinking the selection.
-void MenuSelModifClick(bool Shrink, const QString& Title);
+// Opens the dialog titled Title over Context, growing (Shrink false) or shrinking the
+// selection.
+void MenuSelModifClick(const TDialogContext& Context, bool Shrink, const QString& Title);

@@ -51,10 +51,10 @@ void TFrangeForm::SetValueFormat(const QString& Format) {
 
 void TFrangeForm::BOkClick() {
   CloseOk();
-  TMainServices* S = MainServices();
-  TSelectionCommands* C = SelectionCommands();
+  IActiveDocument* S = Context().Active;
+  TSelectionCommands* C = Context().Selection;
   if (!S || !C || !S->UneImage()) return;
-  TActionGuard Busy(S);
+  TActionGuard Busy(Host());
   S->MasquerSelection();
   const TRect R = C->MakeSelectionFringe(TBN->value());
   if (!R.IsEmpty()) C->AfficherSelection();

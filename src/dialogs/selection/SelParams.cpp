@@ -60,8 +60,7 @@ bool CheckLayerMemory(int Width, int Height, int Planes) {
   return false;
 }
 
-QString MenuTitle(const QString& Name, const QString& Fallback) {
-  const TSelectionCommands* C = SelectionCommands();
+QString MenuTitle(const TSelectionCommands* C, const QString& Name, const QString& Fallback) {
   return C ? C->MenuTitle(Name, Fallback) : Fallback;
 }
 
@@ -185,13 +184,8 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  if (const TSelectionCommands* C = SelectionCommands()) CBTransp->setChecked(C->DessinAlpha());
   TBClick(static_cast<int>(TPosition::poCenter));
   FIndexUnit = 0;
-  if (const TMainServices* S = MainServices()) {
-    const int U = S->UniteDefaut();
-    FIndexUnit = U == 1 ? 2 : U == 2 ? 3 : 0;
-  }
   CmbUnit->setCurrentIndex(FIndexUnit);
   RBPosClick();
   CBTranspClick();
@@ -199,8 +193,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
 }
 
 double TSelParamsForm::Resolution() const {
-  const TMainServices* S = MainServices();
-  const TMyImageLayered* Img = S ? S->Image() : nullptr;
+  const TMyImageLayered* Img = Doc() ? Doc()->Image() : nullptr;
   return Img && Img->ResolutionX > 0 ? Img->ResolutionX : DefaultResolution;
 }
 
@@ -301,14 +294,25 @@ void TSelParamsForm::LayoutGroups() {
 
 void TSelParamsForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
-    TMainServices* S = MainServices();
-    const TSelectionCommands* C = SelectionCommands();
-    setWindowTitle(Flag == 2 ? MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau"))
-                             : MenuTitle(QStringLiteral("MenuSelParams"), QStringLiteral("Paramétrage manuel")));
+    const IActiveDocument* S = Context().Active;
+    const TSelectionCommands* C = Context().Selection;
+    if (!FChoicesRead) {
+      // The window's choices, once: painting on alpha and the default unit.
+      FChoicesRead = true;
+      if (C) CBTransp->setChecked(C->DessinAlpha());
+      if (const IFolders* Units = Context().Folders) {
+        const int U = Units->UniteDefaut();
+        FIndexUnit = U == 1 ? 2 : U == 2 ? 3 : 0;
+      }
+      CmbUnit->setCurrentIndex(FIndexUnit);
+      CBTranspClick();
+    }
+    setWindowTitle(Flag == 2 ? MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau"))
+                             : MenuTitle(C, QStringLiteral("MenuSelParams"), QStringLiteral("Paramétrage manuel")));
     const bool SelShown = S && S->SelVisible();
     (SelShown || Flag == 0 ? RBPos1 : RBPos2)->setChecked(true);
     RBPosClick();
-    const TDocument* D = S ? S->Document() : nullptr;
+    const TDocument* D = S ? Doc() : nullptr;
     const TBitmap* Fond = D ? D->Background() : nullptr;
     FL = Fond ? Fond->Width() : 0;
     FH = Fond ? Fond->Height() : 0;
@@ -333,7 +337,7 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
       }
       PopFormePopup();
     } else if (Flag == 1) {
-      const TLayerItem* L = S ? S->CurrentLayer() : nullptr;
+      const TLayerItem* L = S && Doc() ? Doc()->CurrentLayer() : nullptr;
       // A text layer keeps the size its text gives it.
       GroupBox2->setEnabled(!(L && L->LayerType == TLayerType::ltData));
       CBProportions->setChecked(true);
@@ -388,8 +392,8 @@ void TSelParamsForm::BOkClick() {
 }
 
 void TSelParamsForm::ApplySelection(const TRect& R) {
-  TMainServices* S = MainServices();
-  TSelectionCommands* C = SelectionCommands();
+  IActiveDocument* S = Context().Active;
+  TSelectionCommands* C = Context().Selection;
   if (!S || !C || !S->UneImage()) return;
   const int Entry = EdiForme->currentIndex();
   S->MasquerSelection();
@@ -400,14 +404,15 @@ void TSelParamsForm::ApplySelection(const TRect& R) {
 }
 
 void TSelParamsForm::ApplyLayerPlace(const TRect& R) {
-  TMainServices* S = MainServices();
-  TLayerItem* L = S ? S->CurrentLayer() : nullptr;
+  ICommandHost* S = Host();
+  TLayerItem* L = S && Doc() ? Doc()->CurrentLayer() : nullptr;
   if (!L) return;
   TActionGuard Busy(S);
-  const QString Titre = MenuTitle(QStringLiteral("MenuCalqueParams"), QStringLiteral("Paramétrage manuel"));
+  TSelectionCommands* C = Context().Selection;
+  const QString Titre = MenuTitle(C, QStringLiteral("MenuCalqueParams"), QStringLiteral("Paramétrage manuel"));
   const bool SameSize = R.Width() == FOldL && R.Height() == FOldH;
   if (SameSize) {
-    if (TSelectionCommands* C = SelectionCommands()) C->PrepareLayerPosUndo(Titre);
+    if (C) C->PrepareLayerPosUndo(Titre);
   } else {
     TCommandRunner(S).PrepareStep(TModifInfo::miLayerAll, Titre);
   }
@@ -415,12 +420,12 @@ void TSelParamsForm::ApplyLayerPlace(const TRect& R) {
   if (!SameSize) L->Scale(R.Width(), R.Height());
   S->RefreshBitmap();
   S->LayerChanged();
-  S->AfficherInfosCalque();
+  if (IChrome* Frame = Context().Chrome) Frame->AfficherInfosCalque();
 }
 
 void TSelParamsForm::ApplyNewLayer(const TRect& R) {
-  TMainServices* S = MainServices();
-  TSelectionCommands* C = SelectionCommands();
+  IActiveDocument* S = Context().Active;
+  TSelectionCommands* C = Context().Selection;
   if (!S || !C || !S->UneImage()) return;
   const bool Transp = CBTransp->isChecked();
   TBitmap Bmp(R.Width(), R.Height(), TPixelFormat::pf24bit);
@@ -435,9 +440,10 @@ void TSelParamsForm::ApplyNewLayer(const TRect& R) {
   C->AddLayerFromBitmap(NextLayerName(S->Image()), &Bmp, Transp ? &Mask : nullptr, R);
   if (CBOptions->isEnabled() && CBOptions->isChecked()) C->ApplyNewLayerOptions();
   C->SetTool(13);
-  TCommandRunner(S).PrepareStep(TModifInfo::miCreateLayer,
-                                MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
+  ICommandHost* Runs = Host();
+  TCommandRunner(Runs).PrepareStep(TModifInfo::miCreateLayer,
+                                MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
                                     QStringLiteral(" > ") +
-                                    MenuTitle(QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
-  S->MajMenus();
+                                    MenuTitle(C, QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
+  if (Runs) Runs->MajMenus();
 }

@@ -81,6 +81,8 @@ class TSelParamsForm : public TPipetteForm {
   double FRatio = 1;
   int FL = 0, FH = 0;
   int FIndexUnit = 0;
+  // The window's choices read at the first showing (painting on alpha, the unit).
+  bool FChoicesRead = false;
   int FOldIndex = 0;
   int FOldL = 0, FOldH = 0;
   bool FSizing = false;

@@ -364,7 +364,7 @@ void TCopyrightForm::ApplyToImage(QObject* Sender) {
   OffsetY = 0;
   const TDocument* D = Doc();
   const int Before = D && D->Background() ? D->Background()->Height() : 0;
-  if (!RunWatermark(Values(), Sender, Title)) return;
+  if (!RunWatermark(Host(), Context().Active, Values(), Sender, Title)) return;
   // The band's height when it went outside at the top.
   const TCommandValues V = Values();
   if (V.GetInt("Outside") && V.GetInt("Place") == int(TWatermarkPlace::wpTop) && D && D->Background())
@@ -397,21 +397,20 @@ void TCopyrightForm::LoadFromIni(const QString& FileName) {
   Updating = Was;
 }
 
-bool RunWatermark(const TCommandValues& Values, QObject* Sender, const QString& Title) {
-  const IActiveDocument* Doc = ActiveDoc();
+bool RunWatermark(ICommandHost* Host, const IActiveDocument* Active, const TCommandValues& Values, QObject* Sender,
+                  const QString& Title) {
+  const IActiveDocument* Doc = Active;
   if (!Doc || !Doc->UneImage()) return false;
   TCommandValues V = Values;
   V.SetText("FileName", Doc->NomFichier());
-  if (!TCommandRunner().RunDocument(WatermarkCommand, V, Sender, {}, Title)) return false;
-  ICommandHost* Host = CommandHost();
+  if (!TCommandRunner(Host).RunDocument(WatermarkCommand, V, Sender, {}, Title)) return false;
   if (!Host) return true;
   Host->DernierFiltre(
       Title, Sender,
-      [Values, Title](QObject* S) {
+      [Host, Active, Values, Title](QObject* S) {
         // Offered for the image of the first run; the one active now must allow it too.
-        const IActiveDocument* Active = ActiveDoc();
         if (!Active || !OuterDecorationAllowed(Active->Image(), true)) return;
-        RunWatermark(Values, S, Title);
+        RunWatermark(Host, Active, Values, S, Title);
       },
       RepeatWhileBackgroundOpaque);
   return true;

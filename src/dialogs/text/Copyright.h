@@ -105,7 +105,8 @@ TCopyrightForm*& CopyrightForm();
 // undo step's title titles the window, its step (made on OK) and Repeat.
 const std::vector<TCommandDialog>& CopyrightDialogs();
 
-// The watermark with Values on the active image's background, naming the image's file in
-// the macros, made what Edit > Repeat runs again (on the image active then, when it
-// allows the command). False when nothing was done.
-bool RunWatermark(const TCommandValues& Values, QObject* Sender, const QString& Title);
+// The watermark with Values on the background of Active's image through Host, naming the
+// image's file in the macros, made what Edit > Repeat runs again (on the image active
+// then, when it allows the command). False when nothing was done.
+bool RunWatermark(ICommandHost* Host, const IActiveDocument* Active, const TCommandValues& Values, QObject* Sender,
+                  const QString& Title);

@@ -45,14 +45,11 @@ const QString kTextTitle = QStringLiteral("Texte");
 const QString kNewLayerTitle = QStringLiteral("Nouveau calque");
 const QString kLayerOptionsTitle = QStringLiteral("Options du calque");
 
-QString ProgramDir() {
-  const IFolders* S = Folders();
-  return S ? S->ProgramDir() : QString();
-}
+QString ProgramDir(const IFolders* S) { return S ? S->ProgramDir() : QString(); }
 
-QString DecodeDir(const QString& Path) { return DecodeProgramDir(Path, ProgramDir()); }
+QString DecodeDir(const IFolders* S, const QString& Path) { return DecodeProgramDir(Path, ProgramDir(S)); }
 
-QString EncodeDir(const QString& Path) { return EncodeProgramDir(Path, ProgramDir()); }
+QString EncodeDir(const IFolders* S, const QString& Path) { return EncodeProgramDir(Path, ProgramDir(S)); }
 
 }  // namespace
 
@@ -271,7 +268,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   SetControlTag(EdiMotif, TagFileName);
   DialogMode = TMainDialogMode::dmPipette;
   OpenPatternDialog = [this] {
-    IFolders* S = Folders();
+    IFolders* S = Context().Folders;
     return QFileDialog::getOpenFileName(this, QStringLiteral("Motif de remplissage"), S ? S->MotifDir() : QString());
   };
 }
@@ -318,8 +315,7 @@ void TTextForm::showEvent(QShowEvent* Event) {
       Memo->setPlainText(FSaveLines.join(u'\n'));
       LoadFromIniFile = true;
     } else {
-      IActiveDocument* S = ActiveDoc();
-      TLayerItem* L = S ? S->CurrentLayer() : nullptr;
+      TLayerItem* L = Doc() ? Doc()->CurrentLayer() : nullptr;
       FTextData = L ? dynamic_cast<TTextData*>(L->Data()) : nullptr;
       LoadFromIniFile = false;
       if (FTextData) {
@@ -412,7 +408,7 @@ void TTextForm::DataToControls(const TTextData* D) {
   }
   CBFlou->setChecked(D->Blur > 0);
   (D->Blur == 2 ? RBFlouFort : RBFlouLeger)->setChecked(true);
-  EdiMotif->setText(DecodeDir(D->Brush));
+  EdiMotif->setText(DecodeDir(Context().Folders, D->Brush));
 }
 
 void TTextForm::ControlsToData(TTextData* D) const {
@@ -451,7 +447,7 @@ void TTextForm::ControlsToData(TTextData* D) const {
   }
   D->ShadowStyle = CmbStyle->currentIndex() == 2 ? TLayerShadowStyle::lstDiffuse : TLayerShadowStyle::lstBlur;
   D->Blur = !CBFlou->isChecked() ? 0 : RBFlouFort->isChecked() ? 2 : 1;
-  D->Brush = EncodeDir(EdiMotif->text());
+  D->Brush = EncodeDir(Context().Folders, EdiMotif->text());
 }
 
 TFontStyles TTextForm::PreviewStyle() const {
@@ -480,8 +476,8 @@ void TTextForm::BOkClick() {
     hide();
     return;
   }
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
+  IActiveDocument* Doc = Context().Active;
+  ICommandHost* Host = this->Host();
   if (!Nouveau && !FTextData) {
     // The layer being edited is gone: nothing to write into.
     hide();

@@ -11,6 +11,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/GifImage.h"
 #include "platform/PngImage.h"
+#include "support/FakeDialogContext.h"
 #include "support/FileFaults.h"
 
 using namespace filestest;
@@ -36,6 +37,8 @@ class ExportLayerTest : public FilesFixture {
     Doc.AddLayer(Color.get(), Mask.get(), TPoint(2, 3), 100, QStringLiteral("Sky/Ground"));
     Doc.SetLayerIndex(1);
     Form = std::make_unique<TExportLayerForm>();
+    // As Layer > Export opens it: over the fake's document and roles.
+    Form->SetContext(FakeDialogContext(*Fake));
   }
   void TearDown() override {
     Form.reset();

@@ -27,6 +27,8 @@ class PropTest : public FilesFixture {
     FilesFixture::SetUp();
     CreateFormOnce(PropForm());
     Form = PropForm();
+    // As the File menu opens it: over the window's roles.
+    Form->SetContext(ServicesRoles(Fake.get()));
   }
   void TearDown() override {
     Form->hide();

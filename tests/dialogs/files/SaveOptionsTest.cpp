@@ -102,6 +102,9 @@ class SaveOptionsTest : public FilesFixture {
     FilesFixture::SetUp();
     MainSettings.SaveDefault = false;
     SetStreamCompression(true);
+    // As the main window's saves ask them: the options work on the active document.
+    CreateFormOnce(SaveOpForm());
+    SaveOpForm()->SetContext(ServicesRoles(Fake.get()));
     Listener = AddFileListener([this](const TFileEvent& E, bool& Accept) {
       if (E.Code == feBeforeSave) {
         ++Asked;

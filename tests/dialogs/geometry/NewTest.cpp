@@ -23,8 +23,10 @@ using geomtest::GeomFixture;
 class NewTest : public GeomFixture {
  protected:
   std::unique_ptr<TNewForm> Form;
+  // As File > New opens it: over the window's roles, with no document of its own.
   void Open() {
     if (!Form) Form = std::make_unique<TNewForm>();
+    Form->SetContext(ServicesRoles(Fake.get()));
     Form->show();
   }
   void TearDown() override {

@@ -42,6 +42,7 @@ class RotSelTest : public GeomFixture {
   }
   TRotSelForm* Open() {
     CreateFormOnce(RotSelForm());
+    Hand(RotSelForm());
     RotSelForm()->show();
     return RotSelForm();
   }

@@ -150,6 +150,7 @@ class AssembleDialogTest : public GeomFixture {
   }
   void Open() {
     if (!Form) Form = std::make_unique<TAssemblerForm>();
+    Hand(Form.get());
     Form->show();
   }
 };

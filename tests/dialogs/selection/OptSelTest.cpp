@@ -40,7 +40,9 @@ class OptSelTest : public SelDialogTest {
     OptionSelForm() = nullptr;
     SelDialogTest::TearDown();
   }
-  void OpenAs(bool Shrink) { MenuSelModifClick(Shrink, Shrink ? QStringLiteral("Contracter") : QStringLiteral("Dilater")); }
+  void OpenAs(bool Shrink) {
+    MenuSelModifClick(FakeDialogContext(*Fake), Shrink, Shrink ? QStringLiteral("Contracter") : QStringLiteral("Dilater"));
+  }
 };
 
 TEST_F(OptSelTest, GrowingShowsAndAppliesTheInflatedRectangle) {

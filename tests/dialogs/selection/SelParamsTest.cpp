@@ -33,6 +33,7 @@ class ManualParams : public SelDialogTest {
   void OpenMode(int Flag) {
     CreateFormOnce(SelParams);
     SelParams->Flag = Flag;
+    SelParams->SetContext(FakeDialogContext(*Fake, SelParams->windowTitle()));
     SelParams->show();
   }
   void SetUnit(int Index) {

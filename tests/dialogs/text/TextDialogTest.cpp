@@ -29,6 +29,7 @@
 #include "platform/FontUtils.h"
 #include "document/TxtData.h"
 #include "support/BitmapTest.h"
+#include "support/FakeDialogContext.h"
 #include "support/FakeMainServices.h"
 
 namespace {
@@ -147,6 +148,7 @@ class TextDialog : public ::testing::Test {
   void OpenNew() {
     Form->Nouveau = true;
     Form->OldSel = TRect(0, 0, 160, 120);
+    Form->SetContext(FakeDialogContext(*Fake));
     Form->show();
   }
   // As the layer options command on a text layer made from D.
@@ -157,6 +159,7 @@ class TextDialog : public ::testing::Test {
     TLayerItem* L = Doc.CurrentLayer();
     RenderTextLayer(L);
     Form->Nouveau = false;
+    Form->SetContext(FakeDialogContext(*Fake));
     Form->show();
     return L;
   }
