@@ -244,7 +244,13 @@ struct TCommandPass {
   // Set by a routine whose work did not happen (an outside filter that refused): the
   // runner then puts the layer back and drops the undo step.
   mutable bool Failed = false;
+  // What the user is told of it, when the routine says (empty: nothing is told).
+  mutable QString Failure;
   void Fail() const { Failed = true; }
+  void Fail(const QString& Why) const {
+    Failed = true;
+    Failure = Why;
+  }
 
   // The selection the pass works through, as the selection-mask routines read it (its
   // frame, shape and outline, the layer and the undo step): the runner gives the active
@@ -325,6 +331,10 @@ struct TDocumentPass {
 
 using TDocumentRoutine = std::function<void(const TDocumentPass&)>;
 
+// Which runs of a command Edit > Repeat runs again: every run; a run from its menu item
+// only (a run from a button or from elsewhere leaves Repeat as it was); none.
+enum class TRepeatFrom { rfAny, rfItem, rfNever };
+
 // How a command's undo step and Repeat are titled: by its item's caption, by its parent
 // menu's caption, by both joined by a blank, or by the record's own caption whatever its
 // item reads (an item worded otherwise than the step it makes).
@@ -365,6 +375,13 @@ struct TCommandRecord {
   bool StepBeforeReady = false;
   // The step cannot be faded.
   bool NoFade = false;
+  // The runs Edit > Repeat runs again (see TRepeatFrom).
+  TRepeatFrom RepeatFrom = TRepeatFrom::rfAny;
+  // The routine talks with the user in windows of its own (a plug-in): it runs on the
+  // window's thread with the window held as by a dialog of its own rather than busy, a
+  // failure it gives words to (TCommandPass::Fail) is told as an error, and the window
+  // follows whatever fact of the image it changed (its size, its colours).
+  bool Interactive = false;
   // The kind of undo step when it depends on the layer or the context (empty: UndoKind).
   std::function<TModifInfo(const TCommandPass&)> UndoKindFor{};
 

@@ -127,6 +127,9 @@ class TRunTarget {
   void StepsChanged() { FHost->StepsChanged(); }
   void InfoChanged() { FHost->InfoChanged(); }
   void Tell(const QString& Message) { FHost->Tell(Message); }
+  void Report(const QString& Message) { FHost->Report(Message); }
+  void BeginDialogue() { FHost->BeginDialogue(); }
+  void EndDialogue() { FHost->EndDialogue(); }
   void SizeChanged() {
     if (TDocument* D = Doc()) {
       // The selection belonged to the old size; the background is current again.
@@ -162,17 +165,42 @@ class TRunTarget {
 
 namespace {
 
-// The busy state for the lifetime of the guard.
+// The busy state for the lifetime of the guard; for a routine that talks with the user
+// (Dialogue), the window held as by a dialog of its own instead.
 class TBusy {
  public:
-  explicit TBusy(TRunTarget* T) : FT(T) { FT->BeginBusy(); }
-  ~TBusy() { FT->EndBusy(); }
+  explicit TBusy(TRunTarget* T, bool Dialogue = false) : FT(T), FDialogue(Dialogue) {
+    if (FDialogue)
+      FT->BeginDialogue();
+    else
+      FT->BeginBusy();
+  }
+  ~TBusy() {
+    if (FDialogue)
+      FT->EndDialogue();
+    else
+      FT->EndBusy();
+  }
   TBusy(const TBusy&) = delete;
   TBusy& operator=(const TBusy&) = delete;
 
  private:
   TRunTarget* FT;
+  bool FDialogue;
 };
+
+// Whether a run of Record from Sender becomes the command Edit > Repeat runs again.
+bool RemembersRun(const TCommandRecord& Record, const QObject* Sender) {
+  switch (Record.RepeatFrom) {
+    case TRepeatFrom::rfNever:
+      return false;
+    case TRepeatFrom::rfItem:
+      return Sender && Record.Item && *Record.Item && Sender->objectName() == QLatin1String(Record.Item);
+    case TRepeatFrom::rfAny:
+      break;
+  }
+  return true;
+}
 
 // The main window hands its workspace's active document and is the host.
 std::shared_ptr<TRunTarget> TargetOf(ICommandHost* S) {
@@ -210,7 +238,7 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
   if (Record.DocumentRoutine) return RunDocument(Record, Values, Sender, {}, Title);
   if (!FS || !FS->Image() || !FS->Bitmap()) return false;
   if (Record.Gated && !FS->MayRun(Sender)) return false;
-  TBusy Busy(FS.get());
+  TBusy Busy(FS.get(), Record.Interactive);
   if (Record.Ready && !Record.StepBeforeReady && !Record.Ready(MakePass(Values))) return false;
   const QString T = Title.isEmpty() ? FS->Title(Record) : Title;
   if (!Prepare(Record, T, Values)) return false;
@@ -220,11 +248,19 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
     FS->LayerChanged();
     return false;
   }
-  // A long routine works beside the window, which keeps painting but takes no input.
-  if (!RunPass(Record, Values, nullptr, true)) {
+  // A long routine works beside the window, which keeps painting but takes no input; one
+  // that talks with the user works on the window's thread.
+  const int W = FS->Bitmap()->Width(), H = FS->Bitmap()->Height();
+  QString Why;
+  if (!RunPass(Record, Values, nullptr, !Record.Interactive, &Why)) {
     FS->CancelStep(true);
+    if (!Why.isEmpty()) FS->Report(Why);
     return false;
   }
+  if (const TBitmap* After = FS->Bitmap(); !After || After->Width() != W || After->Height() != H)
+    FS->SizeChanged();
+  else if (Record.Interactive)
+    FS->InfoChanged();
   Finish(Record, Values, Sender, T, std::move(Repeat));
   return true;
 }
@@ -272,7 +308,7 @@ bool TCommandRunner::Pass(const TCommandRecord& Record, const TCommandValues& Va
 }
 
 bool TCommandRunner::RunPass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache,
-                             bool BesideWindow) {
+                             bool BesideWindow, QString* Why) {
   if (!FS || !Record.Routine) return false;
   TCommandPass P = MakePass(Values);
   if (!P.Bitmap) return false;
@@ -281,7 +317,10 @@ bool TCommandRunner::RunPass(const TCommandRecord& Record, const TCommandValues&
     RunBesideIdle([&] { Record.Routine(P); });
   else
     Record.Routine(P);
-  if (P.Failed) return false;
+  if (P.Failed) {
+    if (Why) *Why = P.Failure;
+    return false;
+  }
   if (const int Kind = Record.MaskKindOf(P); Kind >= 0) FS->KeepInside(Kind);
   if (Record.AfterShape) Record.AfterShape(P);
   return true;
@@ -315,6 +354,12 @@ void TCommandRunner::Finish(const TCommandRecord& Record, const TCommandValues& 
                             const QString& Title, TNotifyEvent Repeat) {
   if (!FS) return;
   FS->Refresh();
+  if (!RemembersRun(Record, Sender)) {
+    // Repeat stays as it was; the layer change is announced all the same.
+    FS->LayerChanged();
+    FS->StepsChanged();
+    return;
+  }
   if (!Repeat) {
     // The same record again, with the values of this run, on whichever document is
     // active then.

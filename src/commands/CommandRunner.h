@@ -82,7 +82,9 @@ class TCommandRunner {
   // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
   // values. False when there is no image, the gate refused, the record's Ready found
-  // nothing to do or its routine failed (the step then puts the layer back and goes). A whole-document record takes RunDocument's road (Repeat is then
+  // nothing to do or its routine failed (the step then puts the layer back and goes, and
+  // the host reports the words the routine failed with). A layer whose size the routine
+  // changed makes the host follow the new size. A whole-document record takes RunDocument's road (Repeat is then
   // recorded only when the record's DocumentRepeat asks for it).
   bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
            const QString& Title = QString(), TNotifyEvent Repeat = {});
@@ -111,7 +113,8 @@ class TCommandRunner {
   // session's store as Cache (every pass of it starts from the snapshot).
   bool Preview(const TCommandRecord& Record, const TCommandValues& Values, bool Restore,
                TPassCache* Cache = nullptr);
-  // The change is complete: the refresh and the Repeat record (see Run).
+  // The change is complete: the refresh and the Repeat record (see Run), when the
+  // record's RepeatFrom takes a run from Sender.
   void Finish(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender, const QString& Title,
               TNotifyEvent Repeat = {});
 
@@ -146,8 +149,10 @@ class TCommandRunner {
   bool FFromServices = false;
 
   // Pass, with the routine on a thread of its own while the window keeps painting when
-  // BesideWindow asks for it (see RunBesideIdle).
-  bool RunPass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache, bool BesideWindow);
+  // BesideWindow asks for it (see RunBesideIdle). Why, when given, gets the words of a
+  // routine that failed with some.
+  bool RunPass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache, bool BesideWindow,
+               QString* Why = nullptr);
   void EndDocument(const TCommandRecord& Record, const TCommandValues& Values, const TDocumentOutcome& Outcome,
                    bool SizeChanged, QObject* Sender, const QString& Title);
   // The layers above the background moved and turned back by what Outcome gave them.

@@ -50,6 +50,13 @@ class IRunnerHost {
   virtual void SizeChanged() {}
   // A command found nothing to do and says why (default: nobody is told).
   virtual void Tell(const QString& Message) { (void)Message; }
+  // A command's work failed and gave its reason: the user is told, as an error (default:
+  // nobody is told).
+  virtual void Report(const QString& Message) { (void)Message; }
+  // A routine that talks with the user (TCommandRecord::Interactive) starts and ends: the
+  // window holds as while a dialog of its own is shown.
+  virtual void BeginDialogue() {}
+  virtual void EndDialogue() {}
   // A step that hides the selection is about to be made: the frame hides (the default
   // hides the document's selection).
   virtual void HideSelection(TDocument& Document);

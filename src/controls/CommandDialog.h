@@ -84,6 +84,10 @@ struct TCommandDialog {
   // A command of a mode's own popup (the path's), which holds the menus while it lasts: no
   // gate is asked but for an image; Allows says when it opens.
   bool OfMode = false;
+  // Edit > Repeat opens the item again on the road, its gate, check and Allows asked
+  // again and its record found again by the item (a plug-in's, which may be gone by then:
+  // nothing runs); else Repeat runs the record again as the runner remembers it.
+  bool RepeatOpens = false;
 
   // The same row working on Value, or drawn along the selection as Value asks.
   TCommandDialog On(TDialogPlace Value) const {

@@ -16,8 +16,12 @@
 // undo step keeps the bitmap and, on a layer with alpha, the mask; an image plug-in's the
 // whole background. The plug-in keeps its change inside the selection itself (SetSelBitmap),
 // so the record adds no edge. A call that changed nothing or failed fails the pass (the
-// runner then puts the layer back; RunOnBitmap the bitmap). Ended, when given, hears how
-// each call ended.
+// runner then puts the layer back; RunOnBitmap the bitmap) and leaves the image's colour
+// count as it was; a failed call fails it with the words FailureText gives it (none when
+// empty). Ended, when given, hears how each call ended.
+// The plug-in talks with the user (its own windows): the record is interactive. Edit >
+// Repeat runs a filter again when its menu item ran it, an image plug-in never.
 std::shared_ptr<TCommandRecord> PluginRecord(const TPluginItem& Plugin, const char* Item, const QString& Caption,
                                              TPluginHost* Host,
-                                             std::function<void(const TPluginCallResult&)> Ended = {});
+                                             std::function<void(const TPluginCallResult&)> Ended = {},
+                                             std::function<QString(const TPluginCallResult&)> FailureText = {});

@@ -251,7 +251,12 @@ bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
   const TCommandDialog* Dialog = FindCommandDialog(QString::fromLatin1(Record.Item));
   if (!Dialog) return RunDirect(F, Record, Sender);
   if (!DialogGate(F, &Record, *Dialog, Sender) || !CheckPasses(F, &Record, *Dialog, Sender)) return false;
-  if (!Dialog->Open) return MakePlace(F, *Dialog) && TCommandRunner().Run(Record, Sender);
+  if (!Dialog->Open) {
+    TNotifyEvent Again;
+    if (Dialog->RepeatOpens)
+      Again = [F, Item = QString::fromLatin1(Record.Item)](QObject* S) { OpenCommand(F, Item, S); };
+    return MakePlace(F, *Dialog) && TCommandRunner().Run(Record, Sender, QString(), std::move(Again));
+  }
   const QString Title = CommandTitle(Record);
   return ShowDialog(F, *Dialog, Title, [&Record, &Title] { return TCommandRunner().Prepare(Record, Title); }, BeforeShow);
 }

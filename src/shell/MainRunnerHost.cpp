@@ -28,6 +28,12 @@ void TMainRunnerHost::SizeChanged() { FMain.TailleChangee(); }
 
 void TMainRunnerHost::Tell(const QString& Message) { ShowMsgDlg(Message, mtInformation, mbOK, QString()); }
 
+void TMainRunnerHost::Report(const QString& Message) { ShowMsgDlg(Message, mtError, mbOK, QString()); }
+
+void TMainRunnerHost::BeginDialogue() { FMain.DebutDialogueEx(); }
+
+void TMainRunnerHost::EndDialogue() { FMain.FinDialogueEx(); }
+
 void TMainRunnerHost::HideSelection(TDocument& Doc) {
   FMain.MasquerSelection();
   Doc.Selection.Visible = false;

@@ -23,6 +23,9 @@ class TMainRunnerHost : public IRunnerHost {
   void InfoChanged() override;
   void SizeChanged() override;
   void Tell(const QString& Message) override;
+  void Report(const QString& Message) override;
+  void BeginDialogue() override;
+  void EndDialogue() override;
   void HideSelection(TDocument& Doc) override;
   QString Title(const TCommandRecord& Record) override;
   TCommandContext RunContext() const override;

@@ -9,17 +9,18 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <deque>
 #include <memory>
 
 #include "commands/CommandRegistry.h"
-#include "commands/CommandRunner.h"
 #include "controls/DlgMain.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/SelectionCommands.h"
 #include "controls/XPParams.h"
+#include "dialogs/CommandDialogs.h"
 #include "document/Document.h"
 #include "document/MyGraphic.h"
 #include "document/Workspace.h"
@@ -30,6 +31,7 @@
 #include "plugins/PluginHost.h"
 #include "plugins/PluginRecord.h"
 #include "plugins/PluginServices.h"
+#include "shell/CommandOpening.h"
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
@@ -49,16 +51,17 @@ const char* const WatchedProperty = "PluginMenuWatched";
 
 // What the plug-in commands made, taken down by the reset of the program state.
 struct TPluginCommandState {
-  // The object names of the command items, which the run-time records go by, in the order
-  // of the host's list (one per plug-in).
+  // The object names of the command items, which the run-time records and their rows in
+  // the table of command dialogs go by, in the order of the host's list (one per plug-in).
   std::deque<QByteArray> ItemNames;
-  // How the pass of the record that runs now ended.
-  TPluginCallResult LastCall;
 };
 TPluginCommandState State;
 
 void ResetPluginCommands() {
-  for (const QByteArray& N : State.ItemNames) UnregisterCommand(QString::fromLatin1(N));
+  for (const QByteArray& N : State.ItemNames) {
+    UnregisterCommandDialog(QString::fromLatin1(N));
+    UnregisterCommand(QString::fromLatin1(N));
+  }
   State = TPluginCommandState{};
 }
 const bool Registered = RegisterStateReset(&ResetPluginCommands);
@@ -89,12 +92,25 @@ QIcon GlyphIcon(const TPluginItem& It) {
 
 int IndexOf(const QObject* O) { return O ? O->property(IndexProperty).toInt() : -1; }
 
-// The index in the host's list of the plug-in whose command is named Name, -1 when none
-// of the plug-ins loaded now has that name.
-int IndexNamed(const QByteArray& Name) {
+// The plug-in whose command is named Name, nullptr when none of the plug-ins loaded now
+// has that name.
+const TPluginItem* PluginNamed(const QByteArray& Name) {
   for (size_t I = 0; I < State.ItemNames.size(); ++I)
-    if (State.ItemNames[I] == Name) return int(I);
-  return -1;
+    if (State.ItemNames[I] == Name) return PluginAt(int(I));
+  return nullptr;
+}
+bool NameTaken(const QByteArray& Name) {
+  return std::find(State.ItemNames.begin(), State.ItemNames.end(), Name) != State.ItemNames.end();
+}
+
+// Whether the plug-in may run now, whatever the road (a menu item or button not yet
+// updated, Repeat): no plug-in is loaded, and the image meets its conditions. As it runs,
+// it gets the main window's native window (made by now).
+bool MayRunNow(TMainForm* F, const TPluginItem& It) {
+  if (PluginHost().Loaded()) return false;
+  if (!PluginAvailable(It.PluginType, It.Flags, ActivePluginFacts(DocumentWorkspace()))) return false;
+  PluginHost().Environment().MainWindow = GwWindow(F->internalWinId());
+  return true;
 }
 
 // The main window shows the documents the plug-in services work on: its busy state, its
@@ -154,19 +170,33 @@ class TWindowPluginHost : public IPluginDocumentHost {
   }
 } WindowPluginHost;
 
-// The record of a filter or image plug-in: its routine runs the plug-in on the pass the
-// runner hands it (the active document's current layer); the runner gives it its undo step
-// and refresh.
-void RegisterPluginRecord(const TPluginItem& It, const QByteArray& Item) {
-  RegisterCommand(PluginRecord(It, Item.constData(), MenuText(It), &PluginHost(),
-                               [](const TPluginCallResult& Call) { State.LastCall = Call; }));
-}
-
-void SayFailed(const TPluginItem& It, const QString& Error) {
+// What the user is told of a plug-in that failed.
+QString FailureWords(const TPluginItem& It, const QString& Error) {
   QString Msg = GetTrMsgPluginFailed;
   Msg.replace(QStringLiteral("%s"), CleanMenuCaption(MenuText(It)));
   if (!Error.isEmpty()) Msg += u'\r' + Error;
-  ShowMsgDlg(Msg, mtError, mbOK, QString());
+  return Msg;
+}
+
+// The command of a filter or image plug-in, which its menu item, its button and Repeat
+// open on the one road (shell/CommandOpening.h): its record, whose routine runs the
+// plug-in on the pass the runner hands it (the active document's current layer) and which
+// the runner gives its undo step, refresh and Repeat; and its row in the table of command
+// dialogs, with no dialog, which asks before the run whether the plug-in may run now (and,
+// for a filter, whether the selection holds pixels of the layer) and has Repeat open the
+// item again on the road, finding the plug-in by its name: the plug-ins may have been
+// listed again since, in another order or without it (then nothing runs).
+void RegisterPluginCommand(TMainForm* F, const TPluginItem& It, const QByteArray& Item) {
+  RegisterCommand(PluginRecord(It, Item.constData(), MenuText(It), &PluginHost(), {},
+                               [It](const TPluginCallResult& Call) { return FailureWords(It, Call.Error); }));
+  TCommandDialog Row = RunRow(Item.constData());
+  Row.Allows = [F, Item] {
+    const TPluginItem* Now = PluginNamed(Item);
+    if (!Now || !MayRunNow(F, *Now)) return false;
+    return Now->PluginType != 0 || !WarnEmptySelection();
+  };
+  Row.RepeatOpens = true;
+  RegisterCommandDialog(std::make_shared<const TCommandDialog>(std::move(Row)));
 }
 
 // A library that brought the last start down while it was listed: said once, at the start
@@ -185,60 +215,12 @@ void SayCrashedAtListing(TMainForm* F, const QStringList& Files) {
   }
 }
 
-// A filter or image plug-in, with its undo step: true when it changed the image.
-bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
-  const TPluginItem* It = PluginAt(Index);
+// An import, export or tools plug-in, found by its command's name: no undo step; a
+// failure puts the active image back as it was.
+void RunPluginTool(TMainForm* F, const QByteArray& Name) {
+  const TPluginItem* It = PluginNamed(Name);
+  if (!It || !MayRunNow(F, *It)) return;
   TMainServices* S = MainServices();
-  TDocument* D = S ? S->Document() : nullptr;
-  if (!It || !D || !D->Bitmap()) return false;
-  if (It->PluginType == 0 && WarnEmptySelection()) return false;
-  if (Index >= int(State.ItemNames.size())) return false;
-  const QByteArray Name = State.ItemNames[size_t(Index)];
-  const TCommandRecord* Record = FindCommand(QString::fromLatin1(Name));
-  if (!Record) return false;
-  const int W = D->Bitmap()->Width(), H = D->Bitmap()->Height();
-  const int Colours = D->ColorCount();
-  TDialogueGuard Nested(S);
-  const QString Title = CleanMenuCaption(MenuText(*It));
-  TCommandRunner Runner(S);
-  if (!Runner.Prepare(*Record, Title)) return false;
-  const TCommandValues Values(Record->Params);
-  State.LastCall = TPluginCallResult{};
-  Runner.Pass(*Record, Values);
-  const TPluginCallResult Call = State.LastCall;
-  if (Call.Outcome != TPluginOutcome::Changed) {
-    // Nothing kept: the image goes back to the step's pixels and the step goes.
-    S->AnnulerFiltre(true);
-    D->SetColorCount(Colours);
-    S->RefreshBitmap();
-    if (Call.Outcome == TPluginOutcome::Failed) SayFailed(*It, Call.Error);
-    return false;
-  }
-  S->MajMenus();
-  const TBitmap* After = D->Bitmap();
-  if (!After || After->Width() != W || After->Height() != H)
-    S->TailleChangee();
-  else
-    S->AfficherInfos();
-  if (WithRepeat && It->PluginType == 0) {
-    // Repeat finds the plug-in by its name: the plug-ins may have been listed again since,
-    // in another order or without it (then nothing runs).
-    Runner.Finish(*Record, Values, Sender, Title, [F, Name](QObject* Again) {
-      if (const int Now = IndexNamed(Name); Now >= 0) RunPluginCommand(F, Now, Again, true);
-    });
-  } else {
-    S->RefreshBitmap();
-    S->LayerChanged();
-  }
-  return true;
-}
-
-// An import, export or tools plug-in: no undo step; a failure puts the active image back
-// as it was.
-void RunPluginTool(int Index) {
-  const TPluginItem* It = PluginAt(Index);
-  TMainServices* S = MainServices();
-  if (!It) return;
   TDialogueGuard Nested(S);
   std::unique_ptr<TMyImageLayered> Before;
   TMyImageLayered* Active = S && S->UneImage() ? S->Image() : nullptr;
@@ -264,7 +246,15 @@ void RunPluginTool(int Index) {
   }
   if (Call.Outcome != TPluginOutcome::Failed) return;
   PutBack();
-  SayFailed(*It, Call.Error);
+  ShowMsgDlg(FailureWords(*It, Call.Error), mtError, mbOK, QString());
+}
+
+// Runs the command of the plug-in named Name as its item or button (Sender) does.
+void RunPluginItem(TMainForm* F, const QByteArray& Name, int Kind, QObject* Sender) {
+  if (Kind <= 1)
+    OpenCommand(F, QString::fromLatin1(Name), Sender);
+  else
+    RunPluginTool(F, Name);
 }
 
 class TPluginPart : public IPluginHostPart {
@@ -320,7 +310,7 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
     // later ones in the list are told apart by their rank.
     const QByteArray Base = PluginCommandName(It);
     QByteArray Name = Base;
-    for (int Rank = 2; IndexNamed(Name) >= 0; ++Rank) Name = Base + '#' + QByteArray::number(Rank);
+    for (int Rank = 2; NameTaken(Name); ++Rank) Name = Base + '#' + QByteArray::number(Rank);
     State.ItemNames.push_back(Name);
   }
   for (int I = 0; I < int(List.size()); ++I) {
@@ -339,9 +329,10 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
     QAction* A = Menu->addAction(Icon, MenuText(It));
     A->setObjectName(QString::fromLatin1(Name));
     A->setProperty(IndexProperty, I);
-    QObject::connect(A, &QAction::triggered, F, [F, I, A] { RunPluginCommand(F, I, A, true); });
+    const int Kind = It.PluginType;
+    QObject::connect(A, &QAction::triggered, F, [F, Name, Kind, A] { RunPluginItem(F, Name, Kind, A); });
     Menu->menuAction()->setVisible(true);
-    if (It.PluginType <= 1) RegisterPluginRecord(It, Name);
+    if (Kind <= 1) RegisterPluginCommand(F, It, Name);
   }
   // Each menu (but the imports') follows its plug-ins' conditions as it opens; it is
   // connected once, however often the plug-ins are loaded again.
@@ -361,8 +352,11 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
       B->setObjectName(QStringLiteral("BtnPlugin%1").arg(I));
       B->setToolTip(Description(It));
       B->setProperty(IndexProperty, I);
-      QObject::connect(B, &QAction::triggered, F, [F, I, B] {
-        if (F->ActionPossible(B)) RunPluginCommand(F, I, B, false);
+      // The road asks the gate of a filter's or image plug-in's button itself.
+      const QByteArray& Name = State.ItemNames[size_t(I)];
+      const int Kind = It.PluginType;
+      QObject::connect(B, &QAction::triggered, F, [F, Name, Kind, B] {
+        if (Kind <= 1 || F->ActionPossible(B)) RunPluginItem(F, Name, Kind, B);
       });
       ++Buttons;
     }
@@ -391,20 +385,6 @@ void UpdatePluginButtons(TMainForm* F) {
   const TPluginFacts Facts = ActivePluginFacts(DocumentWorkspace());
   for (QAction* B : F->ToolBar4->actions())
     if (const TPluginItem* It = PluginAt(IndexOf(B))) B->setEnabled(PluginAvailable(It->PluginType, It->Flags, Facts));
-}
-
-void RunPluginCommand(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
-  const TPluginItem* It = PluginAt(Index);
-  if (!It || PluginHost().Loaded()) return;
-  // Whatever the road (a menu item or button not yet updated, Repeat), a plug-in whose
-  // conditions the image does not meet does not run.
-  if (!PluginAvailable(It->PluginType, It->Flags, ActivePluginFacts(DocumentWorkspace()))) return;
-  // The main window has its native window by now.
-  PluginHost().Environment().MainWindow = GwWindow(F->internalWinId());
-  if (It->PluginType == 0 || It->PluginType == 1)
-    RunPluginFilter(F, Index, Sender, WithRepeat);
-  else
-    RunPluginTool(Index);
 }
 
 void ShowPluginAbout(TMainForm* F, int Index) {

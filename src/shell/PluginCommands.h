@@ -1,10 +1,12 @@
 // The plug-ins in the main window: the command items of the five plug-in menus (Filter,
 // Image, File > Import and Export, Tools), the About submenu of "?", the plug-in toolbar,
-// their enabled state, and the runs: a filter or image plug-in as a command record made at
-// run time, through the command runner (its undo step, refresh and Repeat); an import,
-// export or tools plug-in without an undo step. A run that fails or raises leaves the
-// document as it was and says so. Clicks on the image and picked colours go to the loaded
-// plug-in.
+// their enabled state, and the runs: a filter or image plug-in is a command record made at
+// run time with its row in the table of command dialogs, both found by its item's name, so
+// that its item, its button and Repeat open it on the one road (shell/CommandOpening.h)
+// through the command runner (its undo step, refresh and Repeat); an import, export or
+// tools plug-in, found by the same name, runs without an undo step. A run that fails or
+// raises leaves the document as it was and says so. Clicks on the image and picked colours
+// go to the loaded plug-in.
 #pragma once
 
 #include <QByteArray>
@@ -38,9 +40,7 @@ QByteArray PluginCommandName(const TPluginItem& It);
 void UpdatePluginMenu(QMenu* Menu);
 void UpdatePluginButtons(TMainForm* F);
 
-// The plug-in of index Index in the host's list, as its menu item (WithRepeat: it becomes
-// the Repeat command when it changed the image) or its button runs it.
-void RunPluginCommand(TMainForm* F, int Index, QObject* Sender, bool WithRepeat);
+// The about box of the plug-in of index Index in the host's list.
 void ShowPluginAbout(TMainForm* F, int Index);
 
 // The document window's click on the image (image pixels; button 0 left, 1 right) and the

@@ -27,6 +27,8 @@
 #include "plugins/PluginHost.h"
 #include "plugins/PluginServices.h"
 #include "shell/SelectionMenu.h"
+#include "dialogs/CommandDialogs.h"
+#include "shell/CommandOpening.h"
 #include "shell/ImgForm.h"
 #include "shell/PluginCommands.h"
 #include "support/BitmapTest.h"
@@ -207,9 +209,10 @@ TEST_F(PluginShell, AMenuFollowsItsPluginsConditionsAsItOpens) {
     UpdatePluginButtons(Form.get());
     EXPECT_EQ(Button->isEnabled(), Shown);
   }
-  // Without a selection neither the item, the button's handler nor Repeat's road runs it.
+  // Without a selection neither the item, the button nor the road Repeat takes runs it.
   NeedsSelection->trigger();
-  RunPluginCommand(Form.get(), NeedsSelection->property("PluginIndex").toInt(), nullptr, false);
+  Button->trigger();
+  EXPECT_FALSE(OpenCommand(Form.get(), NeedsSelection->objectName(), NeedsSelection));
   EXPECT_EQ(Digest(), Before);
   EXPECT_EQ(Steps(), 0);
   // With one it runs, inside the selection's rectangle.
@@ -281,6 +284,67 @@ TEST_F(PluginShell, FilterRunsInOneUndoStepThatRepeatRunsAgain) {
   Form->Redo();
   // Repeat inverts once more: the picture as it was, in a second step.
   QAction* Repeat = Item("MenuEditionRepeter");
+  Form->UpdateMenuStates();
+  ASSERT_TRUE(Repeat->isEnabled());
+  Repeat->trigger();
+  EXPECT_EQ(Steps(), 2);
+  EXPECT_EQ(Digest(), Before);
+}
+
+// A filter or image plug-in's item is a command of the table: its record and its row are
+// found by the item's name (a tools plug-in has neither), the road opens it from that name,
+// and Repeat opens it again on the same road, so the row's conditions hold for Repeat too.
+TEST_F(PluginShell, AFilterItemOpensThroughTheTableAndRepeatTakesTheSameRoad) {
+  ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("/FilterNeedsSelection.gwl"),
+                          Dir.filePath(QStringLiteral("Plugins_64/FilterNeedsSelection.gwl"))));
+  MakeForm();
+  OpenPicture();
+  const struct {
+    const char* Menu;
+    const char* Text;
+    bool Command;
+  } Items[] = {{"MenuPluginFiltre", "Invert colours", true},
+               {"MenuPluginFiltre", "Invert the selection", true},
+               {"MenuPluginImage", "Widen by four", true},
+               {"MenuPluginOutil", "Probe services", false}};
+  for (const auto& I : Items) {
+    SCOPED_TRACE(I.Text);
+    QAction* A = PluginItem(I.Menu, QString::fromLatin1(I.Text));
+    ASSERT_NE(A, nullptr);
+    const TCommandRecord* R = FindCommand(A->objectName());
+    const TCommandDialog* Row = FindCommandDialog(A->objectName());
+    EXPECT_EQ(R != nullptr, I.Command);
+    ASSERT_EQ(Row != nullptr, I.Command);
+    if (!Row) continue;
+    EXPECT_EQ(QString::fromLatin1(Row->Item), A->objectName());
+    EXPECT_FALSE(Row->Open) << "no dialog: the record runs";
+    EXPECT_TRUE(Row->RepeatOpens);
+  }
+
+  QAction* NeedsSelection = PluginItem("MenuPluginFiltre", QStringLiteral("Invert the selection"));
+  ActiveImageForm()->Sel->SetShape(TMyShape::ssRect);
+  ActiveImageForm()->Sel->SetBmpSelRect(TRect(4, 4, 20, 12));
+  AfficherSelection(Form.get());
+  ResetLastFilter();
+  const uint64_t Before = Digest();
+  ASSERT_TRUE(OpenCommand(Form.get(), NeedsSelection->objectName(), NeedsSelection));
+  EXPECT_EQ(Steps(), 1);
+  const uint64_t Once = Digest();
+  EXPECT_NE(Once, Before);
+  EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Invert the selection"));
+  QAction* Repeat = Item("MenuEditionRepeter");
+
+  // With the selection hidden, Repeat asks the row again and the plug-in's condition
+  // refuses: nothing runs.
+  Form->MasquerSelection();
+  Form->UpdateMenuStates();
+  ASSERT_TRUE(Repeat->isEnabled());
+  Repeat->trigger();
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(Digest(), Once);
+
+  // With it shown again, Repeat runs it again: inverted back, in a second step.
+  AfficherSelection(Form.get());
   Form->UpdateMenuStates();
   ASSERT_TRUE(Repeat->isEnabled());
   Repeat->trigger();
