@@ -257,10 +257,13 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
     if (!Why.isEmpty()) FS->Report(Why);
     return false;
   }
-  if (const TBitmap* After = FS->Bitmap(); !After || After->Width() != W || After->Height() != H)
-    FS->SizeChanged();
-  else if (Record.Interactive)
-    FS->InfoChanged();
+  // A routine that talks with the user may have changed any fact of the image.
+  if (Record.Interactive) {
+    if (const TBitmap* After = FS->Bitmap(); !After || After->Width() != W || After->Height() != H)
+      FS->SizeChanged();
+    else
+      FS->InfoChanged();
+  }
   Finish(Record, Values, Sender, T, std::move(Repeat));
   return true;
 }

@@ -83,8 +83,8 @@ class TCommandRunner {
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
   // values. False when there is no image, the gate refused, the record's Ready found
   // nothing to do or its routine failed (the step then puts the layer back and goes, and
-  // the host reports the words the routine failed with). A layer whose size the routine
-  // changed makes the host follow the new size. A whole-document record takes RunDocument's road (Repeat is then
+  // the host reports the words the routine failed with). An interactive record's run
+  // makes the host follow the facts it changed (a new size, the status bar). A whole-document record takes RunDocument's road (Repeat is then
   // recorded only when the record's DocumentRepeat asks for it).
   bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
            const QString& Title = QString(), TNotifyEvent Repeat = {});
