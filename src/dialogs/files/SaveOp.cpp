@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "controls/CommandDialog.h"
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -63,9 +64,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBN->setTickPosition(QSlider::TicksBelow);
   TBN->setValue(90);
   TBN->setGeometry(8, 28, 270, 28);
-  Label1 = Named(TshJpeg, "Label1", new QLabel(QStringLiteral("Qualité inférieure")));
+  Label1 = TextId(Named(TshJpeg, "Label1", new QLabel(QStringLiteral("Qualité inférieure"))), "GetTrlLblCompressLow");
   Label1->setGeometry(8, 58, 130, 16);
-  Label2 = Named(TshJpeg, "Label2", new QLabel(QStringLiteral("Qualité supérieure")));
+  Label2 = TextId(Named(TshJpeg, "Label2", new QLabel(QStringLiteral("Qualité supérieure"))), "GetTrlLblCompressHigh");
   Label2->setGeometry(148, 58, 130, 16);
   Label2->setAlignment(Qt::AlignRight);
   RBStandard = Named(TshJpeg, "RBStandard", new QRadioButton(QStringLiteral("Format standard")));
@@ -73,7 +74,7 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RBStandard->setChecked(true);
   RBProgressif = Named(TshJpeg, "RBProgressif", new QRadioButton(QStringLiteral("Format progressif")));
   RBProgressif->setGeometry(8, 106, 260, 20);
-  CBExif = MakeCheck(TshJpeg, "CBExif", QStringLiteral("Conserver les informations EXIF/IPTC"), 8, 132, MainSettings.PreserveExif);
+  CBExif = TextId(MakeCheck(TshJpeg, "CBExif", QStringLiteral("Conserver les informations EXIF/IPTC"), 8, 132, MainSettings.PreserveExif), "GetTrLblPreserveExif");
   LblStatut = Named(TshJpeg, "LblStatut", new QLabel);
   LblStatut->setGeometry(8, 158, 270, 18);
   PageControl->addWidget(TshJpeg);
@@ -91,13 +92,13 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RBFiltres->setGeometry(8, 8, PngPageWidth - 20, 170);
   RBFiltres->SetColumns(2);
   CBEntrelacer = MakeCheck(TshPng, "CBEntrelacer", QStringLiteral("Entrelacé"), 8, 186, false);
-  CBOptimiser = MakeCheck(TshPng, "CBOptimiser", QStringLiteral("Optimiser"), 8, 210, false);
+  CBOptimiser = TextId(MakeCheck(TshPng, "CBOptimiser", QStringLiteral("Optimiser"), 8, 210, false), "GetTrLblOptimize");
   PageControl->addWidget(TshPng);
 
   // GIF.
   TshGIF = Named(PageControl, "TshGIF", new QWidget);
   CBEntrelacer2 = MakeCheck(TshGIF, "CBEntrelacer2", QStringLiteral("Entrelacé"), 8, 8, false);
-  CBPalette = MakeCheck(TshGIF, "CBPalette", QStringLiteral("Palette optimisée"), 8, 32, true);
+  CBPalette = TextId(MakeCheck(TshGIF, "CBPalette", QStringLiteral("Palette optimisée"), 8, 32, true), "GetTrLblOptimizedPalette");
   PageControl->addWidget(TshGIF);
 
   // Targa.
@@ -118,9 +119,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CBCompressGWI = MakeCheck(TshGWI, "CBCompressGWI", QStringLiteral("Compression"), 8, 8, true);
   PageControl->addWidget(TshGWI);
 
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
-  BApercu = Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BApercu = TextId(Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu"))), "GetTrBtnPreview");
   BOk->setDefault(true);
   connect(BOk, &QPushButton::clicked, this, [this] { CloseOk(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });

@@ -8,6 +8,7 @@
 
 #include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"
+#include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
 #include "pixel/Convolution.h"
@@ -40,11 +41,11 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
     connect(E, &TSpinEdit2::OnChange, this, [this] { SEChanged(); });
     SE[size_t(Index)] = E;
   };
-  Label1 = MakeLabel("Label1", QStringLiteral("Matrice :"), 16, 16);
+  Label1 = TextId(MakeLabel("Label1", QStringLiteral("Matrice :"), 16, 16), "GetTrLblMatrix");
   for (int I = 0; I < 25; ++I) MakeSpin(I, 16 + 64 * (I % 5), 32 + 32 * (I / 5));
-  Label2 = MakeLabel("Label2", QStringLiteral("Diviseur :"), 144, 192);
+  Label2 = TextId(MakeLabel("Label2", QStringLiteral("Diviseur :"), 144, 192), "GetTrLblDivisor");
   MakeSpin(kDivisor, 144, 208);
-  Label3 = MakeLabel("Label3", QStringLiteral("Décaler :"), 272, 192);
+  Label3 = TextId(MakeLabel("Label3", QStringLiteral("Décaler :"), 272, 192), "GetTrMnuOffset");
   MakeSpin(kOffset, 272, 208);
   // The cells, the divisor and the offset are the record's values by name; the fields keep
   // their own lengths.
@@ -70,14 +71,14 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(Y), Rescale(W), Rescale(25));
     return B;
   };
-  BReset = MakeButton("BReset", QStringLiteral("Réinitialiser"), 16, 199, 88);
-  CBPreview = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  BReset = TextId(MakeButton("BReset", QStringLiteral("Réinitialiser"), 16, 199, 88), "GetTrBtnReset");
+  CBPreview = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
   CBPreview->setObjectName(QStringLiteral("CBPreview"));
   CBPreview->move(Rescale(16), Rescale(238));
   CBPreview->adjustSize();
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 264, 75);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 168, 264, 75);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 253, 264, 75);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 264, 75), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 168, 264, 75), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 253, 264, 75), "GetTrBtnCancel");
   // The spin edits in index order, then the box and the buttons.
   QList<QWidget*> Chain(SE.begin(), SE.end());
   Chain << CBPreview << BApercu << BOk << BAnnuler << BReset;

@@ -38,7 +38,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
     W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
   };
 
-  GroupMasque = Named(new QGroupBox(QStringLiteral(" Masque "), this), "GroupMasque");
+  GroupMasque = TextId(Named(new QGroupBox(QStringLiteral(" Masque "), this), "GroupMasque"), "GetTrLblMask");
   Place(GroupMasque, 8, 8, 212, 300);
   EdiTexture = Named(new TSpecialEdit(GroupMasque), "EdiTexture");
   EdiTexture->SetMinimizeText(true);
@@ -54,7 +54,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BtnRotation = NewRotationButton(GroupMasque, "BtnRotation");
   Place(BtnRotation, 115, 232, 73, 25);
 
-  GroupParams = Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupParams");
+  GroupParams = TextId(Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupParams"), "GetTrLblSettings");
   Place(GroupParams, 228, 8, 222, 300);
   const auto Bar = [&](const char* LabelName, const char* Name, int Y, QLabel*& Label) {
     Label = Named(new QLabel(GroupParams), LabelName);
@@ -68,7 +68,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBEchelle = Bar("LblEchelle", "TBEchelle", 90, LblEchelle);
   TBRelief = Bar("LblRelief", "TBRelief", 156, LblRelief);
 
-  CBPreview = Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview");
+  CBPreview = TextId(Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview"), "GetTrLblDirectPreview");
   Place(CBPreview, 12, 322, 150, 19);
   const auto Button = [&](const char* Name, const QString& Text, int X) {
     auto* B = Named(new QPushButton(Text, this), Name);
@@ -76,9 +76,9 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
     Place(B, X, 320, 75, 25);
     return B;
   };
-  BApercu = Button("BApercu", QStringLiteral("Aperçu"), 205);
-  BOk = Button("BOk", QStringLiteral("Ok"), 290);
-  BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 375);
+  BApercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 205), "GetTrBtnPreview");
+  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 290), "GetTrBtnOk");
+  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 375), "GetTrBtnCancel");
   BOk->setDefault(true);
 
   // The relief's label is named after the relief menu.

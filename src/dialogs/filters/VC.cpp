@@ -17,6 +17,7 @@
 #include "commands/CommandRunner.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/DialogHost.h"
 #include "controls/Folders.h"
 #include "controls/IniControl.h"
@@ -73,7 +74,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
     W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
   };
 
-  GroupMasque = Named(new QGroupBox(QStringLiteral(" Masque "), this), "GroupMasque");
+  GroupMasque = TextId(Named(new QGroupBox(QStringLiteral(" Masque "), this), "GroupMasque"), "GetTrLblMask");
   Place(GroupMasque, 8, 8, 212, 300);
   EdiMasque = FileEdit(GroupMasque, "EdiMasque");
   Place(EdiMasque, 14, 24, 156, 22);
@@ -86,9 +87,9 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   BtnRotation = NewRotationButton(GroupMasque, "BtnRotation");
   Place(BtnRotation, 115, 232, 73, 25);
 
-  GroupParams = Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupParams");
+  GroupParams = TextId(Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupParams"), "GetTrLblSettings");
   Place(GroupParams, 228, 8, 222, 300);
-  LblOpacite = Named(new QLabel(QStringLiteral("Opacité :"), GroupParams), "LblOpacite");
+  LblOpacite = TextId(Named(new QLabel(QStringLiteral("Opacité :"), GroupParams), "LblOpacite"), "GetTrLblOpacity");
   Place(LblOpacite, 12, 24, 90, 17);
   SEOpacite = Named(new TSpinEdit2(GroupParams), "SEOpacite");
   SEOpacite->SetMinValue(10);
@@ -96,7 +97,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   SEOpacite->SetValue(100);
   SEOpacite->setMaxLength(3);
   Place(SEOpacite, 110, 22, 60, 22);
-  LblCouleur = Named(new QLabel(QStringLiteral("Couleur :"), GroupParams), "LblCouleur");
+  LblCouleur = TextId(Named(new QLabel(QStringLiteral("Couleur :"), GroupParams), "LblCouleur"), "GetTrLblColor");
   Place(LblCouleur, 12, 54, 90, 17);
   ColorEdit = Named(new TColorEdit(GroupParams), "ColorEdit");
   Place(ColorEdit, 110, 52, 100, 22);
@@ -104,7 +105,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   if (QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr)
     ColorEdit->SetColorDialog(Main->findChild<QColorDialog*>(QStringLiteral("GlobalColorDialog")));
   ColorEdit->SetColor(clWhite);
-  Label1 = Named(new QLabel(QStringLiteral("Mode :"), GroupParams), "Label1");
+  Label1 = TextId(Named(new QLabel(QStringLiteral("Mode :"), GroupParams), "Label1"), "GetTrMnuMode");
   Place(Label1, 12, 84, 90, 17);
   LstFormat = Named(new TSpecialEdit(GroupParams), "LstFormat");
   Place(LstFormat, 110, 82, 100, 22);
@@ -122,23 +123,23 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   PopTransparence = Item("PopTransparence", QStringLiteral("Transparence"));
   LstFormat->SetDropDownMenu(PopMode);
   LstFormat->SetItemIndex(vmColor);
-  CBFlou = Named(new QCheckBox(QStringLiteral("Flou"), GroupParams), "CBFlou");
+  CBFlou = TextId(Named(new QCheckBox(QStringLiteral("Flou"), GroupParams), "CBFlou"), "GetTrMnuBlur");
   Place(CBFlou, 12, 116, 200, 19);
-  CBBichromie = Named(new QCheckBox(QStringLiteral("Bichromie"), GroupParams), "CBBichromie");
+  CBBichromie = TextId(Named(new QCheckBox(QStringLiteral("Bichromie"), GroupParams), "CBBichromie"), "GetTrMnuDuotone");
   Place(CBBichromie, 12, 140, 200, 19);
-  RBAjuster = Named(new QRadioButton(QStringLiteral("Etirer le masque"), GroupParams), "RBAjuster");
+  RBAjuster = TextId(Named(new QRadioButton(QStringLiteral("Etirer le masque"), GroupParams), "RBAjuster"), "GetTrLblStretchMask");
   Place(RBAjuster, 12, 170, 200, 19);
-  RBRepeter = Named(new QRadioButton(QStringLiteral("Répéter le masque"), GroupParams), "RBRepeter");
+  RBRepeter = TextId(Named(new QRadioButton(QStringLiteral("Répéter le masque"), GroupParams), "RBRepeter"), "GetTrLblTileMask");
   Place(RBRepeter, 12, 194, 200, 19);
   RBAjuster->setChecked(true);
-  LblMotif = Named(new QLabel(QStringLiteral("Motif de remplissage :"), GroupParams), "LblMotif");
+  LblMotif = TextId(Named(new QLabel(QStringLiteral("Motif de remplissage :"), GroupParams), "LblMotif"), "GetTrLblFillPattern");
   Place(LblMotif, 12, 226, 200, 17);
   EdiMotif = FileEdit(GroupParams, "EdiMotif");
   Place(EdiMotif, 12, 246, 170, 22);
   SBMotif = NewOpenFileButton(GroupParams, "SBMotif");
   Place(SBMotif, 186, 246, 23, 22);
 
-  CBPreview = Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview");
+  CBPreview = TextId(Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview"), "GetTrLblDirectPreview");
   Place(CBPreview, 12, 322, 150, 19);
   const auto Button = [&](const char* Name, const QString& Text, int X) {
     auto* B = Named(new QPushButton(Text, this), Name);
@@ -146,9 +147,9 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
     Place(B, X, 320, 75, 25);
     return B;
   };
-  BApercu = Button("BApercu", QStringLiteral("Aperçu"), 205);
-  BOk = Button("BOk", QStringLiteral("Ok"), 290);
-  BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 375);
+  BApercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 205), "GetTrBtnPreview");
+  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 290), "GetTrBtnOk");
+  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 375), "GetTrBtnCancel");
   BOk->setDefault(true);
 
   FBinder.Bind("Opacity", SEOpacite);

@@ -92,19 +92,19 @@ bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Valu
 TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("CadreExtForm"));
   setWindowTitle(DialogTitle(OuterFrameCommand));
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16);
+  Label1 = TextId(MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16), "GetTrLblWidth");
   SELargeur = Named(this, "SELargeur", new TSpinEdit2);
   SELargeur->SetMinValue(1);
   SELargeur->SetMaxValue(500);
   SELargeur->setMaxLength(3);
   SELargeur->SetValue2(20);
   SELargeur->setGeometry(110, 12, 60, 22);
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("Couleur :"), 12, 48);
+  Label2 = TextId(MakeLabel(this, "Label2", QStringLiteral("Couleur :"), 12, 48), "GetTrLblColor");
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(110, 44, 130, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  CBMotif = TextId(Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :"))), "GetTrLblBkgPattern");
   CBMotif->setGeometry(12, 78, 200, 20);
   EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
   EdiMotif->SetMinimizeText(true);
@@ -114,8 +114,8 @@ TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
   SBMotif = MotifButton;
   SetOpenFileButton(MotifButton, EdiMotif);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(72, 140, 80, 26);
   BAnnuler->setGeometry(160, 140, 80, 26);
 

@@ -96,7 +96,7 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   Pickers->addButton(SB2);
   SB2->setChecked(true);
 
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  CBMotif = TextId(Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :"))), "GetTrLblBkgPattern");
   CBMotif->setGeometry(12, 180, 200, 20);
   EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
   EdiMotif->SetMinimizeText(true);
@@ -107,8 +107,8 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   SBMotif = MotifButton;
   SetOpenFileButton(MotifButton, EdiMotif);
 
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(348, 200, 80, 26);
   BAnnuler->setGeometry(436, 200, 80, 26);
 

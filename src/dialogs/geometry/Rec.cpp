@@ -44,7 +44,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setWindowTitle(DialogTitle(CanvasSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
-  const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GBNew", 80, SizeLabels);
+  const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GetTrLblSizeMemory (GetTrLblBkg)", "GBNew", 80, SizeLabels);
   GBOld = Sizes.Old;
   Label1 = Sizes.OldWidthLabel;
   EdiLargeur = Sizes.EdiLargeur;
@@ -60,7 +60,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   Image1 = Sizes.Bracket;
   CmbUnit = Sizes.CmbUnit;
 
-  Label6 = MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198);
+  Label6 = TextId(MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198), "GetTrLblPosition");
   ToolBar = Named(this, "ToolBar", new QToolBar);
   ToolBar->setGeometry(16, 198 + Label6->height() + ScaleToScreenDpi(4), 3 * 26 + 2, 3 * 26 + 2);
   auto* Grid = new QWidget(ToolBar);
@@ -76,12 +76,12 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   }
 
   const int Right = 120;
-  LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), Right, 206);
+  LblCouleur = TextId(MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), Right, 206), "GetTrLblBkg");
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(Right + 50, 202, 120, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  CBMotif = TextId(Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :"))), "GetTrLblBkgPattern");
   CBMotif->setGeometry(Right, 234, 170, 20);
   EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
   EdiMotif->SetMinimizeText(true);
@@ -91,8 +91,8 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   SBMotif = MotifButton;
   SetOpenFileButton(MotifButton, EdiMotif);
 
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(124, 300, 80, 26);
   BAnnuler->setGeometry(212, 300, 80, 26);
 

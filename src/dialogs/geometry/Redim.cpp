@@ -37,7 +37,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setWindowTitle(DialogTitle(ImageSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label3", "Label4", "Label1", "Label2"};
-  const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GroupBox1", 156, SizeLabels);
+  const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GetTrLblSizeMemory (GetTrLblBkg)", "GroupBox1", 156, SizeLabels);
   GBOld = Sizes.Old;
   Label3 = Sizes.OldWidthLabel;
   EdiLargeur = Sizes.EdiLargeur;
@@ -52,10 +52,10 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiH = Sizes.EdiH;
   Image1 = Sizes.Bracket;
   CmbUnit = Sizes.CmbUnit;
-  CBProportions = Named(GroupBox1, "CBProportions", new QCheckBox(QStringLiteral("Conserver les proportions")));
+  CBProportions = TextId(Named(GroupBox1, "CBProportions", new QCheckBox(QStringLiteral("Conserver les proportions"))), "GetTrLblAspectRation");
   CBProportions->setGeometry(12, 74, 270, 20);
   CBProportions->setChecked(true);
-  LblRes = MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 102);
+  LblRes = TextId(MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 102), "GetTrLblResolution");
   EdiRes = Named(GroupBox1, "EdiRes", new TFloatSpinEdit);
   EdiRes->SetFormat(QStringLiteral("0.00"));
   EdiRes->SetMinValue(10);
@@ -65,6 +65,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiRes->SetValue2(96);
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
+  SetItemTextIds(CmbRes, {"GetTrLblPixels/GetTrLblInch", "GetTrLblPixels/GetTrLblCm"});
   CmbRes->setGeometry(178, 98, 108, 22);
   LblResample = MakeLabel(GroupBox1, "LblResample", CaptionOf(FBinder, "Resample"), 12, 128);
   CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);
@@ -73,8 +74,8 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CBTous = Named(this, "CBTous", new QCheckBox);
   CBTous->setGeometry(16, 274, 270, 20);
   CBTous->setChecked(true);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(124, 306, 80, 26);
   BAnnuler->setGeometry(212, 306, 80, 26);
 
