@@ -414,8 +414,9 @@ void ShowFailure(const QString& Text, const QString& FileName, const QString& Ca
 // The save options of the formats that have some: each page of the save options dialog
 // and what its format's writer takes of it.
 
-TSaveOption CheckOption(const char* Name, const char* Caption, int Top, bool Default) {
+TSaveOption CheckOption(const char* Name, const char* Caption, int Top, bool Default, const char* CaptionId = nullptr) {
   TSaveOption O;
+  O.CaptionId = CaptionId;
   O.Name = QString::fromLatin1(Name);
   O.Caption = QString::fromUtf8(Caption);
   O.Top = Top;
@@ -449,13 +450,14 @@ TFormatSaveOptions JpegSaveOptions() {
   Quality.Max = 100;
   Quality.Default = 90;
   Quality.Items = {QStringLiteral("Qualité inférieure"), QStringLiteral("Qualité supérieure")};
+  Quality.ItemIds = {"GetTrlLblCompressLow", "GetTrlLblCompressHigh"};
   S.Options.push_back(Quality);
   S.Options.push_back(CheckOption("RBStandard", "Format standard", 84, true));
   S.Options.back().Control = TSaveControl::Radio;
   S.Options.push_back(CheckOption("RBProgressif", "Format progressif", 106, false));
   S.Options.back().Control = TSaveControl::Radio;
   // Unchecked, the comment and metadata prepared for the file are not written.
-  S.Options.push_back(CheckOption("CBExif", "Conserver les informations EXIF/IPTC", 132, true));
+  S.Options.push_back(CheckOption("CBExif", "Conserver les informations EXIF/IPTC", 132, true, "GetTrLblPreserveExif"));
   S.Options.back().OnlyWithMetadata = true;
   S.Quality = Quality.Name;
   S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
@@ -503,7 +505,7 @@ TFormatSaveOptions PngSaveOptions() {
   Filters.Columns = 2;
   S.Options.push_back(Filters);
   S.Options.push_back(CheckOption("CBEntrelacer", "Entrelacé", 186, false));
-  S.Options.push_back(CheckOption("CBOptimiser", "Optimiser", 210, false));
+  S.Options.push_back(CheckOption("CBOptimiser", "Optimiser", 210, false, "GetTrLblOptimize"));
   S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
     if (!Graphic.Png) return;
     Graphic.Png->Filters = PngFiltersOfChoice(V["RBFiltres"]);
@@ -518,7 +520,7 @@ TFormatSaveOptions GifSaveOptions() {
   TFormatSaveOptions S = SaveOptionsPage(2, "GIF", "TshGIF");
   S.Options.push_back(CheckOption("CBEntrelacer2", "Entrelacé", 8, false));
   S.Options.back().Current = [] { return OptionsOE.GIFInterlaced ? 1 : 0; };
-  S.Options.push_back(CheckOption("CBPalette", "Palette optimisée", 32, true));
+  S.Options.push_back(CheckOption("CBPalette", "Palette optimisée", 32, true, "GetTrLblOptimizedPalette"));
   S.Options.back().Current = [] { return OptionsOE.GIFOptimizeColorMap ? 1 : 0; };
   for (TSaveOption& O : S.Options) O.Start = TSaveOptionStart::ProgramAlways;
   S.Apply = [](const TFileGraphic&, const TSaveOptionValues& V) {

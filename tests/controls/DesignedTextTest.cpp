@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -166,6 +171,100 @@ TEST_F(DesignedTextFit, ControlsALayoutPlacesAreLeftToIt) {
   EXPECT_EQ(L->text(), QStringLiteral("Background :"));
   EXPECT_EQ(Field->geometry(), QRect(50, 10, 100, 22));
   EXPECT_EQ(Box->geometry(), QRect(200, 10, 40, 20));
+}
+
+// A control that names its text of the store shows the store's text by that name, framed
+// as its designed text is; the wording of the designed text plays no part, so a control
+// whose French the table of designed captions would take elsewhere still shows its own.
+class TextIdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The store as a pack would fill it: each name's words.
+    SetStoreTextFinder([](const char* Id, const QString& Designed) {
+      const QString Name = QString::fromLatin1(Id);
+      QString Words = Name == QLatin1String("GetTrLblBkg")      ? QStringLiteral("Background")
+                      : Name == QLatin1String("GetTrLblHorzAxis") ? QStringLiteral("Horizontal axis")
+                      : Name == QLatin1String("GetTrMnuOffset")   ? QStringLiteral("Offset")
+                      : Name == QLatin1String("GetTrLblLeft")     ? QStringLiteral("Left")
+                      : Name == QLatin1String("GetTrLblRight")    ? QStringLiteral("Right")
+                                                                  : QString();
+      if (Words.isEmpty()) return QString();
+      if (Designed.endsWith(QLatin1String(" :"))) Words += QStringLiteral(" :");
+      return Designed.startsWith(u' ') ? u' ' + Words + u' ' : Words;
+    });
+    // The table of designed captions answers other words for the same French.
+    SetCaptionTranslator([](const QString& Designed) {
+      return Designed == QStringLiteral("Fond :") || Designed == QStringLiteral("Gauche") ? QStringLiteral("By wording")
+                                                                                           : QString();
+    });
+  }
+  void TearDown() override {
+    SetStoreTextFinder(nullptr);
+    SetCaptionTranslator(nullptr);
+  }
+};
+
+TEST_F(TextIdTest, EachKindOfControlShowsTheStoreTextItNames) {
+  QDialog Dialog;
+  Dialog.setWindowTitle(QString::fromUtf8("Décaler"));
+  TextId(&Dialog, "GetTrMnuOffset");
+  auto* Label = TextId(new QLabel(QStringLiteral("Fond :"), &Dialog), "GetTrLblBkg");
+  auto* Group = TextId(new QGroupBox(QStringLiteral(" Axe horizontal "), &Dialog), "GetTrLblHorzAxis");
+  auto* Radio = TextId(new QRadioButton(QStringLiteral("Gauche"), Group), "GetTrLblLeft");
+  auto* Box = TextId(new QCheckBox(QStringLiteral("Gauche"), &Dialog), "GetTrLblUnknown");
+  auto* Plain = new QLabel(QStringLiteral("Gauche"), &Dialog);
+  auto* Choice = new QComboBox(&Dialog);
+  Choice->addItems({QStringLiteral("Gauche"), QStringLiteral("Droite"), QStringLiteral("Haut")});
+  SetItemTextIds(Choice, {"GetTrLblLeft", "GetTrLblRight"});
+  auto* Tabs = new QTabWidget(&Dialog);
+  Tabs->addTab(new QWidget, QStringLiteral("Fond"));
+  Tabs->addTab(new QWidget, QStringLiteral("Gauche"));
+  SetItemTextIds(Tabs, {"GetTrLblBkg", nullptr});
+  auto* Menu = new QMenu(&Dialog);
+  QAction* Named = TextId(Menu->addAction(QStringLiteral("Droite")), "GetTrLblRight");
+  QAction* Unnamed = Menu->addAction(QStringLiteral("Gauche"));
+  TranslateDesignedTexts(&Dialog);
+  struct Case {
+    const char* What;
+    QString Shown;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"window title", Dialog.windowTitle(), "Offset"},
+      {"label, framed as designed", Label->text(), "Background :"},
+      {"group title, blanks kept", Group->title(), " Horizontal axis "},
+      {"radio button, by its name and not its wording", Radio->text(), "Left"},
+      {"a name the store does not give keeps the designed text", Box->text(), "Gauche"},
+      {"a control that names no text is found by its wording", Plain->text(), "By wording"},
+      {"first item", Choice->itemText(0), "Left"},
+      {"second item", Choice->itemText(1), "Right"},
+      {"an item with no name", Choice->itemText(2), "Haut"},
+      {"first tab", Tabs->tabText(0), "Background"},
+      {"a tab with a null name is found by its wording", Tabs->tabText(1), "By wording"},
+      {"a menu's action", Named->text(), "Right"},
+      {"a menu's action that names no text", Unnamed->text(), "By wording"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(C.Shown, QString::fromUtf8(C.Expected)) << C.What;
+}
+
+// Shown again, a control keeps the store's text; a text the dialog put in it since stays;
+// with no pack the designed text stays.
+TEST_F(TextIdTest, ATextTheDialogSetsLaterStaysAndNoPackKeepsTheDesignedText) {
+  QDialog Dialog;
+  auto* Label = TextId(new QLabel(QStringLiteral("Fond :"), &Dialog), "GetTrLblBkg");
+  auto* Other = TextId(new QLabel(QStringLiteral("Fond :"), &Dialog), "GetTrLblBkg");
+  TranslateDesignedTexts(&Dialog);
+  ASSERT_EQ(Label->text(), QStringLiteral("Background :"));
+  Other->setText(QStringLiteral("12 x 40"));
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(Label->text(), QStringLiteral("Background :"));
+  EXPECT_EQ(Other->text(), QStringLiteral("12 x 40"));
+  SetStoreTextFinder(nullptr);
+  SetCaptionTranslator(nullptr);
+  QDialog Bare;
+  auto* Designed = TextId(new QLabel(QStringLiteral("Fond :"), &Bare), "GetTrLblBkg");
+  TranslateDesignedTexts(&Bare);
+  EXPECT_EQ(Designed->text(), QStringLiteral("Fond :"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "controls/CommandDialog.h"
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -52,9 +53,9 @@ TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   MemComment = Named(TshComment, "MemComment", new QPlainTextEdit);
   MemComment->setGeometry(4, 4, 420, 246);
   PgControl->addTab(TshComment, QStringLiteral("Commentaire"));
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOk->setGeometry(362, 345, 80, 26);
-  BExport = Named(this, "BExport", new QPushButton(QStringLiteral("Exporter")));
+  BExport = TextId(Named(this, "BExport", new QPushButton(QStringLiteral("Exporter"))), "GetTrBtnExport");
   BExport->setGeometry(8, 345, 80, 26);
   BSaveComment = Named(TshComment, "BSaveComment", new QPushButton(QStringLiteral("Valider")));
   BSaveComment->setGeometry(4, 258, 80, 26);
