@@ -156,8 +156,6 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ChkTube = Check(Page[5], "ChkTube", "Clearsheet");
   TubeLayout->addWidget(ChkTube);
   TubePanel = new TTubeForm(this);
-  // Its tube pictures are looked for in the window's folders.
-  TubePanel->SetContext(ServicesRoles(MainServices()));
   TubePanel->SetAsPanel(Page[5], Rescale(8), ChkTube->geometry().bottom() + 1);
   TubePanel->setMinimumSize(TubePanel->size());
   TubeLayout->addWidget(TubePanel);
@@ -637,7 +635,7 @@ TBatchSettings TAutoForm::Settings() const {
   // The batch names each output file in the watermark's macros.
   if (ChkCopyright->isChecked() && !CopyrightPanel->Text().isEmpty())
     S.Steps.push_back(TBatchStep{QString::fromLatin1(BatchWatermarkItem), CopyrightPanel->Values()});
-  if (ICommandHost* H = CommandHost()) S.Context = H->CommandContext();
+  if (ICommandHost* H = Context().Host) S.Context = H->CommandContext();
   return S;
 }
 
@@ -855,7 +853,7 @@ void TAutoForm::BtnActionClick() {
   InheritedOnly = true;
   BtnAction->setEnabled(false);
   hide();
-  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  QWidget* Main = Context().Dialogs ? Context().Dialogs->MainForm() : nullptr;
   const QString MainTitle = Main ? Main->windowTitle() : QString();
   TBatchControl Control;
   FControl = &Control;
@@ -926,7 +924,7 @@ void TAutoForm::BtnParamsClick() {
 }
 
 void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
-  IActiveDocument* Doc = ActiveDoc();
+  IActiveDocument* Doc = Context().Active;
   if (!Doc) return;
   if (!FBatchDoc || Doc->Document() != FBatchDoc) {
     // The first picture of this showing opens the window; so does one after the user
@@ -945,8 +943,8 @@ void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
   // It shows what was written to that file: a picture of the disk like any opened one
   // (the explorer follows it, its properties read the file), with nothing to save.
   if (FBatchDoc) FBatchDoc->MarkSaved(Output);
-  if (IChrome* C = Chrome()) C->AfficherInfos();
-  if (ICommandHost* H = CommandHost()) H->RefreshBitmap();
+  if (IChrome* C = Context().Chrome) C->AfficherInfos();
+  if (ICommandHost* H = Context().Host) H->RefreshBitmap();
 }
 
 void TAutoForm::ForgetBatchDocument() {
@@ -1004,12 +1002,14 @@ void TAutoForm::SetIniCustomVar(int Index, const QString& Value) {
 
 void TAutoForm::showEvent(QShowEvent* Event) {
   if (EnCours) return;
+  // Its tube pictures are looked for in the window's folders.
+  TubePanel->SetContext(Context());
   // A new showing opens a window of its own for the pictures of its runs.
   ForgetBatchDocument();
   if (!FBusy) {
     FBusy = true;
-    if (ICommandHost* H = CommandHost()) H->DebutAction(GetTrStaAutomation, false);
-    if (IChrome* C = Chrome()) C->PreparerModule(this);
+    if (ICommandHost* H = Context().Host) H->DebutAction(GetTrStaAutomation, false);
+    if (IChrome* C = Context().Chrome) C->PreparerModule(this);
   }
   FChanging = true;
   PageControl->setCurrentIndex(0);
@@ -1031,8 +1031,8 @@ void TAutoForm::hideEvent(QHideEvent* Event) {
   TubePanel->FreeTube();
   if (FBusy) {
     FBusy = false;
-    if (IChrome* C = Chrome()) C->PreparerModule(nullptr);
-    if (ICommandHost* H = CommandHost()) {
+    if (IChrome* C = Context().Chrome) C->PreparerModule(nullptr);
+    if (ICommandHost* H = Context().Host) {
       H->FinAction();
       H->MajMenus();
     }

@@ -252,11 +252,11 @@ void TAProposForm::paintEvent(QPaintEvent* Event) {
   P.drawRect(0, 0, width() - 1, height() - 1);
 }
 
-void MenuAProposClick() {
+void MenuAProposClick(IChrome* Frame) {
   CreateFormOnce(AProposForm());
   AProposForm()->SetMode(1);
-  if (TMainServices* Services = MainServices())
-    Services->ShowModalForm(AProposForm());
+  if (Frame)
+    Frame->ShowModalForm(AProposForm());
   else
     AProposForm()->exec();
 }

@@ -23,6 +23,8 @@ void BindBatchCommands(TMainForm* F) {
   F->BindCommand("MenuAutomatisation", [F](QObject* Sender) {
     if (IsBatchRunning() || !F->ActionPossible(Sender)) return;
     CreateFormOnce(AutoForm());
+    // The batch works on no document of its own: it opens the files it runs over.
+    AutoForm()->SetContext(ServicesRoles(F));
     AutoForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuAutomatisation")));
     AutoForm()->show();
     AutoForm()->raise();

@@ -102,7 +102,7 @@ void FollowRenamedFile(const QString& Old, const QString& New) {
 }
 
 QString CopyOrMove(const QString& Title, const QString& FileName, bool Move) {
-  const QString Folder = SelectTargetFolder(LibDlgConfirmation, Title + QStringLiteral(" :"));
+  const QString Folder = SelectTargetFolder(MainForm, LibDlgConfirmation, Title + QStringLiteral(" :"));
   if (Folder.isEmpty()) return QString();
   const QString Target = FileNameInFolder(FileName, Folder);
   if (SamePath(Target, FileName)) {

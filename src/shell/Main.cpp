@@ -360,7 +360,7 @@ void TMainForm::CreateComponents() {
   QMenuBar* Bar = menuBar();
   Bar->setObjectName(QStringLiteral("MainMenu"));
   CreateCatalogueMenus();
-  BindCommand(MenuItem("MenuAproposGlimmerwork"), [] { MenuAProposClick(); });
+  BindCommand(MenuItem("MenuAproposGlimmerwork"), [this] { MenuAProposClick(this); });
   MenuFichierOuvrir = MenuItem("MenuFichierOuvrir");
   MenuFichierQuitter = MenuItem("MenuFichierQuitter");
   BindCommand(MenuFichierQuitter, [this] { close(); });
