@@ -85,7 +85,7 @@ bool SamePath(const QString& A, const QString& B) {
 // The document window showing FileName made the active one (nullptr when none shows it).
 TNewImgForm* ActivateDocumentOf(const QString& FileName) {
   TNewImgForm* Doc = FindImageForm(FileName);
-  if (Doc && MainForm && MainForm->EnfantActif() != Doc) MainForm->SetActiveDocument(Doc);
+  if (Doc && MainForm && MainForm->EnfantActif() != Doc) Doc->BringMDIToFront();
   return Doc;
 }
 

@@ -222,7 +222,7 @@ void SelectionToNewLayer(const QString& Caption, int Kind) {
   TBitmap Copy;
   CopyBitmapRect(Layer, &Copy, R);
   if (Copy.Empty()) return;
-  const TSelMaskTarget T = F->SelMaskTarget();
+  const TSelMaskTarget T = ActiveSelMaskTarget(F);
   std::unique_ptr<TBitmap> Mask;
   if (NeedSelectionMask(T, false) || F->HasAlpha()) {
     Mask = SelectionMaskBitmap(T, R, T.Invert, !SelectionNoSmoothing());

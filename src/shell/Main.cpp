@@ -315,7 +315,7 @@ TMainForm::TMainForm(QWidget* Parent)
     if (State == Qt::ApplicationActive) {
       CheckForeground();
       // Another program may have changed the clipboard meanwhile.
-      UpdateClipboardButtons();
+      UpdateClipboardButtons(ComputeMenuState());
     } else
       AppDeactivate();
   });
@@ -672,11 +672,14 @@ bool TMainForm::HintsEnabled() const {
   return !F || F->Enabled;
 }
 
-void TMainForm::SetMainEnabled(bool Enabled) {
+void TMainForm::SetModalForm(QWidget* Form) {
+  // The main window's own controls wait while a modal form shows (the form keeps its own).
+  const bool Enabled = !Form;
   menuBar()->setEnabled(Enabled);
   centralWidget()->setEnabled(Enabled);
   if (QToolBar* Rows = ToolRowsBar(this)) Rows->setEnabled(Enabled);
   StatusBar->setEnabled(Enabled);
+  DialogueStateFor(Form);
 }
 
 bool TMainForm::event(QEvent* Event) {

@@ -182,7 +182,7 @@ void TMainForm::MenuSelInverserClick() {
   if (S->Shape() == TMyShape::ssBitmap) {
     // A traced outline: its complement within the image is traced again.
     if (!ShellPart<IToolsPalettePart>().InverserBaguetteMagique()) {
-      TSelMaskTarget T = SelMaskTarget();
+      TSelMaskTarget T = ActiveSelMaskTarget(this);
       InvertSelectionShape(T);
     }
   } else {
@@ -352,11 +352,6 @@ TNewImgForm* TMainForm::DialogDocument() const {
   if (!FDialogueForm || !FDialogDocument) return nullptr;
   TNewImgForm* Doc = FDialogDocument.data();
   return std::find(ImageWindowList.begin(), ImageWindowList.end(), Doc) != ImageWindowList.end() ? Doc : nullptr;
-}
-
-bool TMainForm::MayActivateDocument(const TNewImgForm* Doc) const {
-  const TNewImgForm* Pinned = DialogDocument();
-  return !Pinned || Pinned == Doc;
 }
 
 void TMainForm::DocumentActivated(TNewImgForm* Doc) {

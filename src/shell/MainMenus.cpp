@@ -833,8 +833,6 @@ int TMainForm::GlyphSize() const { return std::max(19, ToolButtonHeight - 8); }
 
 int ToolButtonWidthFor(int Height) { return Height + (Height - 20) / 5; }
 
-QAction* TMainForm::MenuItem(const char* Name) const { return MenuItem(QString::fromLatin1(Name)); }
-
 QAction* TMainForm::MenuItem(const QString& Name) const {
   const int I = FCatalogueIndex.value(Name, -1);
   return I < 0 ? nullptr : FCatalogue[size_t(I)].Action;
@@ -849,17 +847,6 @@ TMainForm::TCatalogueItem* TMainForm::CatalogueItem(const QAction* A) {
   for (TCatalogueItem& C : FCatalogue)
     if (C.Action == A) return &C;
   return nullptr;
-}
-
-void TMainForm::BindCommand(const char* Name, std::function<void(QObject*)> Run) {
-  const int I = FCatalogueIndex.value(QString::fromLatin1(Name), -1);
-  Q_ASSERT_X(I >= 0, "BindCommand", Name);
-  if (I < 0) return;
-  BindAction(FCatalogue[size_t(I)].Action, std::move(Run));
-}
-
-void TMainForm::BindCommand(const char* Name, std::function<void()> Run) {
-  BindCommand(Name, std::function<void(QObject*)>([Run = std::move(Run)](QObject*) { Run(); }));
 }
 
 void TMainForm::BindAction(QAction* A, std::function<void(QObject*)> Run) {
@@ -947,7 +934,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.Printer = ImpressionPossible;
   S.MasksFolder = !FMasqueDir.isEmpty();
   S.FlagPlugins = FlagPlugins;
-  S.ClipboardImage = FClipboardImage = ClipboardHasImage();
+  S.ClipboardImage = ClipboardHasImage();
   S.Pattern = CurrentPattern && !CurrentPattern->BmpEmpty();
   S.ShapeCopied = ShapeCopiedTest && ShapeCopiedTest();
   S.ImageWindows = int(ImageWindowList.size());
@@ -995,8 +982,10 @@ TMenuState TMainForm::ComputeMenuState() const {
     S.Fadable = Kind >= 0 && Kind < 32 && ((0x8007F0u >> Kind) & 1u);
   }
   S.RepeatAllowed = RepeatPossible();
-  S.CanZoomIn = ZoomStepPossible(true);
-  S.CanZoomOut = ZoomStepPossible(false);
+  // Flags 0 and 2 of ZoomAvantArriere only ask; nothing changes.
+  TMainForm* Self = const_cast<TMainForm*>(this);
+  S.CanZoomIn = Self->ZoomAvantArriere(0);
+  S.CanZoomOut = Self->ZoomAvantArriere(2);
   S.ZoomIs100 = EdiZoom && EdiZoom->currentIndex() == ZoomBox100Index;
   return S;
 }
@@ -1071,11 +1060,6 @@ void TMainForm::UpdateMenuStates() {
   ShowReadyStatus(S);
 }
 
-void TMainForm::UpdateToolButtonStates() {
-  if (FCatalogue.empty() || FMenuStatesHeld) return;
-  UpdateToolButtonStates(ComputeMenuState());
-}
-
 void TMainForm::UpdateToolButtonStates(const TMenuState& S) {
   for (TCatalogueItem& C : FCatalogue) {
     if (!C.Button) continue;
@@ -1087,11 +1071,6 @@ void TMainForm::UpdateToolButtonStates(const TMenuState& S) {
   ShellPart<IToolsPalettePart>().UpdateToolButtons();
   if (FlagPlugins) ShellPart<IPluginHostPart>().UpdatePluginButtons();
   UpdateClipboardButtons(S);
-}
-
-void TMainForm::UpdateClipboardButtons() {
-  if (FCatalogue.empty() || FMenuStatesHeld) return;
-  UpdateClipboardButtons(ComputeMenuState());
 }
 
 void TMainForm::UpdateClipboardButtons(const TMenuState& S) {
@@ -1111,21 +1090,11 @@ bool TMainForm::ItemEnabledByRule(const char* Name) const {
 
 void TMainForm::WatchClipboard() {
   QClipboard* Clip = QGuiApplication::clipboard();
-  connect(Clip, &QClipboard::dataChanged, this, &TMainForm::ClipboardChanged);
-  ClipboardChanged();
-}
-
-void TMainForm::ClipboardChanged() {
-  FClipboardImage = ClipboardHasImage();
+  connect(Clip, &QClipboard::dataChanged, this, &TMainForm::UpdateMenuStates);
   UpdateMenuStates();
 }
 
 bool TMainForm::CollagePossible(bool DansImage) const {
   if (!ClipboardHasImage()) return false;
   return !DansImage || (UneImage() && Mode16M());
-}
-
-bool TMainForm::ZoomStepPossible(bool In) const {
-  // Flags 0 and 2 only ask; nothing changes.
-  return const_cast<TMainForm*>(this)->ZoomAvantArriere(In ? 0 : 2);
 }

@@ -64,7 +64,7 @@ class TShellSelectionCommands : public TSelectionCommands {
     if (F->Sel()) F->Sel()->SetShape(Shape);
   }
   TRect MakeSelectionFringe(int Width) override {
-    TSelMaskTarget T = F->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(F);
     return ::MakeSelectionFringe(T, Width);
   }
   bool InflateSelectionShape(int N, TRect& Result) override {
@@ -72,11 +72,11 @@ class TShellSelectionCommands : public TSelectionCommands {
     return M && M->InflateEx(N, Result);
   }
   void DessinerContour(TColor Couleur, int Largeur, bool Lisser, const QString& Motif) override {
-    TSelMaskTarget T = F->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(F);
     DrawSelectionOutline(T, Couleur, Largeur, Lisser, Motif, LoadBitmapWithMask);
   }
   void ApplySelectionMaskToUndo(int Kind, bool Flat) override {
-    ::ApplySelectionMaskToUndo(F->SelMaskTarget(), Kind, Flat);
+    ::ApplySelectionMaskToUndo(ActiveSelMaskTarget(F), Kind, Flat);
   }
   void FadeCurrentStep(int Percent) override {
     TUndoList* L = F->ListeUndo();

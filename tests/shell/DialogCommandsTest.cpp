@@ -400,7 +400,7 @@ TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
       {"its Window menu item", [&] { WindowItemB->trigger(); }},
       {"the next window of the area", [&] { Form->ClientArea->activateNextSubWindow(); }},
       {"the area's activation", [&] { Form->ClientArea->setActiveSubWindow(B->SubWindow()); }},
-      {"a file command's activation", [&] { Form->SetActiveDocument(B); }},
+      {"a file command's activation", [&] { B->BringMDIToFront(); }},
       {"the window's own activation", [&] { B->ActivateImageWindow(); }},
   };
   for (const TRoad& R : Roads) {
