@@ -24,7 +24,7 @@
 #include "controls/UtilsDPI.h"
 #include "controls/XPParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/ProgramVersion.h"
 #include "shell/Commun.h"
 #include "shell/ShellParts.h"

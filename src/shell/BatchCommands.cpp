@@ -1,7 +1,7 @@
 #include "shell/BatchCommands.h"
 
 #include "controls/DlgEx.h"
-#include "extensions/Auto.h"
+#include "dialogs/batch/Auto.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
 

@@ -33,7 +33,7 @@
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"
 #include "files/FileFormats.h"

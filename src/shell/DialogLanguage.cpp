@@ -21,7 +21,7 @@
 #include "dialogs/selection/SelFrange.h"
 #include "dialogs/selection/SelParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Commun.h"
 
 namespace {

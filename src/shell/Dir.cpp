@@ -20,7 +20,7 @@
 #include "shell/Commun.h"
 #include "controls/XPParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"

@@ -16,7 +16,7 @@
 #include "dialogs/files/Prop.h"
 #include "document/Workspace.h"
 #include "explorer/Explore.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/Pattern.h"
 #include "shell/Commun.h"
 #include "shell/DialogLanguage.h"

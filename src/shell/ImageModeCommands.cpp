@@ -14,7 +14,7 @@
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/AlphaEdges.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"

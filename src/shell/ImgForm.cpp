@@ -20,7 +20,7 @@
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/UtilsDPI.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
 #include "shell/SelectionMenu.h"

@@ -12,7 +12,7 @@
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "pixel/Filtres24.h"
 #include "pixel/ImgUtils.h"

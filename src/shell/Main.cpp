@@ -60,7 +60,7 @@
 #include "pixel/FilterEvent.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/APropos.h"
 #include "shell/ShellParts.h"
 #include "shell/StartupTrace.h"

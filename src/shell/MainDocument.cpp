@@ -27,7 +27,7 @@
 #include "view/SelectionControl.h"
 
 #include "document/TxtData.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/ShellParts.h"
 
 // --- The documents.

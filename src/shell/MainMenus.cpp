@@ -28,7 +28,7 @@
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Main.h"
 #include "shell/Commun.h"
 #include "shell/LayerCommands.h"

@@ -8,7 +8,7 @@
 #include "controls/DlgEx.h"
 #include "dialogs/selection/CR.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Commun.h"
 #include "shell/CommandOpening.h"
 #include "shell/Main.h"

@@ -23,7 +23,7 @@
 #include "document/MyGraphic.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/Pattern.h"
 #include "pixel/Mask24.h"
 #include "platform/Exceptions.h"

@@ -18,7 +18,7 @@
 #include "document/MyGraphic.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/ClipboardImage.h"
 #include "files/Pattern.h"
 #include "pixel/BmpData24.h"

@@ -16,7 +16,7 @@
 #include "dialogs/selection/CRPath.h"
 #include "document/PathData.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "shell/PathMode.h"
 

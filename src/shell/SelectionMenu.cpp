@@ -12,7 +12,7 @@
 #include "controls/MyMsgDlg.h"
 #include "dialogs/selection/OptSel.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"

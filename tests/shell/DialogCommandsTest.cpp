@@ -29,7 +29,7 @@
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/geometry/Adapt.h"
 #include "dialogs/geometry/Decaler.h"
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 #include "dialogs/geometry/NewBkg.h"
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"

@@ -19,7 +19,7 @@
 #include "dialogs/selection/SelFrange.h"
 #include "dialogs/selection/SelParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/DialogLanguage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ShellFixture.h"
 #include "controls/MyMenu.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/MenuCatalogue.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "PaletteFixture.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/LayerCommands.h"
 #include "shell/LayerNavigator.h"
 #include "shell/MenuCatalogue.h"

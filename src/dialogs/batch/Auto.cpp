@@ -1,4 +1,4 @@
-#include "extensions/Auto.h"
+#include "dialogs/batch/Auto.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -47,7 +47,7 @@
 #include "controls/DialogHost.h"
 #include "controls/LibLang.h"
 #include "controls/MainServices.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/IniControl.h"
 #include "controls/NamedControl.h"

@@ -1,4 +1,4 @@
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 
 #include <QCheckBox>
 #include <QComboBox>

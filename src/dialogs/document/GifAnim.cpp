@@ -1,4 +1,4 @@
-#include "dialogs/geometry/GifAnim.h"
+#include "dialogs/document/GifAnim.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "dialogs/geometry/Pe.h"
+#include "dialogs/document/Pe.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

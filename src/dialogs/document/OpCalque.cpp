@@ -1,4 +1,4 @@
-#include "dialogs/geometry/OpCalque.h"
+#include "dialogs/document/OpCalque.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "dialogs/geometry/Histo.h"
+#include "dialogs/document/Histo.h"
 
 #include <QApplication>
 #include <QClipboard>
