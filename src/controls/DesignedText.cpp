@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "controls/RadioGroup.h"
+#include "controls/StoreTextForms.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -153,6 +155,8 @@ constexpr const char* IdProperty = "gwTextId";
 constexpr const char* DesignedProperty = "gwDesignedText";
 constexpr const char* ItemIdsProperty = "gwItemTextIds";
 constexpr const char* DesignedItemsProperty = "gwDesignedItems";
+// Set on a control whose text the pack gives whole (SetWholeTextId).
+constexpr const char* WholeProperty = "gwWholeText";
 
 // The text a control shows now: its window title, its text or its title.
 QString ShownText(const QObject* O) {
@@ -178,8 +182,13 @@ QStringList EntryTexts(const QWidget* W) {
 
 // The text to show for Designed: the store's by the name Id when Id is one, else the
 // designed text's translation.
-QString TextFor(const QByteArray& Id, const QString& Designed) {
-  return Id.isEmpty() ? DesignedText(Designed) : StoreText(Id.constData(), Designed);
+QString TextFor(const QByteArray& Id, const QString& Designed, bool Whole = false) {
+  if (Id.isEmpty()) return DesignedText(Designed);
+  if (!Whole || !Designed.endsWith(QLatin1String("..."))) return StoreText(Id.constData(), Designed);
+  // Asked without its closing "...", the store answers its text whole.
+  const QString Bare = Designed.chopped(3);
+  const QString Text = StoreText(Id.constData(), Bare);
+  return Text == Bare ? Designed : Text;
 }
 
 }  // namespace
@@ -190,12 +199,30 @@ void SetTextId(QObject* Control, const char* Id) {
   Control->setProperty(DesignedProperty, ShownText(Control));
 }
 
+void SetWholeTextId(QObject* Control, const char* Id) {
+  SetTextId(Control, Id);
+  if (Control && Id && *Id) Control->setProperty(WholeProperty, true);
+}
+
 void SetItemTextIds(QWidget* Control, std::initializer_list<const char*> Ids) {
   if (!Control) return;
+  if (auto* Group = qobject_cast<TRadioGroup*>(Control)) {
+    int I = 0;
+    for (const char* Id : Ids) SetTextId(Group->Button(I++), Id);
+    return;
+  }
   QVariantList Names;
   for (const char* Id : Ids) Names << QByteArray(Id ? Id : "");
   Control->setProperty(ItemIdsProperty, Names);
   Control->setProperty(DesignedItemsProperty, EntryTexts(Control));
+}
+
+QString ValueFormat(const char* Id, const QString& Designed) {
+  QString F = StoreText(Id, Designed);
+  F.replace(QLatin1String("%%"), QLatin1String("\x01"));
+  for (const char* Placeholder : {"%d", "%s", "%.2f", "%f"}) F.replace(QLatin1String(Placeholder), QLatin1String("%1"));
+  F.replace(QLatin1String("\x01"), QLatin1String("%"));
+  return F;
 }
 
 void TranslateDesignedTexts(QWidget* Root) {
@@ -204,14 +231,14 @@ void TranslateDesignedTexts(QWidget* Root) {
   // pack's words, or is a value, keeps it. A control that names its text of the store
   // takes the store's text while it still shows its designed one; a text the dialog has
   // put there since stays.
-  const auto Take = [](const QByteArray& Id, const QString& Designed, const QString& S, auto Set) {
+  const auto Take = [](const QByteArray& Id, const QString& Designed, const QString& S, auto Set, bool Whole = false) {
     if (!Id.isEmpty() && S != Designed) return;
-    const QString T = TextFor(Id, Designed);
+    const QString T = TextFor(Id, Designed, Whole);
     if (T != S) Set(T);
   };
   const auto Tr = [Take](const QObject* W, const QString& S, auto Set) {
     const QByteArray Id = W->property(IdProperty).toByteArray();
-    Take(Id, Id.isEmpty() ? S : W->property(DesignedProperty).toString(), S, Set);
+    Take(Id, Id.isEmpty() ? S : W->property(DesignedProperty).toString(), S, Set, W->property(WholeProperty).toBool());
   };
   // The same for entry I of a list of entries.
   const auto TrEntry = [Take](const QWidget* W, int I, const QString& S, auto Set) {

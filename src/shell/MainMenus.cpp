@@ -34,6 +34,7 @@
 #include "shell/LayerCommands.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
+#include "shell/Popups.h"
 #include "shell/Past.h"
 #include "files/Pattern.h"
 #include "shell/ShellParts.h"
@@ -440,90 +441,21 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuAproposGlimmerwork", &GetTrMnuAboutGlimmerwork},
 };
 
-// The layer panel's popup menu: its items take the texts of the Layer menu's items of
-// the same command.
+// The popup items of their own (those that show a menu twin's caption take its text, see
+// ApplyPopupCaptions): the layer panel's ticks, the distortion box's, the image popup's
+// undo and redo (which read as their buttons' hints once a step is made), the selection
+// frame's, and the vector path's.
 const TStoreCaption PopupCaptions[] = {
     {"PopCalqueVisible", &GetTrLblVisible},
     {"PopCalqueVerrou", &GetTrLblLocked},
-    {"PopCalqueRenommer", &GetTrMnuRenameLayer},
-    {"PopCalqueOptions", &GetTrMnuOptions},
-    {"PopCalqueRedim", &GetTrMnuRedimLayer},
-    {"PopCalqueDistort", &GetTrMnuDistort},
-    {"PopSelTransformDistort", &GetTrMnuDistort},
     {"PopDistorsionValider", &GetTrMnuValidate},
     {"PopDistorsionRatio", &GetTrLblAspectRation},
     {"PopDistorsionAnnuler", &GetTrBtnCancel},
-    {"PopCalqueTransformParams", &GetTrMnuTransformFree},
-    {"PopCalqueDupliquer", &GetTrMnuDuplicate},
-    {"PopCalqueSupprimer", &GetTrBtnDel},
-    {"PopCalqueTxtToCalque", &GetTrMnuTextToLayer},
-    {"PopCalqueEditAlpha", &GetTrMnuEditAlpha},
-    {"PopEditionCollageAlpha", &GetTrMnuPasteAsAlpha},
-    {"PopCalqueFusionOmbre", &GetTrMnuMergeShadow},
-    {"PopCalqueFusionPrev", &GetTrMnuMergePrevious},
-    {"PopCalqueOrdre", &GetTrMnuOrder},
-    {"PopCalqueOrdre1", &GetTrMnuBringToFront},
-    {"PopCalqueOrdre2", &GetTrMnuUp},
-    {"PopCalqueOrdre3", &GetTrMnuDown},
-    {"PopCalqueOrdre4", &GetTrMnuSendToBack},
-    // The context popups of the work space, the image and the selection frame.
-    {"PopFormNouveau", &GetTrMnuNew},
-    {"PopFormOuvrir", &GetTrMnuOpen},
-    {"PopFormColler", &GetTrMnuPasteImage},
-    {"PopFormFermer", &GetTrMnuCloseAll},
-    {"PopFormReorganiser", &GetTrMnuArrangeAll},
-    {"PopFormNumeriser", &GetTrMnuTwainAcquire},
-    {"PopImgEnregistrer", &GetTrMnuSave},
-    {"PopImgEnregistrerSous", &GetTrMnuSaveAs},
-    {"PopImgFermer", &GetTrMnuClose},
-    {"PopImgRedim", &GetTrMnuImageSize},
-    {"PopImgZone", &GetTrMnuCanvasSize},
-    {"PopImgAdapter", &GetTrMnuFitImage},
     {"PopImgUndo", &GetTrMnuUndo},
     {"PopImgRedo", &GetTrMnuRedo},
-    {"PopImgCopier", &GetTrMnuCopy},
-    {"PopImgCopierFusion", &GetTrMnuCopyMerged},
-    {"PopImgColler", &GetTrMnuPaste},
-    {"PopImgSelAll", &GetTrMnuSelAll},
     {"PopSelMasquer", &GetTrMnuSelHide},
     {"PopSelInvert", &GetTrMnuSelInvert2},
-    {"PopSelCR", &GetTrMnuStrokeFill},
-    {"PopSelCouper", &GetTrMnuCut},
-    {"PopSelCopier", &GetTrMnuCopy},
-    {"PopSelCopierFusion", &GetTrMnuCopyMerged},
-    {"PopSelCollerIn", &GetTrMnuPasteInto},
-    {"PopSelCollerIn1", &GetTrMnuWallpaperCenter},
-    {"PopSelCollerIn2", &GetTrLblAdjustSize},
-    {"PopSelEffacer", &GetTrMnuClear},
     {"PopSelDupliquer", &GetTrMnuDuplicate},
-    // The crop item reads the layer's or the image's text as the popup opens.
-    {"PopSelRecadrer", &GetTrMnuCropLayer},
-    {"PopSelRatio", &GetTrLblAspectRation},
-    {"PopSelParams", &GetTrMnuSelParams},
-    {"PopCalqueParams", nullptr, &LayerSettingsCaption},
-    {"PopSelTransform", &GetTrMnuTransform},
-    {"PopSelTransformSymHoriz", &GetTrMnuSymVert},
-    {"PopSelTransformSymVerti", &GetTrMnuSymHorz},
-    {"PopSelTransform90h", &GetTrMnuRotate90cw},
-    {"PopSelTransform90a", &GetTrMnuRotate90ccw},
-    {"PopSelTransform180", &GetTrMnuRotate180},
-    {"PopSelTransformParams", &GetTrMnuTransformFree},
-    {"PopSelLissage", &GetTrMnuSelSmooth},
-    {"PopSelAucunLissage", &GetTrLblNone},
-    {"PopSelLisser", &GetTrMnuAntialias},
-    {"PopSelContourProgressif", &GetTrMnuProgressiveContour},
-    {"PopImgForme", &GetTrMnuSelShape2},
-    {"PopSelForme", &GetTrMnuSelShape2},
-#define GW_SHAPE_CAPTIONS(Prefix)                                                                   \
-  {Prefix "Rect", &GetTrMnuSelRect}, {Prefix "Ellipse", &GetTrMnuSelEllipse},                      \
-      {Prefix "RoundRect", &GetTrMnuSelRoundRect}, {Prefix "Losange", &GetTrMnuSelRhombus},        \
-      {Prefix "Triangle1", &GetTrMnuSelTriangle1}, {Prefix "Triangle2", &GetTrMnuSelTriangle3},    \
-      {Prefix "Triangle3", &GetTrMnuSelTriangle2}, {Prefix "Triangle4", &GetTrMnuSelTriangle4},    \
-      {Prefix "Polygone", &GetTrMnuSelPolygon}
-    GW_SHAPE_CAPTIONS("PopImg"),
-    GW_SHAPE_CAPTIONS("PopSel"),
-#undef GW_SHAPE_CAPTIONS
-    // The popup of the vector path.
     {"PopPathAjouter", &GetTrMnuPathAdd},
     {"PopPathSupprimer", &GetTrMnuDelete},
     {"PopPathModif", &GetTrMnuEdit},
@@ -627,6 +559,16 @@ void GiveMenuBarAccelerators(QMenuBar* Bar) {
 // without one).
 QString RecordStoreText(const TCommandRecord& Record) {
   return StoreTextById(Record.Caption.Id, CleanMenuCaption(Record.Caption));
+}
+
+// The pack's text of the main menu item named Item: its row's, or its record's; empty
+// without one.
+QString MenuItemStoreText(const QByteArray& Item) {
+  for (const TStoreCaption& T : StoreCaptions)
+    if (Item == T.Item) return T.Compose ? T.Compose() : *T.Text;
+  for (const TRecordItem& R : RecordCaptionedItems())
+    if (Item == R.Name) return RecordStoreText(*R.Record);
+  return QString();
 }
 
 }  // namespace
@@ -768,6 +710,15 @@ void TMainForm::ApplyPopupCaptions() {
       if (QMenu* M = Menus.value(Name)) A = M->menuAction();
     if (!A) continue;
     const QString Text = StoreCaption(T.Text ? *T.Text : T.Compose(), A->text().toUtf8().constData());
+    if (!Text.isEmpty()) A->setText(Text);
+  }  // An item that shows its menu twin's caption takes the twin's text.
+  QSet<QAction*> Twins;
+  for (QAction* A : std::as_const(Actions))
+    if (!CaptionTwin(A).isEmpty()) Twins.insert(A);
+  for (QMenu* M : std::as_const(Menus))
+    if (!CaptionTwin(M->menuAction()).isEmpty()) Twins.insert(M->menuAction());
+  for (QAction* A : std::as_const(Twins)) {
+    const QString Text = StoreCaption(MenuItemStoreText(CaptionTwin(A)), A->text().toUtf8().constData());
     if (!Text.isEmpty()) A->setText(Text);
   }
 }

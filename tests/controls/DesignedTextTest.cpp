@@ -3,6 +3,8 @@
 // translated check box or radio button widens to show its whole caption, and controls a
 // layout places are left to it.
 #include "controls/DesignedText.h"
+#include "controls/RadioGroup.h"
+#include "controls/StoreTextForms.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +267,52 @@ TEST_F(TextIdTest, ATextTheDialogSetsLaterStaysAndNoPackKeepsTheDesignedText) {
   auto* Designed = TextId(new QLabel(QStringLiteral("Fond :"), &Bare), "GetTrLblBkg");
   TranslateDesignedTexts(&Bare);
   EXPECT_EQ(Designed->text(), QStringLiteral("Fond :"));
+}
+
+// A radio group's buttons name their texts as a choice box's items do.
+TEST_F(TextIdTest, ARadioGroupsButtonsShowTheTextsTheyName) {
+  QDialog Dialog;
+  auto* Group = new TRadioGroup(&Dialog);
+  Group->SetItems({QStringLiteral("Gauche"), QStringLiteral("Droite"), QStringLiteral("Haut")});
+  Group->SetItemIndex(1);
+  SetItemTextIds(Group, {"GetTrLblLeft", "GetTrLblRight", "GetTrLblUnknown"});
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(Group->Items().join(u'|'), QStringLiteral("Left|Right|Haut"));
+  EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
+// A sentence named whole shows the store's text as it is, without the designed closing
+// "..."; a name the store does not give keeps the designed sentence, its "..." with it.
+TEST_F(TextIdTest, ASentenceNamedWholeShowsTheStoresTextAsItIs) {
+  QDialog Dialog;
+  auto* Known = new QLabel(QStringLiteral("Fond..."), &Dialog);
+  SetWholeTextId(Known, "GetTrLblBkg");
+  auto* Unknown = new QLabel(QStringLiteral("Fond..."), &Dialog);
+  SetWholeTextId(Unknown, "GetTrLblUnknown");
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(Known->text(), QStringLiteral("Background"));
+  EXPECT_EQ(Unknown->text(), QStringLiteral("Fond..."));
+}
+
+// A read-out's format of the store becomes a format whose "%1" takes the value; with no
+// text by that name the designed format does.
+TEST(ValueFormatTest, TurnsTheStoreReadOutIntoAValueFormat) {
+  // The store as a pack would fill it: here each name is its own text.
+  SetStoreTextFinder([](const char* Id, const QString&) { return QString::fromUtf8(Id); });
+  const struct {
+    const char* Text;
+    const char* Format;
+  } Cases[] = {
+      {"Tolerance : %d", "Tolerance : %1"},
+      {"Opacity : %d%%", "Opacity : %1%"},
+      {"100%% : %d", "100% : %1"},
+      {"File size : %s", "File size : %1"},
+      {"Relative resolution : %.2f dpi", "Relative resolution : %1 dpi"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ValueFormat(C.Text, QStringLiteral("Valeur : %d")).toStdString(), std::string(C.Format)) << C.Text;
+  SetStoreTextFinder(nullptr);
+  EXPECT_EQ(ValueFormat("GetTrFmtOpacity", QString::fromUtf8("Opacité : %d%%")), QString::fromUtf8("Opacité : %1%"));
 }
 
 }  // namespace

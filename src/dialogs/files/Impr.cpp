@@ -23,6 +23,7 @@
 
 #include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
+#include "controls/StoreTextForms.h"
 #include "controls/LibLang.h"
 #include "controls/NamedControl.h"
 #include "controls/DlgMain.h"
@@ -80,9 +81,9 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("ImprForm"));
   setWindowTitle(QStringLiteral("Imprimer"));
   const int Col = 300;
-  CBCentrer = MakeCheck(this, "CBCentrer", QStringLiteral("Centrer dans la page"), Col, 12);
-  CBAjuster = MakeCheck(this, "CBAjuster", QStringLiteral("Utiliser toute la page"), Col, 34);
-  CBTailleReelle = MakeCheck(this, "CBTailleReelle", QStringLiteral("Taille réelle"), Col, 56);
+  CBCentrer = TextId(MakeCheck(this, "CBCentrer", QStringLiteral("Centrer dans la page"), Col, 12), "GetTrPrnPageCenter");
+  CBAjuster = TextId(MakeCheck(this, "CBAjuster", QStringLiteral("Utiliser toute la page"), Col, 34), "GetTrPrnFitPage");
+  CBTailleReelle = TextId(MakeCheck(this, "CBTailleReelle", QStringLiteral("Taille réelle"), Col, 56), "GetTrPrnOriginalSize");
   LabelZoom = TextId(Named(this, "LabelZoom", new QLabel(QStringLiteral("Echelle"))), "GetTrLblScale");
   LabelZoom->setGeometry(Col, 82, 235, 16);
   ScrollBarZoom = Named(this, "ScrollBarZoom", new QScrollBar(Qt::Horizontal));
@@ -102,9 +103,9 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   SEY = MakeUnitEdit(GBMarges, "SEY", 86, 24);
   BOkMarges = TextId(Named(GBMarges, "BOkMarges", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOkMarges->setGeometry(168, 22, 56, 26);
-  CBContours = MakeCheck(this, "CBContours", QStringLiteral("Imprimer uniquement le contour"), Col, 274);
-  CBTraits = MakeCheck(this, "CBTraits", QStringLiteral("Imprimer les traits de coupe"), Col, 296);
-  LCopies = Named(this, "LCopies", new QLabel(QStringLiteral("Copies :")));
+  CBContours = TextId(MakeCheck(this, "CBContours", QStringLiteral("Imprimer uniquement le contour"), Col, 274), "GetTrPrnBox");
+  CBTraits = TextId(MakeCheck(this, "CBTraits", QStringLiteral("Imprimer les traits de coupe"), Col, 296), "GetTrPrnCropMarks");
+  LCopies = TextId(Named(this, "LCopies", new QLabel(QStringLiteral("Copies :"))), "GetTrLblCopies");
   LCopies->setGeometry(Col, 324, 70, 18);
   SECopies = Named(this, "SECopies", new TSpinEdit2);
   SECopies->SetMinValue(1);
@@ -115,7 +116,7 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   LblProp = Named(this, "LblProp", new QLabel);
   LblProp->setAlignment(Qt::AlignCenter);
   // The printer, or the PDF file and its name.
-  LblImprimante = Named(this, "LblImprimante", new QLabel(QStringLiteral("Imprimante :")));
+  LblImprimante = TextId(Named(this, "LblImprimante", new QLabel(QStringLiteral("Imprimante :"))), "GetTrPrnPrinter");
   LblImprimante->setGeometry(16, 375, 110, 18);
   CmbImprimante = Named(this, "CmbImprimante", new QComboBox);
   CmbImprimante->setGeometry(130, 372, 409, 24);
@@ -125,9 +126,9 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   EdtFichier->setGeometry(130, 404, 373, 24);
   BFichier = Named(this, "BFichier", new QPushButton(QStringLiteral("...")));
   BFichier->setGeometry(507, 403, 32, 26);
-  BConfigurer = Named(this, "BConfigurer", new QPushButton(QStringLiteral("Configurer...")));
+  BConfigurer = TextId(Named(this, "BConfigurer", new QPushButton(QStringLiteral("Configurer..."))), "GetTrBtnSetup");
   BConfigurer->setGeometry(16, 446, 100, 28);
-  BImprimer = Named(this, "BImprimer", new QPushButton(QStringLiteral("Imprimer")));
+  BImprimer = TextId(Named(this, "BImprimer", new QPushButton(QStringLiteral("Imprimer"))), "GetTrBtnPrint");
   BImprimer->setGeometry(353, 446, 90, 28);
   BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BAnnuler->setGeometry(449, 446, 90, 28);
@@ -800,6 +801,7 @@ TAnnulerForm::TAnnulerForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("AnnulerForm"));
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   LabelTitre = Named(this, "LabelTitre", new QLabel(QStringLiteral("Patientez, préparation de l'impression...")));
+  SetWholeTextId(LabelTitre, "GetTrPrnSpool");
   LabelTitre->setGeometry(12, 10, 258, 20);
   LabelTitre->setAlignment(Qt::AlignCenter);
   BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");

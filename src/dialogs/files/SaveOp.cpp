@@ -149,6 +149,7 @@ QWidget* TSaveOpForm::MakePage(const TFormatSaveOptions& Options) {
         G->setTitle(O.Caption);
         if (O.CaptionId) SetTextId(G, O.CaptionId);
         G->SetItems(O.Items);
+        for (int I = 0; I < int(O.ItemIds.size()); ++I) SetTextId(G->Button(I), O.ItemIds[size_t(I)]);
         G->SetItemIndex(O.Default);
         G->setGeometry(8, O.Top, Options.Width - 20, O.Height ? O.Height : 24 * int(O.Items.size()));
         G->SetColumns(O.Columns);

@@ -36,12 +36,6 @@ void InvertBytes(TBitmap* B) {
 
 }  // namespace
 
-void TDetourForm::SetValueFormat(const QString& Format) {
-  FValueFormat = Format;
-  LblN->setText(FValueFormat.arg(TBN->value()));
-  LblN->adjustSize();
-}
-
 TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DetourForm"));
   setWindowTitle(QStringLiteral("Détourage optimisé"));
@@ -89,6 +83,7 @@ TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SetTextId(RGResultat, "GetTrLblResult");
   RGResultat->setGeometry(Rescale(8), Rescale(326), Rescale(232), Rescale(70));
   RGResultat->SetItems({QStringLiteral("Envoyer vers le presse-papiers"), QStringLiteral("Créer une nouvelle image")});
+  SetItemTextIds(RGResultat, {"GetTrLblSendToClipboard", "GetTrLblNewImage"});
   RGResultat->SetItemIndex(1);
   PnlImage = new QWidget(this);
   PnlImage->setObjectName(QStringLiteral("PnlImage"));

@@ -76,14 +76,6 @@ void TMaskCoulForm::TBNChange() {
   FState.Changed = true;
 }
 
-void TMaskCoulForm::SetValueFormat(const QString& Format) {
-  const bool Changed = FState.Changed;
-  FValueFormat = Format;
-  LblN->setText(FValueFormat.arg(TBN->value()));
-  LblN->adjustSize();
-  FState.Changed = Changed;
-}
-
 void TMaskCoulForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     FState = TSelPreviewState{false, true};

@@ -5,6 +5,7 @@
 #include <QSlider>
 
 #include "controls/DesignedText.h"
+#include "controls/StoreTextForms.h"
 #include "controls/MainServices.h"
 #include "controls/SelectionCommands.h"
 
@@ -12,7 +13,7 @@ TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("FrangeForm"));
   setWindowTitle(QStringLiteral("Frange"));
   SetTextId(this, "GetTrMnuSelFringe");
-  FValueFormat = QStringLiteral("Largeur : %1");
+  FValueFormat = ValueFormat("GetTrFmtWidth", QStringLiteral("Largeur : %d"));
   LblEpaisseur = new QLabel(this);
   LblEpaisseur->setObjectName(QStringLiteral("LblEpaisseur"));
   LblEpaisseur->move(Rescale(16), Rescale(12));
@@ -44,11 +45,6 @@ TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
 void TFrangeForm::TBNChange() {
   LblEpaisseur->setText(FValueFormat.arg(TBN->value()));
   LblEpaisseur->adjustSize();
-}
-
-void TFrangeForm::SetValueFormat(const QString& Format) {
-  FValueFormat = Format;
-  TBNChange();
 }
 
 void TFrangeForm::BOkClick() {

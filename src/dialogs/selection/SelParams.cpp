@@ -81,7 +81,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   GroupBox1 = TextId(new QGroupBox(QStringLiteral(" Position "), this), "GetTrLblPosition");
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(Rescale(8), Rescale(8), Rescale(290), Rescale(120));
-  RBPos1 = new QRadioButton(QStringLiteral("Manuelle"), GroupBox1);
+  RBPos1 = TextId(new QRadioButton(QStringLiteral("Manuelle"), GroupBox1), "GetTrLblManual");
   RBPos1->setObjectName(QStringLiteral("RBPos1"));
   RBPos1->setGeometry(Rescale(12), Rescale(20), Rescale(120), Rescale(17));
   RBPos1->setChecked(true);
@@ -136,6 +136,8 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CmbUnit->setGeometry(Rescale(170), Rescale(20), Rescale(108), Rescale(22));
   CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("% / image"), QStringLiteral("cm"),
                      QStringLiteral("pouces")});
+  // "% / image" has no text of its own.
+  SetItemTextIds(CmbUnit, {"GetTrLblPixels", nullptr, "GetTrLblCm", "GetTrLblInches"});
   CBProportions = TextId(new QCheckBox(QStringLiteral("Conserver les proportions"), GroupBox2), "GetTrLblAspectRation");
   CBProportions->setObjectName(QStringLiteral("CBProportions"));
   CBProportions->setGeometry(Rescale(12), Rescale(82), Rescale(260), Rescale(17));
@@ -150,6 +152,10 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
                       QStringLiteral("Losange"), QStringLiteral("Triangle base en bas"),
                       QStringLiteral("Triangle base à gauche"), QStringLiteral("Triangle base en haut"),
                       QStringLiteral("Triangle bas à droite"), QStringLiteral("Polygone"), QStringLiteral("Bitmap")});
+  // The bitmap keeps its name.
+  SetItemTextIds(EdiForme, {"GetTrMnuSelRect", "GetTrMnuSelEllipse", "GetTrMnuSelRoundRect", "GetTrMnuSelRhombus",
+                            "GetTrMnuSelTriangle1", "GetTrMnuSelTriangle2", "GetTrMnuSelTriangle3",
+                            "GetTrMnuSelTriangle4", "GetTrMnuSelPolygon"});
   CBInverser = TextId(new QCheckBox(QStringLiteral("Inverser"), GroupBox3), "GetTrMnuSelInvert");
   CBInverser->setObjectName(QStringLiteral("CBInverser"));
   CBInverser->setGeometry(Rescale(194), Rescale(24), Rescale(90), Rescale(17));
