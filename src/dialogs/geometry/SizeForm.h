@@ -106,7 +106,7 @@ class TSizeForm : public Base {
   }
   // The first unit from the size-unit setting.
   void InitUnit() {
-    const IFolders* S = this->Context().Folders;
+    const IFolders* S = Folders();
     IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
     {
       const QSignalBlocker Block(CmbUnit);

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "GeomFixture.h"
+#include "../geometry/GeomFixture.h"
 #include "controls/LibLang.h"
 #include "controls/Spin2.h"
 #include "files/BmpExtOE.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "GeomFixture.h"
+#include "../geometry/GeomFixture.h"
 #include "controls/ColorEditor.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"

@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 
-#include "GeomFixture.h"
+#include "../geometry/GeomFixture.h"
 #include "controls/ColorEditor.h"
 #include "controls/Spin2.h"
 #include "platform/IniFiles.h"
