@@ -8,7 +8,7 @@
 #include "extensions/GWAssoc.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/ShellExtension.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/ExData.h"
 #include "files/FreeImageHelper.h"
 #include "files/FreeImageLib.h"

@@ -45,7 +45,7 @@ class TMyImageLayered;
 class TUndoItem;
 
 // A caption a user sees: its French, and the name of its text in the program's text store
-// (extensions/TextList.h), which a language pack fills: the pack's getter ("GetTrFmtRadius").
+// (texts/TextList.h), which a language pack fills: the pack's getter ("GetTrFmtRadius").
 // The store's words are found by that name, never by the French wording, so a caption
 // reworded here keeps its translation. The name may also put several texts of the store
 // together with fixed text between them ("GetTrLblShadows / GetTrLblHighlights") and may

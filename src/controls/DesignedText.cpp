@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "controls/RadioGroup.h"
+#include "controls/StoreTextForms.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -146,42 +148,134 @@ QString DesignedText(const QString& Designed) {
   return Text.isEmpty() ? Designed : Text;
 }
 
+namespace {
+
+// The name of a control's text of the store, its designed text, and those of its entries.
+constexpr const char* IdProperty = "gwTextId";
+constexpr const char* DesignedProperty = "gwDesignedText";
+constexpr const char* ItemIdsProperty = "gwItemTextIds";
+constexpr const char* DesignedItemsProperty = "gwDesignedItems";
+// Set on a control whose text the pack gives whole (SetWholeTextId).
+constexpr const char* WholeProperty = "gwWholeText";
+
+// The text a control shows now: its window title, its text or its title.
+QString ShownText(const QObject* O) {
+  if (const auto* A = qobject_cast<const QAction*>(O)) return A->text();
+  const auto* W = qobject_cast<const QWidget*>(O);
+  if (!W) return QString();
+  if (W->isWindow()) return W->windowTitle();
+  if (const auto* L = qobject_cast<const QLabel*>(W)) return L->text();
+  if (const auto* B = qobject_cast<const QAbstractButton*>(W)) return B->text();
+  if (const auto* G = qobject_cast<const QGroupBox*>(W)) return G->title();
+  return QString();
+}
+
+// The texts of a control's entries as they are now.
+QStringList EntryTexts(const QWidget* W) {
+  QStringList L;
+  if (const auto* C = qobject_cast<const QComboBox*>(W))
+    for (int I = 0; I < C->count(); ++I) L << C->itemText(I);
+  else if (const auto* Tabs = qobject_cast<const QTabWidget*>(W))
+    for (int I = 0; I < Tabs->count(); ++I) L << Tabs->tabText(I);
+  return L;
+}
+
+// The text to show for Designed: the store's by the name Id when Id is one, else the
+// designed text's translation.
+QString TextFor(const QByteArray& Id, const QString& Designed, bool Whole = false) {
+  if (Id.isEmpty()) return DesignedText(Designed);
+  if (!Whole || !Designed.endsWith(QLatin1String("..."))) return StoreText(Id.constData(), Designed);
+  // Asked without its closing "...", the store answers its text whole.
+  const QString Bare = Designed.chopped(3);
+  const QString Text = StoreText(Id.constData(), Bare);
+  return Text == Bare ? Designed : Text;
+}
+
+}  // namespace
+
+void SetTextId(QObject* Control, const char* Id) {
+  if (!Control || !Id || !*Id) return;
+  Control->setProperty(IdProperty, QByteArray(Id));
+  Control->setProperty(DesignedProperty, ShownText(Control));
+}
+
+void SetWholeTextId(QObject* Control, const char* Id) {
+  SetTextId(Control, Id);
+  if (Control && Id && *Id) Control->setProperty(WholeProperty, true);
+}
+
+void SetItemTextIds(QWidget* Control, std::initializer_list<const char*> Ids) {
+  if (!Control) return;
+  if (auto* Group = qobject_cast<TRadioGroup*>(Control)) {
+    int I = 0;
+    for (const char* Id : Ids) SetTextId(Group->Button(I++), Id);
+    return;
+  }
+  QVariantList Names;
+  for (const char* Id : Ids) Names << QByteArray(Id ? Id : "");
+  Control->setProperty(ItemIdsProperty, Names);
+  Control->setProperty(DesignedItemsProperty, EntryTexts(Control));
+}
+
+QString ValueFormat(const char* Id, const QString& Designed) {
+  QString F = StoreText(Id, Designed);
+  F.replace(QLatin1String("%%"), QLatin1String("\x01"));
+  for (const char* Placeholder : {"%d", "%s", "%.2f", "%f"}) F.replace(QLatin1String(Placeholder), QLatin1String("%1"));
+  F.replace(QLatin1String("\x01"), QLatin1String("%"));
+  return F;
+}
+
 void TranslateDesignedTexts(QWidget* Root) {
-  if (!Root || !Translator()) return;
+  if (!Root || (!Translator() && !Finder())) return;
   // A text changes only when it has a translation: a control whose text is already in the
-  // pack's words, or is a value, keeps it.
-  const auto Tr = [](const QString& S, auto Set) {
-    const QString T = DesignedText(S);
+  // pack's words, or is a value, keeps it. A control that names its text of the store
+  // takes the store's text while it still shows its designed one; a text the dialog has
+  // put there since stays.
+  const auto Take = [](const QByteArray& Id, const QString& Designed, const QString& S, auto Set, bool Whole = false) {
+    if (!Id.isEmpty() && S != Designed) return;
+    const QString T = TextFor(Id, Designed, Whole);
     if (T != S) Set(T);
   };
-  if (Root->isWindow()) Tr(Root->windowTitle(), [Root](const QString& T) { Root->setWindowTitle(T); });
+  const auto Tr = [Take](const QObject* W, const QString& S, auto Set) {
+    const QByteArray Id = W->property(IdProperty).toByteArray();
+    Take(Id, Id.isEmpty() ? S : W->property(DesignedProperty).toString(), S, Set, W->property(WholeProperty).toBool());
+  };
+  // The same for entry I of a list of entries.
+  const auto TrEntry = [Take](const QWidget* W, int I, const QString& S, auto Set) {
+    const QVariantList Ids = W->property(ItemIdsProperty).toList();
+    const QStringList Designed = W->property(DesignedItemsProperty).toStringList();
+    const QByteArray Id = I < Ids.size() && I < Designed.size() ? Ids.at(I).toByteArray() : QByteArray();
+    Take(Id, Id.isEmpty() ? S : Designed.at(I), S, Set);
+  };
+  if (Root->isWindow()) Tr(Root, Root->windowTitle(), [Root](const QString& T) { Root->setWindowTitle(T); });
   QList<QWidget*> Widgets = Root->findChildren<QWidget*>();
   Widgets.prepend(Root);
   for (QWidget* W : Widgets) {
     if (auto* L = qobject_cast<QLabel*>(W)) {
-      Tr(L->text(), [L](const QString& T) {
+      Tr(L, L->text(), [L](const QString& T) {
         const QRect Before = L->geometry();
         L->setText(T);
         if (!L->wordWrap()) FitLabel(L, Before);
       });
     } else if (auto* B = qobject_cast<QAbstractButton*>(W)) {
-      Tr(B->text(), [B](const QString& T) {
+      Tr(B, B->text(), [B](const QString& T) {
         B->setText(T);
         WidenToCaption(B);
       });
     } else if (auto* G = qobject_cast<QGroupBox*>(W)) {
-      Tr(G->title(), [G](const QString& T) { G->setTitle(T); });
+      Tr(G, G->title(), [G](const QString& T) { G->setTitle(T); });
     } else if (auto* C = qobject_cast<QComboBox*>(W)) {
       // Editable boxes hold values (sizes, file names), not captions.
       if (C->isEditable()) continue;
-      for (int I = 0; I < C->count(); ++I) Tr(C->itemText(I), [C, I](const QString& T) { C->setItemText(I, T); });
+      for (int I = 0; I < C->count(); ++I)
+        TrEntry(C, I, C->itemText(I), [C, I](const QString& T) { C->setItemText(I, T); });
     } else if (auto* M = qobject_cast<QMenu*>(W)) {
       // The drop-down menus the form owns (size presets).
       for (QAction* A : M->actions())
-        if (!A->isSeparator()) Tr(A->text(), [A](const QString& T) { A->setText(T); });
+        if (!A->isSeparator()) Tr(A, A->text(), [A](const QString& T) { A->setText(T); });
     } else if (auto* Tabs = qobject_cast<QTabWidget*>(W)) {
       for (int I = 0; I < Tabs->count(); ++I)
-        Tr(Tabs->tabText(I), [Tabs, I](const QString& T) { Tabs->setTabText(I, T); });
+        TrEntry(Tabs, I, Tabs->tabText(I), [Tabs, I](const QString& T) { Tabs->setTabText(I, T); });
     }
   }
 }

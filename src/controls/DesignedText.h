@@ -13,7 +13,9 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
+class QObject;
 class QWidget;
 
 // Answers the text for a designed one, or an empty text to keep the designed one.
@@ -37,8 +39,26 @@ QString StoreText(const char* Id, const QString& Designed);
 // The text to show for a designed caption or format: its translation, else itself.
 QString DesignedText(const QString& Designed);
 
+// Names the text of the store that Control shows: its window title (a window), its text
+// (a label, a button or a menu's action) or its title (a group), designed as the control holds it now. Each
+// time the dialog's texts are taken, the control shows StoreText(Id, designed), so its
+// English is found by that name and never by its French wording. Returns Control.
+template <class TWidget>
+TWidget* TextId(TWidget* Control, const char* Id);
+void SetTextId(QObject* Control, const char* Id);
+// The same for the entries of a list of entries (a choice box's items, a tab bar's
+// tabs): Ids[I] names the text of entry I, designed as the entry holds it now; a null
+// name leaves its entry as designed.
+void SetItemTextIds(QWidget* Control, std::initializer_list<const char*> Ids);
+
+template <class TWidget>
+TWidget* TextId(TWidget* Control, const char* Id) {
+  SetTextId(Control, Id);
+  return Control;
+}
+
 // The captions of Root and every widget in it: its window title, labels, buttons, group
 // titles, combo box entries, radio group entries, tab names and the items of the menus it
-// owns; each designed text with a
-// translation takes it, the others stay.
+// owns; a text that names its text of the store (SetTextId) takes the store's, each other
+// designed text with a translation takes it, the others stay.
 void TranslateDesignedTexts(QWidget* Root);

@@ -31,7 +31,7 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/SelDir.h"
 #include "controls/UtilsDPI.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpExtOE.h"
 #include "pixel/ImgUtils24.h"
 #include "platform/Arith.h"

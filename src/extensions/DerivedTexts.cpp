@@ -1,7 +1,7 @@
 #include "extensions/DerivedTexts.h"
 
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/ProgramState.h"
 
 QString DerivedHueLabel;

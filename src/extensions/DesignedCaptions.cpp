@@ -8,7 +8,7 @@
 #include "controls/DesignedText.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "controls/LibLang.h"
 #include "document/MyGraphic.h"
 #include "extensions/DerivedTexts.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "langpack/LangPackGetter.h"
 #include "platform/LibraryFile.h"
 

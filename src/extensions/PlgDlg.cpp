@@ -16,7 +16,7 @@
 #include "controls/UtilsDPI.h"
 #include "controls/XPParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "plugins/PluginHost.h"
 
 TPlgDlgForm*& PlgDlgForm() { return CommandDialogForm<TPlgDlgForm>(); }

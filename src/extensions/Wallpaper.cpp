@@ -8,7 +8,7 @@
 
 #include "controls/MyMsgDlg.h"
 #include "extensions/DesktopCommands.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpOE2.h"
 #include "pixel/ImgUtils24.h"

@@ -414,8 +414,9 @@ void ShowFailure(const QString& Text, const QString& FileName, const QString& Ca
 // The save options of the formats that have some: each page of the save options dialog
 // and what its format's writer takes of it.
 
-TSaveOption CheckOption(const char* Name, const char* Caption, int Top, bool Default) {
+TSaveOption CheckOption(const char* Name, const char* Caption, int Top, bool Default, const char* CaptionId = nullptr) {
   TSaveOption O;
+  O.CaptionId = CaptionId;
   O.Name = QString::fromLatin1(Name);
   O.Caption = QString::fromUtf8(Caption);
   O.Top = Top;
@@ -433,7 +434,7 @@ TFormatSaveOptions SaveOptionsPage(int Page, const char* Title, const char* Page
 
 TFormatSaveOptions GwiSaveOptions() {
   TFormatSaveOptions S = SaveOptionsPage(5, "GWI", "TshGWI");
-  TSaveOption& C = S.Options.emplace_back(CheckOption("CBCompressGWI", "Compression", 8, true));
+  TSaveOption& C = S.Options.emplace_back(CheckOption("CBCompressGWI", "Compression", 8, true, "GetTrLblCompression"));
   C.Start = TSaveOptionStart::Program;
   C.Current = [] { return StreamCompression() ? 1 : 0; };
   S.Apply = [](const TFileGraphic&, const TSaveOptionValues& V) { SetStreamCompression(V["CBCompressGWI"] != 0); };
@@ -449,13 +450,14 @@ TFormatSaveOptions JpegSaveOptions() {
   Quality.Max = 100;
   Quality.Default = 90;
   Quality.Items = {QStringLiteral("Qualité inférieure"), QStringLiteral("Qualité supérieure")};
+  Quality.ItemIds = {"GetTrlLblCompressLow", "GetTrlLblCompressHigh"};
   S.Options.push_back(Quality);
-  S.Options.push_back(CheckOption("RBStandard", "Format standard", 84, true));
+  S.Options.push_back(CheckOption("RBStandard", "Format standard", 84, true, "GetTrLblStandard"));
   S.Options.back().Control = TSaveControl::Radio;
-  S.Options.push_back(CheckOption("RBProgressif", "Format progressif", 106, false));
+  S.Options.push_back(CheckOption("RBProgressif", "Format progressif", 106, false, "GetTrLblProgressive"));
   S.Options.back().Control = TSaveControl::Radio;
   // Unchecked, the comment and metadata prepared for the file are not written.
-  S.Options.push_back(CheckOption("CBExif", "Conserver les informations EXIF/IPTC", 132, true));
+  S.Options.push_back(CheckOption("CBExif", "Conserver les informations EXIF/IPTC", 132, true, "GetTrLblPreserveExif"));
   S.Options.back().OnlyWithMetadata = true;
   S.Quality = Quality.Name;
   S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
@@ -495,15 +497,17 @@ TFormatSaveOptions PngSaveOptions() {
   Filters.Name = QStringLiteral("RBFiltres");
   Filters.Control = TSaveControl::Group;
   Filters.Caption = QStringLiteral(" Filtrage ");
+  Filters.CaptionId = "GetTrLblFilterType";
   Filters.Items = {QStringLiteral("Aucun"), QStringLiteral("Différence (défaut)"), QStringLiteral("Haut"),
                    QStringLiteral("Moyenne"), QStringLiteral("Paeth"), QStringLiteral("Automatique")};
+  Filters.ItemIds = {"GetTrLblNone", "GetTrLblSub", "GetTrLblUp", "GetTrLblAverage", "GetTrLblPaeth", "GetTrLblAutoFilter"};
   // The filter the caption names the default.
   Filters.Default = 1;
   Filters.Height = 170;
   Filters.Columns = 2;
   S.Options.push_back(Filters);
-  S.Options.push_back(CheckOption("CBEntrelacer", "Entrelacé", 186, false));
-  S.Options.push_back(CheckOption("CBOptimiser", "Optimiser", 210, false));
+  S.Options.push_back(CheckOption("CBEntrelacer", "Entrelacé", 186, false, "GetTrLblInterlaced"));
+  S.Options.push_back(CheckOption("CBOptimiser", "Optimiser", 210, false, "GetTrLblOptimize"));
   S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
     if (!Graphic.Png) return;
     Graphic.Png->Filters = PngFiltersOfChoice(V["RBFiltres"]);
@@ -516,9 +520,9 @@ TFormatSaveOptions PngSaveOptions() {
 // The GIF options are the program's switches, which the page always shows.
 TFormatSaveOptions GifSaveOptions() {
   TFormatSaveOptions S = SaveOptionsPage(2, "GIF", "TshGIF");
-  S.Options.push_back(CheckOption("CBEntrelacer2", "Entrelacé", 8, false));
+  S.Options.push_back(CheckOption("CBEntrelacer2", "Entrelacé", 8, false, "GetTrLblInterlaced"));
   S.Options.back().Current = [] { return OptionsOE.GIFInterlaced ? 1 : 0; };
-  S.Options.push_back(CheckOption("CBPalette", "Palette optimisée", 32, true));
+  S.Options.push_back(CheckOption("CBPalette", "Palette optimisée", 32, true, "GetTrLblOptimizedPalette"));
   S.Options.back().Current = [] { return OptionsOE.GIFOptimizeColorMap ? 1 : 0; };
   for (TSaveOption& O : S.Options) O.Start = TSaveOptionStart::ProgramAlways;
   S.Apply = [](const TFileGraphic&, const TSaveOptionValues& V) {
@@ -530,7 +534,7 @@ TFormatSaveOptions GifSaveOptions() {
 
 TFormatSaveOptions TargaSaveOptions() {
   TFormatSaveOptions S = SaveOptionsPage(3, "Targa", "TshTarga");
-  S.Options.push_back(CheckOption("CBTargaRLE", "Compression", 8, false));
+  S.Options.push_back(CheckOption("CBTargaRLE", "Compression", 8, false, "GetTrLblCompression"));
   S.Apply = [](const TFileGraphic& Graphic, const TSaveOptionValues& V) {
     if (Graphic.Free) Graphic.Free->SetTargaRle(V["CBTargaRLE"] != 0);
   };
@@ -540,7 +544,7 @@ TFormatSaveOptions TargaSaveOptions() {
 // Written with the library's default compression unless a method is chosen.
 TFormatSaveOptions TiffSaveOptions() {
   TFormatSaveOptions S = SaveOptionsPage(4, "TIFF", "TshTIFF");
-  S.Options.push_back(CheckOption("CBCompressTiff", "Compression", 8, true));
+  S.Options.push_back(CheckOption("CBCompressTiff", "Compression", 8, true, "GetTrLblCompression"));
   TSaveOption Method;
   Method.Name = QStringLiteral("CmbTiffList");
   Method.Control = TSaveControl::List;

@@ -90,6 +90,9 @@ struct TSaveOption {
   QString Name;
   TSaveControl Control = TSaveControl::Check;
   QString Caption;  // a check box's, a radio button's or a group's
+  // The name of the caption's text in the store, and of each item's (null: as designed).
+  const char* CaptionId = nullptr;
+  std::vector<const char*> ItemIds;
   // The value written when nothing is asked (the default-options preference, the batch),
   // and the control's first state.
   int Default = 0;

@@ -8,8 +8,6 @@
 #include "files/FreeImageLib.h"
 #include "platform/Arith.h"
 
-QString ExifMake;
-QString ExifModel;
 QString ExifSoftware = QStringLiteral("Glimmerwork 11");
 std::function<QDateTime()> ExifClock;
 
@@ -232,8 +230,6 @@ void FloatToRational(double Value, uint32_t& Numerator, uint32_t& Denominator) {
 }
 
 void AddExifMainTags(TMetadata& M, double XRes, double YRes) {
-  if (!ExifMake.isEmpty()) AddAsciiTag(M, mdExifMain, nullptr, tagMake, ExifMake);
-  if (!ExifModel.isEmpty()) AddAsciiTag(M, mdExifMain, nullptr, tagModel, ExifModel);
   const TFreeTagData Now = ExifDateTimeNow();
   Append(M, mdExifMain, nullptr, tagDateTime, mtAscii, static_cast<uint32_t>(Now.size()), Now);
   AddShortTag(M, mdExifMain, nullptr, tagOrientation, 1);

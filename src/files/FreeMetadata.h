@@ -28,10 +28,7 @@ enum : uint16_t {
   tagPixelYDimension = 40963
 };
 
-// The camera texts of new images (empty in this program, so those tags are never added)
-// and the software text, set at start-up.
-extern QString ExifMake;
-extern QString ExifModel;
+// The software text of new images, set at start-up (they name no camera).
 extern QString ExifSoftware;
 // The clock of the "DateTime" values; tests fix it.
 extern std::function<QDateTime()> ExifClock;

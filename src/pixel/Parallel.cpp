@@ -111,7 +111,6 @@ constexpr size_t ScratchUnit = size_t{64} << 10;  // blocks are whole units
 
 std::mutex ScratchLock;
 std::vector<std::pair<size_t, std::unique_ptr<uint8_t[]>>> ScratchPool;
-size_t ScratchKept = 0;
 
 }  // namespace
 
@@ -128,7 +127,6 @@ TScratch::TScratch(size_t Bytes) {
     if (Best < ScratchPool.size()) {
       FSize = ScratchPool[Best].first;
       FBlock = std::move(ScratchPool[Best].second);
-      ScratchKept -= FSize;
       ScratchPool.erase(ScratchPool.begin() + static_cast<std::ptrdiff_t>(Best));
       return;
     }
@@ -140,8 +138,9 @@ TScratch::TScratch(size_t Bytes) {
 TScratch::~TScratch() {
   if (!FBlock) return;
   std::lock_guard<std::mutex> Guard(ScratchLock);
-  if (ScratchKept + FSize > ScratchKeep) return;  // freed with the block
-  ScratchKept += FSize;
+  size_t Kept = FSize;
+  for (const auto& Block : ScratchPool) Kept += Block.first;
+  if (Kept > ScratchKeep) return;  // freed with the block
   ScratchPool.emplace_back(FSize, std::move(FBlock));
 }
 

@@ -24,7 +24,7 @@
 #include "controls/UtilsDPI.h"
 #include "controls/XPParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/ProgramVersion.h"
 #include "shell/Commun.h"
 #include "shell/ShellParts.h"
@@ -252,11 +252,11 @@ void TAProposForm::paintEvent(QPaintEvent* Event) {
   P.drawRect(0, 0, width() - 1, height() - 1);
 }
 
-void MenuAProposClick() {
+void MenuAProposClick(IChrome* Frame) {
   CreateFormOnce(AProposForm());
   AProposForm()->SetMode(1);
-  if (TMainServices* Services = MainServices())
-    Services->ShowModalForm(AProposForm());
+  if (Frame)
+    Frame->ShowModalForm(AProposForm());
   else
     AProposForm()->exec();
 }

@@ -20,6 +20,8 @@ extern const QString ProductWebSite;
 // The legal notice line of the about box.
 extern const QString ProductLegalNotice;
 
+class IChrome;
+
 class TAProposForm : public TDialogFormEx {
   Q_OBJECT
  public:
@@ -66,8 +68,9 @@ class TAProposForm : public TDialogFormEx {
 // The about box, made once on first use (nullptr before).
 // The dialog once CreateFormOnce(AProposForm()) made it, else nullptr.
 TAProposForm*& AProposForm();
-// The "?" menu's about command: the about box in about mode, shown modally.
-void MenuAProposClick();
+// The "?" menu's about command: the about box in about mode, shown modally over Frame's
+// window (nullptr: on its own).
+void MenuAProposClick(IChrome* Frame);
 
 // The splash box while it shows (nullptr otherwise).
 extern TAProposForm* SplashForm;

@@ -1,7 +1,7 @@
 #include "shell/BatchCommands.h"
 
 #include "controls/DlgEx.h"
-#include "extensions/Auto.h"
+#include "dialogs/batch/Auto.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
 
@@ -23,6 +23,8 @@ void BindBatchCommands(TMainForm* F) {
   F->BindCommand("MenuAutomatisation", [F](QObject* Sender) {
     if (IsBatchRunning() || !F->ActionPossible(Sender)) return;
     CreateFormOnce(AutoForm());
+    // The batch works on no document of its own: it opens the files it runs over.
+    AutoForm()->SetContext(ServicesRoles(F));
     AutoForm()->setWindowTitle(TMainForm::TitreMenu(F->MenuItem("MenuAutomatisation")));
     AutoForm()->show();
     AutoForm()->raise();

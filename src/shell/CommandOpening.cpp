@@ -16,7 +16,7 @@
 #include "dialogs/CommandDialogs.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"

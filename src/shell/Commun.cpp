@@ -33,7 +33,7 @@
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"
 #include "files/FileFormats.h"
@@ -85,7 +85,7 @@ bool SamePath(const QString& A, const QString& B) {
 // The document window showing FileName made the active one (nullptr when none shows it).
 TNewImgForm* ActivateDocumentOf(const QString& FileName) {
   TNewImgForm* Doc = FindImageForm(FileName);
-  if (Doc && MainForm && MainForm->EnfantActif() != Doc) MainForm->SetActiveDocument(Doc);
+  if (Doc && MainForm && MainForm->EnfantActif() != Doc) Doc->BringMDIToFront();
   return Doc;
 }
 
@@ -102,7 +102,7 @@ void FollowRenamedFile(const QString& Old, const QString& New) {
 }
 
 QString CopyOrMove(const QString& Title, const QString& FileName, bool Move) {
-  const QString Folder = SelectTargetFolder(LibDlgConfirmation, Title + QStringLiteral(" :"));
+  const QString Folder = SelectTargetFolder(MainForm, LibDlgConfirmation, Title + QStringLiteral(" :"));
   if (Folder.isEmpty()) return QString();
   const QString Target = FileNameInFolder(FileName, Folder);
   if (SamePath(Target, FileName)) {

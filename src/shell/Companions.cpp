@@ -22,7 +22,7 @@
 #include "controls/UtilsDPI.h"
 #include "document/Document.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/ExData.h"
 #include "pixel/RectUtils.h"
 #include "platform/BmpCodec.h"

@@ -13,7 +13,7 @@
 #include "controls/FoncUtils.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/TransformData.h"
 #include "shell/DeformMode.h"
 #include "document/LayerPaint.h"

@@ -20,7 +20,7 @@
 #include "shell/Commun.h"
 #include "controls/XPParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
@@ -119,9 +119,9 @@ void TDirForm::LoadCopyTo() {
   QString Folder;
   if (CopyTo != QStringLiteral("ERR") && !CopyTo.isEmpty() && QFileInfo(CopyTo).isDir()) {
     Folder = CopyTo;
-  } else if (const TMainServices* Services = MainServices()) {
-    Folder = Services->EnregistrerDir();
-    if (Folder.isEmpty()) Folder = Services->OuvrirDir();
+  } else if (const IFolders* Places = Context().Folders) {
+    Folder = Places->EnregistrerDir();
+    if (Folder.isEmpty()) Folder = Places->OuvrirDir();
   }
   EdiDir->setText(Folder);
 }
@@ -151,8 +151,8 @@ QString TDirForm::SelectDirectory(const QString& Title, const QString& Prompt) {
   LoadCopyTo();
   EdiDir->setFocus();
   bool Ok;
-  if (TMainServices* Services = MainServices())
-    Ok = Services->ShowModalForm(this);
+  if (IChrome* Frame = Context().Chrome)
+    Ok = Frame->ShowModalForm(this);
   else
     Ok = exec() == QDialog::Accepted;
   QString Result;
@@ -160,7 +160,7 @@ QString TDirForm::SelectDirectory(const QString& Title, const QString& Prompt) {
     SaveCopyTo();
     Result = EdiDir->text();
   }
-  if (TDialogHost* Host = DialogHost())
+  if (TDialogHost* Host = Context().Dialogs)
     if (QWidget* Main = Host->MainForm()) {
       Main->raise();
       Main->activateWindow();
@@ -168,7 +168,8 @@ QString TDirForm::SelectDirectory(const QString& Title, const QString& Prompt) {
   return Result;
 }
 
-QString SelectTargetFolder(const QString& Title, const QString& Prompt) {
+QString SelectTargetFolder(TMainServices* Services, const QString& Title, const QString& Prompt) {
   CreateFormOnce(DirForm());
+  DirForm()->SetContext(ServicesRoles(Services));
   return DirForm()->SelectDirectory(Title, Prompt);
 }

@@ -16,6 +16,8 @@ class TMyBevel;
 class TSimplePanel;
 class TSpeedButton;
 
+class TMainServices;
+
 class TDirForm : public TDialogFormEx {
   Q_OBJECT
  public:
@@ -53,5 +55,6 @@ class TDirForm : public TDialogFormEx {
 // The dialog, made once on first use (nullptr before).
 // The dialog once CreateFormOnce(DirForm()) made it, else nullptr.
 TDirForm*& DirForm();
-// Makes the dialog once and asks it for a folder.
-QString SelectTargetFolder(const QString& Title, const QString& Prompt);
+// Makes the dialog once and asks it for a folder, over the window of Services (its last
+// folders are proposed; nullptr: a window of its own).
+QString SelectTargetFolder(TMainServices* Services, const QString& Title, const QString& Prompt);

@@ -16,10 +16,9 @@
 #include "dialogs/files/Prop.h"
 #include "document/Workspace.h"
 #include "explorer/Explore.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/Pattern.h"
 #include "shell/Commun.h"
-#include "shell/DialogLanguage.h"
 #include "shell/EffectDialogCommands.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
@@ -75,7 +74,6 @@ class TExplorerHost : public IExplorerHost {
     {
       TActionGuard Busy(F);
       CreateFormOnce(ExplorerPropForm());
-      TranslatePropertiesDialog(ExplorerPropForm(), GetTrMnuImageProperties);
       ExplorerPropForm()->SetContext(ServicesRoles(F));
       ExplorerPropForm()->ReadDataFromFile(FileName, Text, HasMetadata);
     }

@@ -6,7 +6,7 @@
 
 #include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
-#include "dialogs/geometry/Pe.h"
+#include "dialogs/document/Pe.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
 

@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "controls/DlgEx.h"
-#include "dialogs/geometry/GifAnim.h"
+#include "dialogs/document/GifAnim.h"
 #include "document/MyGraphic.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"

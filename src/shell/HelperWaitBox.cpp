@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "controls/LibLang.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 IHelperWaitBox::TEnd THelperWaitBox::Wait(QProcess& Process, int WallMilliseconds, const QString& What) {
   QEventLoop Loop;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "controls/DlgEx.h"
-#include "dialogs/geometry/Histo.h"
+#include "dialogs/document/Histo.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerNavigator.h"
 #include "shell/Main.h"

@@ -5,7 +5,7 @@
 
 #include "controls/DlgEx.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/Icon.h"
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"

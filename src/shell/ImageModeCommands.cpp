@@ -14,7 +14,7 @@
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/AlphaEdges.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
@@ -47,7 +47,7 @@ struct TImageSelection {
 };
 TImageSelection ImageSelection(TMainForm* F) {
   TImageSelection S;
-  const TSelMaskTarget T = F->SelMaskTarget();
+  const TSelMaskTarget T = ActiveSelMaskTarget(F);
   const TBitmap* Fond = F->LeFond();
   if (!Fond || !F->Sel()) return S;
   S.Rect = T.Invert ? TRect(0, 0, Fond->Width(), Fond->Height()) : T.BmpSelRect;
@@ -100,7 +100,7 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
   if (!LayerBmp) return;
   ClipRectToBitmap(R, LayerBmp);
   std::unique_ptr<TBitmap> Shape;
-  if (F->NeedSelectionMask()) Shape = SelectionMaskBitmap(F->SelMaskTarget(), R, false, false);
+  if (F->NeedSelectionMask()) Shape = SelectionMaskBitmap(ActiveSelMaskTarget(F), R, false, false);
   TActionGuard Busy(F);
   TCommandRunner().PrepareStep(TModifInfo::miLayerAll, GetTrMnuCropLayer);
   Doc->Sel->setVisible(true);
@@ -143,7 +143,7 @@ void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) {
 void MenuTransAutoClick(TMainForm* F, bool Inside) {
   if (!F->UneImage() || F->DisableMenu()) return;
   if (!RequireSingleLayer()) return;
-  std::unique_ptr<TBitmap> Mask = BuildSelectionMask(F->SelMaskTarget(), smkSharp);
+  std::unique_ptr<TBitmap> Mask = BuildSelectionMask(ActiveSelMaskTarget(F), smkSharp);
   if (!Mask) return;
   TActionGuard Busy(F);
   TCommandRunner().PrepareStep(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuImageTransAuto")));

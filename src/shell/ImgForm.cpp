@@ -20,7 +20,7 @@
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/UtilsDPI.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
 #include "shell/SelectionMenu.h"
@@ -314,7 +314,8 @@ void TNewImgForm::ActivateImageWindow() {
   // While a dialog works on an image, no other open window takes its place, whatever the
   // road (its frame, the Window menu, Ctrl+Tab, a file command); a window being made
   // does.
-  if (!FirstActivate && !FMain->MayActivateDocument(this)) {
+  const TNewImgForm* Pinned = FMain->DialogDocument();
+  if (!FirstActivate && Pinned && Pinned != this) {
     FMain->KeepDialogDocument();
     return;
   }

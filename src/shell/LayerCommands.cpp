@@ -12,7 +12,7 @@
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "pixel/Filtres24.h"
 #include "pixel/ImgUtils.h"
@@ -222,7 +222,7 @@ void SelectionToNewLayer(const QString& Caption, int Kind) {
   TBitmap Copy;
   CopyBitmapRect(Layer, &Copy, R);
   if (Copy.Empty()) return;
-  const TSelMaskTarget T = F->SelMaskTarget();
+  const TSelMaskTarget T = ActiveSelMaskTarget(F);
   std::unique_ptr<TBitmap> Mask;
   if (NeedSelectionMask(T, false) || F->HasAlpha()) {
     Mask = SelectionMaskBitmap(T, R, T.Invert, !SelectionNoSmoothing());
@@ -450,27 +450,28 @@ const TPopItem PopCalqueItems[] = {
     {"PopCalqueVisible", "Visible", nullptr},
     {"PopCalqueVerrou", "Verrou", nullptr},
     {"", "", nullptr},
-    {"PopCalqueRenommer", "Renommer le calque...", "MenuCalqueRenommer"},
-    {"PopCalqueOptions", "Options...", "MenuCalqueOptions"},
-    {"PopCalqueParams", "Paramétrage manuel...", "MenuCalqueParams"},
-    {"PopCalqueRedim", "Redimensionner le calque", "MenuCalqueTransformEchelle"},
-    {"PopCalqueDistort", "Distorsion", "MenuCalqueTransformDistort"},
-    {"PopCalqueTransformParams", "Transformation paramétrée...", "MenuCalqueTransformParams"},
+    {"PopCalqueRenommer", nullptr, "MenuCalqueRenommer"},
+    {"PopCalqueOptions", nullptr, "MenuCalqueOptions"},
+    {"PopCalqueParams", nullptr, "MenuCalqueParams"},
+    {"PopCalqueRedim", nullptr, "MenuCalqueTransformEchelle"},
+    {"PopCalqueDistort", nullptr, "MenuCalqueTransformDistort"},
+    {"PopCalqueTransformParams", nullptr, "MenuCalqueTransformParams"},
     {"", "", nullptr},
-    {"PopCalqueDupliquer", "Dupliquer", "MenuCalqueDupliquer"},
-    {"PopCalqueSupprimer", "Supprimer", "MenuCalqueSupprimer"},
-    {"PopCalqueTxtToCalque", "Convertir le texte en calque image", "MenuCalqueTxtToCalque"},
-    {"PopCalqueEditAlpha", "Editer la couche Alpha", "MenuCalqueEditAlpha"},
-    {"PopEditionCollageAlpha", "Coller en tant que couche Alpha", "MenuEditionCollageAlpha"},
+    {"PopCalqueDupliquer", nullptr, "MenuCalqueDupliquer"},
+    {"PopCalqueSupprimer", nullptr, "MenuCalqueSupprimer"},
+    {"PopCalqueTxtToCalque", nullptr, "MenuCalqueTxtToCalque"},
+    {"PopCalqueEditAlpha", nullptr, "MenuCalqueEditAlpha"},
+    {"PopEditionCollageAlpha", nullptr, "MenuEditionCollageAlpha"},
     {"", "", nullptr},
-    {"PopCalqueFusionOmbre", "Fusionner l'ombre", "MenuCalqueFusionOmbre"},
-    {"PopCalqueFusionPrev", "Fusionner avec le calque inférieur", "MenuCalqueFusionPrev"},
+    {"PopCalqueFusionOmbre", nullptr, "MenuCalqueFusionOmbre"},
+    {"PopCalqueFusionPrev", nullptr, "MenuCalqueFusionPrev"},
 };
 
-const char* const OrderItems[][2] = {{"PopCalqueOrdre1", "Mettre en premier plan"},
-                                     {"PopCalqueOrdre2", "Monter"},
-                                     {"PopCalqueOrdre3", "Descendre"},
-                                     {"PopCalqueOrdre4", "Mettre en arrière plan"}};
+// The order submenu's items and the Layer menu's items they mirror.
+const char* const OrderItems[][2] = {{"PopCalqueOrdre1", "MenuCalqueOrdre1"},
+                                     {"PopCalqueOrdre2", "MenuCalqueOrdre2"},
+                                     {"PopCalqueOrdre3", "MenuCalqueOrdre3"},
+                                     {"PopCalqueOrdre4", "MenuCalqueOrdre4"}};
 
 void SetPop(QMenu* Popup, const char* Name, bool Enabled) {
   if (auto* A = Popup->findChild<QAction*>(QString::fromLatin1(Name))) A->setEnabled(Enabled);
@@ -529,11 +530,13 @@ QMenu* CreateLayerPopup(TMainForm* F) {
         PopCalqueVerrouClick(F);
     });
   }
-  QMenu* Ordre = Pop->addMenu(QStringLiteral("Ordre"));
+  QMenu* Ordre = Pop->addMenu(QString());
   Ordre->setObjectName(QStringLiteral("PopCalqueOrdre"));
+  ShowCaptionOf(Ordre->menuAction(), "MenuCalqueOrdre");
   for (int I = 0; I < 4; ++I) {
-    QAction* A = Ordre->addAction(QString::fromUtf8(OrderItems[I][1]));
+    QAction* A = Ordre->addAction(QString());
     A->setObjectName(QString::fromLatin1(OrderItems[I][0]));
+    ShowCaptionOf(A, OrderItems[I][1]);
     QObject::connect(A, &QAction::triggered, F, [F, I] { MenuCalqueOrdreClick(F, I + 1); });
   }
   QObject::connect(Ordre, &QMenu::aboutToShow, F, [Ordre] { MenuCalqueOrdreState(Ordre); });

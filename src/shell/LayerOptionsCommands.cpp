@@ -8,7 +8,7 @@
 #include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "dialogs/files/ExportLayer.h"
-#include "dialogs/geometry/OpCalque.h"
+#include "dialogs/document/OpCalque.h"
 #include "dialogs/text/Text.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"

@@ -60,7 +60,7 @@
 #include "pixel/FilterEvent.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/APropos.h"
 #include "shell/ShellParts.h"
 #include "shell/StartupTrace.h"
@@ -315,7 +315,7 @@ TMainForm::TMainForm(QWidget* Parent)
     if (State == Qt::ApplicationActive) {
       CheckForeground();
       // Another program may have changed the clipboard meanwhile.
-      UpdateClipboardButtons();
+      UpdateClipboardButtons(ComputeMenuState());
     } else
       AppDeactivate();
   });
@@ -360,7 +360,7 @@ void TMainForm::CreateComponents() {
   QMenuBar* Bar = menuBar();
   Bar->setObjectName(QStringLiteral("MainMenu"));
   CreateCatalogueMenus();
-  BindCommand(MenuItem("MenuAproposGlimmerwork"), [] { MenuAProposClick(); });
+  BindCommand(MenuItem("MenuAproposGlimmerwork"), [this] { MenuAProposClick(this); });
   MenuFichierOuvrir = MenuItem("MenuFichierOuvrir");
   MenuFichierQuitter = MenuItem("MenuFichierQuitter");
   BindCommand(MenuFichierQuitter, [this] { close(); });
@@ -672,11 +672,14 @@ bool TMainForm::HintsEnabled() const {
   return !F || F->Enabled;
 }
 
-void TMainForm::SetMainEnabled(bool Enabled) {
+void TMainForm::SetModalForm(QWidget* Form) {
+  // The main window's own controls wait while a modal form shows (the form keeps its own).
+  const bool Enabled = !Form;
   menuBar()->setEnabled(Enabled);
   centralWidget()->setEnabled(Enabled);
   if (QToolBar* Rows = ToolRowsBar(this)) Rows->setEnabled(Enabled);
   StatusBar->setEnabled(Enabled);
+  DialogueStateFor(Form);
 }
 
 bool TMainForm::event(QEvent* Event) {

@@ -221,10 +221,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Back from the minimised state to the front, with the window moved onto a screen
   // when none shows it any more (a companion program has finished, another start).
   void RestoreMainWindow();
-  // A click on the empty work space: the right button opens the work-space popup.
+  // A click on the empty work space: the right button opens the work-space popup
+  // ("PopForm").
   void FormMouseDown(Qt::MouseButton Button, const QPoint& GlobalPos);
-  // The popup of the work space ("PopForm"), nullptr until it is made.
-  QMenu* WorkSpacePopup() const;
   void WatchWorkSpace();
   void FormDestroy();
   // The live settings read at start-up applied to the window (position, menus, folders).
@@ -257,7 +256,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // document is the workspace's active one), nullptr when no image is open; every
   // question about the active window is answered here.
   TNewImgForm* EnfantActif() const { return ActiveImageForm(); }
-  void SetActiveDocument(TNewImgForm* Doc);
   const std::vector<TNewImgForm*>& Documents() const { return ImageWindowList; }
   // The one way a document window is made: from a layered image (whose layers it takes
   // over, or copies for a duplicate) or a bitmap that becomes the only layer.
@@ -311,8 +309,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void EffacerSelection();
   // A visible selection that is shaped or inverted needs a mask.
   bool NeedSelectionMask() const;
-  // The active document as the selection-mask routines see it.
-  TSelMaskTarget SelMaskTarget() const;
   // Whether the menu shortcuts may act on a key now.
   bool IsShortCut() const;
 
@@ -451,7 +447,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // A character: "*", "+", "-" and "=" zoom; with Shift up the letters A..J choose the
   // shape of the next rubber band and K..Z and 0 the tool. True when used.
   bool FormKeyPress(QChar Key, Qt::KeyboardModifiers Shift);
-  bool FormKeyPress(QChar Key) { return FormKeyPress(Key, QGuiApplication::keyboardModifiers()); }
   void FormKeyUp(int& Key, Qt::KeyboardModifiers Shift);
   // A key event reaching a document window, its view, the main window or the tools
   // palette: routed through the three handlers above. True when it was taken.
@@ -545,9 +540,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // The document the registered dialog works on: the one active when it registered (or
   // a window the program made meanwhile); nullptr while no dialog is registered.
   TNewImgForm* DialogDocument() const;
-  // Whether the open document window Doc may become the active one: not while a dialog
-  // works on another.
-  bool MayActivateDocument(const TNewImgForm* Doc) const;
   // Doc has become the active document.
   void DocumentActivated(TNewImgForm* Doc);
   // The registered dialog's document is made the active one again, in the document area
@@ -566,14 +558,17 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // whose command is not bound stays disabled; a bound one is enabled exactly when its
   // rule allows in the current state, and its command runs only then (a shortcut included).
   // The item (or a submenu's own action) of that name; nullptr for an unknown name.
-  QAction* MenuItem(const char* Name) const;
   QAction* MenuItem(const QString& Name) const;
   QMenu* SubMenu(const char* Name) const;
   // Attaches a command to the item or button Name. The buttons that stand for an item run
   // its command too, with themselves as Sender; binding a button by its own name gives it a
-  // command of its own.
-  void BindCommand(const char* Name, std::function<void(QObject* Sender)> Run);
-  void BindCommand(const char* Name, std::function<void()> Run);
+  // command of its own. Run takes the Sender, or nothing, or is a member of the window.
+  template <class F>
+  void BindCommand(const char* Name, F Run) {
+    QAction* Item = MenuItem(QString::fromLatin1(Name));
+    Q_ASSERT_X(Item, "BindCommand", Name);
+    if (Item) BindCommand(Item, std::move(Run));
+  }
   template <class F>
   void BindCommand(QAction* Item, F Run) {
     if constexpr (std::is_member_function_pointer_v<F>)
@@ -591,10 +586,10 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Every item and button takes the state its rule gives now.
   void UpdateMenuStates();
   // Every toolbar button, the palette's and the plug-in buttons, then the clipboard
-  // buttons, as the document stands now (the undo list's buttons are MajUndoRedo's).
-  void UpdateToolButtonStates();
-  // The copy and paste buttons, as the document and the clipboard stand now.
-  void UpdateClipboardButtons();
+  // buttons, in state S (the undo list's buttons are MajUndoRedo's).
+  void UpdateToolButtonStates(const TMenuState& S);
+  // The copy and paste buttons in state S.
+  void UpdateClipboardButtons(const TMenuState& S);
   // The menu item whose shortcut the key is, when the item's own rule would run it but
   // the deformation box or the path being edited holds the menus; nullptr otherwise.
   QAction* ShortcutHeldByLock(const QKeyEvent* Key) const;
@@ -623,8 +618,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void CopyMenuItems(QMenu* Source, QMenu* Popup);
   // The glyphs of the menu items at the toolbar's glyph size, and their disabled look.
   std::unique_ptr<TImageList> ImgListBig, ImgListDisabled;
-  void BuildMenuImageLists();
-  // The lists built and handed to the owner-drawn menus (under the desktop's style).
+  // The lists built afresh and handed to the owner-drawn menus (under the desktop's style).
   void InstallMenuImageLists();
   // The drawing of the main menu and of a popup, after the style in force.
   void PreparerMainMenu();
@@ -762,10 +756,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   };
   std::vector<TCatalogueItem> FCatalogue;
   static bool ButtonEnabled(const TCatalogueItem& C, const TMenuState& S);
-  void UpdateToolButtonStates(const TMenuState& S);
-  void UpdateClipboardButtons(const TMenuState& S);
   QHash<QString, int> FCatalogueIndex;
-  mutable bool FClipboardImage = false;
   void CreateCatalogueMenus();
   // Puts the text store's captions (a language pack's) on the catalogue's items.
   void ApplyStoreCaptions();
@@ -780,11 +771,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool CommandAllowed(const QAction* A) const;
   // A toolbar button's command runs only when an action is possible now.
   bool ButtonGate(QAction* A);
-  bool ZoomStepPossible(bool In) const;
   void WatchClipboard();
-  void ClipboardChanged();
-  // The road of a direct command: its record through the command runner, titled with
-  // its menu item; Repeat runs Handler again.
   // Empties the snapshots of every document, made or pending.
   void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;
@@ -830,8 +817,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void LoadToolCursors();
   bool SelectionDrawing() const;
   void OpenCommandLineFiles();
-  // Enables or disables the main window's own controls (a modal form keeps its own).
-  void SetMainEnabled(bool Enabled);
   // A dialog comes (Form) or goes (nullptr): the palettes follow and the dialog state
   // begins, or ends with the focus back on the main window.
   void DialogueStateFor(QWidget* Form);

@@ -12,7 +12,7 @@
 #include "dialogs/geometry/Assembl.h"
 #include "document/LayerStack.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/Pattern.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"

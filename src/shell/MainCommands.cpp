@@ -26,7 +26,7 @@
 #include "dialogs/filters/WBalance.h"
 #include "dialogs/geometry/Adapt.h"
 #include "dialogs/geometry/Decaler.h"
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 #include "dialogs/geometry/NewBkg.h"
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
@@ -34,7 +34,7 @@
 #include "dialogs/text/Text.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "shell/LayerOptionsCommands.h"
@@ -182,7 +182,7 @@ void TMainForm::MenuSelInverserClick() {
   if (S->Shape() == TMyShape::ssBitmap) {
     // A traced outline: its complement within the image is traced again.
     if (!ShellPart<IToolsPalettePart>().InverserBaguetteMagique()) {
-      TSelMaskTarget T = SelMaskTarget();
+      TSelMaskTarget T = ActiveSelMaskTarget(this);
       InvertSelectionShape(T);
     }
   } else {
@@ -352,11 +352,6 @@ TNewImgForm* TMainForm::DialogDocument() const {
   if (!FDialogueForm || !FDialogDocument) return nullptr;
   TNewImgForm* Doc = FDialogDocument.data();
   return std::find(ImageWindowList.begin(), ImageWindowList.end(), Doc) != ImageWindowList.end() ? Doc : nullptr;
-}
-
-bool TMainForm::MayActivateDocument(const TNewImgForm* Doc) const {
-  const TNewImgForm* Pinned = DialogDocument();
-  return !Pinned || Pinned == Doc;
 }
 
 void TMainForm::DocumentActivated(TNewImgForm* Doc) {

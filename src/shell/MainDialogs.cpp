@@ -49,11 +49,6 @@ void TMainForm::SetPipetteForm(QWidget* Form) {
   SetDialogueForm(Form);
 }
 
-void TMainForm::SetModalForm(QWidget* Form) {
-  SetMainEnabled(!Form);
-  DialogueStateFor(Form);
-}
-
 void TMainForm::DialogueStateFor(QWidget* Form) {
   ShellPart<IToolsPalettePart>().EnablePalettes(!Form);
   if (Form) {

@@ -27,14 +27,10 @@
 #include "view/SelectionControl.h"
 
 #include "document/TxtData.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/ShellParts.h"
 
 // --- The documents.
-
-void TMainForm::SetActiveDocument(TNewImgForm* Doc) {
-  if (Doc) Doc->BringMDIToFront();
-}
 
 namespace {
 
@@ -163,13 +159,13 @@ std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int F
   const TLayerItem* L = CurrentLayer();
   if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return nullptr;
   // The selection's own shape (ellipse, polygon, traced outline...), sharp for flag 0.
-  return ::WholeLayerSelectionMask(SelMaskTarget(), Inverted, Flag != 0);
+  return ::WholeLayerSelectionMask(ActiveSelMaskTarget(this), Inverted, Flag != 0);
 }
 
 IActiveDocument::TSelectionMaskSource TMainForm::LayerSelectionMaskSource(bool Inverted, int Flag) const {
   const TLayerItem* L = CurrentLayer();
   if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return [](const TRect&) { return std::unique_ptr<TBitmap>(); };
-  return ::SelectionMaskSource(SelMaskTarget(), Inverted, Flag != 0);
+  return ::SelectionMaskSource(ActiveSelMaskTarget(this), Inverted, Flag != 0);
 }
 
 TRect TMainForm::LaSelection() const { return Document() ? Document()->WorkRect() : TRect(); }
@@ -230,11 +226,7 @@ bool TMainForm::IsShortCut() const {
   return CheckActionKey() && !(ShellPart<IToolsPalettePart>().PaletteEditFocused());
 }
 
-bool TMainForm::NeedSelectionMask() const { return ::NeedSelectionMask(SelMaskTarget(), false); }
-
-TSelMaskTarget TMainForm::SelMaskTarget() const {
-  return ActiveSelMaskTarget(const_cast<TMainForm*>(this));
-}
+bool TMainForm::NeedSelectionMask() const { return ::NeedSelectionMask(ActiveSelMaskTarget(this), false); }
 
 void TMainForm::EffacerSelection() {
   TBitmap* B = LeBitmap();
@@ -252,7 +244,7 @@ void TMainForm::EffacerSelection() {
     B->Canvas()->FillRect(R);
     AppliquerMasqueSel(Transparent ? 0 : 2);
   } else if (NeedSelectionMask()) {
-    ClearAlphaThroughSelection(SelMaskTarget(), SelectionNoSmoothing() ? smkSharp : smkSmooth, R);
+    ClearAlphaThroughSelection(ActiveSelMaskTarget(this), SelectionNoSmoothing() ? smkSharp : smkSmooth, R);
   } else {
     TBitmap* M = LeMasque();
     M->Canvas()->Brush.Color = clWhite;

@@ -20,7 +20,7 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/Preferences.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "extensions/Wallpaper.h"
 #include "files/BmpOE2.h"
 #include "files/ExData.h"

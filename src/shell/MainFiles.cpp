@@ -22,7 +22,7 @@
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"

@@ -42,11 +42,10 @@ void TMainForm::RestoreMainWindow() {
   activateWindow();
 }
 
-QMenu* TMainForm::WorkSpacePopup() const { return findChild<QMenu*>(QStringLiteral("PopForm")); }
-
 void TMainForm::FormMouseDown(Qt::MouseButton Button, const QPoint& GlobalPos) {
   if (Button != Qt::RightButton || DisableMenu()) return;
-  if (QMenu* Pop = WorkSpacePopup()) Pop->popup(GlobalPos);
+  // The work space's popup, once it is made.
+  if (QMenu* Pop = findChild<QMenu*>(QStringLiteral("PopForm"))) Pop->popup(GlobalPos);
 }
 
 namespace {

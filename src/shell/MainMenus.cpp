@@ -28,12 +28,13 @@
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Main.h"
 #include "shell/Commun.h"
 #include "shell/LayerCommands.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
+#include "shell/Popups.h"
 #include "shell/Past.h"
 #include "files/Pattern.h"
 #include "shell/ShellParts.h"
@@ -440,90 +441,21 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuAproposGlimmerwork", &GetTrMnuAboutGlimmerwork},
 };
 
-// The layer panel's popup menu: its items take the texts of the Layer menu's items of
-// the same command.
+// The popup items of their own (those that show a menu twin's caption take its text, see
+// ApplyPopupCaptions): the layer panel's ticks, the distortion box's, the image popup's
+// undo and redo (which read as their buttons' hints once a step is made), the selection
+// frame's, and the vector path's.
 const TStoreCaption PopupCaptions[] = {
     {"PopCalqueVisible", &GetTrLblVisible},
     {"PopCalqueVerrou", &GetTrLblLocked},
-    {"PopCalqueRenommer", &GetTrMnuRenameLayer},
-    {"PopCalqueOptions", &GetTrMnuOptions},
-    {"PopCalqueRedim", &GetTrMnuRedimLayer},
-    {"PopCalqueDistort", &GetTrMnuDistort},
-    {"PopSelTransformDistort", &GetTrMnuDistort},
     {"PopDistorsionValider", &GetTrMnuValidate},
     {"PopDistorsionRatio", &GetTrLblAspectRation},
     {"PopDistorsionAnnuler", &GetTrBtnCancel},
-    {"PopCalqueTransformParams", &GetTrMnuTransformFree},
-    {"PopCalqueDupliquer", &GetTrMnuDuplicate},
-    {"PopCalqueSupprimer", &GetTrBtnDel},
-    {"PopCalqueTxtToCalque", &GetTrMnuTextToLayer},
-    {"PopCalqueEditAlpha", &GetTrMnuEditAlpha},
-    {"PopEditionCollageAlpha", &GetTrMnuPasteAsAlpha},
-    {"PopCalqueFusionOmbre", &GetTrMnuMergeShadow},
-    {"PopCalqueFusionPrev", &GetTrMnuMergePrevious},
-    {"PopCalqueOrdre", &GetTrMnuOrder},
-    {"PopCalqueOrdre1", &GetTrMnuBringToFront},
-    {"PopCalqueOrdre2", &GetTrMnuUp},
-    {"PopCalqueOrdre3", &GetTrMnuDown},
-    {"PopCalqueOrdre4", &GetTrMnuSendToBack},
-    // The context popups of the work space, the image and the selection frame.
-    {"PopFormNouveau", &GetTrMnuNew},
-    {"PopFormOuvrir", &GetTrMnuOpen},
-    {"PopFormColler", &GetTrMnuPasteImage},
-    {"PopFormFermer", &GetTrMnuCloseAll},
-    {"PopFormReorganiser", &GetTrMnuArrangeAll},
-    {"PopFormNumeriser", &GetTrMnuTwainAcquire},
-    {"PopImgEnregistrer", &GetTrMnuSave},
-    {"PopImgEnregistrerSous", &GetTrMnuSaveAs},
-    {"PopImgFermer", &GetTrMnuClose},
-    {"PopImgRedim", &GetTrMnuImageSize},
-    {"PopImgZone", &GetTrMnuCanvasSize},
-    {"PopImgAdapter", &GetTrMnuFitImage},
     {"PopImgUndo", &GetTrMnuUndo},
     {"PopImgRedo", &GetTrMnuRedo},
-    {"PopImgCopier", &GetTrMnuCopy},
-    {"PopImgCopierFusion", &GetTrMnuCopyMerged},
-    {"PopImgColler", &GetTrMnuPaste},
-    {"PopImgSelAll", &GetTrMnuSelAll},
     {"PopSelMasquer", &GetTrMnuSelHide},
     {"PopSelInvert", &GetTrMnuSelInvert2},
-    {"PopSelCR", &GetTrMnuStrokeFill},
-    {"PopSelCouper", &GetTrMnuCut},
-    {"PopSelCopier", &GetTrMnuCopy},
-    {"PopSelCopierFusion", &GetTrMnuCopyMerged},
-    {"PopSelCollerIn", &GetTrMnuPasteInto},
-    {"PopSelCollerIn1", &GetTrMnuWallpaperCenter},
-    {"PopSelCollerIn2", &GetTrLblAdjustSize},
-    {"PopSelEffacer", &GetTrMnuClear},
     {"PopSelDupliquer", &GetTrMnuDuplicate},
-    // The crop item reads the layer's or the image's text as the popup opens.
-    {"PopSelRecadrer", &GetTrMnuCropLayer},
-    {"PopSelRatio", &GetTrLblAspectRation},
-    {"PopSelParams", &GetTrMnuSelParams},
-    {"PopCalqueParams", nullptr, &LayerSettingsCaption},
-    {"PopSelTransform", &GetTrMnuTransform},
-    {"PopSelTransformSymHoriz", &GetTrMnuSymVert},
-    {"PopSelTransformSymVerti", &GetTrMnuSymHorz},
-    {"PopSelTransform90h", &GetTrMnuRotate90cw},
-    {"PopSelTransform90a", &GetTrMnuRotate90ccw},
-    {"PopSelTransform180", &GetTrMnuRotate180},
-    {"PopSelTransformParams", &GetTrMnuTransformFree},
-    {"PopSelLissage", &GetTrMnuSelSmooth},
-    {"PopSelAucunLissage", &GetTrLblNone},
-    {"PopSelLisser", &GetTrMnuAntialias},
-    {"PopSelContourProgressif", &GetTrMnuProgressiveContour},
-    {"PopImgForme", &GetTrMnuSelShape2},
-    {"PopSelForme", &GetTrMnuSelShape2},
-#define GW_SHAPE_CAPTIONS(Prefix)                                                                   \
-  {Prefix "Rect", &GetTrMnuSelRect}, {Prefix "Ellipse", &GetTrMnuSelEllipse},                      \
-      {Prefix "RoundRect", &GetTrMnuSelRoundRect}, {Prefix "Losange", &GetTrMnuSelRhombus},        \
-      {Prefix "Triangle1", &GetTrMnuSelTriangle1}, {Prefix "Triangle2", &GetTrMnuSelTriangle3},    \
-      {Prefix "Triangle3", &GetTrMnuSelTriangle2}, {Prefix "Triangle4", &GetTrMnuSelTriangle4},    \
-      {Prefix "Polygone", &GetTrMnuSelPolygon}
-    GW_SHAPE_CAPTIONS("PopImg"),
-    GW_SHAPE_CAPTIONS("PopSel"),
-#undef GW_SHAPE_CAPTIONS
-    // The popup of the vector path.
     {"PopPathAjouter", &GetTrMnuPathAdd},
     {"PopPathSupprimer", &GetTrMnuDelete},
     {"PopPathModif", &GetTrMnuEdit},
@@ -627,6 +559,16 @@ void GiveMenuBarAccelerators(QMenuBar* Bar) {
 // without one).
 QString RecordStoreText(const TCommandRecord& Record) {
   return StoreTextById(Record.Caption.Id, CleanMenuCaption(Record.Caption));
+}
+
+// The pack's text of the main menu item named Item: its row's, or its record's; empty
+// without one.
+QString MenuItemStoreText(const QByteArray& Item) {
+  for (const TStoreCaption& T : StoreCaptions)
+    if (Item == T.Item) return T.Compose ? T.Compose() : *T.Text;
+  for (const TRecordItem& R : RecordCaptionedItems())
+    if (Item == R.Name) return RecordStoreText(*R.Record);
+  return QString();
 }
 
 }  // namespace
@@ -769,6 +711,15 @@ void TMainForm::ApplyPopupCaptions() {
     if (!A) continue;
     const QString Text = StoreCaption(T.Text ? *T.Text : T.Compose(), A->text().toUtf8().constData());
     if (!Text.isEmpty()) A->setText(Text);
+  }  // An item that shows its menu twin's caption takes the twin's text.
+  QSet<QAction*> Twins;
+  for (QAction* A : std::as_const(Actions))
+    if (!CaptionTwin(A).isEmpty()) Twins.insert(A);
+  for (QMenu* M : std::as_const(Menus))
+    if (!CaptionTwin(M->menuAction()).isEmpty()) Twins.insert(M->menuAction());
+  for (QAction* A : std::as_const(Twins)) {
+    const QString Text = StoreCaption(MenuItemStoreText(CaptionTwin(A)), A->text().toUtf8().constData());
+    if (!Text.isEmpty()) A->setText(Text);
   }
 }
 
@@ -833,8 +784,6 @@ int TMainForm::GlyphSize() const { return std::max(19, ToolButtonHeight - 8); }
 
 int ToolButtonWidthFor(int Height) { return Height + (Height - 20) / 5; }
 
-QAction* TMainForm::MenuItem(const char* Name) const { return MenuItem(QString::fromLatin1(Name)); }
-
 QAction* TMainForm::MenuItem(const QString& Name) const {
   const int I = FCatalogueIndex.value(Name, -1);
   return I < 0 ? nullptr : FCatalogue[size_t(I)].Action;
@@ -849,17 +798,6 @@ TMainForm::TCatalogueItem* TMainForm::CatalogueItem(const QAction* A) {
   for (TCatalogueItem& C : FCatalogue)
     if (C.Action == A) return &C;
   return nullptr;
-}
-
-void TMainForm::BindCommand(const char* Name, std::function<void(QObject*)> Run) {
-  const int I = FCatalogueIndex.value(QString::fromLatin1(Name), -1);
-  Q_ASSERT_X(I >= 0, "BindCommand", Name);
-  if (I < 0) return;
-  BindAction(FCatalogue[size_t(I)].Action, std::move(Run));
-}
-
-void TMainForm::BindCommand(const char* Name, std::function<void()> Run) {
-  BindCommand(Name, std::function<void(QObject*)>([Run = std::move(Run)](QObject*) { Run(); }));
 }
 
 void TMainForm::BindAction(QAction* A, std::function<void(QObject*)> Run) {
@@ -947,7 +885,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.Printer = ImpressionPossible;
   S.MasksFolder = !FMasqueDir.isEmpty();
   S.FlagPlugins = FlagPlugins;
-  S.ClipboardImage = FClipboardImage = ClipboardHasImage();
+  S.ClipboardImage = ClipboardHasImage();
   S.Pattern = CurrentPattern && !CurrentPattern->BmpEmpty();
   S.ShapeCopied = ShapeCopiedTest && ShapeCopiedTest();
   S.ImageWindows = int(ImageWindowList.size());
@@ -995,8 +933,10 @@ TMenuState TMainForm::ComputeMenuState() const {
     S.Fadable = Kind >= 0 && Kind < 32 && ((0x8007F0u >> Kind) & 1u);
   }
   S.RepeatAllowed = RepeatPossible();
-  S.CanZoomIn = ZoomStepPossible(true);
-  S.CanZoomOut = ZoomStepPossible(false);
+  // Flags 0 and 2 of ZoomAvantArriere only ask; nothing changes.
+  TMainForm* Self = const_cast<TMainForm*>(this);
+  S.CanZoomIn = Self->ZoomAvantArriere(0);
+  S.CanZoomOut = Self->ZoomAvantArriere(2);
   S.ZoomIs100 = EdiZoom && EdiZoom->currentIndex() == ZoomBox100Index;
   return S;
 }
@@ -1071,11 +1011,6 @@ void TMainForm::UpdateMenuStates() {
   ShowReadyStatus(S);
 }
 
-void TMainForm::UpdateToolButtonStates() {
-  if (FCatalogue.empty() || FMenuStatesHeld) return;
-  UpdateToolButtonStates(ComputeMenuState());
-}
-
 void TMainForm::UpdateToolButtonStates(const TMenuState& S) {
   for (TCatalogueItem& C : FCatalogue) {
     if (!C.Button) continue;
@@ -1087,11 +1022,6 @@ void TMainForm::UpdateToolButtonStates(const TMenuState& S) {
   ShellPart<IToolsPalettePart>().UpdateToolButtons();
   if (FlagPlugins) ShellPart<IPluginHostPart>().UpdatePluginButtons();
   UpdateClipboardButtons(S);
-}
-
-void TMainForm::UpdateClipboardButtons() {
-  if (FCatalogue.empty() || FMenuStatesHeld) return;
-  UpdateClipboardButtons(ComputeMenuState());
 }
 
 void TMainForm::UpdateClipboardButtons(const TMenuState& S) {
@@ -1111,21 +1041,11 @@ bool TMainForm::ItemEnabledByRule(const char* Name) const {
 
 void TMainForm::WatchClipboard() {
   QClipboard* Clip = QGuiApplication::clipboard();
-  connect(Clip, &QClipboard::dataChanged, this, &TMainForm::ClipboardChanged);
-  ClipboardChanged();
-}
-
-void TMainForm::ClipboardChanged() {
-  FClipboardImage = ClipboardHasImage();
+  connect(Clip, &QClipboard::dataChanged, this, &TMainForm::UpdateMenuStates);
   UpdateMenuStates();
 }
 
 bool TMainForm::CollagePossible(bool DansImage) const {
   if (!ClipboardHasImage()) return false;
   return !DansImage || (UneImage() && Mode16M());
-}
-
-bool TMainForm::ZoomStepPossible(bool In) const {
-  // Flags 0 and 2 only ask; nothing changes.
-  return const_cast<TMainForm*>(this)->ZoomAvantArriere(In ? 0 : 2);
 }

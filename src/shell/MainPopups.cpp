@@ -57,7 +57,7 @@ void TMainForm::BuildPopupMenus() {
   if (QMenu* P = Popup("PopCalqueOrdre")) CopyMenuItems(SubMenu("MenuCalqueOrdre"), P);
 }
 
-void TMainForm::BuildMenuImageLists() {
+void TMainForm::InstallMenuImageLists() {
   // Every glyph of the menu items, at the toolbar's glyph size, and its disabled look
   // (greyed, lightened by half the style's lightness level and tinted toward the light
   // panel colour by all of it).
@@ -77,10 +77,6 @@ void TMainForm::BuildMenuImageLists() {
       if (!A->menu() && !A->icon().isNull() && !FCatalogueIndex.contains(A->objectName())) AddGlyph(A);
   ImgListDisabled = BuildDisabledImageList(ImgListBig.get(), Size, clBlack, UILightPanelColor, UILightnessLevel,
                                            UILightnessLevel / 2, false, {});
-}
-
-void TMainForm::InstallMenuImageLists() {
-  BuildMenuImageLists();
   MenuImageList = ImgListBig.get();
   MenuDisabledImageList = ImgListDisabled.get();
 }

@@ -13,7 +13,7 @@
 #include "controls/Preferences.h"
 #include "controls/UtilsDPI.h"
 #include "dialogs/files/Impr.h"
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
 #include "extensions/Plg8bf.h"

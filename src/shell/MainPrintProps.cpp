@@ -20,7 +20,6 @@
 #include "files/BmpOE2.h"
 #include "files/FreeMetadata.h"
 #include "shell/Commun.h"
-#include "shell/DialogLanguage.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
@@ -39,10 +38,8 @@ bool AnyLayerVisible(const TMyImageLayered* Img) {
 // The save options are the program's own: every save of the main window asks them on
 // the page of the format (or sets the format's defaults with the SaveDefault preference).
 bool ISaveOptionsPart::AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName, const TBitmap* Saved) {
-  // The dialog shows the pack's words once one is loaded; its preview and its Exif box are
-  // the active document's, through the window's roles.
+  // Its preview and its Exif box are the active document's, through the window's roles.
   CreateFormOnce(SaveOpForm());
-  if (LanguageLoaded) TranslateSaveOptionsDialog(SaveOpForm());
   SaveOpForm()->SetContext(ServicesRoles(MainServices()));
   return AskFormatSaveOptions(Graphic, FileName,
                               static_cast<int>(Saved ? Saved->PixelFormat() : TPixelFormat::pfDevice));
@@ -64,12 +61,6 @@ void MenuFichierImprimerClick(TMainForm* F) {
   Img->MergeLayersForPreview(false);
   const QAction* Item = F->findChild<QAction*>(QStringLiteral("MenuFichierImprimer"));
   const QString Title = Item ? Item->text().remove(u'&') : QStringLiteral("Imprimer...");
-  // The dialogs are made here once a pack is loaded, so that they show the pack's words.
-  if (LanguageLoaded) {
-    CreateFormOnce(ImprForm());
-    CreateFormOnce(AnnulerForm());
-    TranslatePrintDialogs(ImprForm(), AnnulerForm());
-  }
   PrintBitmap(F, Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
               F->UniteDefautPrn());
   if (ActiveImageForm() && ActiveImageForm()->View) ActiveImageForm()->View->Invalidate();
@@ -80,7 +71,6 @@ void MenuFichierInfosClick(TMainForm* F) {
   {
     TActionGuard Busy(F);
     CreateFormOnce(PropForm());
-    TranslatePropertiesDialog(PropForm(), TMainServices::TitreMenu(F->MenuItem("MenuFichierInfos")));
     PropForm()->OnCommentSaved = [F] {
       if (TNewImgForm* Doc = ActiveImageForm()) Doc->Document()->FlagUndoModified = true;
       F->MajUndoRedo();

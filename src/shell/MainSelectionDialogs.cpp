@@ -18,7 +18,6 @@
 #include "files/Pattern.h"
 #include "shell/CommandOpening.h"
 #include "shell/Commun.h"
-#include "shell/DialogLanguage.h"
 #include "shell/LayerCommands.h"
 #include "shell/LayerOptionsCommands.h"
 #include "shell/Main.h"
@@ -64,7 +63,7 @@ class TShellSelectionCommands : public TSelectionCommands {
     if (F->Sel()) F->Sel()->SetShape(Shape);
   }
   TRect MakeSelectionFringe(int Width) override {
-    TSelMaskTarget T = F->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(F);
     return ::MakeSelectionFringe(T, Width);
   }
   bool InflateSelectionShape(int N, TRect& Result) override {
@@ -72,11 +71,11 @@ class TShellSelectionCommands : public TSelectionCommands {
     return M && M->InflateEx(N, Result);
   }
   void DessinerContour(TColor Couleur, int Largeur, bool Lisser, const QString& Motif) override {
-    TSelMaskTarget T = F->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(F);
     DrawSelectionOutline(T, Couleur, Largeur, Lisser, Motif, LoadBitmapWithMask);
   }
   void ApplySelectionMaskToUndo(int Kind, bool Flat) override {
-    ::ApplySelectionMaskToUndo(F->SelMaskTarget(), Kind, Flat);
+    ::ApplySelectionMaskToUndo(ActiveSelMaskTarget(F), Kind, Flat);
   }
   void FadeCurrentStep(int Percent) override {
     TUndoList* L = F->ListeUndo();
@@ -121,7 +120,6 @@ TCommandDialog SelParamsRow(const char* Item, int Flag) {
   Row.Step = TDialogStep::dsOwn;
   Row.Open = [Flag](const TDialogContext& Context) -> QWidget* {
     OpenForm(SelParamsForm(), Context);
-    TranslateSelParamsDialog(SelParamsForm());
     SelParamsForm()->Flag = Flag;
     return SelParamsForm();
   };
@@ -149,20 +147,20 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   AddWindowDialog(F, LayerParams);
   AddWindowDialog(F, SelParamsRow("MenuCalqueVierge", 2));
 
-  TCommandDialog Fringe = ReadiedRow(FrangeForm(), "MenuSelFrange", TranslateFringeDialog, TDialogStep::dsOwn);
+  TCommandDialog Fringe = FormRow(FrangeForm(), "MenuSelFrange", TDialogStep::dsOwn);
   Fringe.Allows = [F] { return F->SelVisible(); };
   AddWindowDialog(F, Fringe);
 
   // The mask by colour works on the whole image, in a step of its own kind.
   TCommandDialog MaskColour =
-      ReadiedRow(MaskCoulForm(), "MenuImageMaskTransp", TranslateMaskColourDialog, TDialogStep::dsPrepare);
+      FormRow(MaskCoulForm(), "MenuImageMaskTransp", TDialogStep::dsPrepare);
   MaskColour.Kind = TModifInfo::miBkgAll;
   MaskColour.Check = TDialogCheck::dcSingleLayer;
   AddWindowDialog(F, MaskColour);
 
   // The cut-out, modal, works in true colour inside a selection holding pixels of the layer.
   TCommandDialog CutOut =
-      ReadiedRow(DetourForm(), "MenuEditionDetourage", TranslateCutOutDialog, TDialogStep::dsOwn).On(TDialogPlace::dpMask);
+      FormRow(DetourForm(), "MenuEditionDetourage", TDialogStep::dsOwn).On(TDialogPlace::dpMask);
   CutOut.Modal = true;
   CutOut.Allows = [F] { return F->Mode16M() && F->SelVisible(); };
   AddWindowDialog(F, CutOut);

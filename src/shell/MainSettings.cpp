@@ -15,7 +15,7 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/UtilsDPI.h"
 #include "pixel/RectUtils.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"

@@ -8,7 +8,7 @@
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/FilterEvent.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"

@@ -23,7 +23,7 @@
 #include "document/MyGraphic.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/Pattern.h"
 #include "pixel/Mask24.h"
 #include "platform/Exceptions.h"
@@ -83,7 +83,7 @@ class TMainToolHost : public TToolHost {
   TRect MaskToSelection(const TBitmap* Mask, int Mode) override {
     if (!FMain->UneImage()) return TRect();
     // The selection the frame shows is read before the frame hides.
-    TSelMaskTarget T = FMain->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(FMain);
     FMain->MasquerSelection();
     if (!Mask) return TRect();
     if (Mode != 3) return ::MaskToSelection(T, Mask, Mode);
@@ -95,7 +95,7 @@ class TMainToolHost : public TToolHost {
   }
   TRect InvertSelectionShape() override {
     if (!FMain->UneImage()) return TRect();
-    TSelMaskTarget T = FMain->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(FMain);
     FMain->MasquerSelection();
     return ::InvertSelectionShape(T);
   }

@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "controls/MyMsgDlg.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"

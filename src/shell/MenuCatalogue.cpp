@@ -735,6 +735,19 @@ const TMenuEntry* MenuCatalogue(int& Count) {
   return Complete.Entries.data();
 }
 
+QString DesignedItemCaption(const char* Name) {
+  int Count = 0;
+  const TMenuEntry* Entries = MenuCatalogue(Count);
+  for (int i = 0; i < Count; ++i) {
+    if (qstrcmp(Entries[i].Name, Name) != 0) continue;
+    QString Caption = QString::fromUtf8(Entries[i].Caption);
+    const qsizetype Amp = Caption.indexOf(u'&');
+    if (Amp >= 0 && Caption.mid(Amp, 2) != QLatin1String("&&")) Caption.remove(Amp, 1);
+    return Caption;
+  }
+  return QString();
+}
+
 const TButtonEntry* ButtonCatalogue(int& Count) {
   using R = TMenuRule;
   static const TButtonEntry Buttons[] = {

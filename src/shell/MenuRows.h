@@ -36,3 +36,7 @@ struct TRecordItem {
   const TCommandRecord* Record;
 };
 const std::vector<TRecordItem>& RecordCaptionedItems();
+
+// The designed caption of the catalogue's item Name as an item elsewhere shows it: its
+// accelerator mark taken out. Empty for a name the catalogue lacks.
+QString DesignedItemCaption(const char* Name);

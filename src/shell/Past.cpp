@@ -18,7 +18,7 @@
 #include "document/MyGraphic.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/ClipboardImage.h"
 #include "files/Pattern.h"
 #include "pixel/BmpData24.h"
@@ -37,9 +37,6 @@
 namespace {
 
 TClipboardData GlobalClipboardData;
-
-// The mime data the program put on the clipboard last (gone once replaced).
-QPointer<QMimeData> PostedData;
 
 QClipboard* SystemClipboard() { return QGuiApplication::clipboard(); }
 
@@ -173,7 +170,6 @@ void TClipboardData::Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI)
   auto* Data = new QMimeData();
   Data->setImageData(Img);
   Data->setData(QString::fromLatin1(ClipboardCopyMimeType), FCopyId.toLatin1());
-  PostedData = Data;
   SystemClipboard()->setMimeData(Data);
 }
 
@@ -261,7 +257,7 @@ bool CopySelectionToGraphic(TMainForm* Main, TBitmap* Bitmap, std::unique_ptr<TB
   TRect R = Main->LaSelection();
   ClipRectToBitmap(R, Layer);
   if (R.IsEmpty()) return false;
-  const TSelMaskTarget T = Main->SelMaskTarget();
+  const TSelMaskTarget T = ActiveSelMaskTarget(Main);
   const bool Shaped = NeedSelectionMask(T, false);
   const bool Alpha = Main->HasAlpha();
   TBitmap* LayerMask = Main->LeMasque();
@@ -312,7 +308,7 @@ bool TClipboardData::AssignMerge() {
     SystemClipboard()->clear();
     return false;
   }
-  const TSelMaskTarget T = Main->SelMaskTarget();
+  const TSelMaskTarget T = ActiveSelMaskTarget(Main);
   const bool Shaped = NeedSelectionMask(T, false);
   const double Dpi = Img->ResolutionX;
   if (Main->ModeRGBA(true)) {
@@ -350,9 +346,9 @@ TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* Foreig
   const QString Mine = QString::fromLatin1(ClipboardCopyMimeType);
   const bool Ours = !FCopyId.isEmpty() && M->hasFormat(Mine) && QString::fromLatin1(M->data(Mine)) == FCopyId;
 
-  // The program's own mime data, or a plain one made in this process, holds its image
-  // already decoded.
-  if ((M == PostedData.data() || M->metaObject() == &QMimeData::staticMetaObject) && M->hasImage()) {
+  // A plain mime data made in this process (the program's own copies among them) holds its
+  // image already decoded.
+  if (M->metaObject() == &QMimeData::staticMetaObject && M->hasImage()) {
     const QImage Img = qvariant_cast<QImage>(M->imageData());
     if (!Img.isNull()) {
       if (Size) *Size = Img.size();
@@ -537,7 +533,7 @@ TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
     M.Canvas()->FillRect(TRect(0, 0, M.Width(), M.Height()));
   }
   M.SetPixelFormat(TPixelFormat::pf24bit);
-  const TSelMaskTarget T = Main->SelMaskTarget();
+  const TSelMaskTarget T = ActiveSelMaskTarget(Main);
   if (auto K = SelectionMaskBitmap(T, Cl, T.Invert, SmoothEdges()))
     MaskMax24(K.get(), &M, Cl.Left - P.Left, Cl.Top - P.Top, TRect(0, 0, M.Width(), M.Height()));
   TBitmap* LayerMask = Main->HasAlpha() ? Main->LeMasque() : nullptr;
@@ -583,7 +579,7 @@ void DefinePatternFromSelection(TMainForm* Main) {
   CopyBitmapRect(Layer, P->Bmp(), R);
   P->Bmp()->SetPixelFormat(TPixelFormat::pf24bit);
   P->Bmp()->Transparent = false;
-  const TSelMaskTarget T = Main->SelMaskTarget();
+  const TSelMaskTarget T = ActiveSelMaskTarget(Main);
   if (NeedSelectionMask(T, false)) {
     std::unique_ptr<TBitmap> M = SelectionMaskBitmap(T, R, T.Invert, SmoothEdges());
     if (M && Main->HasAlpha())

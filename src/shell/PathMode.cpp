@@ -16,7 +16,7 @@
 #include "dialogs/selection/CRPath.h"
 #include "document/PathData.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "shell/PathMode.h"
 
@@ -497,10 +497,7 @@ void TMainPathMode::AddPathDialogs() {
   // The path's outline and filling drawn on the current layer, in a step of its own kind.
   TCommandDialog Outline = ReadiedRow(
       CRPathForm(), "PopPathContourRemplir",
-      [this](TCRPathForm* D, const QString& Title) {
-        TranslateOutlineDialog(D, Title);
-        D->Path = FLink.get();
-      },
+      [this](TCRPathForm* D, const QString&) { D->Path = FLink.get(); },
       TDialogStep::dsPrepare);
   Outline.Kind = TModifInfo::miDrawBM;
   Outline.OfMode = true;

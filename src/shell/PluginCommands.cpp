@@ -25,7 +25,7 @@
 #include "document/MyGraphic.h"
 #include "document/Workspace.h"
 #include "extensions/PlgDlg.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/ProgramState.h"
 #include "plugins/PluginDocumentHost.h"
 #include "plugins/PluginHost.h"

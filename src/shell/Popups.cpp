@@ -7,10 +7,11 @@
 
 #include "controls/FoncUtils.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
+#include "shell/MenuRows.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "shell/CommandOpening.h"
@@ -22,75 +23,78 @@
 namespace {
 
 const TPopItem PopFormItems[] = {
-    {"PopFormNouveau", "Nouveau...", "MenuFichierNouveau"},
-    {"PopFormOuvrir", "Ouvrir...", "MenuFichierOuvrir"},
+    {"PopFormNouveau", nullptr, "MenuFichierNouveau"},
+    {"PopFormOuvrir", nullptr, "MenuFichierOuvrir"},
     {"", "", nullptr},
-    {"PopFormColler", "Coller en tant qu'image", "MenuEditionCollerImg"},
+    {"PopFormColler", nullptr, "MenuEditionCollerImg"},
     {"", "", nullptr},
-    {"PopFormFermer", "Fermer tout", "MenuFichierFermerTout"},
-    {"PopFormReorganiser", "Réorganiser tout", "MenuFenetreCascade"},
+    {"PopFormFermer", nullptr, "MenuFichierFermerTout"},
+    {"PopFormReorganiser", nullptr, "MenuFenetreCascade"},
     {"", "", nullptr},
-    {"PopFormNumeriser", "Numériser une image...", "MenuTwainNumeriser"},
+    {"PopFormNumeriser", nullptr, "MenuTwainNumeriser"},
 };
 
 const TPopItem PopImgItems[] = {
-    {"PopImgEnregistrer", "Enregistrer", "MenuFichierEnregistrer"},
-    {"PopImgEnregistrerSous", "Enregistrer sous...", "MenuFichierEnregistrerSous"},
-    {"PopImgFermer", "Fermer", "MenuFichierFermer"},
+    {"PopImgEnregistrer", nullptr, "MenuFichierEnregistrer"},
+    {"PopImgEnregistrerSous", nullptr, "MenuFichierEnregistrerSous"},
+    {"PopImgFermer", nullptr, "MenuFichierFermer"},
     {"", "", nullptr},
     {"PopImgUndo", "Défaire", "MenuEditionUndo"},
     {"PopImgRedo", "Refaire", "MenuEditionRedo"},
     {"", "", nullptr},
-    {"PopImgCopier", "Copier", "MenuEditionCopier"},
-    {"PopImgCopierFusion", "Copier avec fusion", "MenuEditionCopierFusion"},
-    {"PopImgColler", "Coller", "MenuEditionCollerSel"},
+    {"PopImgCopier", nullptr, "MenuEditionCopier"},
+    {"PopImgCopierFusion", nullptr, "MenuEditionCopierFusion"},
+    {"PopImgColler", nullptr, "MenuEditionCollerSel"},
     {"", "", nullptr},
-    {"PopImgSelAll", "Tout sélectionner", "MenuSelTout"},
+    {"PopImgSelAll", nullptr, "MenuSelTout"},
 };
 
 // The image popup's size items, after its shape submenu.
 const TPopItem PopImgSizeItems[] = {
-    {"PopImgRedim", "Taille de l'image...", "MenuImageRedim"},
-    {"PopImgZone", "Taille de la zone de travail...", "MenuImageZone"},
-    {"PopImgAdapter", "Adapter l'image...", "MenuImageAdapter"},
+    {"PopImgRedim", nullptr, "MenuImageRedim"},
+    {"PopImgZone", nullptr, "MenuImageZone"},
+    {"PopImgAdapter", nullptr, "MenuImageAdapter"},
 };
 
 const TPopItem PopSelItems[] = {
     {"PopSelMasquer", "Masquer la sélection", "MenuSelSelection"},
     {"PopSelInvert", "Inverser la sélection", "MenuSelInverser"},
     {"", "", nullptr},
-    {"PopSelCR", "Contour et remplissage...", "MenuEditionContourRempl"},
+    {"PopSelCR", nullptr, "MenuEditionContourRempl"},
     {"", "", nullptr},
-    {"PopSelCouper", "Couper", "MenuEditionCouper"},
-    {"PopSelCopier", "Copier", "MenuEditionCopier"},
-    {"PopSelCopierFusion", "Copier avec fusion", "MenuEditionCopierFusion"},
-    {"PopSelCollerIn", "Coller dedans", nullptr},
-    {"PopSelEffacer", "Effacer", "MenuEditionEffacer"},
+    {"PopSelCouper", nullptr, "MenuEditionCouper"},
+    {"PopSelCopier", nullptr, "MenuEditionCopier"},
+    {"PopSelCopierFusion", nullptr, "MenuEditionCopierFusion"},
+    {"PopSelCollerIn", "", nullptr},
+    {"PopSelEffacer", nullptr, "MenuEditionEffacer"},
     {"", "", nullptr},
     {"PopSelDupliquer", "Dupliquer", nullptr},
-    {"PopSelRecadrer", "Recadrer le calque", nullptr},
+    {"PopSelRecadrer", "", nullptr},
     {"", "", nullptr},
-    {"PopSelRatio", "Conserver les proportions", nullptr},
-    {"PopSelParams", "Paramétrage manuel...", "MenuSelParams"},
+    {"PopSelRatio", "", nullptr},
+    {"PopSelParams", nullptr, "MenuSelParams"},
 };
 
-// The shape items of a "Changer la forme" submenu: name suffix, caption, shape.
+// The shape items of a "Changer la forme" submenu: name suffix and shape. Each shows the
+// caption of the Selection menu's item of the same shape ("MenuSel" and the suffix).
 struct TShapeItem {
   const char* Suffix;
-  const char* Caption;
   TMyShape Shape;
 };
 const TShapeItem ShapeItems[] = {
-    {"Rect", "Rectangle", TMyShape::ssRect},
-    {"Ellipse", "Ellipse", TMyShape::ssEllipse},
-    {"RoundRect", "Coins arrondis", TMyShape::ssRoundRect},
-    {"Losange", "Losange", TMyShape::ssLosange},
-    {"Triangle1", "Triangle base en bas", TMyShape::ssTriangle1},
-    {"Triangle2", "Triangle base en haut", TMyShape::ssTriangle3},
-    {"Triangle3", "Triangle base à gauche", TMyShape::ssTriangle2},
-    {"Triangle4", "Triangle base à droite", TMyShape::ssTriangle4},
-    {"Polygone", "Polygone", TMyShape::ssPolygon},
+    {"Rect", TMyShape::ssRect},
+    {"Ellipse", TMyShape::ssEllipse},
+    {"RoundRect", TMyShape::ssRoundRect},
+    {"Losange", TMyShape::ssLosange},
+    {"Triangle1", TMyShape::ssTriangle1},
+    {"Triangle2", TMyShape::ssTriangle3},
+    {"Triangle3", TMyShape::ssTriangle2},
+    {"Triangle4", TMyShape::ssTriangle4},
+    {"Polygone", TMyShape::ssPolygon},
 };
+
+// The property that names an item's menu twin.
+constexpr const char* CaptionTwinProperty = "gwCaptionTwin";
 
 QAction* Twin(TMainForm* F, const char* Name) {
   if (!Name) return nullptr;
@@ -121,8 +125,10 @@ void AddPopItems(TMainForm* F, QMenu* Pop, const TPopItem* Items, size_t Count) 
       Pop->addSeparator();
       continue;
     }
-    QAction* A = Pop->addAction(QString::fromUtf8(Items[I].Caption));
+    const char* Caption = Items[I].Caption;
+    QAction* A = Pop->addAction(QString::fromUtf8(Caption));
     A->setObjectName(QString::fromLatin1(Items[I].Name));
+    if (!Caption) ShowCaptionOf(A, Items[I].Twin);
     if (const char* TwinName = Items[I].Twin)
       QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
         RunTwin(F, TwinName);
@@ -133,12 +139,14 @@ void AddPopItems(TMainForm* F, QMenu* Pop, const TPopItem* Items, size_t Count) 
 // A "Changer la forme" submenu for a popup (Prefix "PopImg" or "PopSel"); the image
 // popup's copy changes only the next rubber band.
 QMenu* AddShapeMenu(TMainForm* F, QMenu* Pop, const char* Prefix) {
-  QMenu* M = Pop->addMenu(QStringLiteral("Changer la forme"));
+  QMenu* M = Pop->addMenu(QString());
   M->setObjectName(QString::fromLatin1(Prefix) + QStringLiteral("Forme"));
+  ShowCaptionOf(M->menuAction(), "MenuSelForme");
   const bool FromImage = QByteArray(Prefix) == "PopImg";
   for (const TShapeItem& S : ShapeItems) {
-    QAction* A = M->addAction(QString::fromUtf8(S.Caption));
+    QAction* A = M->addAction(QString());
     A->setObjectName(QString::fromLatin1(Prefix) + QString::fromLatin1(S.Suffix));
+    ShowCaptionOf(A, (QByteArray("MenuSel") + S.Suffix).constData());
     A->setData(static_cast<int>(S.Shape));
     A->setCheckable(true);
     const TMyShape Shape = S.Shape;
@@ -180,6 +188,16 @@ QString WithoutShortcut(const QString& Hint) {
 }
 
 }  // namespace
+
+void ShowCaptionOf(QAction* Item, const char* MenuItem) {
+  if (!Item || !MenuItem) return;
+  Item->setText(DesignedItemCaption(MenuItem));
+  Item->setProperty(CaptionTwinProperty, QByteArray(MenuItem));
+}
+
+QByteArray CaptionTwin(const QAction* Item) {
+  return Item ? Item->property(CaptionTwinProperty).toByteArray() : QByteArray();
+}
 
 void DisableUnbound(TMainForm* F, QMenu* Popup, const TPopItem* Items, size_t Count) {
   for (size_t I = 0; I < Count; ++I)
@@ -287,35 +305,43 @@ void CreateContextPopups(TMainForm* F) {
   QMenu* Sel = MakePopup(F, "PopSel", PopSelItems, std::size(PopSelItems));
   // "Coller dedans" offers the Edit menu's two ways: centred, or fitted to the selection.
   if (QAction* Into = Item(Sel, "PopSelCollerIn")) {
-    auto* IntoMenu = new QMenu(Into->text(), Sel);
+    auto* IntoMenu = new QMenu(Sel);
     IntoMenu->setObjectName(QStringLiteral("PopSelCollerIn"));
-    const TPopItem IntoItems[] = {{"PopSelCollerIn1", "Centrer", "MenuEditionCollerIn1"},
-                                  {"PopSelCollerIn2", "Ajuster la taille", "MenuEditionCollerIn2"}};
+    const TPopItem IntoItems[] = {{"PopSelCollerIn1", nullptr, "MenuEditionCollerIn1"},
+                                  {"PopSelCollerIn2", nullptr, "MenuEditionCollerIn2"}};
     AddPopItems(F, IntoMenu, IntoItems, std::size(IntoItems));
     Sel->insertMenu(Into, IntoMenu);
     IntoMenu->menuAction()->setObjectName(QStringLiteral("PopSelCollerIn"));
+    ShowCaptionOf(IntoMenu->menuAction(), "MenuEditionCollerIn");
     Sel->removeAction(Into);
     delete Into;
   }
   QObject::connect(Item(Sel, "PopSelDupliquer"), &QAction::triggered, F, [F] { PopSelDupliquerClick(F); });
   QAction* Ratio = Item(Sel, "PopSelRatio");
+  ShowCaptionOf(Ratio, "MenuSelRatio");
   Ratio->setCheckable(true);
   QObject::connect(Ratio, &QAction::triggered, F, [F] { PopSelRatioClick(F); });
+  // The crop shows the Layer menu's crop; it reads the image's text as the popup opens over
+  // the background.
+  ShowCaptionOf(Item(Sel, "PopSelRecadrer"), "MenuCalqueRecadrer");
   QObject::connect(Item(Sel, "PopSelRecadrer"), &QAction::triggered, F, [F] {
     RunTwin(F, CurrentLayerIsBackground() ? "MenuImageRecadrer" : "MenuCalqueRecadrer");
   });
   // The selection's flips and turns.
-  QMenu* Transform = Sel->addMenu(QStringLiteral("Transformation"));
+  QMenu* Transform = Sel->addMenu(QString());
   Transform->setObjectName(QStringLiteral("PopSelTransform"));
-  const TPopItem TransformItems[] = {{"PopSelTransformSymHoriz", "Symétrie verticale", "MenuTransformSymHoriz"},
-                                     {"PopSelTransformSymVerti", "Symétrie horizontale", "MenuTransformSymVerti"},
-                                     {"PopSelTransform90h", "Rotation 90° horaire", "MenuTransform90h"},
-                                     {"PopSelTransform90a", "Rotation 90° antihoraire", "MenuTransform90a"},
-                                     {"PopSelTransform180", "Rotation 180°", "MenuTransform180"}};
-  // Each copies the selected pixels to a new layer turned as it says, then turns the frame.
+  ShowCaptionOf(Transform->menuAction(), "MenuSelTransform");
+  const TPopItem TransformItems[] = {{"PopSelTransformSymHoriz", nullptr, "MenuTransformSymHoriz"},
+                                     {"PopSelTransformSymVerti", nullptr, "MenuTransformSymVerti"},
+                                     {"PopSelTransform90h", nullptr, "MenuTransform90h"},
+                                     {"PopSelTransform90a", nullptr, "MenuTransform90a"},
+                                     {"PopSelTransform180", nullptr, "MenuTransform180"}};
+  // Each copies the selected pixels to a new layer turned as it says, then turns the frame;
+  // each shows the caption of the Selection menu's item that turns the selection alike.
   for (int Tag = 0; Tag < int(std::size(TransformItems)); ++Tag) {
-    QAction* A = Transform->addAction(QString::fromUtf8(TransformItems[Tag].Caption));
+    QAction* A = Transform->addAction(QString());
     A->setObjectName(QString::fromLatin1(TransformItems[Tag].Name));
+    ShowCaptionOf(A, TransformItems[Tag].Twin);
     QObject::connect(A, &QAction::triggered, F, [F, Tag, A] {
       if (!F->UneImage() || F->DisableMenu()) return;
       MenuTransformClick(F, Tag, true, TMainForm::TitreMenu(A));
@@ -323,24 +349,29 @@ void CreateContextPopups(TMainForm* F) {
   }
   // The distortion and the numeric transform of the selected pixels, made a layer first.
   Transform->addSeparator();
-  QAction* Distort = Transform->addAction(QStringLiteral("Distorsion"));
+  QAction* Distort = Transform->addAction(QString());
   Distort->setObjectName(QStringLiteral("PopSelTransformDistort"));
+  ShowCaptionOf(Distort, "MenuCalqueTransformDistort");
   QObject::connect(Distort, &QAction::triggered, F, [F] {
     if (!F->UneImage() || F->DisableMenu()) return;
     F->MenuCalqueTransform2Click(1, true, TMainForm::TitreMenu(F->MenuItem("MenuCalqueTransformDistort")));
   });
-  QAction* Params = Transform->addAction(QStringLiteral("Transformation paramétrée..."));
+  QAction* Params = Transform->addAction(QString());
   Params->setObjectName(QStringLiteral("PopSelTransformParams"));
+  ShowCaptionOf(Params, "MenuCalqueTransformParams");
   QObject::connect(Params, &QAction::triggered, F,
                    [F, Params] { OpenCommand(F, QStringLiteral("PopSelTransformParams"), Params); });
   // The smoothing group, mirrored with the Selection menu's.
-  QMenu* Smooth = Sel->addMenu(QStringLiteral("Lissage"));
+  QMenu* Smooth = Sel->addMenu(QString());
   Smooth->setObjectName(QStringLiteral("PopSelLissage"));
-  const char* const SmoothItems[][2] = {
-      {"PopSelAucunLissage", "Aucun"}, {"PopSelLisser", "Lisser"}, {"PopSelContourProgressif", "Contour progressif"}};
+  ShowCaptionOf(Smooth->menuAction(), "MenuSelLissage");
+  const char* const SmoothItems[][2] = {{"PopSelAucunLissage", "MenuSelAucunLissage"},
+                                        {"PopSelLisser", "MenuSelLisser"},
+                                        {"PopSelContourProgressif", "MenuSelContourProgressif"}};
   for (int Tag = 0; Tag < 3; ++Tag) {
-    QAction* A = Smooth->addAction(QString::fromUtf8(SmoothItems[Tag][1]));
+    QAction* A = Smooth->addAction(QString());
     A->setObjectName(QString::fromLatin1(SmoothItems[Tag][0]));
+    ShowCaptionOf(A, SmoothItems[Tag][1]);
     A->setCheckable(true);
     QObject::connect(A, &QAction::triggered, F, [F, Tag] { MenuSelLissageClick(F, Tag); });
   }

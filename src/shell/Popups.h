@@ -5,18 +5,28 @@
 // lock applied while the user drags on the image (EnableHint).
 #pragma once
 
+#include <QByteArray>
 #include <cstddef>
 
+class QAction;
 class QMenu;
 class TMainForm;
 
 // A popup item: its name, caption, and the main menu item whose command it runs
-// (nullptr: a command of its own, connected apart). An empty name is a separator.
+// (nullptr: a command of its own, connected apart). An empty name is a separator. An item
+// without a caption of its own (nullptr) shows its twin's (ShowCaptionOf).
 struct TPopItem {
   const char* Name;
   const char* Caption;
   const char* Twin;
 };
+
+// Item shows the caption of the main menu item MenuItem, its menu twin: the twin's designed
+// caption now, and the language pack's text of the twin once the popups take the pack's
+// texts (TMainForm::ApplyPopupCaptions).
+void ShowCaptionOf(QAction* Item, const char* MenuItem);
+// The main menu item whose caption Item shows; empty for an item of its own.
+QByteArray CaptionTwin(const QAction* Item);
 
 // A popup of F named Name holding Items; an item with a twin runs the main menu item,
 // brought up to date first.

@@ -27,7 +27,7 @@
 #include "controls/SelDir.h"
 #include "controls/SpeedButton.h"
 #include "controls/Spin2.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Commun.h"
 
 TPrefForm*& PrefForm() { return CommandDialogForm<TPrefForm>(); }

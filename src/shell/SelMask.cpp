@@ -16,7 +16,7 @@ TSelectionFrameWriter SelectionFrameWriter(TSelectionControl* Sel) {
 
 TSelMaskTarget ActiveSelMaskTarget() { return ActiveSelMaskTarget(MainServices()); }
 
-TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots) {
+TSelMaskTarget ActiveSelMaskTarget(const TMainServices* S, bool WithSnapshots) {
   TDocument* D = S ? S->Document() : nullptr;
   if (!D) return {};
   TSelMaskTarget T = D->SelectionTarget(WithSnapshots);

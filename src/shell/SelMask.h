@@ -14,5 +14,5 @@ TSelectionFrameWriter SelectionFrameWriter(TSelectionControl* Sel);
 // selection frame).
 // Without WithSnapshots the target leaves the undo snapshots out (the routines that keep a
 // change inside the selection do not read them).
-TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots = true);
+TSelMaskTarget ActiveSelMaskTarget(const TMainServices* S, bool WithSnapshots = true);
 TSelMaskTarget ActiveSelMaskTarget();

@@ -12,7 +12,7 @@
 #include "controls/MyMsgDlg.h"
 #include "dialogs/selection/OptSel.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
@@ -539,7 +539,7 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
   }
   if (Option != static_cast<int>(TSelOption::soEnd)) return false;
   const TRect NewRect = V->ClientToBmp(R);
-  TSelMaskTarget T = F->SelMaskTarget();
+  TSelMaskTarget T = ActiveSelMaskTarget(F);
   TShapeManager* Drawn = (V->SelShape() == TMyShape::ssPolygon) ? V->ShapeManager() : nullptr;
   F->MasquerSelection();
   // Mode 1 adds the drawn shape to the selection, mode 2 takes it away.

@@ -3,14 +3,21 @@
 // translated check box or radio button widens to show its whole caption, and controls a
 // layout places are left to it.
 #include "controls/DesignedText.h"
+#include "controls/RadioGroup.h"
+#include "controls/StoreTextForms.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -166,6 +173,146 @@ TEST_F(DesignedTextFit, ControlsALayoutPlacesAreLeftToIt) {
   EXPECT_EQ(L->text(), QStringLiteral("Background :"));
   EXPECT_EQ(Field->geometry(), QRect(50, 10, 100, 22));
   EXPECT_EQ(Box->geometry(), QRect(200, 10, 40, 20));
+}
+
+// A control that names its text of the store shows the store's text by that name, framed
+// as its designed text is; the wording of the designed text plays no part, so a control
+// whose French the table of designed captions would take elsewhere still shows its own.
+class TextIdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The store as a pack would fill it: each name's words.
+    SetStoreTextFinder([](const char* Id, const QString& Designed) {
+      const QString Name = QString::fromLatin1(Id);
+      QString Words = Name == QLatin1String("GetTrLblBkg")      ? QStringLiteral("Background")
+                      : Name == QLatin1String("GetTrLblHorzAxis") ? QStringLiteral("Horizontal axis")
+                      : Name == QLatin1String("GetTrMnuOffset")   ? QStringLiteral("Offset")
+                      : Name == QLatin1String("GetTrLblLeft")     ? QStringLiteral("Left")
+                      : Name == QLatin1String("GetTrLblRight")    ? QStringLiteral("Right")
+                                                                  : QString();
+      if (Words.isEmpty()) return QString();
+      if (Designed.endsWith(QLatin1String(" :"))) Words += QStringLiteral(" :");
+      return Designed.startsWith(u' ') ? u' ' + Words + u' ' : Words;
+    });
+    // The table of designed captions answers other words for the same French.
+    SetCaptionTranslator([](const QString& Designed) {
+      return Designed == QStringLiteral("Fond :") || Designed == QStringLiteral("Gauche") ? QStringLiteral("By wording")
+                                                                                           : QString();
+    });
+  }
+  void TearDown() override {
+    SetStoreTextFinder(nullptr);
+    SetCaptionTranslator(nullptr);
+  }
+};
+
+TEST_F(TextIdTest, EachKindOfControlShowsTheStoreTextItNames) {
+  QDialog Dialog;
+  Dialog.setWindowTitle(QString::fromUtf8("Décaler"));
+  TextId(&Dialog, "GetTrMnuOffset");
+  auto* Label = TextId(new QLabel(QStringLiteral("Fond :"), &Dialog), "GetTrLblBkg");
+  auto* Group = TextId(new QGroupBox(QStringLiteral(" Axe horizontal "), &Dialog), "GetTrLblHorzAxis");
+  auto* Radio = TextId(new QRadioButton(QStringLiteral("Gauche"), Group), "GetTrLblLeft");
+  auto* Box = TextId(new QCheckBox(QStringLiteral("Gauche"), &Dialog), "GetTrLblUnknown");
+  auto* Plain = new QLabel(QStringLiteral("Gauche"), &Dialog);
+  auto* Choice = new QComboBox(&Dialog);
+  Choice->addItems({QStringLiteral("Gauche"), QStringLiteral("Droite"), QStringLiteral("Haut")});
+  SetItemTextIds(Choice, {"GetTrLblLeft", "GetTrLblRight"});
+  auto* Tabs = new QTabWidget(&Dialog);
+  Tabs->addTab(new QWidget, QStringLiteral("Fond"));
+  Tabs->addTab(new QWidget, QStringLiteral("Gauche"));
+  SetItemTextIds(Tabs, {"GetTrLblBkg", nullptr});
+  auto* Menu = new QMenu(&Dialog);
+  QAction* Named = TextId(Menu->addAction(QStringLiteral("Droite")), "GetTrLblRight");
+  QAction* Unnamed = Menu->addAction(QStringLiteral("Gauche"));
+  TranslateDesignedTexts(&Dialog);
+  struct Case {
+    const char* What;
+    QString Shown;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"window title", Dialog.windowTitle(), "Offset"},
+      {"label, framed as designed", Label->text(), "Background :"},
+      {"group title, blanks kept", Group->title(), " Horizontal axis "},
+      {"radio button, by its name and not its wording", Radio->text(), "Left"},
+      {"a name the store does not give keeps the designed text", Box->text(), "Gauche"},
+      {"a control that names no text is found by its wording", Plain->text(), "By wording"},
+      {"first item", Choice->itemText(0), "Left"},
+      {"second item", Choice->itemText(1), "Right"},
+      {"an item with no name", Choice->itemText(2), "Haut"},
+      {"first tab", Tabs->tabText(0), "Background"},
+      {"a tab with a null name is found by its wording", Tabs->tabText(1), "By wording"},
+      {"a menu's action", Named->text(), "Right"},
+      {"a menu's action that names no text", Unnamed->text(), "By wording"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(C.Shown, QString::fromUtf8(C.Expected)) << C.What;
+}
+
+// Shown again, a control keeps the store's text; a text the dialog put in it since stays;
+// with no pack the designed text stays.
+TEST_F(TextIdTest, ATextTheDialogSetsLaterStaysAndNoPackKeepsTheDesignedText) {
+  QDialog Dialog;
+  auto* Label = TextId(new QLabel(QStringLiteral("Fond :"), &Dialog), "GetTrLblBkg");
+  auto* Other = TextId(new QLabel(QStringLiteral("Fond :"), &Dialog), "GetTrLblBkg");
+  TranslateDesignedTexts(&Dialog);
+  ASSERT_EQ(Label->text(), QStringLiteral("Background :"));
+  Other->setText(QStringLiteral("12 x 40"));
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(Label->text(), QStringLiteral("Background :"));
+  EXPECT_EQ(Other->text(), QStringLiteral("12 x 40"));
+  SetStoreTextFinder(nullptr);
+  SetCaptionTranslator(nullptr);
+  QDialog Bare;
+  auto* Designed = TextId(new QLabel(QStringLiteral("Fond :"), &Bare), "GetTrLblBkg");
+  TranslateDesignedTexts(&Bare);
+  EXPECT_EQ(Designed->text(), QStringLiteral("Fond :"));
+}
+
+// A radio group's buttons name their texts as a choice box's items do.
+TEST_F(TextIdTest, ARadioGroupsButtonsShowTheTextsTheyName) {
+  QDialog Dialog;
+  auto* Group = new TRadioGroup(&Dialog);
+  Group->SetItems({QStringLiteral("Gauche"), QStringLiteral("Droite"), QStringLiteral("Haut")});
+  Group->SetItemIndex(1);
+  SetItemTextIds(Group, {"GetTrLblLeft", "GetTrLblRight", "GetTrLblUnknown"});
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(Group->Items().join(u'|'), QStringLiteral("Left|Right|Haut"));
+  EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
+// A sentence named whole shows the store's text as it is, without the designed closing
+// "..."; a name the store does not give keeps the designed sentence, its "..." with it.
+TEST_F(TextIdTest, ASentenceNamedWholeShowsTheStoresTextAsItIs) {
+  QDialog Dialog;
+  auto* Known = new QLabel(QStringLiteral("Fond..."), &Dialog);
+  SetWholeTextId(Known, "GetTrLblBkg");
+  auto* Unknown = new QLabel(QStringLiteral("Fond..."), &Dialog);
+  SetWholeTextId(Unknown, "GetTrLblUnknown");
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(Known->text(), QStringLiteral("Background"));
+  EXPECT_EQ(Unknown->text(), QStringLiteral("Fond..."));
+}
+
+// A read-out's format of the store becomes a format whose "%1" takes the value; with no
+// text by that name the designed format does.
+TEST(ValueFormatTest, TurnsTheStoreReadOutIntoAValueFormat) {
+  // The store as a pack would fill it: here each name is its own text.
+  SetStoreTextFinder([](const char* Id, const QString&) { return QString::fromUtf8(Id); });
+  const struct {
+    const char* Text;
+    const char* Format;
+  } Cases[] = {
+      {"Tolerance : %d", "Tolerance : %1"},
+      {"Opacity : %d%%", "Opacity : %1%"},
+      {"100%% : %d", "100% : %1"},
+      {"File size : %s", "File size : %1"},
+      {"Relative resolution : %.2f dpi", "Relative resolution : %1 dpi"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ValueFormat(C.Text, QStringLiteral("Valeur : %d")).toStdString(), std::string(C.Format)) << C.Text;
+  SetStoreTextFinder(nullptr);
+  EXPECT_EQ(ValueFormat("GetTrFmtOpacity", QString::fromUtf8("Opacité : %d%%")), QString::fromUtf8("Opacité : %1%"));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "controls/ExplorerHost.h"
 #include "controls/MyMsgDlg.h"
 #include "explorer/Explore.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/ProgramState.h"
 #include "support/FakeMainServices.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 namespace {
 

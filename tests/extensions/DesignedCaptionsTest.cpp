@@ -7,7 +7,7 @@
 
 #include "controls/DesignedText.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "extensions/PlgDlg.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "extensions/Wallpaper.h"
 #include "files/BmpExtOE.h"
 #include "plugins/PluginHost.h"

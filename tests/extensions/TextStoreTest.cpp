@@ -1,4 +1,4 @@
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "DesktopSession.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "support/BitmapTest.h"
 

@@ -6,7 +6,7 @@
 #include "extensions/DesignedCaptions.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstring>
 
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "langpack/LangPackGetter.h"
 
 namespace {

@@ -62,7 +62,7 @@ TAboutSeen RunAboutBox(const std::function<void()>& Open) {
 
 TEST_F(AboutBoxTest, AboutBoxShowsTheProgramsVersionAndCloses) {
   MakeForm();
-  const TAboutSeen Seen = RunAboutBox(MenuAProposClick);
+  const TAboutSeen Seen = RunAboutBox([this] { MenuAProposClick(Form.get()); });
   EXPECT_TRUE(Seen.Shown);
   EXPECT_TRUE(Seen.Modal);
   EXPECT_TRUE(Seen.ClosedAfter);
@@ -75,7 +75,7 @@ TEST_F(AboutBoxTest, AboutBoxShowsTheProgramsVersionAndCloses) {
   // The nested-dialog bracket was closed; a second use shows the same box again.
   EXPECT_EQ(Form->DialogueEnCours(), 0);
   TAProposForm* First = AProposForm();
-  EXPECT_TRUE(RunAboutBox(MenuAProposClick).Shown);
+  EXPECT_TRUE(RunAboutBox([this] { MenuAProposClick(Form.get()); }).Shown);
   EXPECT_EQ(AProposForm(), First);
 }
 

@@ -19,7 +19,7 @@
 #include "document/SelectionMask.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/FiltresBmp.h"
 #include "pixel/FiltresComposes.h"
 #include "platform/Arith.h"

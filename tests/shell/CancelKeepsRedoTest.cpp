@@ -13,7 +13,7 @@
 #include "controls/Spin2.h"
 #include "dialogs/filters/FiltreN.h"
 #include "dialogs/geometry/Decaler.h"
-#include "dialogs/geometry/OpCalque.h"
+#include "dialogs/document/OpCalque.h"
 #include "dialogs/geometry/RotSel.h"
 #include "shell/CommandOpening.h"
 #include "shell/ImgForm.h"

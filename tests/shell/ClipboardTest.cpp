@@ -337,7 +337,7 @@ TEST_F(ClipboardTest, AnAbsurdSizeIsRefusedWithAMessageAndChangesNothing) {
       const int Layers = D->Image()->Layers()->Count();
       const int Steps = D->ListeUndo().Count();
       ActiveImageForm()->ActivateImageWindow();
-      Form->SetActiveDocument(D);
+      D->BringMDIToFront();
       Run(Command);
       ASSERT_EQ(Messages.size(), 1) << C.Type << " " << Command;
       EXPECT_TRUE(Messages[0].contains(GetTrDlgGlb7.left(10))) << Messages[0].toStdString();
@@ -405,7 +405,7 @@ TEST_F(ClipboardTest, CutCopiesThenErasesTheSelection) {
   ASSERT_EQ(Form->LeBitmap()->Width(), 10);
   EXPECT_EQ(PixelAt(*Form->LeBitmap(), 3, 4), PixelAt(*Pic, 8, 10));
   // The cut is undone as one step.
-  Form->SetActiveDocument(D);
+  D->BringMDIToFront();
   Form->Undo();
   EXPECT_TRUE(SameBitmaps(*Pic, *D->Image()->Layers()->GetItem(0)->Bitmap()));
 }

@@ -19,7 +19,7 @@
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "dialogs/selection/SelParams.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/CommandOpening.h"
 #include "support/BitmapTest.h"
 

@@ -6,7 +6,7 @@
 
 #include "ShellFixture.h"
 #include "document/ProgramDirToken.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/Commun.h"
 #include "view/SelectionControl.h"
 

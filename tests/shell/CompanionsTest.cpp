@@ -22,7 +22,7 @@
 #include "ShellFixture.h"
 #include "controls/UtilsDPI.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "platform/BmpCodec.h"
 #include "platform/CompanionChannel.h"

@@ -20,7 +20,7 @@
 #include "files/BmpOE2.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "support/BitmapTest.h"
 #include "view/PathControl.h"
 

@@ -17,7 +17,7 @@
 #include "dialogs/filters/Courbes.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "support/BitmapTest.h"
 #include "view/PathControl.h"
 

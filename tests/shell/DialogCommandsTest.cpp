@@ -29,7 +29,7 @@
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/geometry/Adapt.h"
 #include "dialogs/geometry/Decaler.h"
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 #include "dialogs/geometry/NewBkg.h"
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
@@ -400,7 +400,7 @@ TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
       {"its Window menu item", [&] { WindowItemB->trigger(); }},
       {"the next window of the area", [&] { Form->ClientArea->activateNextSubWindow(); }},
       {"the area's activation", [&] { Form->ClientArea->setActiveSubWindow(B->SubWindow()); }},
-      {"a file command's activation", [&] { Form->SetActiveDocument(B); }},
+      {"a file command's activation", [&] { B->BringMDIToFront(); }},
       {"the window's own activation", [&] { B->ActivateImageWindow(); }},
   };
   for (const TRoad& R : Roads) {

@@ -30,7 +30,7 @@
 #include "dialogs/CommandDialogs.h"
 #include "dialogs/files/SaveOp.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/ExplorerPart.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/Prefs.h"

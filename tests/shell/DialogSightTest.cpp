@@ -20,7 +20,7 @@
 #include "dialogs/text/Text.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/LayerCommands.h"
 
 namespace {

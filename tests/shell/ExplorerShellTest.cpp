@@ -137,13 +137,13 @@ TEST_F(ExplorerShellTest, TheStripFollowsTheActiveImage) {
   EXPECT_EQ(Files(E).size(), 2);
   EXPECT_EQ(E->CurrentDir, QFileInfo(B).absolutePath() + u'/');
   // Another window made active: the strip follows it once the window has settled.
-  Form->SetActiveDocument(Form->Documents().front() == DocB ? Form->Documents().back() : Form->Documents().front());
+  (Form->Documents().front() == DocB ? Form->Documents().back() : Form->Documents().front())->BringMDIToFront();
   QTest::qWait(20);
   ASSERT_TRUE(WaitScan(E));
   EXPECT_EQ(Files(E), QStringList({A}));
   // Automatic off: no following.
   E->MenuAuto->setChecked(false);
-  Form->SetActiveDocument(DocB);
+  DocB->BringMDIToFront();
   QTest::qWait(20);
   EXPECT_FALSE(E->Processing);
   EXPECT_EQ(Files(E), QStringList({A}));

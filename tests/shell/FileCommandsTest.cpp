@@ -19,7 +19,7 @@
 #include "controls/MyMsgDlg.h"
 #include "document/TxtData.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
 #include "platform/GifImage.h"

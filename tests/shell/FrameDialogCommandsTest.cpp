@@ -167,7 +167,7 @@ class FrameDialogCommands : public DialogShellTest {
   // The record run with no window on a copy of Before with the document's selection.
   std::unique_ptr<TBitmap> Windowless(const TCommandRecord& R, const TCommandValues& V, const TBitmap& Before) {
     auto B = Copy(Before);
-    TSelMaskTarget T = Form->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(Form.get());
     TBitmapRun Run;
     Run.Rect = Form->LaSelection();
     Run.Selection = [T] { return T; };

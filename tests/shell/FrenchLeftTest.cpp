@@ -42,7 +42,7 @@
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "explorer/Explore.h"
 #include "shell/ExplorerPart.h"
 #include "shell/MenuCatalogue.h"

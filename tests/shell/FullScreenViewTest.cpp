@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include "ShellFixture.h"
-#include "dialogs/geometry/Pe.h"
+#include "dialogs/document/Pe.h"
 #include "document/Document.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/FullScreenCommands.h"
 #include "view/MyCustomImage.h"
 

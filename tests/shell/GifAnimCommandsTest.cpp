@@ -11,9 +11,9 @@
 
 #include "ShellFixture.h"
 #include "controls/DlgEx.h"
-#include "dialogs/geometry/GifAnim.h"
+#include "dialogs/document/GifAnim.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/GifImage.h"
 #include "shell/GifAnimCommands.h"
 #include "support/BitmapTest.h"

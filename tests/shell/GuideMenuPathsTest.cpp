@@ -19,7 +19,7 @@
 
 #include "ShellFixture.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "LayerStackState.h"
 #include "ShellFixture.h"
-#include "dialogs/geometry/Histo.h"
+#include "dialogs/document/Histo.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/ImgForm.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"

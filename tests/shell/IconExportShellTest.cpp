@@ -10,7 +10,7 @@
 
 #include "ShellFixture.h"
 #include "controls/DlgEx.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/Icon.h"
 #include "files/IconImage.h"
 #include "shell/IconExportCommands.h"

@@ -304,7 +304,7 @@ TEST_F(DuplicateImage, CopiesAreNumberedAndHoldTheSameLayers) {
   Source->Image()->AddLayer(Layer.get(), nullptr, TPoint(2, 3), 100, QStringLiteral("#1"));
   const QString Caption = Source->Caption();
   for (int N = 1; N <= 2; ++N) {
-    Form->SetActiveDocument(Source);
+    Source->BringMDIToFront();
     Form->MajMenus();
     Form->findChild<QAction*>(QStringLiteral("MenuDupliquer"))->trigger();
     TNewImgForm* Copy = Form->EnfantActif();

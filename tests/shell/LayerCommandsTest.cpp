@@ -6,7 +6,7 @@
 #include "ShellFixture.h"
 #include "document/TxtData.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "document/Undo.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"

@@ -110,7 +110,7 @@ TEST_F(MainLifecycleTest, RestoreBringsTheWindowBackOntoTheScreen) {
 
 TEST_F(MainLifecycleTest, RightClickOnTheWorkSpaceOpensItsPopupUnlessMenusAreLocked) {
   TMainForm* F = MakeShownForm();
-  QMenu* Pop = F->WorkSpacePopup();
+  QMenu* Pop = F->findChild<QMenu*>(QStringLiteral("PopForm"));
   ASSERT_NE(Pop, nullptr);
   ASSERT_EQ(Pop->objectName(), QStringLiteral("PopForm"));
   QWidget* Space = F->ClientArea->viewport();

@@ -3,13 +3,15 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 
 #include "ShellFixture.h"
 #include "controls/MyMenu.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/MenuCatalogue.h"
+#include "shell/Popups.h"
 
 namespace {
 
@@ -320,6 +322,44 @@ TEST_F(MenuCaptionsTest, ContextPopupsFollowTheLanguagePackReadAtStart) {
   ASSERT_NE(Sel, nullptr);
   emit Sel->aboutToShow();
   EXPECT_EQ(Shown(F, "PopSelRecadrer"), "Crop layer");
+}
+
+// A popup item that stands for a main menu item shows that item's caption, found through
+// the main item (its menu twin): the same words as the twin in French and with the English
+// pack, for every such item of every popup.
+TEST_F(MenuCaptionsTest, PopupItemsShowTheirMenuTwinsCaption) {
+  for (const bool English : {false, true}) {
+    SCOPED_TRACE(English ? "English" : "French");
+    if (English)
+      FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+    TMainForm* F = MakeForm();
+    QList<QAction*> Items;
+    for (QMenu* Popup : F->findChildren<QMenu*>()) {
+      if (!Popup->objectName().startsWith(QLatin1String("Pop"))) continue;
+      Items << Popup->menuAction();
+      for (QAction* A : Popup->actions()) Items << A;
+    }
+    int Twins = 0;
+    QSet<QAction*> Done;
+    for (QAction* A : Items) {
+      const QByteArray Twin = CaptionTwin(A);
+      if (Twin.isEmpty() || Done.contains(A)) continue;
+      Done.insert(A);
+      ++Twins;
+      const QAction* Main = F->findChild<QAction*>(QString::fromLatin1(Twin));
+      if (!Main)
+        if (const QMenu* M = F->findChild<QMenu*>(QString::fromLatin1(Twin))) Main = M->menuAction();
+      ASSERT_NE(Main, nullptr) << Twin.constData();
+      EXPECT_FALSE(A->text().isEmpty()) << A->objectName().toStdString();
+      if (Listed(RunTimeCaptions, std::size(RunTimeCaptions), QString::fromLatin1(Twin))) continue;
+      EXPECT_EQ(Seen(A), Seen(Main)) << A->objectName().toStdString() << " shows " << Twin.constData();
+    }
+    // The popups of the work space, the image, the selection frame and the layers panel.
+    EXPECT_GE(Twins, 50);
+    Form.reset();
+    ResetLanguageState();
+    ResetTextStore();
+  }
 }
 
 // Captions built while the program runs keep their built part when the menus are

@@ -15,7 +15,7 @@
 
 #include "PaletteFixture.h"
 #include "document/Undo.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/LayerCommands.h"
 #include "shell/LayerNavigator.h"
 #include "shell/MenuCatalogue.h"
@@ -328,7 +328,7 @@ TEST_F(MouseThenKeysTest, TheClipboardButtonsFollowTheLayerTheClipboardAndTheIma
     Item("BtnCopier")->setEnabled(!C.Copy);
     Item("BtnCollerSel")->setEnabled(!C.PasteIn);
     Item("BtnCollerImg")->setEnabled(!C.PasteNew);
-    Form->UpdateClipboardButtons();
+    Form->UpdateClipboardButtons(Form->ComputeMenuState());
     EXPECT_EQ(Item("BtnCopier")->isEnabled(), C.Copy);
     EXPECT_EQ(Item("BtnCollerSel")->isEnabled(), C.PasteIn);
     EXPECT_EQ(Item("BtnCollerImg")->isEnabled(), C.PasteNew);
@@ -362,7 +362,7 @@ TEST_F(MouseThenKeysTest, TheToolButtonsFollowTheImage) {
     Item("BtnRedim")->setEnabled(!C.Size);
     Item("BtnZone")->setEnabled(!C.Size);
     Item("BtnCopier")->setEnabled(false);
-    Form->UpdateToolButtonStates();
+    Form->UpdateToolButtonStates(Form->ComputeMenuState());
     EXPECT_EQ(Item("BtnRVB")->isEnabled(), C.RGB);
     EXPECT_EQ(Item("BtnFlou")->isEnabled(), C.Filter);
     EXPECT_EQ(Item("BtnRedim")->isEnabled(), C.Size);

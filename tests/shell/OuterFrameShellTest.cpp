@@ -32,7 +32,7 @@
 #include "dialogs/selection/OptSel.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "support/BitmapTest.h"
 #include "shell/SelectionMenu.h"
 #include "view/SelectionControl.h"

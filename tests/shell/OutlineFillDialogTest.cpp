@@ -13,6 +13,7 @@
 #include "controls/Spin2.h"
 #include "dialogs/selection/CR.h"
 #include "extensions/LoadDLLTranslation.h"
+#include "texts/TextStore.h"
 #include "document/Undo.h"
 #include "shell/MainOutlineDialogs.h"
 #include "support/BitmapTest.h"
@@ -191,8 +192,11 @@ TEST_F(OutlineFillDialogTest, AClickInTheImageGivesItsColourToTheChosenEditor) {
   EXPECT_EQ(Form->PipetteForm(), nullptr);
 }
 
+// The dialog's title, buttons, labels and opacity read-out are the pack's texts by their
+// names; its undo step is titled by the menu item.
 TEST_F(OutlineFillDialogTest, ALanguagePackGivesItsTextsAndTheMenuCaption) {
   LanguageLoaded = true;
+  GetTrMnuStrokeFill = QStringLiteral("Stroke and fill");
   GetTrBtnPreview = QStringLiteral("Preview");
   GetTrBtnCancel = QStringLiteral("Cancel");
   GetTrLblColor = QStringLiteral("Color :");

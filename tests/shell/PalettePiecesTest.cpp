@@ -17,7 +17,7 @@
 #include "controls/MainServices.h"
 #include "controls/Spin2.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "files/Pattern.h"
 #include "platform/PngImage.h"

@@ -24,7 +24,7 @@
 #include "dialogs/files/Prop.h"
 #include "dialogs/files/SaveOp.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/BmpOE2.h"
 #include "shell/MainTools.h"
 #include "shell/ShellParts.h"

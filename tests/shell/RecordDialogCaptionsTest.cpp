@@ -24,7 +24,7 @@
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/ProgramState.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "controls/FoncUtils.h"
 #include "dialogs/CommandDialogs.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
 

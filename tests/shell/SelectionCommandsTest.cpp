@@ -13,7 +13,7 @@
 #include "controls/FoncUtils.h"
 #include "controls/MyMenu.h"
 #include "document/Undo.h"
-#include "dialogs/geometry/Pe.h"
+#include "dialogs/document/Pe.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/LayerCommands.h"
 #include "shell/SelectionMenu.h"

@@ -46,7 +46,7 @@ class SelectionMenuTest : public ShellTest {
   }
   // The selection as a mask of the whole image: what it selects, pixel by pixel.
   uint64_t SelectionDigest() {
-    TSelMaskTarget T = F->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(F);
     auto M = WholeImageSelectionMask(T, T.Invert, false);
     return M ? BitmapDigest(*M) : 0;
   }
@@ -81,7 +81,7 @@ TEST_F(SelectionMenuTest, SavedShapesLoadBackIdentical) {
            const int dx = x - 100, dy = y - 75, d = dx * dx + dy * dy;
            return d < 40 * 40 && d > 15 * 15 ? clBlack : clWhite;
          });
-         TSelMaskTarget T = F->SelMaskTarget();
+         TSelMaskTarget T = ActiveSelMaskTarget(F);
          T.WriteFrame = SelectionFrameWriter(Sel());
          MaskToSelection(T, M.get(), 0);
          AfficherSelection(F);
@@ -282,7 +282,7 @@ TEST_F(SelectionMenuTest, CombineKeysCtrlAddsAltSubtracts) {
   TNewImgForm* D = OpenImage(100, 100);
   TMyImageLayeredView* V = D->View;
   auto Count = [this] {
-    TSelMaskTarget T = F->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(F);
     auto M = WholeImageSelectionMask(T, T.Invert, false);
     int N = 0;
     for (int y = 0; y < M->Height(); ++y)
@@ -331,7 +331,7 @@ TEST_F(SelectionMenuTest, RoundedCornersItemsSetTheDivisorAndRebuildTheFrame) {
   OpenImage(100, 100);
   Show(TMyShape::ssRoundRect, TRect(10, 10, 90, 90));
   auto Selected = [this](int X, int Y) {
-    TSelMaskTarget T = F->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(F);
     auto M = WholeImageSelectionMask(T, T.Invert, false);
     return GetBitmapPixel(*M, X, Y) == clBlack;
   };

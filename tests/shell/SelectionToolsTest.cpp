@@ -56,7 +56,7 @@ class SelectionToolsTest : public PaletteShellTest {
   TSelectionControl* Frame() const { return Doc->Sel; }
   // The selection as a mask of the current layer: true where selected.
   std::vector<bool> Selected() const {
-    TSelMaskTarget T = Form->SelMaskTarget();
+    TSelMaskTarget T = ActiveSelMaskTarget(Form.get());
     auto M = WholeLayerSelectionMask(T, T.Invert, false);
     std::vector<bool> S;
     if (!M) return S;

@@ -14,7 +14,7 @@
 #include "controls/DlgColors.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/ModalTest.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
 

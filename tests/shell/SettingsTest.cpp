@@ -12,7 +12,7 @@
 
 #include "ShellFixture.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "controls/MyMsgDlg.h"
 #include "support/FileFaults.h"
 #include "controls/DlgMain.h"

@@ -19,7 +19,7 @@
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/FilterEvent.h"
 #include "platform/IniFiles.h"
 #include "platform/ProgramState.h"

@@ -7,7 +7,7 @@
 #include "ShellFixture.h"
 #include "controls/MyMenu.h"
 #include "controls/MyMsgDlg.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"

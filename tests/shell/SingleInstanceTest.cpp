@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "ShellFixture.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "shell/HandOverMessage.h"
 #include "shell/SingleInstance.h"
 

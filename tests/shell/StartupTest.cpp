@@ -17,7 +17,7 @@
 #include "controls/DlgEx.h"
 #include "controls/Preferences.h"
 #include "controls/XPParams.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 
 namespace {
 

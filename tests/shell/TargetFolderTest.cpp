@@ -45,7 +45,7 @@ class TargetFolderTest : public ShellTest {
       if (Proposed) *Proposed = DirForm()->EdiDir->text();
       Act(DirForm());
     });
-    return SelectTargetFolder(QStringLiteral("Confirmation"), QStringLiteral("Copier :"));
+    return SelectTargetFolder(Form.get(), QStringLiteral("Confirmation"), QStringLiteral("Copier :"));
   }
   static void Ok(TDirForm* F) { QTest::mouseClick(F->BOk, Qt::LeftButton); }
   QString Open, Save, Kept;

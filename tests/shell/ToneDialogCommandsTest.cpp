@@ -21,7 +21,7 @@
 #include "dialogs/filters/Histog.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "pixel/Gradient.h"
 #include "support/BitmapTest.h"
 

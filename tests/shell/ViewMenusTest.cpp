@@ -147,11 +147,11 @@ TEST_F(ViewMenusTest, GridAndMagnetismToggleOnTheActiveView) {
   EXPECT_TRUE(B->View->GridAlign);
   EXPECT_FALSE(A->View->GridAlign);
   // The ticks follow the active view when the menu opens.
-  F->SetActiveDocument(A);
+  A->BringMDIToFront();
   emit F->MenuAffichage->aboutToShow();
   EXPECT_FALSE(F->MenuAfficherGrille->isChecked());
   EXPECT_FALSE(F->MenuAfficherMagnGrille->isChecked());
-  F->SetActiveDocument(B);
+  B->BringMDIToFront();
   emit F->MenuAffichage->aboutToShow();
   EXPECT_TRUE(F->MenuAfficherGrille->isChecked());
   EXPECT_TRUE(F->MenuAfficherMagnGrille->isChecked());

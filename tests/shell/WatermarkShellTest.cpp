@@ -24,7 +24,7 @@
 #include "controls/Spin2.h"
 #include "dialogs/text/Copyright.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "support/BitmapTest.h"
 
 namespace {

@@ -47,7 +47,6 @@ class THostLibrary {
 
 // The listing and the run going on: the library's callbacks carry no context.
 std::vector<TPlg8bfItem>* Listing = nullptr;
-QString ListingNoCategory;
 const TBridge8bfHooks* RunHooks = nullptr;
 
 QString Clean(const char* Text) { return Text ? CleanMenuCaption(QString::fromLocal8Bit(Text)) : QString(); }
@@ -58,8 +57,6 @@ int32_t OnFilterFound(const char* Path, const char* Category, const char* Name) 
   It.FullPath = QFile::decodeName(Path);
   It.Category = Clean(Category);
   It.Name = Clean(Name);
-  if (It.Category.isEmpty()) It.Category = ListingNoCategory;
-  if (It.Name.isEmpty()) It.Name = It.Category;
   Listing->push_back(std::move(It));
   return 0;
 }
@@ -123,13 +120,17 @@ bool TBridge8bf::Load(const QString& HostLibrary, const QString& Folder, const Q
   Files.sort();
   Files.removeDuplicates();
   Listing = &FItems;
-  ListingNoCategory = NoCategory;
   for (const QString& F : Files) {
     if (int(FItems.size()) >= MaxBridge8bfFilters) break;
     L.Enumerate(QFile::encodeName(F).constData(), &OnFilterFound);
   }
   Listing = nullptr;
   if (FItems.empty()) return false;
+  // A filter with no category goes under NoCategory; one with no name takes its category's.
+  for (TPlg8bfItem& Item : FItems) {
+    if (Item.Category.isEmpty()) Item.Category = NoCategory;
+    if (Item.Name.isEmpty()) Item.Name = Item.Category;
+  }
   QCollator C;
   C.setCaseSensitivity(Qt::CaseInsensitive);
   std::stable_sort(FItems.begin(), FItems.end(), [&C](const TPlg8bfItem& A, const TPlg8bfItem& B) {

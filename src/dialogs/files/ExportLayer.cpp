@@ -32,12 +32,14 @@ QString ProposedLayerFileName(const QString& Caption, const QString& Ext) {
 TExportLayerForm::TExportLayerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("ExportLayerForm"));
   setWindowTitle(QStringLiteral("Exporter le calque"));
+  SetTextId(this, "GetTrMnuLayerExport");
   RGFormat = Named(this, "RGFormat", new TRadioGroup);
   RGFormat->setTitle(QStringLiteral(" Format d'export "));
+  SetTextId(RGFormat, "GetTrLblOutputFormat");
   FillFormats();
   RGFormat->setGeometry(10, 8, 200, 100);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Exporter")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Exporter"))), "GetTrBtnExport");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(20, 118, 85, 26);
   BAnnuler->setGeometry(115, 118, 85, 26);
   BOk->setDefault(true);

@@ -22,6 +22,8 @@
 #include <cmath>
 
 #include "controls/CommandDialog.h"
+#include "controls/DesignedText.h"
+#include "controls/StoreTextForms.h"
 #include "controls/LibLang.h"
 #include "controls/NamedControl.h"
 #include "controls/DlgMain.h"
@@ -79,31 +81,31 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("ImprForm"));
   setWindowTitle(QStringLiteral("Imprimer"));
   const int Col = 300;
-  CBCentrer = MakeCheck(this, "CBCentrer", QStringLiteral("Centrer dans la page"), Col, 12);
-  CBAjuster = MakeCheck(this, "CBAjuster", QStringLiteral("Utiliser toute la page"), Col, 34);
-  CBTailleReelle = MakeCheck(this, "CBTailleReelle", QStringLiteral("Taille réelle"), Col, 56);
-  LabelZoom = Named(this, "LabelZoom", new QLabel(QStringLiteral("Echelle")));
+  CBCentrer = TextId(MakeCheck(this, "CBCentrer", QStringLiteral("Centrer dans la page"), Col, 12), "GetTrPrnPageCenter");
+  CBAjuster = TextId(MakeCheck(this, "CBAjuster", QStringLiteral("Utiliser toute la page"), Col, 34), "GetTrPrnFitPage");
+  CBTailleReelle = TextId(MakeCheck(this, "CBTailleReelle", QStringLiteral("Taille réelle"), Col, 56), "GetTrPrnOriginalSize");
+  LabelZoom = TextId(Named(this, "LabelZoom", new QLabel(QStringLiteral("Echelle"))), "GetTrLblScale");
   LabelZoom->setGeometry(Col, 82, 235, 16);
   ScrollBarZoom = Named(this, "ScrollBarZoom", new QScrollBar(Qt::Horizontal));
   ScrollBarZoom->setGeometry(Col, 100, 235, 18);
   ScrollBarZoom->setRange(7, 100);
-  LblResolution = Named(this, "LblResolution", new QLabel(QStringLiteral("Résolution")));
+  LblResolution = TextId(Named(this, "LblResolution", new QLabel(QStringLiteral("Résolution"))), "GetTrLblResolution");
   LblResolution->setGeometry(Col, 122, 235, 16);
-  GBTaille = Named(this, "GBTaille", new QGroupBox(QStringLiteral(" Taille de l'image ")));
+  GBTaille = TextId(Named(this, "GBTaille", new QGroupBox(QStringLiteral(" Taille de l'image "))), "GetTrMnuImageSize");
   GBTaille->setGeometry(Col, 144, 235, 58);
   SEL = MakeUnitEdit(GBTaille, "SEL", 10, 24);
   SEH = MakeUnitEdit(GBTaille, "SEH", 86, 24);
-  BOkTaille = Named(GBTaille, "BOkTaille", new QPushButton(QStringLiteral("Ok")));
+  BOkTaille = TextId(Named(GBTaille, "BOkTaille", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOkTaille->setGeometry(168, 22, 56, 26);
-  GBMarges = Named(this, "GBMarges", new QGroupBox(QStringLiteral(" Position ")));
+  GBMarges = TextId(Named(this, "GBMarges", new QGroupBox(QStringLiteral(" Position "))), "GetTrLblPosition");
   GBMarges->setGeometry(Col, 208, 235, 58);
   SEX = MakeUnitEdit(GBMarges, "SEX", 10, 24);
   SEY = MakeUnitEdit(GBMarges, "SEY", 86, 24);
-  BOkMarges = Named(GBMarges, "BOkMarges", new QPushButton(QStringLiteral("Ok")));
+  BOkMarges = TextId(Named(GBMarges, "BOkMarges", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOkMarges->setGeometry(168, 22, 56, 26);
-  CBContours = MakeCheck(this, "CBContours", QStringLiteral("Imprimer uniquement le contour"), Col, 274);
-  CBTraits = MakeCheck(this, "CBTraits", QStringLiteral("Imprimer les traits de coupe"), Col, 296);
-  LCopies = Named(this, "LCopies", new QLabel(QStringLiteral("Copies :")));
+  CBContours = TextId(MakeCheck(this, "CBContours", QStringLiteral("Imprimer uniquement le contour"), Col, 274), "GetTrPrnBox");
+  CBTraits = TextId(MakeCheck(this, "CBTraits", QStringLiteral("Imprimer les traits de coupe"), Col, 296), "GetTrPrnCropMarks");
+  LCopies = TextId(Named(this, "LCopies", new QLabel(QStringLiteral("Copies :"))), "GetTrLblCopies");
   LCopies->setGeometry(Col, 324, 70, 18);
   SECopies = Named(this, "SECopies", new TSpinEdit2);
   SECopies->SetMinValue(1);
@@ -114,21 +116,21 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   LblProp = Named(this, "LblProp", new QLabel);
   LblProp->setAlignment(Qt::AlignCenter);
   // The printer, or the PDF file and its name.
-  LblImprimante = Named(this, "LblImprimante", new QLabel(QStringLiteral("Imprimante :")));
+  LblImprimante = TextId(Named(this, "LblImprimante", new QLabel(QStringLiteral("Imprimante :"))), "GetTrPrnPrinter");
   LblImprimante->setGeometry(16, 375, 110, 18);
   CmbImprimante = Named(this, "CmbImprimante", new QComboBox);
   CmbImprimante->setGeometry(130, 372, 409, 24);
-  LblFichier = Named(this, "LblFichier", new QLabel(QStringLiteral("Nom du fichier :")));
+  LblFichier = TextId(Named(this, "LblFichier", new QLabel(QStringLiteral("Nom du fichier :"))), "GetTrLblFileName");
   LblFichier->setGeometry(16, 407, 110, 18);
   EdtFichier = Named(this, "EdtFichier", new QLineEdit);
   EdtFichier->setGeometry(130, 404, 373, 24);
   BFichier = Named(this, "BFichier", new QPushButton(QStringLiteral("...")));
   BFichier->setGeometry(507, 403, 32, 26);
-  BConfigurer = Named(this, "BConfigurer", new QPushButton(QStringLiteral("Configurer...")));
+  BConfigurer = TextId(Named(this, "BConfigurer", new QPushButton(QStringLiteral("Configurer..."))), "GetTrBtnSetup");
   BConfigurer->setGeometry(16, 446, 100, 28);
-  BImprimer = Named(this, "BImprimer", new QPushButton(QStringLiteral("Imprimer")));
+  BImprimer = TextId(Named(this, "BImprimer", new QPushButton(QStringLiteral("Imprimer"))), "GetTrBtnPrint");
   BImprimer->setGeometry(353, 446, 90, 28);
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BAnnuler->setGeometry(449, 446, 90, 28);
   BImprimer->setDefault(true);
 
@@ -799,9 +801,10 @@ TAnnulerForm::TAnnulerForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("AnnulerForm"));
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   LabelTitre = Named(this, "LabelTitre", new QLabel(QStringLiteral("Patientez, préparation de l'impression...")));
+  SetWholeTextId(LabelTitre, "GetTrPrnSpool");
   LabelTitre->setGeometry(12, 10, 258, 20);
   LabelTitre->setAlignment(Qt::AlignCenter);
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BAnnuler->setGeometry(101, 40, 80, 26);
   connect(BAnnuler, &QPushButton::clicked, this, [this] { BAnnulerClick(); });
   setFixedSize(282, 79);

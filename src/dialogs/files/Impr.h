@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "controls/DlgEx.h"
+#include "controls/DesignedText.h"
+#include "controls/StoreTextForms.h"
 #include "pixel/ImgZoom.h"
 
 class QCheckBox;
@@ -36,28 +38,29 @@ class TImprForm : public TDialogFormEx {
   ~TImprForm() override;
 
   // The read-outs and group titles the dialog builds, "%1" standing for the value or the
-  // unit's name; a language pack gives its own.
-  QString ScaleFormat = QStringLiteral("Echelle : %1%");
-  QString RelativeResolutionFormat = QStringLiteral("Résolution relative : %1 dpi");
-  QString SizeGroupFormat = QStringLiteral(" Taille de l'image (%1) ");
-  QString PositionGroupFormat = QStringLiteral(" Position (%1) ");
-  QString CmWord = QStringLiteral("cm");
-  QString InchWord = QStringLiteral("pouces");
+  // unit's name, in the pack's language.
+  QString ScaleFormat = ValueFormat("GetTrFmtScale", QStringLiteral("Echelle : %d%%"));
+  QString RelativeResolutionFormat = ValueFormat("GetTrFmtResolution2", QStringLiteral("Résolution relative : %.2f dpi"));
+  QString SizeGroupFormat = u' ' + StoreText("GetTrMnuImageSize", QStringLiteral("Taille de l'image")) + QStringLiteral(" (%1) ");
+  QString PositionGroupFormat = u' ' + StoreText("GetTrLblPosition", QStringLiteral("Position")) + QStringLiteral(" (%1) ");
+  QString CmWord = StoreText("GetTrLblCm", QStringLiteral("cm"));
+  QString InchWord = StoreText("GetTrLblInches", QStringLiteral("pouces"));
   // The PDF choice of the printer list, and the report of a print that cannot start
   // ("%1" the printer or the file).
-  QString PdfItemText = QStringLiteral("Imprimer dans un fichier (PDF)");
-  QString StartErrorFormat = QStringLiteral("Impossible de démarrer l'impression sur \"%1\" !");
+  QString PdfItemText = StoreText("GetTrPrnToPdf", QStringLiteral("Imprimer dans un fichier (PDF)"));
+  QString StartErrorFormat = ValueFormat("GetTrPrnStartError", QStringLiteral("Impossible de démarrer l'impression sur \"%s\" !"));
   // The refusals of the checks: "%f" stands for each number, in order.
-  QString FieldsMissingText = QStringLiteral("Renseignez tous les champs avant de continuer !");
-  QString WidthRangeText = QStringLiteral("La largeur doit être comprise entre %f et %f !");
-  QString HeightRangeText = QStringLiteral("La hauteur doit être comprise entre %f et %f !");
-  QString LeftMarginText = QStringLiteral("La marge de gauche doit être inférieure ou égale à %f !");
-  QString TopMarginText = QStringLiteral("La marge du haut être inférieure ou égale à %f !");
-  QString RealSizeTooLargeText =
-      QStringLiteral("La taille réelle est trop grande, modifiez les propriétés\rde l'image ou la résolution avant de continuer !");
+  QString FieldsMissingText = StoreText("GetTrDldGlb1", QStringLiteral("Renseignez tous les champs avant de continuer !"));
+  QString WidthRangeText = StoreText("GetTrDlgPrint1", QStringLiteral("La largeur doit être comprise entre %f et %f !"));
+  QString HeightRangeText = StoreText("GetTrDlgPrint2", QStringLiteral("La hauteur doit être comprise entre %f et %f !"));
+  QString LeftMarginText = StoreText("GetTrDlgPrint3", QStringLiteral("La marge de gauche doit être inférieure ou égale à %f !"));
+  QString TopMarginText = StoreText("GetTrDlgPrint4", QStringLiteral("La marge du haut être inférieure ou égale à %f !"));
+  QString RealSizeTooLargeText = StoreText(
+      "GetTrDlgPrint5",
+      QStringLiteral("La taille réelle est trop grande, modifiez les propriétés\rde l'image ou la résolution avant de continuer !"));
   // The image's size under the preview: the pixels' word and the resolution ("%1").
-  QString PixelsWord = QStringLiteral("pixels");
-  QString ResolutionFormat = QStringLiteral("%1 dpi");
+  QString PixelsWord = StoreText("GetTrLblPixels", QStringLiteral("pixels"));
+  QString ResolutionFormat = ValueFormat("GetTrFmtResolution", QStringLiteral("%.2f dpi"));
 
   QCheckBox* CBCentrer;
   QCheckBox* CBAjuster;

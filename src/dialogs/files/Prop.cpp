@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "controls/CommandDialog.h"
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -30,6 +31,7 @@ namespace {
 TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("PropForm"));
   setWindowTitle(QStringLiteral("Propriétés de l'image"));
+  SetTextId(this, "GetTrMnuImageProperties");
   PgControl = Named(this, "PgControl", new QTabWidget);
   PgControl->setGeometry(8, 8, 434, 325);
   TshInfos = new QWidget;
@@ -52,11 +54,12 @@ TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   MemComment = Named(TshComment, "MemComment", new QPlainTextEdit);
   MemComment->setGeometry(4, 4, 420, 246);
   PgControl->addTab(TshComment, QStringLiteral("Commentaire"));
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  SetItemTextIds(PgControl, {"GetTrLblPicture", "GetTrLblMetadata", "GetTrLblComment"});
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOk->setGeometry(362, 345, 80, 26);
-  BExport = Named(this, "BExport", new QPushButton(QStringLiteral("Exporter")));
+  BExport = TextId(Named(this, "BExport", new QPushButton(QStringLiteral("Exporter"))), "GetTrBtnExport");
   BExport->setGeometry(8, 345, 80, 26);
-  BSaveComment = Named(TshComment, "BSaveComment", new QPushButton(QStringLiteral("Valider")));
+  BSaveComment = TextId(Named(TshComment, "BSaveComment", new QPushButton(QStringLiteral("Valider"))), "GetTrMnuValidate");
   BSaveComment->setGeometry(4, 258, 80, 26);
   connect(BOk, &QPushButton::clicked, this, [this] { CloseOk(); });
   connect(BExport, &QPushButton::clicked, this, [this] {

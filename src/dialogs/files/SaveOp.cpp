@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "controls/CommandDialog.h"
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -84,9 +85,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TshGWI = FPages[int(TSaveOpPage::spGwi)];
   CBCompressGWI = Find<QCheckBox>(TshGWI, "CBCompressGWI");
 
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
-  BApercu = Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BApercu = TextId(Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu"))), "GetTrBtnPreview");
   BOk->setDefault(true);
   connect(BOk, &QPushButton::clicked, this, [this] { CloseOk(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
@@ -107,12 +108,14 @@ QWidget* TSaveOpForm::MakePage(const TFormatSaveOptions& Options) {
     switch (O.Control) {
       case TSaveControl::Check: {
         auto* C = Make(Page, O.Name, new QCheckBox(O.Caption));
+        if (O.CaptionId) SetTextId(C, O.CaptionId);
         C->setGeometry(8, O.Top, 260, O.Height ? O.Height : 20);
         C->setChecked(O.OnlyWithMetadata ? MainSettings.PreserveExif : O.Default != 0);
         break;
       }
       case TSaveControl::Radio: {
         auto* R = Make(Page, O.Name, new QRadioButton(O.Caption));
+        if (O.CaptionId) SetTextId(R, O.CaptionId);
         R->setGeometry(8, O.Top, 260, O.Height ? O.Height : 20);
         R->setChecked(O.Default != 0);
         break;
@@ -130,6 +133,10 @@ QWidget* TSaveOpForm::MakePage(const TFormatSaveOptions& Options) {
         auto* Low = Make(Page, QStringLiteral("Label1"), new QLabel(O.Items.value(0)));
         Low->setGeometry(8, O.Top + 50, 130, 16);
         auto* High = Make(Page, QStringLiteral("Label2"), new QLabel(O.Items.value(1)));
+        if (O.ItemIds.size() == 2) {
+          SetTextId(Low, O.ItemIds[0]);
+          SetTextId(High, O.ItemIds[1]);
+        }
         High->setGeometry(148, O.Top + 50, 130, 16);
         High->setAlignment(Qt::AlignRight);
         PrepareTrackBar(T);
@@ -140,7 +147,9 @@ QWidget* TSaveOpForm::MakePage(const TFormatSaveOptions& Options) {
       case TSaveControl::Group: {
         auto* G = Make(Page, O.Name, new TRadioGroup);
         G->setTitle(O.Caption);
+        if (O.CaptionId) SetTextId(G, O.CaptionId);
         G->SetItems(O.Items);
+        for (int I = 0; I < int(O.ItemIds.size()); ++I) SetTextId(G->Button(I), O.ItemIds[size_t(I)]);
         G->SetItemIndex(O.Default);
         G->setGeometry(8, O.Top, Options.Width - 20, O.Height ? O.Height : 24 * int(O.Items.size()));
         G->SetColumns(O.Columns);

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include "controls/DlgMain.h"
+#include "controls/DesignedText.h"
+#include "controls/StoreTextForms.h"
 #include "files/FileFormats.h"
 #include "files/FreeUtils.h"
 #include "platform/PngImage.h"
@@ -35,11 +37,10 @@ class TSaveOpForm : public TMainDialogForm {
  public:
   explicit TSaveOpForm(QWidget* Parent = nullptr);
 
-  // The read-outs of the JPEG page, "%1" standing for the value; a language pack gives
-  // its own.
-  QString CompressionFormat = QStringLiteral("Compression : %1");
-  QString ProcessingText = QStringLiteral("Traitement en cours...");
-  QString FileSizeFormat = QStringLiteral("Taille du fichier : %1");
+  // The read-outs of the JPEG page, "%1" standing for the value, in the pack's language.
+  QString CompressionFormat = ValueFormat("GetTrFmtCompress", QStringLiteral("Compression : %d"));
+  QString ProcessingText = StoreText("GetTrStaProcessing", QStringLiteral("Traitement en cours..."));
+  QString FileSizeFormat = ValueFormat("GetTrFmtFileSize", QStringLiteral("Taille du fichier : %s"));
 
   QStackedWidget* PageControl;
   QWidget* TshJpeg;

@@ -6,12 +6,14 @@
 #include <QSlider>
 
 #include "controls/CommandHost.h"
+#include "controls/DesignedText.h"
 #include "dialogs/filters/FiltreN.h"
 #include "document/Undo.h"
 
 TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AttenuerForm"));
   setWindowTitle(QStringLiteral("Atténuer"));
+  SetTextId(this, "GetTrMnuFade");
   setFixedSize(Rescale(298), Rescale(121));
   LblN = new QLabel(this);
   LblN->setObjectName(QStringLiteral("LblN"));
@@ -31,8 +33,8 @@ TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(80), Rescale(75), Rescale(25));
     return B;
   };
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 128);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 208);
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 128), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 208), "GetTrBtnCancel");
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   PrepareTrackBar(TBN);

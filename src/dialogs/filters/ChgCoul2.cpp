@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/SmpPanel.h"
 #include "pixel/ColorUtils.h"
 
@@ -25,14 +26,14 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TLiveRecordForm(ChgCouleur
     T->setValue(Pos);
     return T;
   };
-  Label1 = MakeLabel("Label1", QStringLiteral("Couleur 1 :"), 16, 16);
+  Label1 = TextId(MakeLabel("Label1", QStringLiteral("Couleur 1 :"), 16, 16), "GetTrLblColor1");
   ColorEdit1 = new TColorEdit(this);
   ColorEdit1->setObjectName(QStringLiteral("ColorEdit1"));
   ColorEdit1->setGeometry(Rescale(16), Rescale(32), Rescale(89), Rescale(22));
   ColorEdit1->SetColor(clAqua);
   LblN2 = MakeLabel("LblN2", QString(), 120, 14);
   TBN2 = MakeBar("TBN2", 114, 30, 305, 200, 8, 50);
-  Label2 = MakeLabel("Label2", QStringLiteral("Couleur 2 :"), 16, 72);
+  Label2 = TextId(MakeLabel("Label2", QStringLiteral("Couleur 2 :"), 16, 72), "GetTrLblColor2");
   PnlCouleur = new TSimplePanel(this);
   PnlCouleur->setObjectName(QStringLiteral("PnlCouleur"));
   PnlCouleur->setGeometry(Rescale(16), Rescale(88), Rescale(33), Rescale(21));
@@ -49,9 +50,9 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TLiveRecordForm(ChgCouleur
   TBN = MakeBar("TBN", 47, 110, 373, 359, 10, 0);
   TBN->setTickPosition(QSlider::TicksAbove);
   MakePreviewBox(16, 152);
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 178, 75);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 256, 178, 75);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 339, 178, 75);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 178, 75), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 256, 178, 75), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 339, 178, 75), "GetTrBtnCancel");
   BOk->setDefault(true);
   const QList<QWidget*> Chain{ColorEdit1, TBN2, TBN, CBPreview, BApercu, BOk, BAnnuler};
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);

@@ -9,6 +9,7 @@
 
 #include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/FoncUtils.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
@@ -18,11 +19,12 @@
 TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("CouleurTransForm"));
   setWindowTitle(QStringLiteral("Couleur de transparence"));
+  SetTextId(this, "GetTrMnuTransparentColor");
   setFixedSize(Rescale(314), Rescale(257));
   PnlFond = new QWidget(this);
   PnlFond->setObjectName(QStringLiteral("PnlFond"));
   PnlFond->setGeometry(0, 0, width(), Rescale(120));
-  Label1 = new QLabel(QStringLiteral("Couleur :"), PnlFond);
+  Label1 = TextId(new QLabel(QStringLiteral("Couleur :"), PnlFond), "GetTrLblColor");
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(Rescale(16), Rescale(16));
   Label1->adjustSize();
@@ -44,14 +46,14 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBN->setTickPosition(QSlider::TicksBelow);
   TBN->setValue(30);
   StyleTrackBar(TBN);
-  RBCombiner = new QRadioButton(QStringLiteral("Combiner avec la transparence actuelle"), PnlFond);
+  RBCombiner = TextId(new QRadioButton(QStringLiteral("Combiner avec la transparence actuelle"), PnlFond), "GetTrLblMergeTransColor");
   RBCombiner->setObjectName(QStringLiteral("RBCombiner"));
   RBCombiner->setGeometry(Rescale(16), Rescale(72), Rescale(282), Rescale(17));
   RBCombiner->setChecked(true);
-  RBRemplacer = new QRadioButton(QStringLiteral("Remplacer la transparence actuelle"), PnlFond);
+  RBRemplacer = TextId(new QRadioButton(QStringLiteral("Remplacer la transparence actuelle"), PnlFond), "GetTrLblReplaceTranspColor");
   RBRemplacer->setObjectName(QStringLiteral("RBRemplacer"));
   RBRemplacer->setGeometry(Rescale(16), Rescale(96), Rescale(282), Rescale(17));
-  CBAnnulerTransp = new QCheckBox(QStringLiteral("Désactiver la transparence"), this);
+  CBAnnulerTransp = TextId(new QCheckBox(QStringLiteral("Désactiver la transparence"), this), "GetTrLblDisableTrans");
   CBAnnulerTransp->setObjectName(QStringLiteral("CBAnnulerTransp"));
   CBAnnulerTransp->setGeometry(Rescale(16), 0, Rescale(282), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -61,9 +63,9 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
     B->setGeometry(Rescale(X), 0, Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 224);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 144), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 224), "GetTrBtnCancel");
 
   const auto OptionChanged = [this] { FLive.State.Changed = true; };
   connect(ColorEdit, &TColorEdit::OnChange, this, OptionChanged);

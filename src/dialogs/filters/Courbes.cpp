@@ -124,11 +124,11 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
     connect(B, &QToolButton::clicked, this, [this, B] { SBClick(B); });
 
   const int W = SBDel->x() + SBDel->width() + M;
-  BReset = new QPushButton(QStringLiteral("Réinitialiser"), this);
+  BReset = TextId(new QPushButton(QStringLiteral("Réinitialiser"), this), "GetTrBtnReset");
   BReset->setObjectName(QStringLiteral("BReset"));
   BReset->setAutoDefault(false);
   BReset->setGeometry(M, CmbCouche->y() + CmbCouche->height() + Rescale(16), Rescale(88), Rescale(25));
-  CBRealTime = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(M, BReset->y() + BReset->height() + Rescale(16), W - 2 * M, Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text) {
@@ -138,9 +138,9 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->resize(Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"));
-  BOk = MakeButton("BOk", QStringLiteral("Ok"));
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"));
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu")), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok")), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler")), "GetTrBtnCancel");
   const int ButtonsY = CBRealTime->y() + CBRealTime->height() + Rescale(8);
   BApercu->move(M, ButtonsY);
   BAnnuler->move(W - M - BAnnuler->width(), ButtonsY);
@@ -153,7 +153,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SBDel->setToolTip(MenuTitle("PopPathSupprimer", QStringLiteral("Supprimer")));
   SBBezier->setToolTip(MenuTitle("MenuFiltreLisser", QStringLiteral("Lisser")));
   SBLine->setToolTip(MenuTitle("MenuFiltreDurcir", QStringLiteral("Plus net")));
-  SBReset->setToolTip(DesignedText(QStringLiteral("Réinitialiser")));
+  SBReset->setToolTip(StoreText("GetTrBtnReset", QStringLiteral("Réinitialiser")));
   SBOpen->setToolTip(MenuTitle("MenuFichierOuvrir", QStringLiteral("Ouvrir")));
   SBSave->setToolTip(MenuTitle("MenuFichierEnregistrerSous", QStringLiteral("Enregistrer sous")));
 

@@ -27,11 +27,11 @@
 TDistortForm::TDistortForm(QWidget* Parent) : TPipetteForm(Parent) {
   ImgApercu = Named(this, "ImgApercu", new QLabel);
   ImgApercu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  LblFond = Named(this, "Label1", new QLabel(QStringLiteral("Fond :")));
+  LblFond = TextId(Named(this, "Label1", new QLabel(QStringLiteral("Fond :"))), "GetTrLblBkg");
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->SetColor(clWhite);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   connect(ColorEdit, &TColorEdit::OnChange, this, [this] { OptionChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;

@@ -12,7 +12,7 @@
 #include "controls/Spin2.h"
 
 void WarnSelectionTooSmall() {
-  ShowMsgDlg(DesignedText(QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !")),
+  ShowMsgDlg(StoreText("GetTrDldGlb2", QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !")),
              mtWarning, mbOK, QString());
 }
 
@@ -64,11 +64,11 @@ void BesideOf(QWidget* Control, const QWidget* Beside, int Gap) {
 
 void TFrameFilterForm::NewColorAndWidth(int Spacing, QLabel*& LblColor, TColorEdit*& ColorEdit, QLabel*& LblWidth,
                                         TSpinEdit2*& SEWidth) {
-  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), Spacing);
+  LblColor = TextId(NewNamedLabel("LblColor", QStringLiteral("Couleur :"), Spacing), "GetTrLblColor");
   ColorEdit = NewColorEdit("Color", 4);
   SEWidth = NewSpinEdit("Width", 0);
   BesideOf(SEWidth, ColorEdit, Rescale(12));
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
+  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
   LblWidth->move(SEWidth->x(), LblColor->y());
 }
 
@@ -109,7 +109,7 @@ TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(DialogTitle(Button3DRecord));
   UseRecord(Button3DRecord);
   SetMainBar("Opacity");
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4);
+  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4), "GetTrLblWidth");
   SEWidth = NewSpinEdit("Width", 4);
   NewRadioPair("Relief", 12, RBSimple, RBDouble);
   ArrangeButtons();
@@ -125,7 +125,7 @@ TFrame3DForm::TFrame3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   // The bar's label: the width caption of the loaded language and the number.
   const TCommandParam* W = Binder().Param("Width");
   SetMainBar(int(W->Min), int(W->Max), W->Tick, W->Page, int(W->Default),
-             DesignedText(QStringLiteral("Epaisseur :")) + QStringLiteral(" %d"));
+             StoreText("GetTrLblWidth", QStringLiteral("Epaisseur :")) + QStringLiteral(" %d"));
   CBBlur = NewCheckBox("Blur", 8);
   ArrangeButtons();
 }

@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
 #include "pixel/ColorUtils.h"
@@ -20,7 +21,7 @@ TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
   setWindowTitle(DialogTitle(AlphaProgContourRecord));
   UseRecord(AlphaProgContourRecord);
   SetMainBar(1, 100, 5, 5, 10, kFmtEdgeRadius);
-  RGInflate = NewRadioGroup(Title("MenuSelContracter", QStringLiteral("Contracter")), 8);
+  RGInflate = TextId(NewRadioGroup(Title("MenuSelContracter", QStringLiteral("Contracter")), 8), "GetTrMnuSelContract");
   RGInflate->SetItems({QStringLiteral("Aucun"), QStringLiteral("Léger"), QStringLiteral("Moyen"),
                        QStringLiteral("Elevé")});
   // The group keeps being stored under its own name, outside the record.
@@ -44,7 +45,7 @@ TAlphaOpacity::TAlphaOpacity(QWidget* Parent) : TFilterNForm(Parent) {
   setWindowTitle(DialogTitle(AlphaOpacityRecord));
   UseRecord(AlphaOpacityRecord);
   SetMainBar(0, 100, 5, 5, 100, kFmtOpacity);
-  CBReset = NewCheckBox(QStringLiteral("Réinitialiser"), false, 8);
+  CBReset = TextId(NewCheckBox(QStringLiteral("Réinitialiser"), false, 8), "GetTrBtnReset");
   // The box keeps being stored under its own name, outside the record.
   Binder().Hold(
       "Reset", [this] { return CBReset->isChecked() ? 1.0 : 0.0; }, [this](double V) { CBReset->setChecked(V != 0); });
@@ -77,7 +78,7 @@ TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
   SetLastFilter = false;
   SetMainBar(0, 100, 5, 5, 30, QStringLiteral("Tolérance : %d"));
   const QPoint LabelAt = LblN->pos(), BarAt = TBN->pos();
-  LblColor = NewLabel(QStringLiteral("Couleur :"), 8);
+  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 8), "GetTrLblColor");
   ColorEdit = NewColorEdit(clWhite, 4);
   // The colour takes the bar's place; the bar moves below it.
   LblColor->move(LabelAt);

@@ -14,6 +14,7 @@
 
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/DialogHost.h"
 #include "controls/DrawnGlyphs.h"
 #include "controls/MyDirection.h"
@@ -70,7 +71,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
     return std::pair{E, B};
   };
 
-  RGDirection = Group("RGDirection", QStringLiteral(" Direction "), 8, 90);
+  RGDirection = TextId(Group("RGDirection", QStringLiteral(" Direction "), 8, 90), "GetTrLblDirection");
   DirectionEdit = new TDirectionEdit(RGDirection);
   DirectionEdit->setObjectName(QStringLiteral("DirectionEdit"));
   DirectionEdit->setGeometry(Rescale(16), Rescale(24), Rescale(49), Rescale(49));
@@ -79,19 +80,19 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   DirectionEdit->SetSymmetry(false);
   DirectionEdit->SetActiveColor(TColor(0x0099FF));
   PrepareDirectionEdit(DirectionEdit);
-  RBBichrom = new QRadioButton(QStringLiteral("Bichrome"), RGDirection);
+  RBBichrom = TextId(new QRadioButton(QStringLiteral("Bichrome"), RGDirection), "GetTrMnuDuotone");
   RBBichrom->setObjectName(QStringLiteral("RBBichrom"));
   RBBichrom->setGeometry(Rescale(96), Rescale(30), Rescale(180), Rescale(17));
-  RBMonochrom = new QRadioButton(QStringLiteral("Monochrome"), RGDirection);
+  RBMonochrom = TextId(new QRadioButton(QStringLiteral("Monochrome"), RGDirection), "GetTrLblMonochrom");
   RBMonochrom->setObjectName(QStringLiteral("RBMonochrom"));
   RBMonochrom->setGeometry(Rescale(96), Rescale(54), Rescale(180), Rescale(17));
   RBBichrom->setChecked(true);
 
-  GroupBox1 = Group("GroupBox1", QStringLiteral(" Couleur 1 "), 106, 110);
+  GroupBox1 = TextId(Group("GroupBox1", QStringLiteral(" Couleur 1 "), 106, 110), "GetTrLblColor1");
   std::tie(ColorEdit1, SB1) = Colour(GroupBox1, "ColorEdit1", "SB1", 24);
   LblAlpha1 = Label(GroupBox1, "LblAlpha1", 16, 54);
   TBAlpha1 = Bar(GroupBox1, "TBAlpha1", 10, 72, 269, 100);
-  GroupBox2 = Group("GroupBox2", QStringLiteral(" Couleur 2 "), 224, 110);
+  GroupBox2 = TextId(Group("GroupBox2", QStringLiteral(" Couleur 2 "), 224, 110), "GetTrLblColor2");
   std::tie(ColorEdit2, SB2) = Colour(GroupBox2, "ColorEdit2", "SB2", 24);
   LblAlpha2 = Label(GroupBox2, "LblAlpha2", 16, 54);
   TBAlpha2 = Bar(GroupBox2, "TBAlpha2", 10, 72, 269, 100);
@@ -106,7 +107,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBNoise = Bar(this, "TBNoise", 18, 360, 285, 20);
   TBNoise->setTickInterval(1);
   TBNoise->setPageStep(2);
-  CBRealTime = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(Rescale(16), Rescale(396), Rescale(200), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -116,9 +117,9 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(420), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 148);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 230);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 148), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 230), "GetTrBtnCancel");
   BOk->setDefault(true);
 
   // The record's values by name: ranges, defaults and the labels' formats.

@@ -23,8 +23,8 @@ TCellForm::TCellForm(const TCommandRecord& Record, const char* ObjectName, bool 
 }
 
 QString TCellForm::TooSmallText() {
-  return DesignedText(
-      QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !"));
+  return StoreText(
+      "GetTrDldGlb2", QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !"));
 }
 
 bool TCellForm::CheckParams() {
@@ -62,7 +62,7 @@ void TCellForm::OnToggle(QCheckBox* Box, std::function<void()> Change) {
 // ---- Tiles
 
 TTilesForm::TTilesForm(QWidget* Parent) : TCellForm(TilesRecord, "TilesForm", false, Parent) {
-  LblColor = NewLabel(QStringLiteral("Couleur :"), 8);
+  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 8), "GetTrLblColor");
   LblColor->setObjectName(QStringLiteral("LblColor"));
   ColorEdit = NewColorValue(4);
   ArrangeButtons();
@@ -82,18 +82,18 @@ void TMosaicForm::InitDialog() { ColorEdit->setEnabled(CBContour->isChecked()); 
 // ---- Puzzle
 
 TPuzzleForm::TPuzzleForm(QWidget* Parent) : TCellForm(PuzzleRecord, "PuzzleForm", true, Parent) {
-  LblAlpha = NewLabel(QStringLiteral("Opacité :"), 8);
+  LblAlpha = TextId(NewLabel(QStringLiteral("Opacité :"), 8), "GetTrLblOpacity");
   LblAlpha->setObjectName(QStringLiteral("LblAlpha"));
   EdiAlpha = NewSpinEdit("Opacity", 4);
   SETrait = NewSpinEdit("Width", 0);
   PlaceRight(SETrait, EdiAlpha, 10);
-  LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
+  LblWidth = TextId(NewLabel(QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
   LblWidth->setObjectName(QStringLiteral("LblWidth"));
   LblWidth->move(SETrait->x(), LblAlpha->y());
   ColorEdit = NewColorValue(0);
   PlaceRight(ColorEdit, SETrait, 10);
   StretchRight(ColorEdit);
-  LblColor = NewLabel(QStringLiteral("Couleur :"), 0);
+  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 0), "GetTrLblColor");
   LblColor->setObjectName(QStringLiteral("LblColor"));
   LblColor->move(ColorEdit->x(), LblAlpha->y());
   CBRelief = NewCheckBox("Relief", 8);
@@ -113,12 +113,12 @@ void TPuzzleForm::InitDialog() { EnableColor(); }
 // ---- Grid
 
 TGridForm::TGridForm(QWidget* Parent) : TCellForm(GridRecord, "GridForm", true, Parent) {
-  LblColor = NewLabel(QStringLiteral("Couleur :"), 8);
+  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 8), "GetTrLblColor");
   LblColor->setObjectName(QStringLiteral("LblColor"));
   ColorEdit = NewColorValue(4);
   SETrait = NewSpinEdit("Width", 0);
   PlaceRight(SETrait, ColorEdit, 8);
-  LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
+  LblWidth = TextId(NewLabel(QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
   LblWidth->setObjectName(QStringLiteral("LblWidth"));
   LblWidth->move(SETrait->x(), LblColor->y());
   CBContour = NewCheckBox("Contour", 8);
@@ -132,7 +132,7 @@ TGridForm::TGridForm(QWidget* Parent) : TCellForm(GridRecord, "GridForm", true, 
 // ---- Cross stitch
 
 TCrossPointForm::TCrossPointForm(QWidget* Parent) : TCellForm(CrossPointRecord, "CrossPointForm", true, Parent) {
-  LblColor = NewLabel(QStringLiteral("Fond :"), 8);
+  LblColor = TextId(NewLabel(QStringLiteral("Fond :"), 8), "GetTrLblBkg");
   LblColor->setObjectName(QStringLiteral("LblColor"));
   ColorEdit = NewColorValue(4);
   ColorEdit->resize(Rescale(74), ColorEdit->height());
@@ -148,13 +148,13 @@ TCrossPointForm::TCrossPointForm(QWidget* Parent) : TCellForm(CrossPointRecord, 
     CmbStyle->resize(std::max(CmbStyle->width(), CmbStyle->width() - Field + Longest + 2), CmbStyle->height());
   }
   PlaceRight(CmbStyle, ColorEdit, 8);
-  LblStyle = NewLabel(QStringLiteral("Style :"), 0);
+  LblStyle = TextId(NewLabel(QStringLiteral("Style :"), 0), "GetTrLblStyle");
   LblStyle->setObjectName(QStringLiteral("LblStyle"));
   LblStyle->move(CmbStyle->x(), LblColor->y());
   SETrait = NewSpinEdit("Width", 0);
   PlaceRight(SETrait, CmbStyle, 8);
   StretchRight(SETrait);
-  LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
+  LblWidth = TextId(NewLabel(QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
   LblWidth->setObjectName(QStringLiteral("LblWidth"));
   LblWidth->move(SETrait->x(), LblColor->y());
   CBGrid = NewCheckBox("Grid", 8);

@@ -260,6 +260,7 @@ void TFilterComboBox::hidePopup() {
 TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("FilterNForm"));
   setWindowTitle(QStringLiteral("Filtre"));
+  SetTextId(this, "GetTrMnuFilter");
   const int ClientWidth = Rescale(298);
   setFixedSize(ClientWidth, Rescale(152));
 
@@ -277,7 +278,7 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBN->setValue(20);
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
 
-  CBRealTime = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(Rescale(16), Rescale(68), Rescale(113), Rescale(17));
   connect(CBRealTime, &QCheckBox::toggled, this, [this] { CBRealTimeClick(); });
@@ -289,9 +290,9 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
     B->setGeometry(Rescale(Left), Rescale(112), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 128);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 208);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 128), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 208), "GetTrBtnCancel");
   connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 

@@ -18,18 +18,18 @@ TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   UseRecord(ShadowRecord);
   DeleteMainBar();
   const int Column = Rescale(112);
-  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 16);
+  LblColor = TextId(NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 16), "GetTrLblColor");
   ColorEdit = NewColorEdit("Color", 4);
-  LblAlpha = NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0);
+  LblAlpha = TextId(NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0), "GetTrLblOpacity");
   LblAlpha->move(Column, LblColor->y());
   EdiAlpha = NewSpinEdit("Opacity", 0);
   EdiAlpha->move(Column, ColorEdit->y());
   LblDX = NewNamedLabel("LblDX", QString(), 10);
-  LblDX->setText(DesignedText(QStringLiteral("Delta X")) + QStringLiteral(" :"));
+  LblDX->setText(StoreText("GetTrLblDeltaX", QStringLiteral("Delta X")) + QStringLiteral(" :"));
   LblDX->adjustSize();
   EdiDX = NewSpinEdit("DX", 4);
   LblDY = NewNamedLabel("LblDY", QString(), 0);
-  LblDY->setText(DesignedText(QStringLiteral("Delta Y")) + QStringLiteral(" :"));
+  LblDY->setText(StoreText("GetTrLblDeltaY", QStringLiteral("Delta Y")) + QStringLiteral(" :"));
   LblDY->adjustSize();
   LblDY->move(Column, LblDX->y());
   EdiDY = NewSpinEdit("DY", 0);
@@ -46,9 +46,9 @@ TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   UseRecord(ProgContourRecord);
   SetMainBar("Opacity");
   const int Column = Rescale(112);
-  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 8);
+  LblColor = TextId(NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 8), "GetTrLblColor");
   ColorEdit = NewColorEdit("Color", 4);
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
+  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
   LblWidth->move(Column, LblColor->y());
   EdiWidth = NewSpinEdit("Width", 0);
   EdiWidth->move(Column, ColorEdit->y());
@@ -94,9 +94,9 @@ TBorder3DForm::TBorder3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
     connect(B, &QToolButton::toggled, this, [this, B](bool On) {
       if (On) (B == SB1 ? SB2 : SB1)->setChecked(false);
     });
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 8);
+  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 8), "GetTrLblWidth");
   EdiWidth = NewSpinEdit("Width", 4);
-  LblAlpha = NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0);
+  LblAlpha = TextId(NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0), "GetTrLblOpacity");
   LblAlpha->move(Column, LblWidth->y());
   EdiAlpha = NewSpinEdit("Opacity", 0);
   EdiAlpha->move(Column, EdiWidth->y());

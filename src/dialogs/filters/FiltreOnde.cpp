@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/Spin2.h"
 
 // ---- Ripple
@@ -27,11 +28,11 @@ TRadialMaskForm::TRadialMaskForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(DialogTitle(RadialMaskRecord));
   UseRecord(RadialMaskRecord);
   SetMainBar("Level");
-  LblColor1 = NewNamedLabel("LblColor1", QStringLiteral("Couleur 1 :"), 8);
+  LblColor1 = TextId(NewNamedLabel("LblColor1", QStringLiteral("Couleur 1 :"), 8), "GetTrLblColor1");
   EdiColor1 = NewColorEdit("Color1", 4);
   EdiColor1->resize(Rescale(89), EdiColor1->height());
   const int Second = EdiColor1->x() + Rescale(120) - LblColor1->x();
-  LblColor2 = NewNamedLabel("LblColor2", QStringLiteral("Couleur 2 :"), 0);
+  LblColor2 = TextId(NewNamedLabel("LblColor2", QStringLiteral("Couleur 2 :"), 0), "GetTrLblColor2");
   LblColor2->move(Second, LblColor1->y());
   EdiColor2 = NewColorEdit("Color2", 0);
   EdiColor2->setGeometry(Second, EdiColor1->y(), EdiColor1->width(), EdiColor1->height());
@@ -62,13 +63,13 @@ TFisheyeForm::TFisheyeForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(DialogTitle(FisheyeRecord));
   UseRecord(FisheyeRecord);
   DeleteMainBar();
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 16);
+  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 16), "GetTrLblWidth");
   const TCommandParam* H = Binder().Param("Horizontal");
   SEWidth = NewFloatSpinEdit(H->Min, H->Max, H->Default, 2);
   Binder().Bind("Horizontal", SEWidth);
   LblPct1 = PercentBeside(this, SEWidth, Rescale(2), "LblPct1");
   const int Second = LblWidth->x() + Rescale(150);
-  LblHeight = NewNamedLabel("LblHeight", QStringLiteral("Hauteur"), 0);
+  LblHeight = TextId(NewNamedLabel("LblHeight", QStringLiteral("Hauteur"), 0), "GetTrLblHeight");
   LblHeight->move(Second, LblWidth->y());
   const TCommandParam* V = Binder().Param("Vertical");
   SEHeight = NewFloatSpinEdit(V->Min, V->Max, V->Default, 0);

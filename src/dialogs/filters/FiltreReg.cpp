@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include "controls/DesignedText.h"
 #include "controls/FoncUtils.h"
 #include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
@@ -252,7 +253,7 @@ TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
   DirEdit = NewDirectionEdit("Direction", 0);
   MainBarBesidePicker(this, DirEdit);
   RB_Soft = NewRadioBtn(CaptionOf(Binder(), "Soft"), true, 12);
-  RB_Hard = NewRadioBtn(QStringLiteral("Elevé"), false, 2);
+  RB_Hard = TextId(NewRadioBtn(QStringLiteral("Elevé"), false, 2), "GetTrLblHigh");
   Binder().Bind("Soft", {RB_Hard, RB_Soft});
   ArrangeButtons();
 }
@@ -298,8 +299,8 @@ TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
   SetMainBar("Gain");
   delete CBSoft;
   CBSoft = nullptr;
-  RB_Lum = NewRadioBtn(QStringLiteral("Luminosité"), true, 8);
-  RB_RGB = NewRadioBtn(CleanMenuCaption(QStringLiteral("Couleur :")), false, 2);
+  RB_Lum = TextId(NewRadioBtn(QStringLiteral("Luminosité"), true, 8), "GetTrFmtBrightness");
+  RB_RGB = TextId(NewRadioBtn(CleanMenuCaption(QStringLiteral("Couleur :")), false, 2), "GetTrLblColor");
   Binder().Bind("Color", {RB_Lum, RB_RGB});
   ArrangeButtons();
 }

@@ -5,7 +5,7 @@
 #include "controls/MyMsgDlg.h"
 
 QString FinalPassFailedText() {
-  return DesignedText(QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent."));
+  return StoreText("GetTrMsgFilterPassFailed", QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent."));
 }
 
 bool CheckedFinalPass(TMainDialogForm* Dialog, TPreviewState& State, const std::function<void()>& Pass) {

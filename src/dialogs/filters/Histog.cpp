@@ -150,14 +150,14 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   LblPixels->move(Rescale(16), PickY + Rescale(50));
 
   const int BY = PickY + Rescale(76);
-  BReset = new QPushButton(QStringLiteral("Réinitialiser"), this);
+  BReset = TextId(new QPushButton(QStringLiteral("Réinitialiser"), this), "GetTrBtnReset");
   BReset->setObjectName(QStringLiteral("BReset"));
   BReset->setAutoDefault(false);
   BReset->setGeometry(Rescale(186), BY, Rescale(88), Rescale(25));
-  CBRealTime = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(Rescale(16), BY, Rescale(160), Rescale(17));
-  CBMajHisto = new QCheckBox(QStringLiteral("Histogramme"), this);
+  CBMajHisto = TextId(new QCheckBox(QStringLiteral("Histogramme"), this), "GetTrLblHistogramm");
   CBMajHisto->setObjectName(QStringLiteral("CBMajHisto"));
   CBMajHisto->setGeometry(Rescale(16), BY + Rescale(20), Rescale(160), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X, int Top) {
@@ -168,9 +168,9 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
     return B;
   };
   const int ButtonsY = height() - Rescale(41);
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16, ButtonsY);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 116, ButtonsY);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 199, ButtonsY);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16, ButtonsY), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 116, ButtonsY), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 199, ButtonsY), "GetTrBtnCancel");
   BOk->setDefault(true);
 
   const QList<QWidget*> Chain{CmbCouche, SliderIn, SliderOut, SB1,     SB2, BReset,
@@ -281,7 +281,7 @@ void THistogForm::DrawHistogram(int Channel) {
   HistoView->update();
   LblMoyenne->setText(FormatBarText(QStringLiteral("Moyenne : %.2f"), FHisto.Mean[size_t(Channel)]));
   LblMediane->setText(FormatBarText(QStringLiteral("Médiane : %d"), FHisto.Median[size_t(Channel)]));
-  LblPixels->setText(QStringLiteral("%1 %2").arg(FHisto.Pixels).arg(DesignedText(QStringLiteral("pixels"))));
+  LblPixels->setText(QStringLiteral("%1 %2").arg(FHisto.Pixels).arg(StoreText("GetTrLblPixels", QStringLiteral("pixels"))));
 }
 
 void THistogForm::DrawGreyRamp() {

@@ -9,6 +9,7 @@
 #include "controls/ActiveDocument.h"
 #include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
+#include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
 #include "controls/RadioGroup.h"
 #include "files/BmpCouleurs.h"
@@ -57,7 +58,7 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RGAuto->setObjectName(QStringLiteral("RGAuto"));
   RGAuto->setTitle(CaptionOf(FBinder, "System"));
   RGAuto->setGeometry(Rescale(8), Rescale(8), Rescale(280), Rescale(190));
-  CBPreview = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBPreview = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
   CBPreview->setObjectName(QStringLiteral("CBPreview"));
   CBPreview->setGeometry(Rescale(16), Rescale(258), Rescale(200), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -67,9 +68,9 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(292), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 228);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 144), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 228), "GetTrBtnCancel");
   // The palette is the page shown: the optimised one or the system's.
   FBinder.Bind(
       "Palette", PageControl, [this] { return PageControl->currentWidget() == TshAuto ? 1.0 : 0.0; },

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "commands/CommandRunner.h"
+#include "controls/DesignedText.h"
 
 QLabel* NewLiveFormLabel(TMainDialogForm* Form, const char* Name, const QString& Text, int X, int Y) {
   auto* L = new QLabel(Text, Form);
@@ -23,7 +23,7 @@ QPushButton* NewLiveFormButton(TMainDialogForm* Form, const char* Name, const QS
 }
 
 QCheckBox* NewLiveBox(TMainDialogForm* Form, int X, int Y) {
-  auto* B = new QCheckBox(QStringLiteral("Aperçu direct"), Form);
+  auto* B = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), Form), "GetTrLblDirectPreview");
   B->setObjectName(QStringLiteral("CBPreview"));
   B->move(Form->Rescale(X), Form->Rescale(Y));
   B->adjustSize();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "controls/CommandHost.h"
+#include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
 #include "pixel/Convolution.h"
@@ -31,11 +32,11 @@ TPersoForm::TPersoForm(QWidget* Parent) : TLiveRecordForm(PersoRecord, Parent) {
     connect(E, &TSpinEdit2::OnChange, this, [this] { SEChanged(); });
     SE[size_t(Index)] = E;
   };
-  Label1 = MakeLabel("Label1", QStringLiteral("Matrice :"), 16, 16);
+  Label1 = TextId(MakeLabel("Label1", QStringLiteral("Matrice :"), 16, 16), "GetTrLblMatrix");
   for (int I = 0; I < 25; ++I) MakeSpin(I, 16 + 64 * (I % 5), 32 + 32 * (I / 5));
-  Label2 = MakeLabel("Label2", QStringLiteral("Diviseur :"), 144, 192);
+  Label2 = TextId(MakeLabel("Label2", QStringLiteral("Diviseur :"), 144, 192), "GetTrLblDivisor");
   MakeSpin(kDivisor, 144, 208);
-  Label3 = MakeLabel("Label3", QStringLiteral("Décaler :"), 272, 192);
+  Label3 = TextId(MakeLabel("Label3", QStringLiteral("Décaler :"), 272, 192), "GetTrMnuOffset");
   MakeSpin(kOffset, 272, 208);
   // The cells, the divisor and the offset are the record's values by name; the fields keep
   // their own lengths.
@@ -54,11 +55,11 @@ TPersoForm::TPersoForm(QWidget* Parent) : TLiveRecordForm(PersoRecord, Parent) {
     SE[size_t(I)]->setPalette(P);
   }
 
-  BReset = MakeButton("BReset", QStringLiteral("Réinitialiser"), 16, 199, 88);
+  BReset = TextId(MakeButton("BReset", QStringLiteral("Réinitialiser"), 16, 199, 88), "GetTrBtnReset");
   MakePreviewBox(16, 238);
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 264, 75);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 168, 264, 75);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 253, 264, 75);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 264, 75), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 168, 264, 75), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 253, 264, 75), "GetTrBtnCancel");
   // The spin edits in index order, then the box and the buttons.
   QList<QWidget*> Chain(SE.begin(), SE.end());
   Chain << CBPreview << BApercu << BOk << BAnnuler << BReset;

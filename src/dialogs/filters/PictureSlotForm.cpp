@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "commands/CommandRunner.h"
+#include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "controls/IniControl.h"
 #include "dialogs/filters/FinalPassCheck.h"
@@ -23,7 +24,7 @@ TPictureSlotControls MakePictureSlotControls(TMainDialogForm* Form, const char* 
     W->setGeometry(Form->Rescale(X), Form->Rescale(Y), Form->Rescale(Width), Form->Rescale(Height));
   };
   TPictureSlotControls C{};
-  C.Group = Named(new QGroupBox(QStringLiteral(" Masque "), Form), "GroupMasque");
+  C.Group = TextId(Named(new QGroupBox(QStringLiteral(" Masque "), Form), "GroupMasque"), "GetTrLblMask");
   Place(C.Group, 8, 8, 212, 300);
   C.Edit = Named(new TSpecialEdit(C.Group), EditName);
   C.Edit->SetMinimizeText(true);
@@ -39,14 +40,14 @@ TPictureSlotControls MakePictureSlotControls(TMainDialogForm* Form, const char* 
   Place(C.Negative, 24, 232, 73, 25);
   C.Rotation = NewRotationButton(C.Group, "BtnRotation");
   Place(C.Rotation, 115, 232, 73, 25);
-  C.Params = Named(new QGroupBox(QStringLiteral(" Paramètres "), Form), "GroupParams");
+  C.Params = TextId(Named(new QGroupBox(QStringLiteral(" Paramètres "), Form), "GroupParams"), "GetTrLblSettings");
   Place(C.Params, 228, 8, 222, 300);
   return C;
 }
 
 TLiveButtons MakeLiveButtons(TMainDialogForm* Form) {
   TLiveButtons B{};
-  B.Preview = Named(new QCheckBox(QStringLiteral("Aperçu direct"), Form), "CBPreview");
+  B.Preview = TextId(Named(new QCheckBox(QStringLiteral("Aperçu direct"), Form), "CBPreview"), "GetTrLblDirectPreview");
   B.Preview->setGeometry(Form->Rescale(12), Form->Rescale(322), Form->Rescale(150), Form->Rescale(19));
   const auto Button = [Form](const char* Name, const QString& Text, int X) {
     auto* P = Named(new QPushButton(Text, Form), Name);
@@ -54,9 +55,9 @@ TLiveButtons MakeLiveButtons(TMainDialogForm* Form) {
     P->setGeometry(Form->Rescale(X), Form->Rescale(320), Form->Rescale(75), Form->Rescale(25));
     return P;
   };
-  B.Apercu = Button("BApercu", QStringLiteral("Aperçu"), 205);
-  B.Ok = Button("BOk", QStringLiteral("Ok"), 290);
-  B.Cancel = Button("BAnnuler", QStringLiteral("Annuler"), 375);
+  B.Apercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 205), "GetTrBtnPreview");
+  B.Ok = TextId(Button("BOk", QStringLiteral("Ok"), 290), "GetTrBtnOk");
+  B.Cancel = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 375), "GetTrBtnCancel");
   B.Ok->setDefault(true);
   return B;
 }

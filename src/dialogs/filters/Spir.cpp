@@ -7,6 +7,7 @@
 #include "commands/DistortCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 
 TTwirlForm*& TwirlForm() { return CommandDialogForm<TTwirlForm>(); }
@@ -24,9 +25,9 @@ TTwirlForm::TTwirlForm(QWidget* Parent) : TDistortForm(Parent) {
   PrepareTrackBar(TBN);
   FBinder.Bind("Amount", TBN, LblPct);
   TBN->setValue(8);
-  RBHoraire = Named(this, "RBHoraire", new QRadioButton(QStringLiteral("Sens horaire")));
+  RBHoraire = TextId(Named(this, "RBHoraire", new QRadioButton(QStringLiteral("Sens horaire"))), "GetTrLblClockwise");
   RBHoraire->setGeometry(X, 70, 240, 20);
-  RBAntiHoraire = Named(this, "RBAntiHoraire", new QRadioButton(QStringLiteral("Sens anti-horaire")));
+  RBAntiHoraire = TextId(Named(this, "RBAntiHoraire", new QRadioButton(QStringLiteral("Sens anti-horaire"))), "GetTrLblCounterClockwise");
   RBAntiHoraire->setGeometry(X, 92, 240, 20);
   RBHoraire->setChecked(true);
   FBinder.Bind("Direction", std::vector<QRadioButton*>{RBHoraire, RBAntiHoraire});

@@ -189,9 +189,9 @@ void TLevelsExForm::DrawGradient() {
 }
 
 void TLevelsExForm::WriteCursorLabels() {
-  Lbl6->setText(DesignedText(kShadowsWord) + QStringLiteral(" : %1%").arg(100 - ShadowsCursor()));
+  Lbl6->setText(StoreText("GetTrLblShadows", kShadowsWord) + QStringLiteral(" : %1%").arg(100 - ShadowsCursor()));
   Lbl6->adjustSize();
-  Lbl7->setText(DesignedText(kHighlightsWord) + QStringLiteral(" : %1%").arg(HighlightsCursor() - 300));
+  Lbl7->setText(StoreText("GetTrLblHighlights", kHighlightsWord) + QStringLiteral(" : %1%").arg(HighlightsCursor() - 300));
   Lbl7->adjustSize();
   Lbl7->move(ImgGrad->x() + ImgGrad->width() - Lbl7->width(), Lbl7->y());
 }

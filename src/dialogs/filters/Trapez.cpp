@@ -7,6 +7,7 @@
 #include "commands/DistortCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 
 TTrapezForm*& TrapezForm() { return CommandDialogForm<TTrapezForm>(); }
@@ -39,9 +40,9 @@ TTrapezForm::TTrapezForm(QWidget* Parent) : TDistortForm(Parent) {
   FBinder.Bind("Second", TB2);
   TB1->setValue(100);
   TB2->setValue(100);
-  RBHorz = Named(this, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal")));
+  RBHorz = TextId(Named(this, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal"))), "GetTrLblHorzAxis");
   RBHorz->setGeometry(X, 108, 240, 20);
-  RBVert = Named(this, "RBVert", new QRadioButton(QStringLiteral("Axe vertical")));
+  RBVert = TextId(Named(this, "RBVert", new QRadioButton(QStringLiteral("Axe vertical"))), "GetTrLblVertAxis");
   RBVert->setGeometry(X, 128, 240, 20);
   RBHorz->setChecked(true);
   FBinder.Bind("Axis", std::vector<QRadioButton*>{RBHorz, RBVert});

@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "commands/CommandRunner.h"
+#include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
 #include "controls/Folders.h"
 #include "controls/IniControl.h"
@@ -90,7 +91,7 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
     W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
   };
 
-  GroupBox2 = Named(new QGroupBox(QStringLiteral(" Image "), this), "GroupBox2");
+  GroupBox2 = TextId(Named(new QGroupBox(QStringLiteral(" Image "), this), "GroupBox2"), "GetTrLblPicture");
   Place(GroupBox2, 8, 8, 212, 278);
   EdiTube = Named(new TSpecialEdit(GroupBox2), "EdiTube");
   EdiTube->SetMinimizeText(true);
@@ -105,9 +106,9 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BtnRotation = NewRotationButton(GroupBox2, "BtnRotation");
   Place(BtnRotation, 69, 238, 73, 25);
 
-  GroupBox1 = Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupBox1");
+  GroupBox1 = TextId(Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupBox1"), "GetTrLblSettings");
   Place(GroupBox1, 228, 8, 222, 278);
-  LblMode = Named(new QLabel(QStringLiteral("Mode :"), GroupBox1), "LblMode");
+  LblMode = TextId(Named(new QLabel(QStringLiteral("Mode :"), GroupBox1), "LblMode"), "GetTrMnuMode");
   Place(LblMode, 12, 24, 200, 17);
   CmbMode = Named(new QComboBox(GroupBox1), "CmbMode");
   Place(CmbMode, 12, 42, 198, 22);
@@ -136,7 +137,7 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
     connect(B, &QToolButton::clicked, this, [this, B] { TBClick(B); });
   }
 
-  CBPreview = Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview");
+  CBPreview = TextId(Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview"), "GetTrLblDirectPreview");
   Place(CBPreview, 12, 302, 150, 19);
   const auto Button = [&](const char* Name, const QString& Text, int X) {
     auto* B = Named(new QPushButton(Text, this), Name);
@@ -144,9 +145,9 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
     Place(B, X, 300, 75, 25);
     return B;
   };
-  BApercu = Button("BApercu", QStringLiteral("Aperçu"), 205);
-  BOk = Button("BOk", QStringLiteral("Ok"), 290);
-  BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 375);
+  BApercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 205), "GetTrBtnPreview");
+  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 290), "GetTrBtnOk");
+  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 375), "GetTrBtnCancel");
   BOk->setDefault(true);
 
   FBinder.Bind("Mode", CmbMode);

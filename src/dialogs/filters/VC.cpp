@@ -16,6 +16,7 @@
 #include "commands/CommandRunner.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/DialogHost.h"
 #include "controls/Folders.h"
 #include "controls/IniControl.h"
@@ -66,7 +67,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPictureSlotForm(VeilcraftRecord, Parent) {
   };
 
   MakeSlot("EdiMasque", "SBMasque", EdiMasque, SBMasque);
-  LblOpacite = Named(new QLabel(QStringLiteral("Opacité :"), GroupParams), "LblOpacite");
+  LblOpacite = TextId(Named(new QLabel(QStringLiteral("Opacité :"), GroupParams), "LblOpacite"), "GetTrLblOpacity");
   Place(LblOpacite, 12, 24, 90, 17);
   SEOpacite = Named(new TSpinEdit2(GroupParams), "SEOpacite");
   SEOpacite->SetMinValue(10);
@@ -74,7 +75,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPictureSlotForm(VeilcraftRecord, Parent) {
   SEOpacite->SetValue(100);
   SEOpacite->setMaxLength(3);
   Place(SEOpacite, 110, 22, 60, 22);
-  LblCouleur = Named(new QLabel(QStringLiteral("Couleur :"), GroupParams), "LblCouleur");
+  LblCouleur = TextId(Named(new QLabel(QStringLiteral("Couleur :"), GroupParams), "LblCouleur"), "GetTrLblColor");
   Place(LblCouleur, 12, 54, 90, 17);
   ColorEdit = Named(new TColorEdit(GroupParams), "ColorEdit");
   Place(ColorEdit, 110, 52, 100, 22);
@@ -82,7 +83,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPictureSlotForm(VeilcraftRecord, Parent) {
   if (QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr)
     ColorEdit->SetColorDialog(Main->findChild<QColorDialog*>(QStringLiteral("GlobalColorDialog")));
   ColorEdit->SetColor(clWhite);
-  Label1 = Named(new QLabel(QStringLiteral("Mode :"), GroupParams), "Label1");
+  Label1 = TextId(Named(new QLabel(QStringLiteral("Mode :"), GroupParams), "Label1"), "GetTrMnuMode");
   Place(Label1, 12, 84, 90, 17);
   LstFormat = Named(new TSpecialEdit(GroupParams), "LstFormat");
   Place(LstFormat, 110, 82, 100, 22);
@@ -100,16 +101,16 @@ TVCForm::TVCForm(QWidget* Parent) : TPictureSlotForm(VeilcraftRecord, Parent) {
   PopTransparence = Item("PopTransparence", QStringLiteral("Transparence"));
   LstFormat->SetDropDownMenu(PopMode);
   LstFormat->SetItemIndex(vmColor);
-  CBFlou = Named(new QCheckBox(QStringLiteral("Flou"), GroupParams), "CBFlou");
+  CBFlou = TextId(Named(new QCheckBox(QStringLiteral("Flou"), GroupParams), "CBFlou"), "GetTrMnuBlur");
   Place(CBFlou, 12, 116, 200, 19);
-  CBBichromie = Named(new QCheckBox(QStringLiteral("Bichromie"), GroupParams), "CBBichromie");
+  CBBichromie = TextId(Named(new QCheckBox(QStringLiteral("Bichromie"), GroupParams), "CBBichromie"), "GetTrMnuDuotone");
   Place(CBBichromie, 12, 140, 200, 19);
-  RBAjuster = Named(new QRadioButton(QStringLiteral("Etirer le masque"), GroupParams), "RBAjuster");
+  RBAjuster = TextId(Named(new QRadioButton(QStringLiteral("Etirer le masque"), GroupParams), "RBAjuster"), "GetTrLblStretchMask");
   Place(RBAjuster, 12, 170, 200, 19);
-  RBRepeter = Named(new QRadioButton(QStringLiteral("Répéter le masque"), GroupParams), "RBRepeter");
+  RBRepeter = TextId(Named(new QRadioButton(QStringLiteral("Répéter le masque"), GroupParams), "RBRepeter"), "GetTrLblTileMask");
   Place(RBRepeter, 12, 194, 200, 19);
   RBAjuster->setChecked(true);
-  LblMotif = Named(new QLabel(QStringLiteral("Motif de remplissage :"), GroupParams), "LblMotif");
+  LblMotif = TextId(Named(new QLabel(QStringLiteral("Motif de remplissage :"), GroupParams), "LblMotif"), "GetTrLblFillPattern");
   Place(LblMotif, 12, 226, 200, 17);
   EdiMotif = FileEdit(GroupParams, "EdiMotif");
   Place(EdiMotif, 12, 246, 170, 22);

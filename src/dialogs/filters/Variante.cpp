@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "commands/CommandRunner.h"
+#include "controls/DesignedText.h"
 #include "controls/SmpPanel.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Filtres24.h"
@@ -17,7 +18,7 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("VarianteForm"));
   setWindowTitle(DialogTitle(VarianteRecord));
   setFixedSize(Rescale(430), Rescale(256));
-  Label1 = new QLabel(QStringLiteral("Couleur :"), this);
+  Label1 = TextId(new QLabel(QStringLiteral("Couleur :"), this), "GetTrLblColor");
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(Rescale(16), Rescale(14));
   Label1->adjustSize();
@@ -44,11 +45,11 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ImgApercu = new TFilterImage(this);
   ImgApercu->setObjectName(QStringLiteral("ImgApercu"));
   ImgApercu->setGeometry(Rescale(16), Rescale(90), Rescale(185), Rescale(149));
-  RB1 = new QRadioButton(QStringLiteral("Méthode 1 / Coloriser"), this);
+  RB1 = TextId(new QRadioButton(QStringLiteral("Méthode 1 / Coloriser"), this), "GetTrMnuWatercolor1 / GetTrMnuColorize");
   RB1->setObjectName(QStringLiteral("RB1"));
   RB1->setGeometry(Rescale(220), Rescale(110), Rescale(200), Rescale(17));
   RB1->setChecked(true);
-  RB2 = new QRadioButton(QStringLiteral("Méthode 2 / Teinte"), this);
+  RB2 = TextId(new QRadioButton(QStringLiteral("Méthode 2 / Teinte"), this), "GetTrMnuWatercolor2 / DerivedHueLabel");
   RB2->setObjectName(QStringLiteral("RB2"));
   RB2->setGeometry(Rescale(220), Rescale(134), Rescale(200), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -58,8 +59,8 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(214), Rescale(75), Rescale(25));
     return B;
   };
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 256);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 339);
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 256), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 339), "GetTrBtnCancel");
   BOk->setDefault(true);
 
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });

@@ -5,6 +5,7 @@
 #include <QSlider>
 
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/Preferences.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
@@ -43,7 +44,7 @@ TWBalanceForm::TWBalanceForm(QWidget* Parent) : TFilterNForm(Parent) {
   connect(CBHighlights, &QCheckBox::toggled, ColorEdit2, &QWidget::setEnabled);
   BReset = NewResetButton();
   BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
-  BPrev = NewButton(QStringLiteral("Rétablir"));
+  BPrev = TextId(NewButton(QStringLiteral("Rétablir")), "GetTrMnuRevert");
   BPrev->setObjectName(QStringLiteral("BPrev"));
   BPrev->move(ColorEdit2->x(), BReset->y());
   connect(BPrev, &QPushButton::clicked, this, [this] { BPrevClick(); });

@@ -23,8 +23,8 @@ TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RGPos->setTitle(CaptionOf(FBinder, "Side"));
   RGPos->setGeometry(8, 8, 280, 84);
   RGPos->SetColumns(2);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(112, 104, 80, 26);
   BAnnuler->setGeometry(200, 104, 80, 26);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });

@@ -68,7 +68,7 @@ void PatternBoxEnable(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button) {
 void MakePatternBox(QWidget* Form, int X, int Y, int BoxWidth, int NameWidth, bool KeepExisting, QCheckBox*& Box,
                     TSpecialEdit*& Name, QToolButton*& Button, const std::function<void()>& Click,
                     const std::function<void()>& Choose) {
-  Box = Named(Form, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  Box = TextId(Named(Form, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :"))), "GetTrLblBkgPattern");
   Box->setGeometry(X, Y, BoxWidth, 20);
   Name = Named(Form, "EdiMotif", new TSpecialEdit);
   Name->SetMinimizeText(true);
@@ -111,22 +111,22 @@ bool RunOuterDecoration(ICommandHost* Host, IChrome* Frame, const TCommandRecord
 TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("CadreExtForm"));
   setWindowTitle(DialogTitle(OuterFrameCommand));
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16);
+  Label1 = TextId(MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16), "GetTrLblWidth");
   SELargeur = Named(this, "SELargeur", new TSpinEdit2);
   SELargeur->SetMinValue(1);
   SELargeur->SetMaxValue(500);
   SELargeur->setMaxLength(3);
   SELargeur->SetValue2(20);
   SELargeur->setGeometry(110, 12, 60, 22);
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("Couleur :"), 12, 48);
+  Label2 = TextId(MakeLabel(this, "Label2", QStringLiteral("Couleur :"), 12, 48), "GetTrLblColor");
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(110, 44, 130, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
   MakePatternBox(this, 12, 78, 200, 200, true, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
                  [this] { SBMotifClick(); });
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(72, 140, 80, 26);
   BAnnuler->setGeometry(160, 140, 80, 26);
 

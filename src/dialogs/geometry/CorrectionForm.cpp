@@ -82,16 +82,16 @@ TCorrectionForm::TCorrectionForm(const char* Name, const TCommandRecord& Record,
   ImgGrille->installEventFilter(this);
   ImgApercu = Named(PnlOptions, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(14, 12, PreviewSize, PreviewSize);
-  CBGrille = Named(PnlOptions, "CBGrille", new QCheckBox(QStringLiteral("Grille")));
+  CBGrille = TextId(Named(PnlOptions, "CBGrille", new QCheckBox(QStringLiteral("Grille"))), "GetTrMnuTxtGrid");
   CBGrille->setGeometry(14, 236, 190, 20);
   CBGrille->setChecked(true);
-  LblColor = MakeLabel(PnlOptions, "LblColor", QStringLiteral("Couleur :"), 14, 290);
+  LblColor = TextId(MakeLabel(PnlOptions, "LblColor", QStringLiteral("Couleur :"), 14, 290), "GetTrLblColor");
   ColorEdit = Named(PnlOptions, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(84, 286, 110, 22);
   ColorEdit->SetColor(clRed);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  BOk = Named(PnlOptions, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(PnlOptions, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(PnlOptions, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(PnlOptions, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   connect(CBGrille, &QCheckBox::clicked, this, [this] { Redraw(); });
   connect(ColorEdit, &TColorEdit::OnChange, this, [this] { Redraw(); });
   OkButton = BOk;
@@ -274,12 +274,12 @@ void TCorrectionForm::RunFinalPass(const TCommandValues& Values) {
   }
   DialogOk = false;
   close();
-  ShowMsgDlg(DesignedText(QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")),
+  ShowMsgDlg(TCaption("GetTrMsgFilterPassFailed", "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.").Shown(),
              mtError, mbOK, QString());
 }
 
 QString TooSmallText() {
-  return DesignedText(QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !"));
+  return TCaption("GetTrDldGlb2", "La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !").Shown();
 }
 
 bool CorrectionPossible(const TDialogContext& Context) {

@@ -36,32 +36,32 @@ TSpinEdit2* MakeAmountEdit(QWidget* Parent, const char* Name, int X, int Y) {
 
 TDecalerForm::TDecalerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DecalerForm"));
-  setWindowTitle(ShiftCommand.Caption);
-  BGHoriz = Named(this, "BGHoriz", new QGroupBox(QStringLiteral(" Axe horizontal ")));
+  setWindowTitle(DialogTitle(ShiftCommand));
+  BGHoriz = TextId(Named(this, "BGHoriz", new QGroupBox(QStringLiteral(" Axe horizontal "))), "GetTrLblHorzAxis");
   BGHoriz->setGeometry(8, 8, 200, 80);
-  RBGauche = Named(BGHoriz, "RBGauche", new QRadioButton(QStringLiteral("Gauche")));
+  RBGauche = TextId(Named(BGHoriz, "RBGauche", new QRadioButton(QStringLiteral("Gauche"))), "GetTrLblLeft");
   RBGauche->setGeometry(12, 22, 90, 20);
-  RBDroite = Named(BGHoriz, "RBDroite", new QRadioButton(QStringLiteral("Droite")));
+  RBDroite = TextId(Named(BGHoriz, "RBDroite", new QRadioButton(QStringLiteral("Droite"))), "GetTrLblRight");
   RBDroite->setGeometry(104, 22, 90, 20);
   RBDroite->setChecked(true);
-  Label1 = MakeLabel(BGHoriz, "Label1", QStringLiteral("Pixels :"), 12, 52);
+  Label1 = TextId(MakeLabel(BGHoriz, "Label1", QStringLiteral("Pixels :"), 12, 52), "GetTrLblPixels");
   SEDX = MakeAmountEdit(BGHoriz, "SEDX", 104, 48);
-  GBVerti = Named(this, "GBVerti", new QGroupBox(QStringLiteral(" Axe vertical ")));
+  GBVerti = TextId(Named(this, "GBVerti", new QGroupBox(QStringLiteral(" Axe vertical "))), "GetTrLblVertAxis");
   GBVerti->setGeometry(8, 94, 200, 80);
-  RBHaut = Named(GBVerti, "RBHaut", new QRadioButton(QStringLiteral("Haut")));
+  RBHaut = TextId(Named(GBVerti, "RBHaut", new QRadioButton(QStringLiteral("Haut"))), "GetTrLblTop");
   RBHaut->setGeometry(12, 22, 90, 20);
-  RBBas = Named(GBVerti, "RBBas", new QRadioButton(QStringLiteral("Bas")));
+  RBBas = TextId(Named(GBVerti, "RBBas", new QRadioButton(QStringLiteral("Bas"))), "GetTrLblBottom");
   RBBas->setGeometry(104, 22, 90, 20);
   RBBas->setChecked(true);
-  Label2 = MakeLabel(GBVerti, "Label2", QStringLiteral("Pixels :"), 12, 52);
+  Label2 = TextId(MakeLabel(GBVerti, "Label2", QStringLiteral("Pixels :"), 12, 52), "GetTrLblPixels");
   SEDY = MakeAmountEdit(GBVerti, "SEDY", 104, 48);
-  CBPreview = Named(this, "CBPreview", new QCheckBox(QStringLiteral("Aperçu direct")));
+  CBPreview = TextId(Named(this, "CBPreview", new QCheckBox(QStringLiteral("Aperçu direct"))), "GetTrLblDirectPreview");
   CBPreview->setGeometry(12, 182, 190, 20);
-  BApercu = Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu")));
+  BApercu = TextId(Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu"))), "GetTrBtnPreview");
   BApercu->setGeometry(216, 14, 80, 26);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOk->setGeometry(216, 114, 80, 26);
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BAnnuler->setGeometry(216, 146, 80, 26);
 
   for (QRadioButton* R : {RBGauche, RBDroite, RBHaut, RBBas})

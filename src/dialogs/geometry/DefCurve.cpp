@@ -81,25 +81,25 @@ TDefCurveForm::TDefCurveForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PnlOptions = Named(this, "PnlOptions", new QWidget);
   ImgApercu = Named(PnlOptions, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(14, FThumbMarge, PreviewSide, PreviewSide);
-  CBGrille = Named(PnlOptions, "CBGrille", new QCheckBox(QStringLiteral("Grille")));
+  CBGrille = TextId(Named(PnlOptions, "CBGrille", new QCheckBox(QStringLiteral("Grille"))), "GetTrMnuTxtGrid");
   CBGrille->setGeometry(14, 200, 190, 20);
   CBGrille->setChecked(true);
-  LblColor = Named(PnlOptions, "LblColor", new QLabel(QStringLiteral("Couleur :")));
+  LblColor = TextId(Named(PnlOptions, "LblColor", new QLabel(QStringLiteral("Couleur :"))), "GetTrLblColor");
   LblColor->setGeometry(14, 226, 70, 20);
   CEGrille = Named(PnlOptions, "CEGrille", new TColorEdit);
   CEGrille->setGeometry(88, 224, 112, 22);
   CEGrille->SetColor(clRed);
   CEGrille->SetCustomText(QStringLiteral("Autres couleurs..."));
-  lblFond = Named(PnlOptions, "lblFond", new QLabel(QStringLiteral("Fond :")));
+  lblFond = TextId(Named(PnlOptions, "lblFond", new QLabel(QStringLiteral("Fond :"))), "GetTrLblBkg");
   lblFond->setGeometry(14, 254, 70, 20);
   CEFond = Named(PnlOptions, "CEFond", new TColorEdit);
   CEFond->setGeometry(88, 252, 112, 22);
   CEFond->SetColor(clWhite);
   CEFond->SetCustomText(QStringLiteral("Autres couleurs..."));
-  RBHorz = Named(PnlOptions, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal")));
+  RBHorz = TextId(Named(PnlOptions, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal"))), "GetTrLblHorzAxis");
   RBHorz->setGeometry(14, 284, 190, 20);
   RBHorz->setChecked(true);
-  RBVert = Named(PnlOptions, "RBVert", new QRadioButton(QStringLiteral("Axe vertical")));
+  RBVert = TextId(Named(PnlOptions, "RBVert", new QRadioButton(QStringLiteral("Axe vertical"))), "GetTrLblVertAxis");
   RBVert->setGeometry(14, 306, 190, 20);
 
   SBReset = MakeSpeedButton(PnlOptions, "SBReset", "view-refresh", QStringLiteral("R"));
@@ -123,8 +123,8 @@ TDefCurveForm::TDefCurveForm(QWidget* Parent) : TMainDialogForm(Parent) {
   }
   SBMove->setChecked(true);
   SBBezier->setChecked(true);
-  BOk = Named(PnlOptions, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(PnlOptions, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(PnlOptions, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(PnlOptions, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   FMinHeight = SBMove->geometry().bottom() + 1 + 26 + 20;
 
   connect(CBGrille, &QCheckBox::clicked, this, [this] { RefreshGrid(); });
@@ -189,7 +189,7 @@ void TDefCurveForm::FormShow() {
   SBDel->setToolTip(MenuCaption("PopPathSupprimer", QStringLiteral("Supprimer")));
   SBBezier->setToolTip(MenuCaption("MenuFiltreLisser", QStringLiteral("Lisser")));
   SBLine->setToolTip(MenuCaption("MenuFiltreDurcir", QStringLiteral("Plus net")));
-  SBReset->setToolTip(DesignedText(QStringLiteral("Réinitialiser")));
+  SBReset->setToolTip(TCaption("GetTrBtnReset", "Réinitialiser").Shown());
   SBOpen->setToolTip(MenuCaption("MenuFichierOuvrir", QStringLiteral("Ouvrir...")));
   SBSave->setToolTip(MenuCaption("MenuFichierEnregistrerSous", QStringLiteral("Enregistrer sous...")));
   SizeDialog();
@@ -567,7 +567,7 @@ void TDefCurveForm::BOkClick() {
   // A rectangle shorter than the curve's least length along the axis cannot be bent: said
   // before any undo step is made.
   if (R.IsEmpty() || !DeformCurveFits(C.Horizontal, R.Width(), R.Height())) {
-    ShowMsgDlg(DesignedText(QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !")),
+    ShowMsgDlg(TCaption("GetTrDldGlb2", "La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !").Shown(),
                mtWarning, mbOK, QString());
     return;
   }
@@ -589,7 +589,7 @@ void TDefCurveForm::BOkClick() {
   // is told.
   if (ICommandHost* H = Host(); H && Undo && Undo->Count() > Steps) H->AnnulerFiltre(true);
   close();
-  ShowMsgDlg(DesignedText(QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")),
+  ShowMsgDlg(TCaption("GetTrMsgFilterPassFailed", "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.").Shown(),
              mtError, mbOK, QString());
 }
 

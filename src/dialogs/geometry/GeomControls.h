@@ -10,6 +10,7 @@
 #include <QString>
 #include <cmath>
 
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "controls/Spin2.h"
 
@@ -44,8 +45,9 @@ inline TFloatSpinEdit* MakeSizeEdit(QWidget* Parent, const char* Name, int X, in
 }
 
 // The two size boxes the size dialogs share: the current size and memory of the
-// background, read only, and the new size with its unit. Labels names the width and
-// height labels of the current box, then of the new box.
+// background, read only, and the new size with its unit. OldTitleId names the current
+// box's text of the store; Labels names the width and height labels of the current box,
+// then of the new box.
 struct TSizeBoxes {
   QGroupBox* Old;
   QLabel *OldWidthLabel, *OldHeightLabel, *MemoryLabel;
@@ -55,29 +57,30 @@ struct TSizeBoxes {
   TFloatSpinEdit *EdiL, *EdiH;
   QComboBox* CmbUnit;
 };
-inline TSizeBoxes MakeSizeBoxes(QWidget* Parent, const QString& OldTitle, const char* NewName, int NewHeight,
-                                const char* const (&Labels)[4]) {
+inline TSizeBoxes MakeSizeBoxes(QWidget* Parent, const QString& OldTitle, const char* OldTitleId, const char* NewName,
+                                int NewHeight, const char* const (&Labels)[4]) {
   TSizeBoxes B{};
-  B.Old = Named(Parent, "GBOld", new QGroupBox(OldTitle));
+  B.Old = TextId(Named(Parent, "GBOld", new QGroupBox(OldTitle)), OldTitleId);
   B.Old->setGeometry(8, 8, 290, 96);
   B.Old->setEnabled(false);
-  B.OldWidthLabel = MakeLabel(B.Old, Labels[0], QStringLiteral("Largeur :"), 12, 24);
+  B.OldWidthLabel = TextId(MakeLabel(B.Old, Labels[0], QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
   B.EdiLargeur = MakeReadOnly(B.Old, "EdiLargeur", 110, 20, 90);
-  B.OldHeightLabel = MakeLabel(B.Old, Labels[1], QStringLiteral("Hauteur :"), 12, 48);
+  B.OldHeightLabel = TextId(MakeLabel(B.Old, Labels[1], QStringLiteral("Hauteur :"), 12, 48), "GetTrLblHeight");
   B.EdiHauteur = MakeReadOnly(B.Old, "EdiHauteur", 110, 44, 90);
-  B.MemoryLabel = MakeLabel(B.Old, "Label5", QStringLiteral("Mémoire :"), 12, 72);
+  B.MemoryLabel = TextId(MakeLabel(B.Old, "Label5", QStringLiteral("Mémoire :"), 12, 72), "GetTrLblMemory");
   B.EdiMem = MakeReadOnly(B.Old, "EdiMem", 110, 68, 150);
 
-  B.New = Named(Parent, NewName, new QGroupBox(QStringLiteral(" Nouvelle taille ")));
+  B.New = TextId(Named(Parent, NewName, new QGroupBox(QStringLiteral(" Nouvelle taille "))), "GetTrLblNewSize");
   B.New->setGeometry(8, 110, 290, NewHeight);
-  B.NewWidthLabel = MakeLabel(B.New, Labels[2], QStringLiteral("Largeur :"), 12, 24);
+  B.NewWidthLabel = TextId(MakeLabel(B.New, Labels[2], QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
   B.EdiL = MakeSizeEdit(B.New, "EdiL", 110, 20);
-  B.NewHeightLabel = MakeLabel(B.New, Labels[3], QStringLiteral("Hauteur :"), 12, 50);
+  B.NewHeightLabel = TextId(MakeLabel(B.New, Labels[3], QStringLiteral("Hauteur :"), 12, 50), "GetTrLblHeight");
   B.EdiH = MakeSizeEdit(B.New, "EdiH", 110, 46);
   B.Bracket = Named(B.New, "Image1", new QLabel(QStringLiteral("]")));
   B.Bracket->setGeometry(194, 20, 10, 48);
   B.CmbUnit = Named(B.New, "CmbUnit", new QComboBox);
   B.CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("%"), QStringLiteral("cm"), QStringLiteral("pouces")});
+  SetItemTextIds(B.CmbUnit, {"GetTrLblPixels", nullptr, "GetTrLblCm", "GetTrLblInches"});
   B.CmbUnit->setGeometry(208, 33, 74, 22);
   return B;
 }

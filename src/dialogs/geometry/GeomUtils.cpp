@@ -39,7 +39,7 @@ void TurnOptions(TParamBinder& Binder) {
   Binder.Off("AllLayers", 0);
 }
 
-void WarnEmptyFields() { ShowMsgDlg(TrDldGlb1, mtWarning, mbOK, QString()); }
+void WarnEmptyFields() { ShowMsgDlg(TCaption("GetTrDldGlb1", TrDldGlb1).Shown(), mtWarning, mbOK, QString()); }
 
 int UnitToPixels(double Value, TSizeUnit Unit, int Ref, double Res) {
   double P;
@@ -136,9 +136,9 @@ TDocumentRun GeomDocumentRun(const ICommandHost* Host, IChrome* Frame) {
   if (Host) Run.Context = Host->CommandContext();
   Run.ReduceColours = [Frame](TBitmap* Bitmap, int Count, int Flags) {
     IChrome* Ui = Frame;
-    if (Ui) Ui->SetStatusMessage(DesignedText(TrStaPreparingColor));
+    if (Ui) Ui->SetStatusMessage(TCaption("GetTrStaPreparingColor", TrStaPreparingColor).Shown());
     ReduceBitmapColors(Bitmap, Count, uint8_t(Flags), nullptr);
-    if (Ui) Ui->SetStatusMessage(DesignedText(TrStaGeomProcessing));
+    if (Ui) Ui->SetStatusMessage(TCaption("GetTrStaProcessing", TrStaGeomProcessing).Shown());
   };
   return Run;
 }

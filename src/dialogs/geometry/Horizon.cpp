@@ -32,7 +32,7 @@ THorizonForm::THorizonForm(QWidget* Parent) : TCorrectionForm("HorizonForm", Hor
   F.setBold(true);
   LblAngle->setFont(F);
   LblAngle->setMinimumWidth(150);
-  CBCrop = Named(PnlOptions, "CBCrop", new QCheckBox(QStringLiteral("Recadrage automatique")));
+  CBCrop = TextId(Named(PnlOptions, "CBCrop", new QCheckBox(QStringLiteral("Recadrage automatique"))), "GetTrMnuAutoCrop");
   CBCrop->setGeometry(14, 260, 190, 20);
   CBCrop->setChecked(true);
   FBinder.Bind("Crop", CBCrop);

@@ -27,8 +27,8 @@ TInclinerForm*& InclinerForm() { return CommandDialogForm<TInclinerForm>(); }
 
 namespace {
 constexpr int PreviewSize = 192;
-const char* const TextLayersWarning =
-    "Vous devez convertir les textes en calque image avant d'appliquer\rune transformation globale !";
+const TCaption TextLayersWarning = {
+    "GetTrDlgLayer2", "Vous devez convertir les textes en calque image avant d'appliquer\rune transformation globale !"};
 }  // namespace
 
 TInclinerForm::TInclinerForm(QWidget* Parent) : TTurnPreviewForm(SkewCommand, PreviewSize, Parent) {
@@ -57,8 +57,8 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TTurnPreviewForm(SkewCommand, Pr
   CBTous->setChecked(true);
   ImgApercu = Named(this, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(206, 12, PreviewSize, PreviewSize);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setDefault(true);
   BOk->setGeometry(228, 214, 80, 26);
   BAnnuler->setGeometry(316, 214, 80, 26);
@@ -119,7 +119,7 @@ void TInclinerForm::BOkClick() {
   }
   const TDocument* S = Doc();
   if (AllLayers() && S && HasTextLayers(S->Image())) {
-    ShowMsgDlg(DesignedText(QString::fromUtf8(TextLayersWarning)), mtWarning, mbOK, QString());
+    ShowMsgDlg(TextLayersWarning.Shown(), mtWarning, mbOK, QString());
     return;
   }
   const TCommandValues V = Values();

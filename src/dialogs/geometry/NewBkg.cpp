@@ -16,13 +16,13 @@ TNewBkgForm*& NewBkgForm() { return CommandDialogForm<TNewBkgForm>(); }
 TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("NewBkgForm"));
   setWindowTitle(DialogTitle(NewBackgroundCommand));
-  LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Couleur :"), 12, 18);
+  LblCouleur = TextId(MakeLabel(this, "LblCouleur", QStringLiteral("Couleur :"), 12, 18), "GetTrLblColor");
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(80, 14, 120, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(32, 52, 80, 26);
   BAnnuler->setGeometry(120, 52, 80, 26);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });

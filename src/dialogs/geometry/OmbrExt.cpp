@@ -99,8 +99,8 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   MakePatternBox(this, 12, 180, 200, 200, true, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
                  [this] { SBMotifClick(); });
 
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(348, 200, 80, 26);
   BAnnuler->setGeometry(436, 200, 80, 26);
 

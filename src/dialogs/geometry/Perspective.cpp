@@ -22,7 +22,7 @@ using namespace geomui;
 TPerspectiveForm*& PerspectiveForm() { return CommandDialogForm<TPerspectiveForm>(); }
 
 TPerspectiveForm::TPerspectiveForm(QWidget* Parent) : TCorrectionForm("PerspectiveForm", PerspectiveCommand, Parent) {
-  CBSymetrie = Named(PnlOptions, "CBSymetrie", new QCheckBox(QStringLiteral("Symétrie")));
+  CBSymetrie = TextId(Named(PnlOptions, "CBSymetrie", new QCheckBox(QStringLiteral("Symétrie"))), "GetTrLblSymmetry2");
   CBSymetrie->setGeometry(14, 212, 190, 20);
   CBSymetrie->setChecked(true);
   for (TMySlider* S : {SliderTop, SliderBottom, SliderLeft, SliderRight}) {

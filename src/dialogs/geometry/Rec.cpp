@@ -44,10 +44,10 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TSizeForm(CanvasSizeCommand, Par
   setWindowTitle(DialogTitle(CanvasSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
-  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GBNew", 80, SizeLabels, GBNew, Label1, Label2, Label3,
+  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GetTrLblSizeMemory (GetTrLblBkg)", "GBNew", 80, SizeLabels, GBNew, Label1, Label2, Label3,
             Label4);
 
-  Label6 = MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198);
+  Label6 = TextId(MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198), "GetTrLblPosition");
   ToolBar = Named(this, "ToolBar", new QToolBar);
   ToolBar->setGeometry(16, 198 + Label6->height() + ScaleToScreenDpi(4), 3 * 26 + 2, 3 * 26 + 2);
   auto* Grid = new QWidget(ToolBar);
@@ -63,7 +63,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TSizeForm(CanvasSizeCommand, Par
   }
 
   const int Right = 120;
-  LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), Right, 206);
+  LblCouleur = TextId(MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), Right, 206), "GetTrLblBkg");
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(Right + 50, 202, 120, 22);
   ColorEdit->SetColor(clWhite);

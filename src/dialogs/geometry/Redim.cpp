@@ -31,12 +31,12 @@ TRedimForm::TRedimForm(QWidget* Parent) : TSizeForm(ImageSizeCommand, Parent) {
   setWindowTitle(DialogTitle(ImageSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label3", "Label4", "Label1", "Label2"};
-  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GroupBox1", 156, SizeLabels, GroupBox1, Label3, Label4,
+  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GetTrLblSizeMemory (GetTrLblBkg)", "GroupBox1", 156, SizeLabels, GroupBox1, Label3, Label4,
             Label1, Label2);
-  CBProportions = Named(GroupBox1, "CBProportions", new QCheckBox(QStringLiteral("Conserver les proportions")));
+  CBProportions = TextId(Named(GroupBox1, "CBProportions", new QCheckBox(QStringLiteral("Conserver les proportions"))), "GetTrLblAspectRation");
   CBProportions->setGeometry(12, 74, 270, 20);
   CBProportions->setChecked(true);
-  LblRes = MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 102);
+  LblRes = TextId(MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 102), "GetTrLblResolution");
   EdiRes = Named(GroupBox1, "EdiRes", new TFloatSpinEdit);
   EdiRes->SetFormat(QStringLiteral("0.00"));
   EdiRes->SetMinValue(10);
@@ -46,6 +46,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TSizeForm(ImageSizeCommand, Parent) {
   EdiRes->SetValue2(96);
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
+  SetItemTextIds(CmbRes, {"GetTrLblPixels/GetTrLblInch", "GetTrLblPixels/GetTrLblCm"});
   CmbRes->setGeometry(178, 98, 108, 22);
   LblResample = MakeLabel(GroupBox1, "LblResample", CaptionOf(FBinder, "Resample"), 12, 128);
   CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);

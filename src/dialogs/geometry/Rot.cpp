@@ -45,8 +45,8 @@ TRotForm::TRotForm(QWidget* Parent) : TTurnPreviewForm(RotationCommand, PreviewS
   for (QCheckBox* B : {CBAjuster, CBLisser, CBTous}) B->setChecked(true);
   ImgApercu = Named(this, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(180, 12, PreviewSize, PreviewSize);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(180, 192, 80, 26);
   BAnnuler->setGeometry(269, 192, 80, 26);
 

@@ -13,13 +13,14 @@
 
 using namespace geomui;
 
-const QString TTransformForm::AngleFormat = QStringLiteral("Angle : %.2f°");
-const QString TTransformForm::ScaleFormat = QStringLiteral("Echelle : %d%%");
-const QString TTransformForm::HorzFormat = QStringLiteral("Axe horizontal : %d%%");
-const QString TTransformForm::VertFormat = QStringLiteral("Axe vertical : %d%%");
+const TCaption TTransformForm::AngleFormat = {"GetTrLblAngle", "Angle : %.2f°"};
+const TCaption TTransformForm::ScaleFormat = {"GetTrFmtScale", "Echelle : %d%%"};
+const TCaption TTransformForm::HorzFormat = {"GetTrLblHorzAxis", "Axe horizontal : %d%%"};
+const TCaption TTransformForm::VertFormat = {"GetTrLblVertAxis", "Axe vertical : %d%%"};
 
-QString FormatReadOut(const QString& DesignedFormat, double Value) {
-  QString F = DesignedText(DesignedFormat);
+QString FormatReadOut(const TCaption& Format, double Value) {
+  const QString& DesignedFormat = Format.French;
+  QString F = Format.Shown();
   // A translated format without one of the designed placeholders is not trusted.
   const bool Real = DesignedFormat.contains(QLatin1String("%.2f"));
   const QLatin1String Holder = Real ? QLatin1String("%.2f") : QLatin1String("%d");
@@ -57,23 +58,24 @@ QSlider* MakeBar(QWidget* Parent, const char* Name, int Min, int Max, int Value,
 
 TTransformForm::TTransformForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setWindowTitle(QStringLiteral("Transformation"));
-  GB1 = Named(this, "GB1", new QGroupBox(QStringLiteral(" Rotation / Echelle ")));
+  SetTextId(this, "GetTrMnuTransform");
+  GB1 = TextId(Named(this, "GB1", new QGroupBox(QStringLiteral(" Rotation / Echelle "))), "GetTrMnuRotate / GetTrLblScale");
   GB1->setGeometry(8, 8, 272, 124);
   LblAngle = MakeLabel(GB1, "LblAngle", QString(), 12, 22);
   TBAngle = MakeBar(GB1, "TBAngle", -1000, 1000, 0, 100, 100, 38);
   LblEchelle = MakeLabel(GB1, "LblEchelle", QString(), 12, 72);
   TBEchelle = MakeBar(GB1, "TBEchelle", 30, 230, 100, 10, 10, 88);
-  GB3 = Named(this, "GB3", new QGroupBox(QStringLiteral(" Incliner ")));
+  GB3 = TextId(Named(this, "GB3", new QGroupBox(QStringLiteral(" Incliner "))), "GetTrMnuSkew");
   GB3->setGeometry(8, 140, 272, 124);
   LblIX = MakeLabel(GB3, "LblIX", QString(), 12, 22);
   TBIX = MakeBar(GB3, "TBIX", -50, 50, 0, 10, 5, 38);
   LblIY = MakeLabel(GB3, "LblIY", QString(), 12, 72);
   TBIY = MakeBar(GB3, "TBIY", -50, 50, 0, 10, 5, 88);
-  BReset = Named(this, "BReset", new QPushButton(QStringLiteral("Réinitialiser")));
+  BReset = TextId(Named(this, "BReset", new QPushButton(QStringLiteral("Réinitialiser"))), "GetTrBtnReset");
   BReset->setGeometry(8, 282, 96, 26);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOk->setGeometry(112, 282, 80, 26);
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BAnnuler->setGeometry(200, 282, 80, 26);
   for (QSlider* T : {TBAngle, TBEchelle, TBIX, TBIY}) PrepareTrackBar(T);
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "commands/CommandRecord.h"
 #include "controls/DlgMain.h"
 #include "platform/Types.h"
 
@@ -39,10 +40,10 @@ class TTransformForm : public TMainDialogForm {
   bool Changed = false;
 
   // The read-outs' designed formats.
-  static const QString AngleFormat;
-  static const QString ScaleFormat;
-  static const QString HorzFormat;
-  static const QString VertFormat;
+  static const TCaption AngleFormat;
+  static const TCaption ScaleFormat;
+  static const TCaption HorzFormat;
+  static const TCaption VertFormat;
 
   void TBAngleChange();
   void TBEchelleChange();
@@ -74,6 +75,7 @@ class TTransformForm : public TMainDialogForm {
   static void CentreOn(TAffineTransformation& T, const TRect& R);
 };
 
-// A designed read-out format ("Angle : %.2f°", "Echelle : %d%%") in the loaded language,
-// filled with Value ("%.2f" two decimals, "%d" an integer, "%%" a percent sign).
-QString FormatReadOut(const QString& DesignedFormat, double Value);
+// A read-out format ("Angle : %.2f°", "Echelle : %d%%") in the loaded language, found by
+// the text it names, filled with Value ("%.2f" two decimals, "%d" an integer, "%%" a
+// percent sign).
+QString FormatReadOut(const TCaption& Format, double Value);

@@ -14,6 +14,7 @@
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
+#include "controls/DesignedText.h"
 #include "controls/DialogHost.h"
 #include "controls/IniControl.h"
 #include "controls/MainServices.h"
@@ -81,6 +82,7 @@ void TCRBaseForm::Place(QWidget* W, int X, int Y, int Width, int Height) {
 
 TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
   setWindowTitle(QStringLiteral("Contour et remplissage"));
+  SetTextId(this, "GetTrMnuStrokeFill");
 
   const auto Label = [&](QWidget* Parent, const char* Name, const QString& Text, int X, int Y) {
     auto* L = Named(new QLabel(Text, Parent), Name);
@@ -108,16 +110,16 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBOpacite->setValue(100);
   StyleTrackBar(TBOpacite);
 
-  GroupBox1 = Named(new QGroupBox(QStringLiteral(" Options de contour "), this), "GroupBox1");
+  GroupBox1 = TextId(Named(new QGroupBox(QStringLiteral(" Options de contour "), this), "GroupBox1"), "GetTrLblStrkeOptions");
   Place(GroupBox1, 10, 64, 286, 156);
-  CBContour = MakeCheck(GroupBox1, "CBContour", QStringLiteral("Contour"));
+  CBContour = TextId(MakeCheck(GroupBox1, "CBContour", QStringLiteral("Contour")), "GetTrLblStroke");
   Place(CBContour, 12, 22, 120, 19);
   CBContour->setChecked(true);
-  LblCouleur1 = Label(GroupBox1, "LblCouleur1", QStringLiteral("Couleur :"), 12, 50);
+  LblCouleur1 = TextId(Label(GroupBox1, "LblCouleur1", QStringLiteral("Couleur :"), 12, 50), "GetTrLblColor");
   ColorEdit1 = Color(GroupBox1, "ColorEdit1", clBlack, 12, 68);
   SB1 = MakeSpeed(GroupBox1, "SB1", QStringLiteral("P"), true);
   Place(SB1, 104, 68, 23, 22);
-  LblLargeur = Label(GroupBox1, "LblLargeur", QStringLiteral("Largeur :"), 150, 50);
+  LblLargeur = TextId(Label(GroupBox1, "LblLargeur", QStringLiteral("Largeur :"), 150, 50), "GetTrLblWidth");
   SELargeur = Named(new TSpinEdit2(GroupBox1), "SELargeur");
   SELargeur->SetMinValue(1);
   SELargeur->SetMaxValue(50);
@@ -125,26 +127,26 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
   SELargeur->setMaxLength(2);
   Place(SELargeur, 150, 68, 60, 22);
 
-  GroupBox2 = Named(new QGroupBox(QStringLiteral(" Options de remplissage "), this), "GroupBox2");
+  GroupBox2 = TextId(Named(new QGroupBox(QStringLiteral(" Options de remplissage "), this), "GroupBox2"), "GetTrLblFillOptions");
   Place(GroupBox2, 10, 228, 286, 156);
-  CBRempl = MakeCheck(GroupBox2, "CBRempl", QStringLiteral("Remplir"));
+  CBRempl = TextId(MakeCheck(GroupBox2, "CBRempl", QStringLiteral("Remplir")), "GetTrLblFill");
   Place(CBRempl, 12, 22, 120, 19);
-  LblCouleur2 = Label(GroupBox2, "LblCouleur2", QStringLiteral("Couleur :"), 12, 50);
+  LblCouleur2 = TextId(Label(GroupBox2, "LblCouleur2", QStringLiteral("Couleur :"), 12, 50), "GetTrLblColor");
   ColorEdit2 = Color(GroupBox2, "ColorEdit2", clWhite, 12, 68);
   SB2 = MakeSpeed(GroupBox2, "SB2", QStringLiteral("P"), true);
   Place(SB2, 104, 68, 23, 22);
-  LblStyle = Label(GroupBox2, "LblStyle", QStringLiteral("Style :"), 150, 50);
+  LblStyle = TextId(Label(GroupBox2, "LblStyle", QStringLiteral("Style :"), 150, 50), "GetTrLblStyle");
   CmbBrush = Named(new QComboBox(GroupBox2), "CmbBrush");
   Place(CmbBrush, 150, 68, 124, 22);
   FillBrushStyleCombo(CmbBrush);
-  CBMotif = MakeCheck(GroupBox2, "CBMotif", QStringLiteral("Motif de remplissage :"));
+  CBMotif = TextId(MakeCheck(GroupBox2, "CBMotif", QStringLiteral("Motif de remplissage :")), "GetTrLblFillPattern");
   Place(CBMotif, 12, 100, 240, 19);
   EdiMotif = MakePatternEdit(GroupBox2, "EdiMotif");
   Place(EdiMotif, 12, 122, 238, 22);
   SBMotif = MakeSpeed(GroupBox2, "SBMotif", QStringLiteral("..."), false);
   Place(SBMotif, 254, 122, 23, 22);
 
-  CBPreview = MakeCheck(this, "CBPreview", QStringLiteral("Aperçu direct"));
+  CBPreview = TextId(MakeCheck(this, "CBPreview", QStringLiteral("Aperçu direct")), "GetTrLblDirectPreview");
   Place(CBPreview, 16, 394, 200, 19);
   const auto Button = [&](const char* Name, const QString& Text, int X) {
     auto* B = Named(new QPushButton(Text, this), Name);
@@ -152,9 +154,9 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
     Place(B, X, 424, 75, 25);
     return B;
   };
-  BApercu = Button("BApercu", QStringLiteral("Aperçu"), 10);
-  BOk = Button("BOk", QStringLiteral("Ok"), 138);
-  BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 221);
+  BApercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 10), "GetTrBtnPreview");
+  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 138), "GetTrBtnOk");
+  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 221), "GetTrBtnCancel");
 
   // The eyedropper buttons: at most one down, choosing the colour a pick goes to.
   FPickGroup = new QButtonGroup(this);
@@ -194,10 +196,10 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
 
 TCRForm::TCRForm(QWidget* Parent) : TCRBaseForm(Parent) {
   setObjectName(QStringLiteral("CRForm"));
-  CBLisser = MakeCheck(GroupBox1, "CBLisser", QStringLiteral("Lisser"));
+  CBLisser = TextId(MakeCheck(GroupBox1, "CBLisser", QStringLiteral("Lisser")), "GetTrLblSmooth");
   Place(CBLisser, 150, 22, 120, 19);
   CBLisser->setChecked(true);
-  CBMotif2 = MakeCheck(GroupBox1, "CBMotif2", QStringLiteral("Motif :"));
+  CBMotif2 = TextId(MakeCheck(GroupBox1, "CBMotif2", QStringLiteral("Motif :")), "GetTrLblPattern");
   Place(CBMotif2, 12, 100, 200, 19);
   EdiMotif2 = MakePatternEdit(GroupBox1, "EdiMotif2");
   Place(EdiMotif2, 12, 122, 238, 22);

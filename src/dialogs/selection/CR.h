@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+#include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "dialogs/selection/SelDialogUtils.h"
 
@@ -59,7 +60,7 @@ class TCRBaseForm : public TPipetteForm {
   // The file dialog of the patterns folder; the chosen file, empty when cancelled.
   std::function<QString()> OpenPatternDialog;
   // The opacity label's text: %d the bar's position, %% a percent sign.
-  QString OpacityFormat = QStringLiteral("Opacité : %d%%");
+  QString OpacityFormat = StoreText("GetTrFmtOpacity", QStringLiteral("Opacité : %d%%"));
   void UpdateOpacityLabel();
 
   bool IsPreview() const { return FState.Preview; }

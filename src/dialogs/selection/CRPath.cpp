@@ -10,6 +10,7 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
+#include "controls/DesignedText.h"
 #include "controls/MainServices.h"
 #include "controls/Spin2.h"
 #include "controls/VectorPath.h"
@@ -32,7 +33,7 @@ TUndoBmpItem* CurrentRegionStep(TDocument* Doc) {
 
 TCRPathForm::TCRPathForm(QWidget* Parent) : TCRBaseForm(Parent) {
   setObjectName(QStringLiteral("CRPathForm"));
-  LblStyle2 = new QLabel(QStringLiteral("Style :"), GroupBox1);
+  LblStyle2 = TextId(new QLabel(QStringLiteral("Style :"), GroupBox1), "GetTrLblStyle");
   LblStyle2->setObjectName(QStringLiteral("LblStyle2"));
   LblStyle2->move(Rescale(12), Rescale(100));
   CmbPen = new QComboBox(GroupBox1);

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "controls/DesignedText.h"
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
 #include "controls/RadioGroup.h"
@@ -35,15 +36,10 @@ void InvertBytes(TBitmap* B) {
 
 }  // namespace
 
-void TDetourForm::SetValueFormat(const QString& Format) {
-  FValueFormat = Format;
-  LblN->setText(FValueFormat.arg(TBN->value()));
-  LblN->adjustSize();
-}
-
 TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DetourForm"));
   setWindowTitle(QStringLiteral("Détourage optimisé"));
+  SetTextId(this, "GetTrMnuClipping");
   PnlOptions = new QWidget(this);
   PnlOptions->setObjectName(QStringLiteral("PnlOptions"));
   // Wide enough for the result's longest choice, "Envoyer vers le presse-papiers", beside its radio mark.
@@ -58,33 +54,36 @@ TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBN->setPageStep(5);
   TBN->setValue(12);
   StyleTrackBar(TBN);
-  auto* Detection = new QGroupBox(QStringLiteral(" Détection de contour "), PnlOptions);
+  auto* Detection = TextId(new QGroupBox(QStringLiteral(" Détection de contour "), PnlOptions), "GetTrLblFindEdges");
   Detection->setObjectName(QStringLiteral("GBDetection"));
   Detection->setGeometry(Rescale(8), Rescale(62), Rescale(232), Rescale(96));
-  RBAll = new QRadioButton(QStringLiteral("Bidirectionnel"), Detection);
+  RBAll = TextId(new QRadioButton(QStringLiteral("Bidirectionnel"), Detection), "GetTrLblBoth");
   RBAll->setObjectName(QStringLiteral("RBAll"));
   RBAll->setGeometry(Rescale(10), Rescale(20), Rescale(160), Rescale(17));
   RBAll->setChecked(true);
-  RBHorz = new QRadioButton(QStringLiteral("Horizontal"), Detection);
+  RBHorz = TextId(new QRadioButton(QStringLiteral("Horizontal"), Detection), "GetTrLblHorz");
   RBHorz->setObjectName(QStringLiteral("RBHorz"));
   RBHorz->setGeometry(Rescale(10), Rescale(44), Rescale(160), Rescale(17));
-  RBVert = new QRadioButton(QStringLiteral("Vertical"), Detection);
+  RBVert = TextId(new QRadioButton(QStringLiteral("Vertical"), Detection), "GetTrLblVert");
   RBVert->setObjectName(QStringLiteral("RBVert"));
   RBVert->setGeometry(Rescale(10), Rescale(68), Rescale(160), Rescale(17));
-  CBOptimised = new QCheckBox(QStringLiteral("Optimiser"), PnlOptions);
+  CBOptimised = TextId(new QCheckBox(QStringLiteral("Optimiser"), PnlOptions), "GetTrLblOptimize");
   CBOptimised->setObjectName(QStringLiteral("CBOptimised"));
   CBOptimised->setGeometry(Rescale(12), Rescale(166), Rescale(170), Rescale(17));
   RGEffet = new TRadioGroup(PnlOptions);
   RGEffet->setObjectName(QStringLiteral("RGEffet"));
   RGEffet->setTitle(QStringLiteral(" Effet "));
+  SetTextId(RGEffet, "GetTrLblEffect");
   RGEffet->setGeometry(Rescale(8), Rescale(190), Rescale(232), Rescale(130));
   FillEffectGroup(RGEffet);
   RGEffet->SetItemIndex(1);
   RGResultat = new TRadioGroup(PnlOptions);
   RGResultat->setObjectName(QStringLiteral("RGResultat"));
   RGResultat->setTitle(QStringLiteral(" Résultat "));
+  SetTextId(RGResultat, "GetTrLblResult");
   RGResultat->setGeometry(Rescale(8), Rescale(326), Rescale(232), Rescale(70));
   RGResultat->SetItems({QStringLiteral("Envoyer vers le presse-papiers"), QStringLiteral("Créer une nouvelle image")});
+  SetItemTextIds(RGResultat, {"GetTrLblSendToClipboard", "GetTrLblNewImage"});
   RGResultat->SetItemIndex(1);
   PnlImage = new QWidget(this);
   PnlImage->setObjectName(QStringLiteral("PnlImage"));
@@ -95,9 +94,9 @@ TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->resize(Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"));
-  BOk = MakeButton("BOk", QStringLiteral("Ok"));
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"));
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu")), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok")), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler")), "GetTrBtnCancel");
   const auto OptionClick = [this] { FChanged = true; };
   connect(TBN, &QSlider::valueChanged, this, [this] {
     LblN->setText(FValueFormat.arg(TBN->value()));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls/DlgMain.h"
+#include "controls/StoreTextForms.h"
 #include "platform/Graphics.h"
 
 class QCheckBox;
@@ -38,7 +39,6 @@ class TDetourForm : public TMainDialogForm {
   void BOkClick();
   // The value read-out above the slider, "%1" standing for the value; a language pack
   // gives its own.
-  void SetValueFormat(const QString& Format);
 
   bool IsChanged() const { return FChanged; }
   // The part of the layer being cut out, its starting mask and the computed one
@@ -55,7 +55,7 @@ class TDetourForm : public TMainDialogForm {
   std::unique_ptr<TBitmap> FBkgBrush, FSource, FMask, FMaskDest;
   TRect FRect;
   bool FChanged = true;
-  QString FValueFormat = QStringLiteral("Tolérance : %1");
+  QString FValueFormat = ValueFormat("GetTrFmtTolerance", QStringLiteral("Tolérance : %d"));
 
   void Compute();
   void ShowResult();

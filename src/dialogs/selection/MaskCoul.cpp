@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/MainServices.h"
 #include "controls/RadioGroup.h"
 #include "pixel/Detourage.h"
@@ -16,7 +17,8 @@
 TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("MaskCoulForm"));
   setWindowTitle(QStringLiteral("Masque de transparence"));
-  LblCouleur = new QLabel(QStringLiteral("Couleur :"), this);
+  SetTextId(this, "GetTrMnuTransparentMask");
+  LblCouleur = TextId(new QLabel(QStringLiteral("Couleur :"), this), "GetTrLblColor");
   LblCouleur->setObjectName(QStringLiteral("LblCouleur"));
   LblCouleur->move(Rescale(16), Rescale(14));
   ColorEdit = new TColorEdit(this);
@@ -37,6 +39,7 @@ TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
   RGEffet = new TRadioGroup(this);
   RGEffet->setObjectName(QStringLiteral("RGEffet"));
   RGEffet->setTitle(QStringLiteral(" Effet "));
+  SetTextId(RGEffet, "GetTrLblEffect");
   RGEffet->setGeometry(Rescale(16), Rescale(68), Rescale(283), Rescale(130));
   FillEffectGroup(RGEffet);
   RGEffet->SetItemIndex(1);
@@ -47,9 +50,9 @@ TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(212), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
-  BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
-  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 224);
+  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
+  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 144), "GetTrBtnOk");
+  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 224), "GetTrBtnCancel");
   setFixedSize(Rescale(315), Rescale(253));
 
   const auto OptionChanged = [this] { FState.Changed = true; };
@@ -71,14 +74,6 @@ void TMaskCoulForm::TBNChange() {
   LblN->setText(FValueFormat.arg(TBN->value()));
   LblN->adjustSize();
   FState.Changed = true;
-}
-
-void TMaskCoulForm::SetValueFormat(const QString& Format) {
-  const bool Changed = FState.Changed;
-  FValueFormat = Format;
-  LblN->setText(FValueFormat.arg(TBN->value()));
-  LblN->adjustSize();
-  FState.Changed = Changed;
 }
 
 void TMaskCoulForm::showEvent(QShowEvent* Event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/DlgMain.h"
+#include "controls/StoreTextForms.h"
 #include "dialogs/selection/SelDialogUtils.h"
 
 class QLabel;
@@ -29,7 +30,6 @@ class TMaskCoulForm : public TPipetteForm {
   void ChangerCouleur(TColor Couleur) override;
   // The value read-out above the slider, "%1" standing for the value; a language pack
   // gives its own.
-  void SetValueFormat(const QString& Format);
 
   bool IsPreview() const { return FState.Preview; }
   bool IsChanged() const { return FState.Changed; }
@@ -44,5 +44,5 @@ class TMaskCoulForm : public TPipetteForm {
   bool FWasTransparent = false;
 
   void TBNChange();
-  QString FValueFormat = QStringLiteral("Tolérance : %1");
+  QString FValueFormat = ValueFormat("GetTrFmtTolerance", QStringLiteral("Tolérance : %d"));
 };

@@ -46,6 +46,7 @@ QString FillFormat(const QString& Designed, std::initializer_list<int> Values) {
 TOptionSelForm::TOptionSelForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("OptionSelForm"));
   setWindowTitle(QStringLiteral("Dilater"));
+  SetTextId(this, "GetTrMnuSelExpand");
   LblEpaisseur = new QLabel(this);
   LblEpaisseur->setObjectName(QStringLiteral("LblEpaisseur"));
   LblEpaisseur->move(16, 12);
@@ -57,17 +58,17 @@ TOptionSelForm::TOptionSelForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBN->setTickInterval(2);
   TBN->setValue(DefaultAmount);
   StyleTrackBar(TBN);
-  Label1 = new QLabel(QStringLiteral("Nouvelle position :"), this);
+  Label1 = TextId(new QLabel(QStringLiteral("Nouvelle position :"), this), "GetTrLblNewPos");
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(16, 66);
   Label1->adjustSize();
   LblInfos = new QLabel(this);
   LblInfos->setObjectName(QStringLiteral("LblInfos"));
   LblInfos->setGeometry(16, 86, 254, 18);
-  BOk = new QPushButton(QStringLiteral("Ok"), this);
+  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setGeometry(104, 116, 80, 26);
-  BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setGeometry(190, 116, 80, 26);
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });

@@ -2,6 +2,7 @@
 
 #include "controls/CommandHost.h"
 #include "controls/DlgEx.h"
+#include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/RadioGroup.h"
 
@@ -22,6 +23,7 @@ void RunSelPass(const TDialogContext& Context, TSelPreviewState& State, const st
 void FillEffectGroup(TRadioGroup* Group) {
   Group->SetItems({QStringLiteral("Aucun"), QStringLiteral("Lissage"), QStringLiteral("Flou"),
                    QStringLiteral("Contour progressif"), QStringLiteral("Diffusion")});
+  SetItemTextIds(Group, {"GetTrLblNone", "GetTrLblSmooth", "GetTrMnuBlur", "GetTrMnuProgressiveContour", "GetTrLblDiffusion"});
 }
 
 void WarnEmptyField() {

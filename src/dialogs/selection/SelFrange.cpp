@@ -4,13 +4,16 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "controls/DesignedText.h"
+#include "controls/StoreTextForms.h"
 #include "controls/MainServices.h"
 #include "controls/SelectionCommands.h"
 
 TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("FrangeForm"));
   setWindowTitle(QStringLiteral("Frange"));
-  FValueFormat = QStringLiteral("Largeur : %1");
+  SetTextId(this, "GetTrMnuSelFringe");
+  FValueFormat = ValueFormat("GetTrFmtWidth", QStringLiteral("Largeur : %d"));
   LblEpaisseur = new QLabel(this);
   LblEpaisseur->setObjectName(QStringLiteral("LblEpaisseur"));
   LblEpaisseur->move(Rescale(16), Rescale(12));
@@ -21,11 +24,11 @@ TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBN->setPageStep(5);
   TBN->setValue(5);
   StyleTrackBar(TBN);
-  BOk = new QPushButton(QStringLiteral("Ok"), this);
+  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setAutoDefault(false);
   BOk->setGeometry(Rescale(80), Rescale(72), Rescale(75), Rescale(25));
-  BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setAutoDefault(false);
   BAnnuler->setGeometry(Rescale(162), Rescale(72), Rescale(75), Rescale(25));
@@ -42,11 +45,6 @@ TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
 void TFrangeForm::TBNChange() {
   LblEpaisseur->setText(FValueFormat.arg(TBN->value()));
   LblEpaisseur->adjustSize();
-}
-
-void TFrangeForm::SetValueFormat(const QString& Format) {
-  FValueFormat = Format;
-  TBNChange();
 }
 
 void TFrangeForm::BOkClick() {

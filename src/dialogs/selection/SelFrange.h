@@ -19,7 +19,6 @@ class TFrangeForm : public TMainDialogForm {
   void BOkClick();
   // The value read-out above the slider, "%1" standing for the value; a language pack
   // gives its own.
-  void SetValueFormat(const QString& Format);
 
  private:
   void TBNChange();

@@ -17,6 +17,7 @@
 
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/SelectionCommands.h"
@@ -77,10 +78,10 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
     return L;
   };
   // " Position "
-  GroupBox1 = new QGroupBox(QStringLiteral(" Position "), this);
+  GroupBox1 = TextId(new QGroupBox(QStringLiteral(" Position "), this), "GetTrLblPosition");
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(Rescale(8), Rescale(8), Rescale(290), Rescale(120));
-  RBPos1 = new QRadioButton(QStringLiteral("Manuelle"), GroupBox1);
+  RBPos1 = TextId(new QRadioButton(QStringLiteral("Manuelle"), GroupBox1), "GetTrLblManual");
   RBPos1->setObjectName(QStringLiteral("RBPos1"));
   RBPos1->setGeometry(Rescale(12), Rescale(20), Rescale(120), Rescale(17));
   RBPos1->setChecked(true);
@@ -96,7 +97,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   EdiY->setGeometry(Rescale(52), Rescale(72), Rescale(72), Rescale(22));
   EdiY->SetMinValue(-MaxSide);
   EdiY->SetMaxValue(MaxSide);
-  RBPos2 = new QRadioButton(QStringLiteral("Automatique"), GroupBox1);
+  RBPos2 = TextId(new QRadioButton(QStringLiteral("Automatique"), GroupBox1), "GetTrLblAuto");
   RBPos2->setObjectName(QStringLiteral("RBPos2"));
   RBPos2->setGeometry(Rescale(150), Rescale(20), Rescale(130), Rescale(17));
   ToolBar = new QToolBar(GroupBox1);
@@ -114,14 +115,14 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
     connect(TB[I], &QToolButton::clicked, this, [this, I] { TBClick(I); });
   }
   // " Taille "
-  GroupBox2 = new QGroupBox(QStringLiteral(" Taille "), this);
+  GroupBox2 = TextId(new QGroupBox(QStringLiteral(" Taille "), this), "GetTrLblSize");
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(Rescale(8), Rescale(136), Rescale(290), Rescale(110));
-  LblL = Label(QStringLiteral("Largeur :"), "LblL", GroupBox2, Rescale(12), Rescale(24));
+  LblL = TextId(Label(QStringLiteral("Largeur :"), "LblL", GroupBox2, Rescale(12), Rescale(24)), "GetTrLblWidth");
   EdiL = new TFloatSpinEdit(GroupBox2);
   EdiL->setObjectName(QStringLiteral("EdiL"));
   EdiL->setGeometry(Rescale(80), Rescale(20), Rescale(80), Rescale(22));
-  LblH = Label(QStringLiteral("Hauteur :"), "LblH", GroupBox2, Rescale(12), Rescale(54));
+  LblH = TextId(Label(QStringLiteral("Hauteur :"), "LblH", GroupBox2, Rescale(12), Rescale(54)), "GetTrLblHeight");
   EdiH = new TFloatSpinEdit(GroupBox2);
   EdiH->setObjectName(QStringLiteral("EdiH"));
   EdiH->setGeometry(Rescale(80), Rescale(50), Rescale(80), Rescale(22));
@@ -135,11 +136,13 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CmbUnit->setGeometry(Rescale(170), Rescale(20), Rescale(108), Rescale(22));
   CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("% / image"), QStringLiteral("cm"),
                      QStringLiteral("pouces")});
-  CBProportions = new QCheckBox(QStringLiteral("Conserver les proportions"), GroupBox2);
+  // "% / image" has no text of its own.
+  SetItemTextIds(CmbUnit, {"GetTrLblPixels", nullptr, "GetTrLblCm", "GetTrLblInches"});
+  CBProportions = TextId(new QCheckBox(QStringLiteral("Conserver les proportions"), GroupBox2), "GetTrLblAspectRation");
   CBProportions->setObjectName(QStringLiteral("CBProportions"));
   CBProportions->setGeometry(Rescale(12), Rescale(82), Rescale(260), Rescale(17));
   // " Forme "
-  GroupBox3 = new QGroupBox(QStringLiteral(" Forme "), this);
+  GroupBox3 = TextId(new QGroupBox(QStringLiteral(" Forme "), this), "GetTrLblShape");
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
   GroupBox3->setGeometry(Rescale(8), Rescale(254), Rescale(290), Rescale(56));
   EdiForme = new QComboBox(GroupBox3);
@@ -149,29 +152,33 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
                       QStringLiteral("Losange"), QStringLiteral("Triangle base en bas"),
                       QStringLiteral("Triangle base à gauche"), QStringLiteral("Triangle base en haut"),
                       QStringLiteral("Triangle bas à droite"), QStringLiteral("Polygone"), QStringLiteral("Bitmap")});
-  CBInverser = new QCheckBox(QStringLiteral("Inverser"), GroupBox3);
+  // The bitmap keeps its name.
+  SetItemTextIds(EdiForme, {"GetTrMnuSelRect", "GetTrMnuSelEllipse", "GetTrMnuSelRoundRect", "GetTrMnuSelRhombus",
+                            "GetTrMnuSelTriangle1", "GetTrMnuSelTriangle2", "GetTrMnuSelTriangle3",
+                            "GetTrMnuSelTriangle4", "GetTrMnuSelPolygon"});
+  CBInverser = TextId(new QCheckBox(QStringLiteral("Inverser"), GroupBox3), "GetTrMnuSelInvert");
   CBInverser->setObjectName(QStringLiteral("CBInverser"));
   CBInverser->setGeometry(Rescale(194), Rescale(24), Rescale(90), Rescale(17));
   // " Calque ", where the shape group is.
-  GroupBox4 = new QGroupBox(QStringLiteral(" Calque "), this);
+  GroupBox4 = TextId(new QGroupBox(QStringLiteral(" Calque "), this), "GetTrMnuLayer");
   GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
   GroupBox4->setGeometry(GroupBox3->x(), GroupBox3->y(), Rescale(290), Rescale(100));
-  LblCouleur = Label(QStringLiteral("Couleur :"), "LblCouleur", GroupBox4, Rescale(12), Rescale(24));
+  LblCouleur = TextId(Label(QStringLiteral("Couleur :"), "LblCouleur", GroupBox4, Rescale(12), Rescale(24)), "GetTrLblColor");
   ColorEdit = new TColorEdit(GroupBox4);
   ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
   ColorEdit->setGeometry(Rescale(80), Rescale(20), Rescale(100), Rescale(22));
   ColorEdit->SetColor(clWhite);
-  CBTransp = new QCheckBox(QStringLiteral("Transparence automatique"), GroupBox4);
+  CBTransp = TextId(new QCheckBox(QStringLiteral("Transparence automatique"), GroupBox4), "GetTrMnuAutoTransparency");
   CBTransp->setObjectName(QStringLiteral("CBTransp"));
   CBTransp->setGeometry(Rescale(12), Rescale(52), Rescale(260), Rescale(17));
-  CBOptions = new QCheckBox(QStringLiteral("Appliquer les options de calque"), GroupBox4);
+  CBOptions = TextId(new QCheckBox(QStringLiteral("Appliquer les options de calque"), GroupBox4), "GetTrLblApplyLayerOptions");
   CBOptions->setObjectName(QStringLiteral("CBOptions"));
   CBOptions->setGeometry(Rescale(12), Rescale(74), Rescale(260), Rescale(17));
   CBOptions->setChecked(true);
-  BOk = new QPushButton(QStringLiteral("Ok"), this);
+  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setAutoDefault(false);
-  BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setAutoDefault(false);
 

@@ -60,6 +60,7 @@ QColor QtColour(TColor C) {
 TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("CopyrightForm"));
   setWindowTitle(QStringLiteral("Copyright"));
+  SetTextId(this, "GetTrLblCopyright");
 
   const auto Place = [this](QWidget* W, const char* Name, int X, int Y) {
     W->setObjectName(QLatin1String(Name));
@@ -111,11 +112,11 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   };
 
   // Font, size and colour.
-  LblFont = Label("LblFont", QStringLiteral("Police :"), 8, 8);
+  LblFont = TextId(Label("LblFont", QStringLiteral("Police :"), 8, 8), "GetTrLblFont");
   CmbPolices = new QComboBox(this);
   CmbPolices->setObjectName(QStringLiteral("CmbPolices"));
   CmbPolices->setGeometry(Rescale(8), Rescale(24), Rescale(170), Rescale(22));
-  LblTxtSize = Label("LblTxtSize", QStringLiteral("Taille :"), 186, 8);
+  LblTxtSize = TextId(Label("LblTxtSize", QStringLiteral("Taille :"), 186, 8), "GetTrLblSize");
   SETxtSize = Spin("SETxtSize", 6, 50, 12, 186, 24, 56);
   SETxtSize->setMaxLength(2);
   PopSize = new QMenu(this);
@@ -123,16 +124,16 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   for (int Size : {8, 10, 12, 14, 18, 24, 30, 36, 48}) PopSize->addAction(QString::number(Size));
   SETxtSize->SetDropDownMenu(PopSize);
   SETxtSize->SetShowDropButton(true);
-  LblTxtCol = Label("LblTxtCol", QStringLiteral("Couleur :"), 250, 8);
+  LblTxtCol = TextId(Label("LblTxtCol", QStringLiteral("Couleur :"), 250, 8), "GetTrLblColor");
   EdiTxtColor = Colour("EdiTxtColor", clWhite, 250, 24);
 
   // Style.
-  CBGras = Check("CBGras", QStringLiteral("Gras"), 8, 54, false);
-  CBItalique = Check("CBItalique", QStringLiteral("Italique"), 100, 54, false);
-  CBSouligne = Check("CBSouligne", QStringLiteral("Souligné"), 200, 54, false);
+  CBGras = TextId(Check("CBGras", QStringLiteral("Gras"), 8, 54, false), "GetTrLblFontBold");
+  CBItalique = TextId(Check("CBItalique", QStringLiteral("Italique"), 100, 54, false), "GetTrLblFontItalic");
+  CBSouligne = TextId(Check("CBSouligne", QStringLiteral("Souligné"), 200, 54, false), "GetTrLblFontUnderline");
 
   // Alignment and the preview.
-  LblTextAlign = Label("LblTextAlign", QStringLiteral("Alignement :"), 8, 80);
+  LblTextAlign = TextId(Label("LblTextAlign", QStringLiteral("Alignement :"), 8, 80), "GetTrLblAlignment");
   SBGauche = Speed("SBGauche", 0, 8, 96);
   SBCentre = Speed("SBCentre", 1, 32, 96);
   SBDroite = Speed("SBDroite", 2, 56, 96);
@@ -148,22 +149,22 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PnlTxt->setFont(QFont(QStringLiteral("Arial")));
 
   // Where the band lies.
-  RBTop = Radio("RBTop", QStringLiteral("Haut"), 8, 130);
-  RBCenter = Radio("RBCenter", QStringLiteral("Centrer"), 100, 130);
-  RBBottom = Radio("RBBottom", QStringLiteral("Bas"), 200, 130);
+  RBTop = TextId(Radio("RBTop", QStringLiteral("Haut"), 8, 130), "GetTrLblTop");
+  RBCenter = TextId(Radio("RBCenter", QStringLiteral("Centrer"), 100, 130), "GetTrMnuWallpaperCenter");
+  RBBottom = TextId(Radio("RBBottom", QStringLiteral("Bas"), 200, 130), "GetTrLblBottom");
   auto* PlaceGroup = new QButtonGroup(this);
   for (QAbstractButton* B : {RBTop, RBCenter, RBBottom}) PlaceGroup->addButton(B);
   RBBottom->setChecked(true);
 
   // Background, outside band, opacity.
-  CBTxtFond = Check("CBTxtFond", QStringLiteral("Fond"), 8, 158, true);
+  CBTxtFond = TextId(Check("CBTxtFond", QStringLiteral("Fond"), 8, 158, true), "GetTrLblBkg");
   EdiTxtFondColor = Colour("EdiTxtFondColor", clBlack, 100, 156);
-  CBTxtExt = Check("CBTxtExt", QStringLiteral("Extérieur"), 200, 158, true);
-  LblOpacite = Label("LblOpacite", QStringLiteral("Opacité :"), 8, 188);
+  CBTxtExt = TextId(Check("CBTxtExt", QStringLiteral("Extérieur"), 200, 158, true), "GetTrLblOutside");
+  LblOpacite = TextId(Label("LblOpacite", QStringLiteral("Opacité :"), 8, 188), "GetTrLblOpacity");
   SEOpacite = Spin("SEOpacite", 10, 100, 100, 100, 184, 56);
 
   // The text and its macro menu.
-  LblText = Label("LblText", QStringLiteral("Saisie :"), 8, 214);
+  LblText = TextId(Label("LblText", QStringLiteral("Saisie :"), 8, 214), "GetTrLblTextInput");
   EdiCopyright = new QLineEdit(this);
   EdiCopyright->setObjectName(QStringLiteral("EdiCopyright"));
   EdiCopyright->setGeometry(Rescale(8), Rescale(230), Rescale(306), Rescale(22));
@@ -188,11 +189,11 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
     connect(A, &QAction::triggered, this, [this, Tag] { PopupClick(Tag); });
   }
 
-  BOk = new QPushButton(QStringLiteral("Ok"), this);
+  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setGeometry(Rescale(176), Rescale(266), Rescale(80), Rescale(25));
   BOk->setDefault(true);
-  BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setGeometry(Rescale(260), Rescale(266), Rescale(80), Rescale(25));
   BAnnuler->setAutoDefault(false);
@@ -352,7 +353,7 @@ void TCopyrightForm::changeEvent(QEvent* Event) {
 void TCopyrightForm::BOkClick() {
   if (SETxtSize->text().trimmed().isEmpty() || SEOpacite->text().trimmed().isEmpty() ||
       EdiCopyright->text().isEmpty()) {
-    ShowMsgDlg(DesignedText(QStringLiteral("Renseignez tous les champs avant de continuer !")), mtWarning, mbOK,
+    ShowMsgDlg(StoreText("GetTrDldGlb1", QStringLiteral("Renseignez tous les champs avant de continuer !")), mtWarning, mbOK,
                QString());
     return;
   }

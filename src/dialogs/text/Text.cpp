@@ -107,11 +107,11 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   };
 
   // Page "Texte".
-  LblPolice = Label(PageTexte, "LblPolice", QStringLiteral("Police :"), 8, 8);
+  LblPolice = TextId(Label(PageTexte, "LblPolice", QStringLiteral("Police :"), 8, 8), "GetTrLblFont");
   CmbPolices = new QComboBox(PageTexte);
   CmbPolices->setObjectName(QStringLiteral("CmbPolices"));
   CmbPolices->setGeometry(Rescale(8), Rescale(24), Rescale(200), Rescale(22));
-  LblTaille = Label(PageTexte, "LblTaille", QStringLiteral("Taille :"), 216, 8);
+  LblTaille = TextId(Label(PageTexte, "LblTaille", QStringLiteral("Taille :"), 216, 8), "GetTrLblSize");
   SETaille = Spin(PageTexte, "SETaille", 6, 999, 12, 216, 24, 60);
   SETaille->setMaxLength(3);
   MenuTailles = new QMenu(this);
@@ -120,14 +120,14 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
     MenuTailles->addAction(QString::number(Size));
   SETaille->SetDropDownMenu(MenuTailles);
   SETaille->SetShowDropButton(true);
-  LblCouleur = Label(PageTexte, "LblCouleur", QStringLiteral("Couleur :"), 288, 8);
+  LblCouleur = TextId(Label(PageTexte, "LblCouleur", QStringLiteral("Couleur :"), 288, 8), "GetTrLblColor");
   ColorText = Color(PageTexte, "ColorText", clBlack, 288, 24);
   ColorText->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBGras = Check(PageTexte, "CBGras", QStringLiteral("Gras"), 8, 54);
-  CBItalique = Check(PageTexte, "CBItalique", QStringLiteral("Italique"), 80, 54);
-  CBSouligne = Check(PageTexte, "CBSouligne", QStringLiteral("Souligné"), 160, 54);
-  CBBarre = Check(PageTexte, "CBBarre", QStringLiteral("Barré"), 248, 54);
-  LblAlign = Label(PageTexte, "LblAlign", QStringLiteral("Alignement :"), 8, 80);
+  CBGras = TextId(Check(PageTexte, "CBGras", QStringLiteral("Gras"), 8, 54), "GetTrLblFontBold");
+  CBItalique = TextId(Check(PageTexte, "CBItalique", QStringLiteral("Italique"), 80, 54), "GetTrLblFontItalic");
+  CBSouligne = TextId(Check(PageTexte, "CBSouligne", QStringLiteral("Souligné"), 160, 54), "GetTrLblFontUnderline");
+  CBBarre = TextId(Check(PageTexte, "CBBarre", QStringLiteral("Barré"), 248, 54), "GetTrLblFontStrikeOut");
+  LblAlign = TextId(Label(PageTexte, "LblAlign", QStringLiteral("Alignement :"), 8, 80), "GetTrLblAlignment");
   SBGauche = Speed(PageTexte, "SBGauche", AlignGlyph(0), 8, 96);
   SBCentre = Speed(PageTexte, "SBCentre", AlignGlyph(1), 32, 96);
   SBDroite = Speed(PageTexte, "SBDroite", AlignGlyph(2), 56, 96);
@@ -139,59 +139,59 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   SetControlTag(SBCentre, 1);
   SetControlTag(SBDroite, 2);
   SBGauche->setChecked(true);
-  LblAngle = Label(PageTexte, "LblAngle", QStringLiteral("Angle :"), 96, 80);
+  LblAngle = TextId(Label(PageTexte, "LblAngle", QStringLiteral("Angle :"), 96, 80), "GetTrLblAngle");
   SEAngle = Spin(PageTexte, "SEAngle", -180, 180, 0, 96, 96, 60);
   SEAngle->setMaxLength(4);
-  CBLisser = Check(PageTexte, "CBLisser", QStringLiteral("Lisser"), 168, 98);
+  CBLisser = TextId(Check(PageTexte, "CBLisser", QStringLiteral("Lisser"), 168, 98), "GetTrLblSmooth");
   CBLisser->setChecked(true);
-  LblSaisie = Label(PageTexte, "LblSaisie", QStringLiteral("Saisie :"), 8, 126);
+  LblSaisie = TextId(Label(PageTexte, "LblSaisie", QStringLiteral("Saisie :"), 8, 126), "GetTrLblTextInput");
   Memo = new QPlainTextEdit(PageTexte);
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setGeometry(Rescale(8), Rescale(142), Rescale(382), Rescale(100));
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  LblApercu = Label(PageTexte, "LblApercu", QStringLiteral("Aperçu :"), 8, 248);
+  LblApercu = TextId(Label(PageTexte, "LblApercu", QStringLiteral("Aperçu :"), 8, 248), "GetTrBtnPreview");
   PnlApercu = new TSimplePanel(PageTexte);
   PnlApercu->setObjectName(QStringLiteral("PnlApercu"));
   PnlApercu->setGeometry(Rescale(8), Rescale(264), Rescale(260), Rescale(22));
   PnlApercu->SetCaption(QStringLiteral("AbYz"));
   PnlApercu->setEnabled(false);
-  BReset = new QPushButton(QStringLiteral("Réinitialiser"), PageTexte);
+  BReset = TextId(new QPushButton(QStringLiteral("Réinitialiser"), PageTexte), "GetTrBtnReset");
   BReset->setObjectName(QStringLiteral("BReset"));
   BReset->setAutoDefault(false);
   BReset->setGeometry(Rescale(290), Rescale(262), Rescale(100), Rescale(25));
 
   // Page "Effets".
-  CBOmbre = Check(PageEffets, "CBOmbre", QStringLiteral("Ombre portée"), 8, 8);
-  LblDX = Label(PageEffets, "LblDX", QStringLiteral("Delta X :"), 24, 32);
+  CBOmbre = TextId(Check(PageEffets, "CBOmbre", QStringLiteral("Ombre portée"), 8, 8), "GetTrMnuDropShadow");
+  LblDX = TextId(Label(PageEffets, "LblDX", QStringLiteral("Delta X :"), 24, 32), "GetTrLblDeltaX");
   SEDX = Spin(PageEffets, "SEDX", -50, 50, 7, 24, 48, 56);
-  LblDY = Label(PageEffets, "LblDY", QStringLiteral("Delta Y :"), 88, 32);
+  LblDY = TextId(Label(PageEffets, "LblDY", QStringLiteral("Delta Y :"), 88, 32), "GetTrLblDeltaY");
   SEDY = Spin(PageEffets, "SEDY", -50, 50, 7, 88, 48, 56);
-  LblCouleurOmbre = Label(PageEffets, "LblCouleurOmbre", QStringLiteral("Couleur :"), 152, 32);
+  LblCouleurOmbre = TextId(Label(PageEffets, "LblCouleurOmbre", QStringLiteral("Couleur :"), 152, 32), "GetTrLblColor");
   ColorOmbre = Color(PageEffets, "ColorOmbre", clBlack, 152, 48);
   SB1 = Speed(PageEffets, "SB1", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 48);
-  LblAlphaShadow = Label(PageEffets, "LblAlphaShadow", QStringLiteral("Opacité :"), 24, 76);
+  LblAlphaShadow = TextId(Label(PageEffets, "LblAlphaShadow", QStringLiteral("Opacité :"), 24, 76), "GetTrLblOpacity");
   SEAlphaShadow = Spin(PageEffets, "SEAlphaShadow", 10, 100, 80, 24, 92, 56);
-  LblStyle = Label(PageEffets, "LblStyle", QStringLiteral("Style :"), 88, 76);
+  LblStyle = TextId(Label(PageEffets, "LblStyle", QStringLiteral("Style :"), 88, 76), "GetTrLblStyle");
   CmbStyle = new QComboBox(PageEffets);
   CmbStyle->setObjectName(QStringLiteral("CmbStyle"));
   CmbStyle->addItems({QStringLiteral("Plat"), QStringLiteral("Lissé"), QStringLiteral("Diffusion")});
   CmbStyle->setCurrentIndex(1);
   CmbStyle->setGeometry(Rescale(88), Rescale(92), Rescale(100), Rescale(22));
-  LblShadowBlur = Label(PageEffets, "LblShadowBlur", QStringLiteral("Rayon :"), 196, 76);
+  LblShadowBlur = TextId(Label(PageEffets, "LblShadowBlur", QStringLiteral("Rayon :"), 196, 76), "GetTrLblRadius");
   SEShadowBlur = Spin(PageEffets, "SEShadowBlur", 1, 50, 6, 196, 92, 56);
-  CBContour = Check(PageEffets, "CBContour", QStringLiteral("Contour"), 8, 124);
+  CBContour = TextId(Check(PageEffets, "CBContour", QStringLiteral("Contour"), 8, 124), "GetTrLblStroke");
   // On the colour box's row, before it: the row above holds the style and radius boxes.
-  LblCouleurContour = Label(PageEffets, "LblCouleurContour", QStringLiteral("Couleur :"), 96, 128);
+  LblCouleurContour = TextId(Label(PageEffets, "LblCouleurContour", QStringLiteral("Couleur :"), 96, 128), "GetTrLblColor");
   ColorContour = Color(PageEffets, "ColorContour", clWhite, 152, 124);
   SB2 = Speed(PageEffets, "SB2", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 124);
-  CBFlou = Check(PageEffets, "CBFlou", QStringLiteral("Flou"), 8, 156);
-  RBFlouLeger = new QRadioButton(QStringLiteral("Léger"), PageEffets);
+  CBFlou = TextId(Check(PageEffets, "CBFlou", QStringLiteral("Flou"), 8, 156), "GetTrMnuBlur");
+  RBFlouLeger = TextId(new QRadioButton(QStringLiteral("Léger"), PageEffets), "GetTrLblLow");
   RBFlouLeger->setObjectName(QStringLiteral("RBFlouLeger"));
   RBFlouLeger->move(Rescale(88), Rescale(156));
   RBFlouLeger->setChecked(true);
-  RBFlouFort = new QRadioButton(QStringLiteral("Elevé"), PageEffets);
+  RBFlouFort = TextId(new QRadioButton(QStringLiteral("Elevé"), PageEffets), "GetTrLblHigh");
   RBFlouFort->setObjectName(QStringLiteral("RBFlouFort"));
   RBFlouFort->move(Rescale(160), Rescale(156));
   auto* BlurGroup = new QButtonGroup(this);
@@ -200,9 +200,9 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   auto* PickGroup = new QButtonGroup(this);
   PickGroup->addButton(SB1);
   PickGroup->addButton(SB2);
-  CB3D = Check(PageEffets, "CB3D", QStringLiteral("Biseau externe"), 8, 180);
-  CBInverser = Check(PageEffets, "CBInverser", QStringLiteral("Mode négatif"), 160, 180);
-  CBMotif = Check(PageEffets, "CBMotif", QStringLiteral("Motif de remplissage :"), 8, 204);
+  CB3D = TextId(Check(PageEffets, "CB3D", QStringLiteral("Biseau externe"), 8, 180), "GetTrLblOuterBevel");
+  CBInverser = TextId(Check(PageEffets, "CBInverser", QStringLiteral("Mode négatif"), 160, 180), "GetTrLblNegativeMode");
+  CBMotif = TextId(Check(PageEffets, "CBMotif", QStringLiteral("Motif de remplissage :"), 8, 204), "GetTrLblFillPattern");
   EdiMotif = new QLineEdit(PageEffets);
   EdiMotif->setObjectName(QStringLiteral("EdiMotif"));
   EdiMotif->setGeometry(Rescale(24), Rescale(224), Rescale(330), Rescale(22));
@@ -219,9 +219,9 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBOpacite->setPageStep(5);
   TBOpacite->setTickInterval(5);
   TBOpacite->setValue(100);
-  LblSpacingX = Label(PageEffets, "LblSpacingX", QStringLiteral("Espacement :"), 200, 254);
+  LblSpacingX = TextId(Label(PageEffets, "LblSpacingX", QStringLiteral("Espacement :"), 200, 254), "GetTrCharSpacingX");
   SESpacingX = Spin(PageEffets, "SESpacingX", -50, 50, 0, 200, 270, 56);
-  LblSpacingY = Label(PageEffets, "LblSpacingY", QStringLiteral("Interligne :"), 296, 254);
+  LblSpacingY = TextId(Label(PageEffets, "LblSpacingY", QStringLiteral("Interligne :"), 296, 254), "GetTrCharSpacingY");
   SESpacingY = Spin(PageEffets, "SESpacingY", -50, 50, 0, 296, 270, 56);
 
   const auto Button = [this](const char* Name, const QString& Text, int X, int W) {
@@ -232,9 +232,9 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
     return B;
   };
   BCharmap = Button("BCharmap", QStringLiteral("Charmap"), 8, 110);
-  BSel = Button("BSel", QStringLiteral("Transformer en sélection"), 122, 128);
-  BOk = Button("BOk", QStringLiteral("Ok"), 254, 75);
-  BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 337, 75);
+  BSel = TextId(Button("BSel", QStringLiteral("Transformer en sélection"), 122, 128), "GetTrBtnTxtSel");
+  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 254, 75), "GetTrBtnOk");
+  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 337, 75), "GetTrBtnCancel");
   BOk->setDefault(true);
 
   FillFontCombo(CmbPolices);
@@ -499,9 +499,9 @@ void TTextForm::BOkClick() {
     FSaveLines = Memo->toPlainText().split(u'\n');
     auto Data = std::make_unique<TTextData>();
     ControlsToData(Data.get());
-    Doc->CreateTextLayer(Data.release(), OldSel, DesignedText(kNewLayerTitle) + QStringLiteral(" > ") + DesignedText(kTextTitle));
+    Doc->CreateTextLayer(Data.release(), OldSel, StoreText("GetTrMnuNew GetTrMnuLayer", kNewLayerTitle) + QStringLiteral(" > ") + StoreText("GetTrMnuText", kTextTitle));
   } else {
-    Host->PrepareTextDataUndo(DesignedText(kTextTitle) + QStringLiteral(" > ") + DesignedText(kLayerOptionsTitle));
+    Host->PrepareTextDataUndo(StoreText("GetTrMnuText", kTextTitle) + QStringLiteral(" > ") + StoreText("GetTrLblLayerOptions", kLayerOptionsTitle));
     ControlsToData(FTextData);
     if (TLayerItem* L = Doc->CurrentLayer()) RenderTextLayer(L);
     Host->LayerChanged();
@@ -534,7 +534,7 @@ void TTextForm::ChangerCouleur(TColor Couleur) {
 
 void TTextForm::TBOpaciteChange() {
   // The read-out in the loaded language: its format, with the number in place of "%d".
-  QString Format = DesignedText(QStringLiteral("Opacité : %d%%"));
+  QString Format = StoreText("GetTrFmtOpacity", QStringLiteral("Opacité : %d%%"));
   Format.replace(QLatin1String("%%"), QLatin1String("%"));
   LblOpacite->setText(Format.replace(QLatin1String("%d"), QString::number(TBOpacite->value())));
   LblOpacite->adjustSize();

@@ -17,7 +17,7 @@
 #include "controls/Preferences.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/CadreExt.h"
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 #include "dialogs/geometry/NewBkg.h"
 #include "dialogs/geometry/RotSel.h"
 #include "document/MyGraphic.h"

@@ -12,7 +12,7 @@
 #include "controls/SpecialEdit.h"
 #include "controls/SpeedButton.h"
 #include "dialogs/geometry/CadreExt.h"
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 #include "dialogs/geometry/OmbrExt.h"
 #include "dialogs/geometry/Rec.h"
 

@@ -1,6 +1,6 @@
 // The animated GIF dialog: entries and delays per layer, the exclusive combining modes,
 // the export (written, cancelled, failing) and the preview in a private folder.
-#include "dialogs/geometry/GifAnim.h"
+#include "dialogs/document/GifAnim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "GeomFixture.h"
+#include "../geometry/GeomFixture.h"
 #include "controls/LibLang.h"
 #include "controls/Spin2.h"
 #include "files/BmpExtOE.h"

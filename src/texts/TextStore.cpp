@@ -1,4 +1,4 @@
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "platform/ProgramState.h"
 
 #include <cstring>
@@ -9,7 +9,7 @@
 
 #define GW_TEXT(Name, BuiltIn) QString Name;
 #define GW_LIBRARY_TEXT(Getter, Variable)
-#include "extensions/TextList.h"
+#include "texts/TextList.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const char LibraryText[] = "";
 const TStoreText Texts[] = {
 #define GW_TEXT(Name, BuiltIn) {#Name, &Name, BuiltIn},
 #define GW_LIBRARY_TEXT(Getter, Variable) {#Getter, &Variable, LibraryText},
-#include "extensions/TextList.h"
+#include "texts/TextList.h"
 };
 
 // The built-in value of the all-images filter name, the one library text that

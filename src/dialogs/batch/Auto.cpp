@@ -1,4 +1,4 @@
-#include "extensions/Auto.h"
+#include "dialogs/batch/Auto.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -47,7 +47,7 @@
 #include "controls/DialogHost.h"
 #include "controls/LibLang.h"
 #include "controls/MainServices.h"
-#include "extensions/TextStore.h"
+#include "texts/TextStore.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/IniControl.h"
 #include "controls/NamedControl.h"
@@ -67,11 +67,12 @@ namespace {
 
 QString T(const char* Text) { return QString::fromUtf8(Text); }
 
-QCheckBox* Check(QWidget* Parent, const char* Name, const char* Caption) {
-  return Named(Parent, Name, new QCheckBox(T(Caption)));
+// A control with its caption and the name of the caption's text of the store.
+QCheckBox* Check(QWidget* Parent, const char* Name, const char* Caption, const char* Id = nullptr) {
+  return TextId(Named(Parent, Name, new QCheckBox(T(Caption))), Id);
 }
-QLabel* Label(QWidget* Parent, const char* Name, const char* Caption) {
-  return Named(Parent, Name, new QLabel(T(Caption)));
+QLabel* Label(QWidget* Parent, const char* Name, const char* Caption, const char* Id = nullptr) {
+  return TextId(Named(Parent, Name, new QLabel(T(Caption))), Id);
 }
 QSlider* Slider(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
   auto* S = Named(Parent, Name, new QSlider(Qt::Horizontal));
@@ -155,8 +156,6 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ChkTube = Check(Page[5], "ChkTube", "Clearsheet");
   TubeLayout->addWidget(ChkTube);
   TubePanel = new TTubeForm(this);
-  // Its tube pictures are looked for in the window's folders.
-  TubePanel->SetContext(ServicesRoles(MainServices()));
   TubePanel->SetAsPanel(Page[5], Rescale(8), ChkTube->geometry().bottom() + 1);
   TubePanel->setMinimumSize(TubePanel->size());
   TubeLayout->addWidget(TubePanel);
@@ -184,8 +183,8 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   MemRapport->setLineWrapMode(QPlainTextEdit::NoWrap);
   Act->addWidget(MemRapport);
   auto* Buttons = new QHBoxLayout;
-  BtnParams = Named(Page[7], "BtnParams", new QPushButton(T("Enregistrer les paramètres")));
-  BtnAction = Named(Page[7], "BtnAction", new QPushButton(T("Ok")));
+  BtnParams = TextId(Named(Page[7], "BtnParams", new QPushButton(T("Enregistrer les paramètres"))), "GetTrBtnSaveSettings");
+  BtnAction = TextId(Named(Page[7], "BtnAction", new QPushButton(T("Ok"))), "GetTrBtnOk");
   BtnFermer = Named(Page[7], "BtnFermer", new QPushButton(T("Fermer")));
   if (!QString(GetTrBtnCancel).isEmpty()) BtnFermer->setText(GetTrBtnCancel);
   Buttons->addWidget(BtnParams);
@@ -226,7 +225,7 @@ TAutoForm::~TAutoForm() { ForgetBatchDocument(); }
 void TAutoForm::BuildFilesPage(QWidget* P) {
   auto* G = new QGridLayout(P);
   int Row = 0;
-  G->addWidget(Label(P, "LblDirSrc", "Dossier source :"), Row, 0);
+  G->addWidget(Label(P, "LblDirSrc", "Dossier source :", "GetTrLblSourceDir"), Row, 0);
   EdiDirSrc = Named(P, "EdiDirSrc", new QLineEdit);
   SetControlTag(EdiDirSrc, TagFolderName);
   auto* SrcButton = Named(P, "SBSrc", new TSpeedButton);
@@ -234,19 +233,19 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   SetFolderButton(SrcButton, nullptr);
   G->addWidget(EdiDirSrc, Row, 1);
   G->addWidget(SBSrc, Row++, 2);
-  G->addWidget(Label(P, "Label6", "Images :"), Row, 0, Qt::AlignTop);
+  G->addWidget(Label(P, "Label6", "Images :", "GetTrLblPictures"), Row, 0, Qt::AlignTop);
   FileListBox = Named(P, "FileListBox", new QListWidget);
   FileListBox->setMinimumHeight(120);
   G->addWidget(FileListBox, Row++, 1, 1, 2);
-  CBSelPerso = Check(P, "CBSelPerso", "Sélection personnalisée");
+  CBSelPerso = Check(P, "CBSelPerso", "Sélection personnalisée", "GetTrLblCustomSelection");
   G->addWidget(CBSelPerso, Row++, 1);
-  G->addWidget(Label(P, "LblFormatSrc", "Format source :"), Row, 0);
+  G->addWidget(Label(P, "LblFormatSrc", "Format source :", "GetTrLblSourceFormat"), Row, 0);
   CmbFilter = Named(P, "CmbFilter", new QComboBox);
   SBFiltre = Named(P, "SBFiltre", new QToolButton);
   SBFiltre->setText(QStringLiteral("..."));
   G->addWidget(CmbFilter, Row, 1);
   G->addWidget(SBFiltre, Row++, 2);
-  G->addWidget(Label(P, "LblDirExport", "Dossier d'export :"), Row, 0);
+  G->addWidget(Label(P, "LblDirExport", "Dossier d'export :", "GetTrLblOutputDir"), Row, 0);
   EdiDossierExport = Named(P, "EdiDossierExport", new QLineEdit);
   SetControlTag(EdiDossierExport, TagFolderName);
   auto* ExportButton = Named(P, "SBExport", new TSpeedButton);
@@ -254,7 +253,7 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   SetFolderButton(ExportButton, nullptr);
   G->addWidget(EdiDossierExport, Row, 1);
   G->addWidget(SBExport, Row++, 2);
-  G->addWidget(Label(P, "LblFormatExport", "Format d'export :"), Row, 0);
+  G->addWidget(Label(P, "LblFormatExport", "Format d'export :", "GetTrLblOutputFormat"), Row, 0);
   CmbExportFormat = Named(P, "CmbExportFormat", new QComboBox);
   // The output kinds by their place, those available now ("JPEG (*.jpg)").
   const std::vector<const TFileFormat*> Outputs = BatchOutputFormats();
@@ -264,22 +263,22 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
                                static_cast<int>(i));
   G->addWidget(CmbExportFormat, Row++, 1);
   auto* Q = new QHBoxLayout;
-  Q->addWidget(Label(P, "LblQual1", "Qualité inférieure"));
+  Q->addWidget(Label(P, "LblQual1", "Qualité inférieure", "GetTrlLblCompressLow"));
   TrbCompress = Slider(P, "TrbCompress", 10, 100, 90);
   TrbCompress->setPageStep(10);
   Q->addWidget(TrbCompress);
-  Q->addWidget(Label(P, "LblQual2", "Qualité supérieure"));
+  Q->addWidget(Label(P, "LblQual2", "Qualité supérieure", "GetTrlLblCompressHigh"));
   LblCompress = Named(P, "LblCompress", new QLabel(QStringLiteral("90")));
   Q->addWidget(LblCompress);
   G->addLayout(Q, Row++, 1);
-  LblNbCouleurs = Label(P, "LblNbCouleurs", "Nombre de couleurs :");
+  LblNbCouleurs = Label(P, "LblNbCouleurs", "Nombre de couleurs :", "GetTrLblColorCount");
   G->addWidget(LblNbCouleurs, Row, 0);
   CmbNbCouleurs = Named(P, "CmbNbCouleurs", new QComboBox);
   for (const char* E : {"Nombre maximum de couleurs", "256 couleurs", "16 couleurs",
                         "Noir et Blanc (2 couleurs, bichromie)", "Noir et Blanc (2 couleurs, tramage)"})
     CmbNbCouleurs->addItem(DesignedText(T(E)));
   G->addWidget(CmbNbCouleurs, Row++, 1);
-  ChkSequence = Check(P, "ChkSequence", "Séquence");
+  ChkSequence = Check(P, "ChkSequence", "Séquence", "GetTrLblSequence");
   EdiSequence = Named(P, "EdiSequence", new QLineEdit(QStringLiteral("Image")));
   LblExemple = Named(P, "LblExemple", new QLabel);
   G->addWidget(ChkSequence, Row, 0);
@@ -319,21 +318,21 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
 void TAutoForm::BuildImagePage(QWidget* P) {
   auto* V = new QVBoxLayout(P);
   auto* Size = new QGridLayout;
-  ChkRedim = Check(P, "ChkRedim", "Taille de l'image");
+  ChkRedim = Check(P, "ChkRedim", "Taille de l'image", "GetTrMnuImageSize");
   Size->addWidget(ChkRedim, 0, 0, 1, 2);
-  Size->addWidget(Label(P, "LblLargeurImage", "Largeur :"), 1, 0);
+  Size->addWidget(Label(P, "LblLargeurImage", "Largeur :", "GetTrLblWidth"), 1, 0);
   SELargeurImage = FloatSpin(P, "SELargeurImage", FitSideMin, FitSideMax, FitWidth, "0");
   Size->addWidget(SELargeurImage, 1, 1);
-  Size->addWidget(Label(P, "LblHauteurImage", "Hauteur :"), 2, 0);
+  Size->addWidget(Label(P, "LblHauteurImage", "Hauteur :", "GetTrLblHeight"), 2, 0);
   SEHauteurImage = FloatSpin(P, "SEHauteurImage", FitSideMin, FitSideMax, FitHeight, "0");
   Size->addWidget(SEHauteurImage, 2, 1);
-  Size->addWidget(Label(P, "LblUnite", "Unité :"), 1, 2);
+  Size->addWidget(Label(P, "LblUnite", "Unité :", "GetTrLblUnit"), 1, 2);
   CmbUnite = Named(P, "CmbUnite", new QComboBox);
   CmbUnite->addItems({QStringLiteral("pixels"), QStringLiteral("%")});
   Size->addWidget(CmbUnite, 1, 3);
-  ChkRedimProportions = Check(P, "ChkRedimProportions", "Conserver les proportions");
+  ChkRedimProportions = Check(P, "ChkRedimProportions", "Conserver les proportions", "GetTrLblAspectRation");
   ChkRedimProportions->setChecked(true);
-  ChkRedimOptimiser = Check(P, "ChkRedimOptimiser", "Optimiser");
+  ChkRedimOptimiser = Check(P, "ChkRedimOptimiser", "Optimiser", "GetTrLblOptimize");
   ChkRedimOptimiser->setChecked(true);
   Size->addWidget(ChkRedimProportions, 2, 2, 1, 2);
   Size->addWidget(ChkRedimOptimiser, 3, 2, 1, 2);
@@ -347,31 +346,31 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   });
 
   auto* Frame = new QHBoxLayout;
-  ChkCadre = Check(P, "ChkCadre", "Encadrement");
+  ChkCadre = Check(P, "ChkCadre", "Encadrement", "GetTrMnuFrame");
   Frame->addWidget(ChkCadre);
-  Frame->addWidget(Label(P, "LblLargeurCadre", "Largeur :"));
+  Frame->addWidget(Label(P, "LblLargeurCadre", "Largeur :", "GetTrLblWidth"));
   SELargeurCadre = Spin(P, "SELargeurCadre", 1, 500, 15);
   Frame->addWidget(SELargeurCadre);
-  Frame->addWidget(Label(P, "LblCouleurCadre", "Couleur :"));
+  Frame->addWidget(Label(P, "LblCouleurCadre", "Couleur :", "GetTrLblColor"));
   ColorEditCadre = Colour(P, "ColorEditCadre", clWhite);
   Frame->addWidget(ColorEditCadre);
-  ChkExterieur = Check(P, "ChkExterieur", "Extérieur");
+  ChkExterieur = Check(P, "ChkExterieur", "Extérieur", "GetTrLblOutside");
   Frame->addWidget(ChkExterieur);
   V->addLayout(Frame);
 
   auto* Zone = new QGridLayout;
-  ChkZoneTravail = Check(P, "ChkZoneTravail", "Taille de la zone de travail");
+  ChkZoneTravail = Check(P, "ChkZoneTravail", "Taille de la zone de travail", "GetTrMnuCanvasSize");
   Zone->addWidget(ChkZoneTravail, 0, 0, 1, 3);
-  Zone->addWidget(Label(P, "LblLargeurZone", "Largeur :"), 1, 0);
+  Zone->addWidget(Label(P, "LblLargeurZone", "Largeur :", "GetTrLblWidth"), 1, 0);
   SELargeurZone = Spin(P, "SELargeurZone", 0, 10000, 0);
   Zone->addWidget(SELargeurZone, 1, 1);
-  Zone->addWidget(Label(P, "LblHauteurZone", "Hauteur :"), 2, 0);
+  Zone->addWidget(Label(P, "LblHauteurZone", "Hauteur :", "GetTrLblHeight"), 2, 0);
   SEHauteurZone = Spin(P, "SEHauteurZone", 0, 10000, 0);
   Zone->addWidget(SEHauteurZone, 2, 1);
-  Zone->addWidget(Label(P, "LblFond", "Fond :"), 3, 0);
+  Zone->addWidget(Label(P, "LblFond", "Fond :", "GetTrLblBkg"), 3, 0);
   ColorEditFond = Colour(P, "ColorEditFond", clWhite);
   Zone->addWidget(ColorEditFond, 3, 1);
-  Zone->addWidget(Label(P, "LblMotif", "Motif de fond :"), 4, 0);
+  Zone->addWidget(Label(P, "LblMotif", "Motif de fond :", "GetTrLblBkgPattern"), 4, 0);
   EdiMotif = Named(P, "EdiMotif", new QLineEdit);
   SetControlTag(EdiMotif, TagFileName);
   Zone->addWidget(EdiMotif, 4, 1);
@@ -384,7 +383,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   MotifButtons->addWidget(SBMotif);
   MotifButtons->addWidget(SBMotif2);
   Zone->addLayout(MotifButtons, 4, 2);
-  Zone->addWidget(Label(P, "LblPosition", "Position :"), 1, 3);
+  Zone->addWidget(Label(P, "LblPosition", "Position :", "GetTrLblPosition"), 1, 3);
   auto* Anchors = new QGridLayout;
   for (int i = 0; i < 9; ++i) {
     TB[i] = Named(P, QStringLiteral("TB%1").arg(i).toLatin1().constData(), new QToolButton);
@@ -394,7 +393,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
     connect(TB[i], &QToolButton::clicked, this, [this, i] { TBClick(i); });
   }
   Zone->addLayout(Anchors, 2, 3, 3, 1);
-  ChkOmbre = Check(P, "ChkOmbre", "Ombre portée");
+  ChkOmbre = Check(P, "ChkOmbre", "Ombre portée", "GetTrMnuDropShadow");
   Zone->addWidget(ChkOmbre, 5, 0);
   SELargeurOmbre = Spin(P, "SELargeurOmbre", 5, 50, 7);
   Zone->addWidget(SELargeurOmbre, 5, 1);
@@ -406,7 +405,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   connect(SBMotif2, &QToolButton::clicked, this, [this] { EdiMotif->clear(); });
 
   auto* Dpi = new QHBoxLayout;
-  ChkDpi = Check(P, "ChkDpi", "Forcer DPI");
+  ChkDpi = Check(P, "ChkDpi", "Forcer DPI", "GetTrLblForceDPI");
   Dpi->addWidget(ChkDpi);
   SEDpi = FloatSpin(P, "SEDpi", 10, 20000, 96, "0.00");
   Dpi->addWidget(SEDpi);
@@ -468,16 +467,16 @@ void TAutoForm::BuildFiltersPage(QWidget* P) {
   }
   auto* Filter = Named(P, "GBFiltre", new QGroupBox);
   auto* F = new QGridLayout(Filter);
-  ChkFiltre = Check(Filter, "ChkFiltre", "Filtre coloré");
+  ChkFiltre = Check(Filter, "ChkFiltre", "Filtre coloré", "GetTrMnuColoredLayer");
   F->addWidget(ChkFiltre, 0, 0);
-  F->addWidget(Label(Filter, "LblCouleurFiltre", "Couleur :"), 1, 0);
+  F->addWidget(Label(Filter, "LblCouleurFiltre", "Couleur :", "GetTrLblColor"), 1, 0);
   ColorEditFiltre = Colour(Filter, "ColorEditFiltre", clMaroon);
   F->addWidget(ColorEditFiltre, 1, 1);
   LblOpaciteFiltre = Named(Filter, "LblOpaciteFiltre", new QLabel);
   F->addWidget(LblOpaciteFiltre, 2, 0);
   TrbOpaciteFiltre = Slider(Filter, "TrbOpaciteFiltre", 0, 100, 30);
   F->addWidget(TrbOpaciteFiltre, 2, 1);
-  ChkInverser = Check(Filter, "ChkInverser", "Inverser");
+  ChkInverser = Check(Filter, "ChkInverser", "Inverser", "GetTrMnuSelInvert");
   F->addWidget(ChkInverser, 3, 0);
   G->addWidget(Filter, 6, 0, 1, 2);
   G->setRowStretch(7, 1);
@@ -486,22 +485,22 @@ void TAutoForm::BuildFiltersPage(QWidget* P) {
 
 void TAutoForm::BuildTurnsPage(QWidget* P) {
   auto* V = new QVBoxLayout(P);
-  ChkRotation = Check(P, "ChkRotation", "Rotation");
+  ChkRotation = Check(P, "ChkRotation", "Rotation", "GetTrMnuRotate");
   V->addWidget(ChkRotation);
   auto* RotGroup = new QButtonGroup(P);
-  RdbRotation1 = Named(P, "RdbRotation1", new QRadioButton(T("Rotation 90° horaire")));
-  RdbRotation2 = Named(P, "RdbRotation2", new QRadioButton(T("Rotation 90° antihoraire")));
-  RdbRotation3 = Named(P, "RdbRotation3", new QRadioButton(T("Rotation 180°")));
+  RdbRotation1 = TextId(Named(P, "RdbRotation1", new QRadioButton(T("Rotation 90° horaire"))), "GetTrMnuRotate90cw");
+  RdbRotation2 = TextId(Named(P, "RdbRotation2", new QRadioButton(T("Rotation 90° antihoraire"))), "GetTrMnuRotate90ccw");
+  RdbRotation3 = TextId(Named(P, "RdbRotation3", new QRadioButton(T("Rotation 180°"))), "GetTrMnuRotate180");
   for (QRadioButton* R : {RdbRotation1, RdbRotation2, RdbRotation3}) {
     RotGroup->addButton(R);
     V->addWidget(R);
   }
   RdbRotation1->setChecked(true);
-  ChkSymetrie = Check(P, "ChkSymetrie", "Symétrie");
+  ChkSymetrie = Check(P, "ChkSymetrie", "Symétrie", "GetTrLblSymmetry2");
   V->addWidget(ChkSymetrie);
   auto* FlipGroup = new QButtonGroup(P);
-  RdbSymetrie1 = Named(P, "RdbSymetrie1", new QRadioButton(T("Symétrie verticale")));
-  RdbSymetrie2 = Named(P, "RdbSymetrie2", new QRadioButton(T("Symétrie horizontale")));
+  RdbSymetrie1 = TextId(Named(P, "RdbSymetrie1", new QRadioButton(T("Symétrie verticale"))), "GetTrMnuSymVert");
+  RdbSymetrie2 = TextId(Named(P, "RdbSymetrie2", new QRadioButton(T("Symétrie horizontale"))), "GetTrMnuSymHorz");
   for (QRadioButton* R : {RdbSymetrie1, RdbSymetrie2}) {
     FlipGroup->addButton(R);
     V->addWidget(R);
@@ -636,7 +635,7 @@ TBatchSettings TAutoForm::Settings() const {
   // The batch names each output file in the watermark's macros.
   if (ChkCopyright->isChecked() && !CopyrightPanel->Text().isEmpty())
     S.Steps.push_back(TBatchStep{QString::fromLatin1(BatchWatermarkItem), CopyrightPanel->Values()});
-  if (ICommandHost* H = CommandHost()) S.Context = H->CommandContext();
+  if (ICommandHost* H = Context().Host) S.Context = H->CommandContext();
   return S;
 }
 
@@ -686,11 +685,16 @@ void TAutoForm::UpdateSequenceExample() {
 }
 
 void TAutoForm::UpdateToneLabels() {
-  LblLuminosite->setText(FormatBarText(T("Luminosité : %d%%"), TrbLuminosite->value()));
-  LblContraste->setText(FormatBarText(T("Contraste : %d%%"), TrbContraste->value()));
-  LblSaturation->setText(FormatBarText(T("Saturation : %d%%"), TrbSaturation->value()));
-  LblGamma->setText(FormatBarText(T("Correction gamma : %.2f"), TrbGamma->value() / 10.0));
-  LblOpaciteFiltre->setText(FormatBarText(T("Opacité : %d%%"), TrbOpaciteFiltre->value()));
+  // Each read-out is its value's caption in the record.
+  const auto ReadOut = [](const TParamBinder& B, const char* Name, double Value) {
+    const TCommandParam* P = B.Param(Name);
+    return FormatBarText(P->Caption, Value / P->Scale);
+  };
+  LblLuminosite->setText(ReadOut(FTones, "Brightness", TrbLuminosite->value()));
+  LblContraste->setText(ReadOut(FTones, "Contrast", TrbContraste->value()));
+  LblSaturation->setText(ReadOut(FTones, "Saturation", TrbSaturation->value()));
+  LblGamma->setText(ReadOut(FTones, "Gamma", TrbGamma->value()));
+  LblOpaciteFiltre->setText(ReadOut(FColourFilter, "Opacity", TrbOpaciteFiltre->value()));
 }
 
 void TAutoForm::CmbUniteChange() {
@@ -746,10 +750,10 @@ void TAutoForm::PageChanged(int Index) {
 void TAutoForm::ShowSummary() {
   const TBatchSettings S = Settings();
   QStringList L;
-  L << DesignedText(T("Dossier source :")) + u' ' + S.SourceFolder;
+  L << StoreText("GetTrLblSourceDir", T("Dossier source :")) + u' ' + S.SourceFolder;
   L << Line(QStringLiteral("%1 %2").arg(S.Files.size()).arg(PictureWord(int(S.Files.size()))));
-  L << QString() << DesignedText(T("Dossier d'export :")) + u' ' + S.ExportFolder;
-  L << Line(DesignedText(T("Format d'export :")) + u' ' + CmbExportFormat->currentText());
+  L << QString() << StoreText("GetTrLblOutputDir", T("Dossier d'export :")) + u' ' + S.ExportFolder;
+  L << Line(StoreText("GetTrLblOutputFormat", T("Format d'export :")) + u' ' + CmbExportFormat->currentText());
   if (const TFileFormat* Out = BatchOutputFormat(S.Format); Out && Out->HasQuality())
     L << Line(FormatBarText(T("Compression : %d"), S.JpegQuality));
   else L << Line(CmbNbCouleurs->currentText());
@@ -769,15 +773,15 @@ void TAutoForm::ShowSummary() {
   if (ChkCadre->isChecked()) {
     const int Width = SELargeurCadre->Value();
     L << QString() << Heading(ChkCadre->text());
-    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(ColorEditCadre->Color()));
-    L << Line(DesignedText(T("Largeur :")) + QStringLiteral(" %1 %2").arg(Width).arg(PixelWord(Width)));
+    L << Line(StoreText("GetTrLblColor", T("Couleur :")) + u' ' + ColourText(ColorEditCadre->Color()));
+    L << Line(StoreText("GetTrLblWidth", T("Largeur :")) + QStringLiteral(" %1 %2").arg(Width).arg(PixelWord(Width)));
     if (ChkExterieur->isChecked()) L << Line(ChkExterieur->text());
   }
   if (ChkZoneTravail->isChecked()) {
     L << QString() << Heading(ChkZoneTravail->text());
     L << Line(QStringLiteral("%1 x %2 %3").arg(SELargeurZone->Value()).arg(SEHauteurZone->Value()).arg(PixelWord(SELargeurZone->Value())));
-    L << Line(DesignedText(T("Fond :")) + u' ' + ColourText(ColorEditFond->Color()));
-    if (!EdiMotif->text().isEmpty()) L << Line(DesignedText(T("Motif de fond :")) + u' ' + EdiMotif->text());
+    L << Line(StoreText("GetTrLblBkg", T("Fond :")) + u' ' + ColourText(ColorEditFond->Color()));
+    if (!EdiMotif->text().isEmpty()) L << Line(StoreText("GetTrLblBkgPattern", T("Motif de fond :")) + u' ' + EdiMotif->text());
     if (ChkOmbre->isChecked())
       L << Line(Heading(ChkOmbre->text()) + QStringLiteral(" %1 %2").arg(SELargeurOmbre->Value()).arg(PixelWord(2)));
   }
@@ -802,7 +806,7 @@ void TAutoForm::ShowSummary() {
   if (!Filters.isEmpty()) L << QString() << Heading(PageControl->tabText(3)) << Filters;
   if (ChkFiltre->isChecked()) {
     L << QString() << Heading(ChkFiltre->text());
-    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(ColorEditFiltre->Color())) << Line(LblOpaciteFiltre->text());
+    L << Line(StoreText("GetTrLblColor", T("Couleur :")) + u' ' + ColourText(ColorEditFiltre->Color())) << Line(LblOpaciteFiltre->text());
     if (ChkInverser->isChecked()) L << Line(ChkInverser->text());
   }
   if (ChkRotation->isChecked() || ChkSymetrie->isChecked()) {
@@ -849,7 +853,7 @@ void TAutoForm::BtnActionClick() {
   InheritedOnly = true;
   BtnAction->setEnabled(false);
   hide();
-  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  QWidget* Main = Context().Dialogs ? Context().Dialogs->MainForm() : nullptr;
   const QString MainTitle = Main ? Main->windowTitle() : QString();
   TBatchControl Control;
   FControl = &Control;
@@ -920,7 +924,7 @@ void TAutoForm::BtnParamsClick() {
 }
 
 void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
-  IActiveDocument* Doc = ActiveDoc();
+  IActiveDocument* Doc = Context().Active;
   if (!Doc) return;
   if (!FBatchDoc || Doc->Document() != FBatchDoc) {
     // The first picture of this showing opens the window; so does one after the user
@@ -939,8 +943,8 @@ void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
   // It shows what was written to that file: a picture of the disk like any opened one
   // (the explorer follows it, its properties read the file), with nothing to save.
   if (FBatchDoc) FBatchDoc->MarkSaved(Output);
-  if (IChrome* C = Chrome()) C->AfficherInfos();
-  if (ICommandHost* H = CommandHost()) H->RefreshBitmap();
+  if (IChrome* C = Context().Chrome) C->AfficherInfos();
+  if (ICommandHost* H = Context().Host) H->RefreshBitmap();
 }
 
 void TAutoForm::ForgetBatchDocument() {
@@ -998,12 +1002,14 @@ void TAutoForm::SetIniCustomVar(int Index, const QString& Value) {
 
 void TAutoForm::showEvent(QShowEvent* Event) {
   if (EnCours) return;
+  // Its tube pictures are looked for in the window's folders.
+  TubePanel->SetContext(Context());
   // A new showing opens a window of its own for the pictures of its runs.
   ForgetBatchDocument();
   if (!FBusy) {
     FBusy = true;
-    if (ICommandHost* H = CommandHost()) H->DebutAction(GetTrStaAutomation, false);
-    if (IChrome* C = Chrome()) C->PreparerModule(this);
+    if (ICommandHost* H = Context().Host) H->DebutAction(GetTrStaAutomation, false);
+    if (IChrome* C = Context().Chrome) C->PreparerModule(this);
   }
   FChanging = true;
   PageControl->setCurrentIndex(0);
@@ -1025,8 +1031,8 @@ void TAutoForm::hideEvent(QHideEvent* Event) {
   TubePanel->FreeTube();
   if (FBusy) {
     FBusy = false;
-    if (IChrome* C = Chrome()) C->PreparerModule(nullptr);
-    if (ICommandHost* H = CommandHost()) {
+    if (IChrome* C = Context().Chrome) C->PreparerModule(nullptr);
+    if (ICommandHost* H = Context().Host) {
       H->FinAction();
       H->MajMenus();
     }

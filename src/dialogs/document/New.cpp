@@ -1,4 +1,4 @@
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,31 +77,33 @@ TSizeUnit UnitOf(int Index) {
 TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("NewForm"));
   setWindowTitle(QStringLiteral("Nouveau"));
+  SetTextId(this, "GetTrMnuNew");
 
-  _GBOld = Named(this, "_GBOld", new QGroupBox(QStringLiteral(" Taille en pixels / Mémoire ")));
+  _GBOld = TextId(Named(this, "_GBOld", new QGroupBox(QStringLiteral(" Taille en pixels / Mémoire "))), "GetTrLblSizeMemory");
   _GBOld->setGeometry(8, 8, 300, 96);
   _GBOld->setEnabled(false);
-  Label5 = MakeLabel(_GBOld, "Label5", QStringLiteral("Largeur :"), 12, 24);
+  Label5 = TextId(MakeLabel(_GBOld, "Label5", QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
   EdiLargeur = MakeReadOnly(_GBOld, "EdiLargeur", 110, 20, 90);
-  Label6 = MakeLabel(_GBOld, "Label6", QStringLiteral("Hauteur :"), 12, 48);
+  Label6 = TextId(MakeLabel(_GBOld, "Label6", QStringLiteral("Hauteur :"), 12, 48), "GetTrLblHeight");
   EdiHauteur = MakeReadOnly(_GBOld, "EdiHauteur", 110, 44, 90);
-  Label7 = MakeLabel(_GBOld, "Label7", QStringLiteral("Mémoire :"), 12, 72);
+  Label7 = TextId(MakeLabel(_GBOld, "Label7", QStringLiteral("Mémoire :"), 12, 72), "GetTrLblMemory");
   EdiMem = MakeReadOnly(_GBOld, "EdiMem", 110, 68, 150);
 
-  GroupBox1 = Named(this, "GroupBox1", new QGroupBox(QStringLiteral(" Nouvelle taille ")));
+  GroupBox1 = TextId(Named(this, "GroupBox1", new QGroupBox(QStringLiteral(" Nouvelle taille "))), "GetTrLblNewSize");
   GroupBox1->setGeometry(8, 110, 300, 106);
-  Label1 = MakeLabel(GroupBox1, "Label1", QStringLiteral("Largeur :"), 12, 24);
+  Label1 = TextId(MakeLabel(GroupBox1, "Label1", QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
   EdiL = MakeSizeEdit(GroupBox1, "EdiL", 110, 20);
   EdiL->SetValue2(800);
-  Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Hauteur :"), 12, 50);
+  Label2 = TextId(MakeLabel(GroupBox1, "Label2", QStringLiteral("Hauteur :"), 12, 50), "GetTrLblHeight");
   EdiH = MakeSizeEdit(GroupBox1, "EdiH", 110, 46);
   EdiH->SetValue2(600);
   Image1 = Named(GroupBox1, "Image1", new QLabel(QStringLiteral("]")));
   Image1->setGeometry(194, 20, 10, 48);
   CmbUnit = Named(GroupBox1, "CmbUnit", new QComboBox);
   CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("cm"), QStringLiteral("pouces")});
+  SetItemTextIds(CmbUnit, {"GetTrLblPixels", "GetTrLblCm", "GetTrLblInches"});
   CmbUnit->setGeometry(208, 33, 84, 22);
-  LblRes = MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 78);
+  LblRes = TextId(MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 78), "GetTrLblResolution");
   EdiRes = Named(GroupBox1, "EdiRes", new TFloatSpinEdit);
   EdiRes->SetFormat(QStringLiteral("0.00"));
   EdiRes->SetMinValue(10);
@@ -110,14 +112,15 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiRes->setGeometry(110, 74, 74, 22);
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
   CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
+  SetItemTextIds(CmbRes, {"GetTrLblPixels/GetTrLblInch", "GetTrLblPixels/GetTrLblCm"});
   CmbRes->setGeometry(188, 74, 108, 22);
 
-  Label3 = MakeLabel(this, "Label3", QStringLiteral("Fond :"), 12, 228);
+  Label3 = TextId(MakeLabel(this, "Label3", QStringLiteral("Fond :"), 12, 228), "GetTrLblBkg");
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(110, 224, 120, 22);
   ColorEdit->SetColor(clWhite);
   ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  CBMotif = TextId(Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :"))), "GetTrLblBkgPattern");
   CBMotif->setGeometry(12, 254, 200, 20);
   EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
   EdiMotif->SetMinimizeText(true);
@@ -127,9 +130,9 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
   SBMotif = MotifButton;
   SetOpenFileButton(MotifButton, EdiMotif);
-  Label4 = MakeLabel(this, "Label4", QStringLiteral("Taille prédéfinie :"), 12, 312);
+  Label4 = TextId(MakeLabel(this, "Label4", QStringLiteral("Taille prédéfinie :"), 12, 312), "GetTrLblSizeList");
   PopTaille = Named(this, "PopTaille", new QMenu);
-  PopTaille->addAction(QStringLiteral("<Personnalisé>"));
+  TextId(PopTaille->addAction(QStringLiteral("<Personnalisé>")), "GetTrLblCustomSize");
   for (const TNewPreset& P : Presets) {
     if (P.GroupStart) PopTaille->addSeparator();
     QString Caption = QString::fromUtf8(P.Caption);
@@ -140,10 +143,10 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   LstTaille->SetDropDownMenu(PopTaille);
   LstTaille->SetItemIndex(0);
   LstTaille->setGeometry(12, 332, 296, 22);
-  CBTransp = Named(this, "CBTransp", new QCheckBox(QStringLiteral("Transparence automatique")));
+  CBTransp = TextId(Named(this, "CBTransp", new QCheckBox(QStringLiteral("Transparence automatique"))), "GetTrMnuAutoTransparency");
   CBTransp->setGeometry(12, 362, 296, 20);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setGeometry(140, 394, 80, 26);
   BAnnuler->setGeometry(228, 394, 80, 26);
 

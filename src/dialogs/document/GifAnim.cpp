@@ -1,4 +1,4 @@
-#include "dialogs/geometry/GifAnim.h"
+#include "dialogs/document/GifAnim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +14,7 @@
 #include "controls/ActiveDocument.h"
 #include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
+#include "commands/CommandRecord.h"
 #include "controls/DesignedText.h"
 #include "controls/Folders.h"
 #include "controls/FoncUtils.h"
@@ -38,7 +39,7 @@ const char* const PreviewGifName = "GIFTest-Glimmerwork.gif";
 const char* const PreviewBrushName = "BrushTest-Glimmerwork.gif";
 const char* const PreviewPageName = "HtmlTest-Glimmerwork.htm";
 // Said when no program opens the preview page.
-const char* const NoProgramText = "Aucun programme associé à ce format !";
+const TCaption NoProgramText("GetTrDlgImage3", "Aucun programme associé à ce format !");
 
 QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Text, int X, int Y, bool Checked) {
   auto* C = Named(Parent, Name, new QCheckBox(Text));
@@ -57,6 +58,7 @@ void ShowDelay(TSpinEdit2* Edit, int Value) { Edit->SetValue2(Value); }
 TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("GifAnimForm"));
   setWindowTitle(QStringLiteral("Gif animé"));
+  SetTextId(this, "GetTrMnuAnimatedGif");
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Durée (1/100 s) :"), 12, 14);
   SEDelai = Named(this, "SEDelai", new TSpinEdit2);
   SEDelai->setGeometry(130, 10, 60, 22);
@@ -66,21 +68,21 @@ TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SEDelai->SetValue2(100);
   CmbImages = Named(this, "CmbImages", new QComboBox);
   CmbImages->setGeometry(12, 40, 180, 22);
-  LblDelai = MakeLabel(this, "LblDelai", QStringLiteral("<== Entrez 0 pour ignorer ce calque"), 200, 44);
+  LblDelai = TextId(MakeLabel(this, "LblDelai", QStringLiteral("<== Entrez 0 pour ignorer ce calque"), 200, 44), "GetTrLblDelay2");
   LblDelai->hide();
-  CBLoop = MakeCheck(this, "CBLoop", QStringLiteral("Boucler"), 12, 74, true);
-  CBTransp = MakeCheck(this, "CBTransp", QStringLiteral("Transparence"), 12, 96, false);
-  CBrestoreBkg = MakeCheck(this, "CBrestoreBkg", QStringLiteral("Restaurer le fond"), 12, 118, false);
-  CBRogner = MakeCheck(this, "CBRogner", QStringLiteral("Rogner les bords transparents"), 12, 140, false);
-  RBNetscape = Named(this, "RBNetscape", new QRadioButton(QStringLiteral("Web 216 couleurs")));
+  CBLoop = TextId(MakeCheck(this, "CBLoop", QStringLiteral("Boucler"), 12, 74, true), "GetTrLblLoop");
+  CBTransp = TextId(MakeCheck(this, "CBTransp", QStringLiteral("Transparence"), 12, 96, false), "GetTrLblModeTransparent");
+  CBrestoreBkg = TextId(MakeCheck(this, "CBrestoreBkg", QStringLiteral("Restaurer le fond"), 12, 118, false), "GetTrLblRestoreBkg");
+  CBRogner = TextId(MakeCheck(this, "CBRogner", QStringLiteral("Rogner les bords transparents"), 12, 140, false), "GetTrMnuCropTransp");
+  RBNetscape = TextId(Named(this, "RBNetscape", new QRadioButton(QStringLiteral("Web 216 couleurs"))), "DerivedWebPaletteLabel");
   RBNetscape->setGeometry(230, 74, 180, 20);
   RBNetscape->setChecked(true);
-  RBOptimiser = Named(this, "RBOptimiser", new QRadioButton(QStringLiteral("Palette optimisée")));
+  RBOptimiser = TextId(Named(this, "RBOptimiser", new QRadioButton(QStringLiteral("Palette optimisée"))), "GetTrLblOptimizedPalette");
   RBOptimiser->setGeometry(230, 96, 180, 20);
-  CBDiffuse = MakeCheck(this, "CBDiffuse", QStringLiteral("Diffusion"), 230, 118, true);
-  BApercu = Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu")));
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Exporter")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  CBDiffuse = TextId(MakeCheck(this, "CBDiffuse", QStringLiteral("Diffusion"), 230, 118, true), "GetTrLblDiffusion");
+  BApercu = TextId(Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu"))), "GetTrBtnPreview");
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Exporter"))), "GetTrBtnExport");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BApercu->setGeometry(150, 172, 84, 26);
   BOk->setGeometry(240, 172, 84, 26);
   BAnnuler->setGeometry(330, 172, 84, 26);
@@ -226,9 +228,9 @@ void TGifAnimForm::BApercuClick() {
   const std::vector<int> Delays = FrameDelays();
   ICommandHost* H = Host();
   // The pack's word for the preview as busy text; without a pack the usual busy text.
-  const QString Designed = QStringLiteral("Aperçu");
-  const QString BusyText = DesignedText(Designed);
-  if (H) H->DebutAction(BusyText == Designed ? QString() : BusyText);
+  const TCaption Preview("GetTrBtnPreview", "Aperçu");
+  const QString BusyText = Preview.Shown();
+  if (H) H->DebutAction(BusyText == Preview.French ? QString() : BusyText);
   try {
     // A private folder of the user's own, made once per opening of the dialog: the page
     // and its pictures refer to each other by bare names.
@@ -256,7 +258,7 @@ void TGifAnimForm::BApercuClick() {
       // No program takes web pages: said plainly, with the page the user may open himself.
       if (H) H->FinAction();
       const QString Where = EscapeAmpersands(QDir::toNativeSeparators(PagePath));
-      ShowMsgDlg(DesignedText(QString::fromUtf8(NoProgramText)) + QStringLiteral("\r") + Where, mtInformation, mbOK,
+      ShowMsgDlg(NoProgramText.Shown() + QStringLiteral("\r") + Where, mtInformation, mbOK,
                  QString());
       return;
     }

@@ -1,7 +1,7 @@
 // The layer options dialog on the fake main window: the page of each layer kind, every
 // control's effect on the layer and on the composed picture, the shadow style table, the
 // gamma position, cancel and reset, and the remembered options of new layers.
-#include "dialogs/geometry/OpCalque.h"
+#include "dialogs/document/OpCalque.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 
-#include "GeomFixture.h"
+#include "../geometry/GeomFixture.h"
 #include "controls/ColorEditor.h"
 #include "controls/Spin2.h"
 #include "platform/IniFiles.h"

@@ -1,4 +1,4 @@
-#include "dialogs/geometry/Pe.h"
+#include "dialogs/document/Pe.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -43,6 +43,7 @@ qint64 PeSystemClock() { return QDateTime::currentMSecsSinceEpoch(); }
 TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("PeForm"));
   setWindowTitle(QStringLiteral("Plein écran"));
+  SetTextId(this, "GetTrMnuFullScreen");
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground, false);
   setAutoFillBackground(true);
@@ -75,7 +76,7 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
 
   PopPe = new QMenu(this);
   PopPe->setObjectName(QStringLiteral("PopPe"));
-  PopPeDiaporama = PopPe->addAction(QStringLiteral("Diaporama"));
+  PopPeDiaporama = TextId(PopPe->addAction(QStringLiteral("Diaporama")), "GetTrLblDiaporama");
   PopPeDiaporama->setObjectName(QStringLiteral("PopPeDiaporama"));
   PopPeDiaporama->setCheckable(true);
   connect(PopPeDiaporama, &QAction::triggered, this, [this] {
@@ -85,6 +86,7 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
   });
   PopPeDelayMenu = PopPe->addMenu(QStringLiteral("Durée"));
   PopPeDelayMenu->setObjectName(QStringLiteral("PopPeDelay"));
+  SetTextId(PopPeDelayMenu->menuAction(), "GetTrLblDelay");
   for (int i = 0; i < 6; ++i) {
     QAction* A = PopPeDelayMenu->addAction(QStringLiteral("%1 s").arg(DelayTags[i]));
     A->setObjectName(QStringLiteral("PopPeDelay%1").arg(DelayTags[i]));
@@ -94,7 +96,7 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
     connect(A, &QAction::triggered, this, [this, A] { PopPeDelayClick(A); });
     PopPeDelay[i] = A;
   }
-  PopPeLoop = PopPe->addAction(QStringLiteral("Boucler"));
+  PopPeLoop = TextId(PopPe->addAction(QStringLiteral("Boucler")), "GetTrLblLoop");
   PopPeLoop->setObjectName(QStringLiteral("PopPeLoop"));
   PopPeLoop->setCheckable(true);
   PopPeLoop->setChecked(true);
@@ -102,17 +104,17 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
     PopPeLoop->setChecked(!PopPeLoop->isChecked());
     PopPeLoopClick();
   });
-  PopPeInfos = PopPe->addAction(QStringLiteral("Informations"));
+  PopPeInfos = TextId(PopPe->addAction(QStringLiteral("Informations")), "GetTrMnuInformations");
   PopPeInfos->setObjectName(QStringLiteral("PopPeInfos"));
   PopPeInfos->setCheckable(true);
   connect(PopPeInfos, &QAction::triggered, this, [this] {
     PopPeInfos->setChecked(!PopPeInfos->isChecked());
     PopPeInfosClick();
   });
-  PopPeFond = PopPe->addAction(QStringLiteral("Fond..."));
+  PopPeFond = TextId(PopPe->addAction(QStringLiteral("Fond...")), "GetTrLblBkg");
   PopPeFond->setObjectName(QStringLiteral("PopPeFond"));
   connect(PopPeFond, &QAction::triggered, this, &TPeForm::PopPeFondClick);
-  PopPeExit = PopPe->addAction(QStringLiteral("Quitter"));
+  PopPeExit = TextId(PopPe->addAction(QStringLiteral("Quitter")), "GetTrMnuExit");
   PopPeExit->setObjectName(QStringLiteral("PopPeExit"));
   connect(PopPeExit, &QAction::triggered, this, &TPeForm::PopPeExitClick);
   // A menu open: the pointer shows and nothing else happens; closed, the rest starts.

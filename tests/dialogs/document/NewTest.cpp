@@ -1,7 +1,7 @@
 // The new image dialog: presets and their units, unit and resolution conversions, the
 // new document's fill, transparency, resolution and Exif record, the stored values and
 // a size too large for the memory.
-#include "dialogs/geometry/New.h"
+#include "dialogs/document/New.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "GeomFixture.h"
+#include "../geometry/GeomFixture.h"
 #include "controls/ColorEditor.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"

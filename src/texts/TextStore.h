@@ -21,7 +21,7 @@
 // The texts, declared from the list.
 #define GW_TEXT(Name, BuiltIn) extern QString Name;
 #define GW_LIBRARY_TEXT(Getter, Variable)
-#include "extensions/TextList.h"
+#include "texts/TextList.h"
 
 // One text of the store: the getter name, the variable and its built-in value (UTF-8,
 // nullptr for a text without one).

@@ -1,5 +1,6 @@
-// The selection dialogs speak the language pack's words once one is loaded, and stay as
-// designed without one.
+// The selection, properties, save options and print dialogs speak the language pack's
+// words once one is loaded, each control by the name of its text, and stay as designed
+// without one.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,12 +20,13 @@
 #include "dialogs/selection/SelFrange.h"
 #include "dialogs/selection/SelParams.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "extensions/TextStore.h"
-#include "shell/DialogLanguage.h"
+#include "texts/TextStore.h"
+#include "controls/DesignedText.h"
+#include "controls/StoreTextForms.h"
 
 namespace {
 
-class DialogLanguageTest : public ShellTest {
+class DialogTextIdsTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
@@ -44,41 +46,26 @@ class DialogLanguageTest : public ShellTest {
   static std::string S(const QString& T) { return T.toStdString(); }
 };
 
-TEST(StoreValueFormatTest, TurnsTheStoreReadOutIntoAValueFormat) {
-  const struct {
-    const char* Text;
-    const char* Format;
-  } Cases[] = {
-      {"Tolerance : %d", "Tolerance : %1"},
-      {"Opacity : %d%%", "Opacity : %1%"},
-      {"100%% : %d", "100% : %1"},
-      {"File size : %s", "File size : %1"},
-      {"Relative resolution : %.2f dpi", "Relative resolution : %1 dpi"},
-      {"", ""},
-  };
-  for (const auto& C : Cases)
-    EXPECT_EQ(StoreValueFormat(QString::fromUtf8(C.Text)).toStdString(), std::string(C.Format)) << C.Text;
-}
-
 // A pack's read-out whose placeholders differ from the built-in one's gives way to it.
-TEST(StoreValueFormatTest, APackReadOutWithOtherPlaceholdersGivesWay) {
-  ResetTextStore();
+TEST_F(DialogTextIdsTest, APackReadOutWithOtherPlaceholdersGivesWay) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   GetTrFmtTolerance = QStringLiteral("Tolerance : %s");
-  EXPECT_EQ(StoreValueFormat(GetTrFmtTolerance), QString::fromUtf8("Tolérance : %1"));
-  GetTrFmtTolerance = QStringLiteral("Tolerance = %d");
-  EXPECT_EQ(StoreValueFormat(GetTrFmtTolerance), QStringLiteral("Tolerance = %1"));
   GetTrFmtScale = QStringLiteral("Scale : %d %d%%");
-  EXPECT_EQ(StoreValueFormat(GetTrFmtScale), QStringLiteral("Echelle : %1%"));
-  ResetTextStore();
+  EXPECT_EQ(ValueFormat("GetTrFmtTolerance", QString::fromUtf8("Tolérance : %d")), QString::fromUtf8("Tolérance : %1"));
+  EXPECT_EQ(ValueFormat("GetTrFmtScale", QStringLiteral("Echelle : %d%%")), QStringLiteral("Echelle : %1%"));
+  GetTrFmtTolerance = QStringLiteral("Tolerance = %d");
+  EXPECT_EQ(ValueFormat("GetTrFmtTolerance", QString::fromUtf8("Tolérance : %d")), QStringLiteral("Tolerance = %1"));
+  TDetourForm D;
+  TranslateDesignedTexts(&D);
+  D.TBN->setValue(30);
+  EXPECT_EQ(S(D.LblN->text()), "Tolerance = 30");
 }
 
-TEST_F(DialogLanguageTest, WithoutAPackTheDialogsKeepTheirDesignedCaptions) {
+TEST_F(DialogTextIdsTest, WithoutAPackTheDialogsKeepTheirDesignedCaptions) {
   TFrangeForm Fringe;
   TMaskCoulForm Mask;
   TDetourForm CutOut;
-  TranslateFringeDialog(&Fringe, QStringLiteral("Fringe"));
-  TranslateMaskColourDialog(&Mask, QStringLiteral("Transparency mask"));
-  TranslateCutOutDialog(&CutOut, QStringLiteral("Cut out"));
+  for (QWidget* D : std::initializer_list<QWidget*>{&Fringe, &Mask, &CutOut}) TranslateDesignedTexts(D);
   EXPECT_EQ(S(Fringe.windowTitle()), "Frange");
   EXPECT_EQ(S(Fringe.BAnnuler->text()), "Annuler");
   EXPECT_EQ(S(Fringe.LblEpaisseur->text()), "Largeur : 5");
@@ -90,10 +77,10 @@ TEST_F(DialogLanguageTest, WithoutAPackTheDialogsKeepTheirDesignedCaptions) {
   EXPECT_EQ(S(CutOut.RGResultat->Items().join(u'|')), "Envoyer vers le presse-papiers|Créer une nouvelle image");
 }
 
-TEST_F(DialogLanguageTest, FringeDialogTakesThePackTexts) {
+TEST_F(DialogTextIdsTest, FringeDialogTakesThePackTexts) {
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TFrangeForm D;
-  TranslateFringeDialog(&D, QStringLiteral("Fringe"));
+  TranslateDesignedTexts(&D);
   EXPECT_EQ(S(D.windowTitle()), "Fringe");
   EXPECT_EQ(S(D.BOk->text()), "Ok");
   EXPECT_EQ(S(D.BAnnuler->text()), "Cancel");
@@ -103,11 +90,11 @@ TEST_F(DialogLanguageTest, FringeDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.LblEpaisseur->text()), "Width : 12");
 }
 
-TEST_F(DialogLanguageTest, TransparencyMaskDialogTakesThePackTexts) {
+TEST_F(DialogTextIdsTest, TransparencyMaskDialogTakesThePackTexts) {
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TMaskCoulForm D;
   D.RGEffet->SetItemIndex(3);
-  TranslateMaskColourDialog(&D, QString());
+  TranslateDesignedTexts(&D);
   EXPECT_EQ(S(D.windowTitle()), "Transparency mask");
   EXPECT_EQ(S(D.LblCouleur->text()), "Color :");
   EXPECT_EQ(S(D.RGEffet->title()), " Effect ");
@@ -119,10 +106,10 @@ TEST_F(DialogLanguageTest, TransparencyMaskDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.LblN->text()), "Tolerance : 42");
 }
 
-TEST_F(DialogLanguageTest, CutOutDialogTakesThePackTexts) {
+TEST_F(DialogTextIdsTest, CutOutDialogTakesThePackTexts) {
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TDetourForm D;
-  TranslateCutOutDialog(&D, QStringLiteral("Cut out"));
+  TranslateDesignedTexts(&D);
   EXPECT_EQ(S(D.windowTitle()), "Cut out");
   const QGroupBox* Detection = D.findChild<QGroupBox*>(QStringLiteral("GBDetection"));
   ASSERT_NE(Detection, nullptr);
@@ -138,17 +125,17 @@ TEST_F(DialogLanguageTest, CutOutDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.LblN->text()), "Tolerance : 30");
 }
 
-TEST_F(DialogLanguageTest, ManualParametersDialogTakesThePackTexts) {
+TEST_F(DialogTextIdsTest, ManualParametersDialogTakesThePackTexts) {
   {
     TSelParamsForm D;
-    TranslateSelParamsDialog(&D);
+    TranslateDesignedTexts(&D);
     EXPECT_EQ(S(D.GroupBox2->title()), " Taille ");
     EXPECT_EQ(S(D.EdiForme->itemText(6)), "Triangle base en haut");
   }
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TSelParamsForm D;
   D.CmbUnit->setCurrentIndex(2);
-  TranslateSelParamsDialog(&D);
+  TranslateDesignedTexts(&D);
   EXPECT_EQ(S(D.GroupBox1->title()), " Position ");
   EXPECT_EQ(S(D.RBPos1->text()), "Manual");
   EXPECT_EQ(S(D.RBPos2->text()), "Automatic");
@@ -173,7 +160,7 @@ TEST_F(DialogLanguageTest, ManualParametersDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.BAnnuler->text()), "Cancel");
 }
 
-TEST_F(DialogLanguageTest, PropertiesDialogTakesThePackTexts) {
+TEST_F(DialogTextIdsTest, PropertiesDialogTakesThePackTexts) {
   auto Tabs = [](const TPropForm& D) {
     QStringList T;
     for (int i = 0; i < D.PgControl->count(); ++i) T << D.PgControl->tabText(i);
@@ -181,13 +168,13 @@ TEST_F(DialogLanguageTest, PropertiesDialogTakesThePackTexts) {
   };
   {
     TPropForm D;
-    TranslatePropertiesDialog(&D, QStringLiteral("Image properties"));
+    TranslateDesignedTexts(&D);
     EXPECT_EQ(S(D.windowTitle()), "Propriétés de l'image");
     EXPECT_EQ(Tabs(D), "Image|Meta-données|Commentaire");
   }
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TPropForm D;
-  TranslatePropertiesDialog(&D, QStringLiteral("Image properties"));
+  TranslateDesignedTexts(&D);
   EXPECT_EQ(S(D.windowTitle()), "Image properties");
   EXPECT_EQ(Tabs(D), "Image|Metadata|Comment");
   EXPECT_EQ(S(D.BOk->text()), "Ok");
@@ -195,10 +182,10 @@ TEST_F(DialogLanguageTest, PropertiesDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.BSaveComment->text()), "Validate");
 }
 
-TEST_F(DialogLanguageTest, SaveOptionsDialogTakesThePackTexts) {
+TEST_F(DialogTextIdsTest, SaveOptionsDialogTakesThePackTexts) {
   {
     TSaveOpForm D;
-    TranslateSaveOptionsDialog(&D);
+    TranslateDesignedTexts(&D);
     EXPECT_EQ(S(D.RBStandard->text()), "Format standard");
     D.TBN->setValue(60);
     EXPECT_EQ(S(D.LblN->text()), "Compression : 60");
@@ -206,7 +193,7 @@ TEST_F(DialogLanguageTest, SaveOptionsDialogTakesThePackTexts) {
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TSaveOpForm D;
   D.RBFiltres->SetItemIndex(1);
-  TranslateSaveOptionsDialog(&D);
+  TranslateDesignedTexts(&D);
   EXPECT_EQ(S(D.Label1->text()), "Low quality");
   EXPECT_EQ(S(D.Label2->text()), "Best quality");
   EXPECT_EQ(S(D.RBProgressif->text()), "Progressive");
@@ -227,14 +214,14 @@ TEST_F(DialogLanguageTest, SaveOptionsDialogTakesThePackTexts) {
 
 // A fresh PNG page has chosen the filter its caption names the default, with or without
 // the pack, and that choice gives the filter the default options write.
-TEST_F(DialogLanguageTest, PngPageChoosesTheFilterItsCaptionNamesTheDefault) {
+TEST_F(DialogTextIdsTest, PngPageChoosesTheFilterItsCaptionNamesTheDefault) {
   for (const bool English : {false, true}) {
     SCOPED_TRACE(English ? "English" : "French");
     if (English) {
       ASSERT_NO_FATAL_FAILURE(LoadEnglish());
     }
     TSaveOpForm D;
-    TranslateSaveOptionsDialog(&D);
+    TranslateDesignedTexts(&D);
     const QStringList Items = D.RBFiltres->Items();
     const int Chosen = D.RBFiltres->ItemIndex();
     ASSERT_TRUE(Chosen >= 0 && Chosen < Items.size()) << Chosen;
@@ -244,16 +231,17 @@ TEST_F(DialogLanguageTest, PngPageChoosesTheFilterItsCaptionNamesTheDefault) {
   }
 }
 
-TEST_F(DialogLanguageTest, PrintDialogsTakeThePackTexts) {
+TEST_F(DialogTextIdsTest, PrintDialogsTakeThePackTexts) {
   {
     TImprForm D;
-    TranslatePrintDialogs(&D, nullptr);
+    TranslateDesignedTexts(&D);
     EXPECT_EQ(S(D.CBCentrer->text()), "Centrer dans la page");
   }
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TImprForm D;
   TAnnulerForm Spool;
-  TranslatePrintDialogs(&D, &Spool);
+  TranslateDesignedTexts(&D);
+  TranslateDesignedTexts(&Spool);
   EXPECT_EQ(S(D.CBCentrer->text()), "Page center");
   EXPECT_EQ(S(D.CBAjuster->text()), "Fit to page");
   EXPECT_EQ(S(D.CBTailleReelle->text()), "Original size");
@@ -274,17 +262,17 @@ TEST_F(DialogLanguageTest, PrintDialogsTakeThePackTexts) {
   EXPECT_TRUE(D.LblResolution->text().startsWith(QStringLiteral("Relative resolution : "))) << S(D.LblResolution->text());
 }
 
-// A text the pack lacks leaves the designed one; a list is changed whole or not at all.
-TEST_F(DialogLanguageTest, MissingPackTextsKeepTheDesignedOnes) {
+// A text the pack lacks leaves the designed one, in a list as anywhere.
+TEST_F(DialogTextIdsTest, MissingPackTextsKeepTheDesignedOnes) {
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   GetTrBtnPreview.clear();
   GetTrLblNewImage.clear();
   GetTrFmtTolerance.clear();
   TDetourForm D;
-  TranslateCutOutDialog(&D, QString());
+  TranslateDesignedTexts(&D);
   EXPECT_EQ(S(D.windowTitle()), "Cut out");
   EXPECT_EQ(S(D.BApercu->text()), "Aperçu");
-  EXPECT_EQ(S(D.RGResultat->Items().join(u'|')), "Envoyer vers le presse-papiers|Créer une nouvelle image");
+  EXPECT_EQ(S(D.RGResultat->Items().join(u'|')), "Send to clipboard|Créer une nouvelle image");
   D.TBN->setValue(30);
   EXPECT_EQ(S(D.LblN->text()), "Tolérance : 30");
 }

@@ -1,4 +1,4 @@
-#include "dialogs/geometry/OpCalque.h"
+#include "dialogs/document/OpCalque.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
+#include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "controls/Spin2.h"
 #include "document/Document.h"
@@ -31,12 +32,12 @@ constexpr int kPageWidth = 300;
 // The blur a "Diffusion" shadow stores whatever the radius shows.
 constexpr uint32_t kDiffuseBlur = 4;
 
-const QString kFmtOpacity = QStringLiteral("Opacité : %d%%");
-const QString kFmtBrightness = QStringLiteral("Luminosité : %d%%");
-const QString kFmtContrast = QStringLiteral("Contraste : %d%%");
-const QString kFmtSaturation = QStringLiteral("Saturation : %d%%");
-const QString kFmtHue = QStringLiteral("Teinte : %d°");
-const QString kFmtGamma = QStringLiteral("Correction gamma : %.2f");
+const TCaption kFmtOpacity = {"GetTrFmtOpacity", "Opacité : %d%%"};
+const TCaption kFmtBrightness = {"GetTrFmtBrightness", "Luminosité : %d%%"};
+const TCaption kFmtContrast = {"GetTrFmtContrast", "Contraste : %d%%"};
+const TCaption kFmtSaturation = {"GetTrFmtSaturation", "Saturation : %d%%"};
+const TCaption kFmtHue = {"GetTrFmtHue", "Teinte : %d°"};
+const TCaption kFmtGamma = {"GetTrFmtGamma", "Correction gamma : %.2f"};
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int X, int Y, int W = 130) {
   auto* L = Named(Parent, Name, new QLabel(Text));
@@ -84,34 +85,35 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   // Bitmap layers: the drop shadow.
   TshStd = Named(PageControl, "TshStd", new QWidget);
-  CBOmbre = Named(TshStd, "CBOmbre", new QCheckBox(QStringLiteral("Ombre portée")));
+  CBOmbre = TextId(Named(TshStd, "CBOmbre", new QCheckBox(QStringLiteral("Ombre portée"))), "GetTrMnuDropShadow");
   CBOmbre->setGeometry(0, 4, 200, 20);
-  LblDX = MakeLabel(TshStd, "LblDX", QStringLiteral("Delta X :"), 0, 36, 70);
+  LblDX = TextId(MakeLabel(TshStd, "LblDX", QStringLiteral("Delta X :"), 0, 36, 70), "GetTrLblDeltaX");
   EdiDX = MakeSpin(TshStd, "EdiDX", -50, 50, 7, 74, 34);
-  LblDY = MakeLabel(TshStd, "LblDY", QStringLiteral("Delta Y :"), 150, 36, 70);
+  LblDY = TextId(MakeLabel(TshStd, "LblDY", QStringLiteral("Delta Y :"), 150, 36, 70), "GetTrLblDeltaY");
   EdiDY = MakeSpin(TshStd, "EdiDY", -50, 50, 7, 224, 34);
-  LblCouleurOmbre = MakeLabel(TshStd, "LblCouleurOmbre", QStringLiteral("Couleur"), 0, 68, 70);
+  LblCouleurOmbre = TextId(MakeLabel(TshStd, "LblCouleurOmbre", QStringLiteral("Couleur"), 0, 68, 70), "GetTrLblColor");
   ColorEditOmbre = Named(TshStd, "ColorEditOmbre", new TColorEdit);
   ColorEditOmbre->setGeometry(74, 64, 140, 22);
   ColorEditOmbre->SetColor(clBlack);
   LblOpaciteShadow = MakeLabel(TshStd, "LblOpaciteShadow", QString(), 0, 96, 200);
   TBOpaciteShadow = MakeBar(TshStd, "TBOpaciteShadow", 10, 100, 80, 0, 114, kPageWidth);
-  LblStyle = MakeLabel(TshStd, "LblStyle", QStringLiteral("Style"), 0, 152, 70);
+  LblStyle = TextId(MakeLabel(TshStd, "LblStyle", QStringLiteral("Style"), 0, 152, 70), "GetTrLblStyle");
   CmbStyle = Named(TshStd, "CmbStyle", new QComboBox);
   CmbStyle->addItems({QStringLiteral("Plat"), QStringLiteral("Lissé"), QStringLiteral("Diffusion")});
+  SetItemTextIds(CmbStyle, {"GetTrLblFlat", "GetTrLblAntialiased", "GetTrLblDiffusion"});
   CmbStyle->setCurrentIndex(1);
   CmbStyle->setGeometry(74, 148, 100, 24);
-  LblShadowRadius = MakeLabel(TshStd, "LblShadowRadius", QStringLiteral("Rayon :"), 184, 152, 50);
+  LblShadowRadius = TextId(MakeLabel(TshStd, "LblShadowRadius", QStringLiteral("Rayon :"), 184, 152, 50), "GetTrLblRadius");
   SEShadowBlur = MakeSpin(TshStd, "SEShadowBlur", 1, 50, 6, 236, 148);
   PageControl->addWidget(TshStd);
 
   // Colour layers.
   TshColor = Named(PageControl, "TshColor", new QWidget);
-  LblCouleur = MakeLabel(TshColor, "LblCouleur", QStringLiteral("Couleur"), 0, 8, 70);
+  LblCouleur = TextId(MakeLabel(TshColor, "LblCouleur", QStringLiteral("Couleur"), 0, 8, 70), "GetTrLblColor");
   ColorEdit = Named(TshColor, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(74, 4, 140, 22);
   ColorEdit->SetColor(clWhite);
-  CBInverser = Named(TshColor, "CBInverser", new QCheckBox(QStringLiteral("Inverser")));
+  CBInverser = TextId(Named(TshColor, "CBInverser", new QCheckBox(QStringLiteral("Inverser"))), "GetTrMnuSelInvert");
   CBInverser->setGeometry(0, 36, 200, 20);
   PageControl->addWidget(TshColor);
 
@@ -131,9 +133,9 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Row("LblGamma", "TBGamma", 10, 300, 100, LblGamma, TBGamma);
   PageControl->addWidget(TshAdjust);
 
-  BReset = Named(this, "BReset", new QPushButton(QStringLiteral("Réinitialiser")));
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
-  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BReset = TextId(Named(this, "BReset", new QPushButton(QStringLiteral("Réinitialiser"))), "GetTrBtnReset");
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
   BOk->setDefault(true);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });

@@ -1,4 +1,4 @@
-#include "dialogs/geometry/Histo.h"
+#include "dialogs/document/Histo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "commands/CommandRecord.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
@@ -84,11 +85,11 @@ THistoForm::THistoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   List->setSelectionMode(QAbstractItemView::SingleSelection);
   List->setUniformItemSizes(true);
   List->setItemDelegate(new THistoryLineDelegate(List));
-  BUndoRedo = Named(this, "BUndoRedo", new QPushButton(DesignedText(QStringLiteral("Défaire"))));
+  BUndoRedo = Named(this, "BUndoRedo", new QPushButton(TCaption("GetTrMnuUndo", "Défaire").Shown()));
   BUndoRedo->setGeometry(352, 8, 88, 26);
-  BCopy = Named(this, "BCopy", new QPushButton(QStringLiteral("Copier")));
+  BCopy = TextId(Named(this, "BCopy", new QPushButton(QStringLiteral("Copier"))), "GetTrMnuCopy");
   BCopy->setGeometry(352, 40, 88, 26);
-  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
   BOk->setGeometry(352, 162, 88, 26);
 
   connect(List, &QListWidget::currentRowChanged, this, [this] {
@@ -117,7 +118,7 @@ void THistoForm::SetWorkspace(TWorkspace* Workspace) {
   }
 }
 
-QString THistoForm::Aucun() const { return u'<' + DesignedText(QStringLiteral("Aucun")) + u'>'; }
+QString THistoForm::Aucun() const { return u'<' + TCaption("GetTrLblNone", "Aucun").Shown() + u'>'; }
 
 QStringList THistoForm::Lines() const {
   QStringList L;
@@ -180,7 +181,7 @@ void THistoForm::ShowList(TUndoList* UndoList) {
 
 void THistoForm::ListClick() {
   const int S = List->currentRow();
-  BUndoRedo->setText(DesignedText(S > FUndoIndex ? QStringLiteral("Refaire") : QStringLiteral("Défaire")));
+  BUndoRedo->setText((S > FUndoIndex ? TCaption("GetTrMnuRedo", "Refaire") : TCaption("GetTrMnuUndo", "Défaire")).Shown());
   BUndoRedo->setEnabled(FHost && FWatched && S >= 0 && S != FUndoIndex);
 }
 
