@@ -199,6 +199,54 @@ void SetTextId(QObject* Control, const char* Id) {
   Control->setProperty(DesignedProperty, ShownText(Control));
 }
 
+void SetDesignedText(QObject* Control, const TDesignedText& Text) {
+  if (!Control) return;
+  const QString D = Text.Designed();
+  if (auto* A = qobject_cast<QAction*>(Control)) {
+    A->setText(D);
+  } else if (auto* W = qobject_cast<QWidget*>(Control)) {
+    if (W->isWindow())
+      W->setWindowTitle(D);
+    else if (auto* L = qobject_cast<QLabel*>(W))
+      L->setText(D);
+    else if (auto* B = qobject_cast<QAbstractButton*>(W))
+      B->setText(D);
+    else if (auto* G = qobject_cast<QGroupBox*>(W))
+      G->setTitle(D);
+  }
+  SetTextId(Control, Text.Id);
+}
+
+QStringList DesignedTexts(std::initializer_list<TDesignedText> Texts) {
+  QStringList L;
+  for (const TDesignedText& T : Texts) L << T.Designed();
+  return L;
+}
+
+void SetItemTexts(QWidget* Control, std::initializer_list<TDesignedText> Texts) {
+  if (!Control) return;
+  const QStringList Words = DesignedTexts(Texts);
+  if (auto* Group = qobject_cast<TRadioGroup*>(Control)) {
+    Group->SetItems(Words);
+    int I = 0;
+    for (const TDesignedText& T : Texts) SetTextId(Group->Button(I++), T.Id);
+    return;
+  }
+  if (auto* C = qobject_cast<QComboBox*>(Control)) {
+    for (int I = 0; I < Words.size(); ++I)
+      if (I < C->count())
+        C->setItemText(I, Words.at(I));
+      else
+        C->addItem(Words.at(I));
+  } else if (auto* Tabs = qobject_cast<QTabWidget*>(Control)) {
+    for (int I = 0; I < Words.size() && I < Tabs->count(); ++I) Tabs->setTabText(I, Words.at(I));
+  }
+  QVariantList Names;
+  for (const TDesignedText& T : Texts) Names << QByteArray(T.Id ? T.Id : "");
+  Control->setProperty(ItemIdsProperty, Names);
+  Control->setProperty(DesignedItemsProperty, EntryTexts(Control));
+}
+
 void SetWholeTextId(QObject* Control, const char* Id) {
   SetTextId(Control, Id);
   if (Control && Id && *Id) Control->setProperty(WholeProperty, true);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -39,6 +40,19 @@ QString StoreText(const char* Id, const QString& Designed);
 // The text to show for a designed caption or format: its translation, else itself.
 QString DesignedText(const QString& Designed);
 
+// A designed text of a window: the name of its text of the store (nullptr for a text the
+// packs do not give; a name may put several texts together, see StoreText) and the French
+// wording its control is built with. The windows' designed texts are listed once, in the
+// text store (texts/DesignedTexts.h); a dialog names them and holds no wording of its own.
+struct TDesignedText {
+  const char* Id;
+  const char* French;
+  // The French wording.
+  QString Designed() const { return QString::fromUtf8(French); }
+  // The text to show: the pack's, framed as designed, else the French wording.
+  QString Text() const { return StoreText(Id, Designed()); }
+};
+
 // Names the text of the store that Control shows: its window title (a window), its text
 // (a label, a button or a menu's action) or its title (a group), designed as the control holds it now. Each
 // time the dialog's texts are taken, the control shows StoreText(Id, designed), so its
@@ -56,6 +70,21 @@ TWidget* TextId(TWidget* Control, const char* Id) {
   SetTextId(Control, Id);
   return Control;
 }
+
+// Control shows Text's designed wording (its window title, text or title, as SetTextId
+// reads it) and names its text of the store. Returns Control.
+void SetDesignedText(QObject* Control, const TDesignedText& Text);
+template <class TWidget>
+TWidget* TextId(TWidget* Control, const TDesignedText& Text) {
+  SetDesignedText(Control, Text);
+  return Control;
+}
+// The entries of Control (a choice box, a radio group, a tab bar) take Texts' designed
+// wordings, in order, and name their texts of the store: a choice box gets the entries it
+// lacks, a radio group is made of them (TRadioGroup::SetItems), a tab bar keeps its count.
+void SetItemTexts(QWidget* Control, std::initializer_list<TDesignedText> Texts);
+// The designed wordings of Texts, in order.
+QStringList DesignedTexts(std::initializer_list<TDesignedText> Texts);
 
 // The captions of Root and every widget in it: its window title, labels, buttons, group
 // titles, combo box entries, radio group entries, tab names and the items of the menus it

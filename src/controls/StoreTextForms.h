@@ -5,12 +5,15 @@
 
 #include <QString>
 
+#include "controls/DesignedText.h"
+
 class QObject;
 
 // A value read-out's format named Id in the pack's language, designed as Designed with
 // the placeholders of the store's texts ("Largeur : %d", "%%" a percent sign), as a format
 // whose "%1" takes the value.
 QString ValueFormat(const char* Id, const QString& Designed);
+inline QString ValueFormat(const TDesignedText& Format) { return ValueFormat(Format.Id, Format.Designed()); }
 
 // Names the text of the store that Control shows, as SetTextId does, for a sentence the
 // pack gives whole: the pack's text as it is, without the designed text's closing "..."

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -279,6 +280,41 @@ TEST_F(TextIdTest, ARadioGroupsButtonsShowTheTextsTheyName) {
   TranslateDesignedTexts(&Dialog);
   EXPECT_EQ(Group->Items().join(u'|'), QStringLiteral("Left|Right|Haut"));
   EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
+// A control built from a designed text shows its French wording and then, like a control
+// that names its text, the store's text by that name; entries made from designed texts
+// do the same, and a text the packs do not give keeps its wording.
+TEST_F(TextIdTest, ControlsBuiltFromDesignedTextsShowTheirWordingThenTheStoresText) {
+  constexpr TDesignedText Bkg{"GetTrLblBkg", "Fond :"};
+  constexpr TDesignedText Left{"GetTrLblLeft", "Gauche"};
+  constexpr TDesignedText Right{"GetTrLblRight", "Droite"};
+  constexpr TDesignedText Unnamed{nullptr, "Haut"};
+  QDialog Dialog;
+  TextId(&Dialog, TDesignedText{"GetTrMnuOffset", "Décaler"});
+  auto* Label = TextId(new QLabel(&Dialog), Bkg);
+  auto* Button = TextId(new QPushButton(&Dialog), Left);
+  auto* Group = TextId(new QGroupBox(&Dialog), Unnamed);
+  auto* Choice = new QComboBox(&Dialog);
+  Choice->addItem(QStringLiteral("x"));
+  SetItemTexts(Choice, {Left, Right, Unnamed});
+  auto* Radios = new TRadioGroup(&Dialog);
+  SetItemTexts(Radios, {Right, Left});
+  auto* Tabs = new QTabWidget(&Dialog);
+  Tabs->addTab(new QWidget, QString());
+  SetItemTexts(Tabs, {Bkg, Left});
+  const QStringList Before{Dialog.windowTitle(), Label->text(), Button->text(), Group->title(),
+                           QStringList{Choice->itemText(0), Choice->itemText(1), Choice->itemText(2)}.join(u'|'),
+                           Radios->Items().join(u'|'), Tabs->tabText(0) + u'|' + QString::number(Tabs->count())};
+  EXPECT_EQ(Before.join(u'/'), QString::fromUtf8("Décaler/Fond :/Gauche/Haut/Gauche|Droite|Haut/Droite|Gauche/Fond :|1"));
+  TranslateDesignedTexts(&Dialog);
+  const QStringList After{Dialog.windowTitle(), Label->text(), Button->text(), Group->title(),
+                          QStringList{Choice->itemText(0), Choice->itemText(1), Choice->itemText(2)}.join(u'|'),
+                          Radios->Items().join(u'|'), Tabs->tabText(0)};
+  EXPECT_EQ(After.join(u'/'), QStringLiteral("Offset/Background :/Left/Haut/Left|Right|Haut/Right|Left/Background :"));
+  EXPECT_EQ(Bkg.Text(), QStringLiteral("Background :"));
+  EXPECT_EQ(Unnamed.Text(), QStringLiteral("Haut"));
+  EXPECT_EQ(DesignedTexts({Left, Unnamed}), (QStringList{QStringLiteral("Gauche"), QStringLiteral("Haut")}));
 }
 
 // A sentence named whole shows the store's text as it is, without the designed closing

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include "controls/LibLang.h"
 #include "files/BmpExtOE.h"
+#include "texts/DesignedTexts.h"
 
 namespace {
 
@@ -160,6 +162,31 @@ TEST(TextStore, FormatsFillTheirPlaceholders) {
   const QString Rename = FormatLibText(GetTrDlgImage7, GetTrDlgImage7, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
   EXPECT_EQ(Rename, QString::fromUtf8("Renommer l'image \"a.jpg\"\ren \"b.jpg\" ?"));
   EXPECT_EQ(Rename.section(u'\r', 1), QStringLiteral("en \"b.jpg\" ?"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every designed text of the windows names texts the store holds (or the six put together
+// from them), so that a pack's English is found for it; its French wording is given.
+TEST(DesignedTexts, NameTextsOfTheStoreAndGiveTheirWording) {
+  static const QRegularExpression Name(QStringLiteral("\\b(?:Get|Derived)\\w+"));
+  const QSet<QString> Derived{QStringLiteral("DerivedHueLabel"),       QStringLiteral("DerivedSaturationLabel"),
+                              QStringLiteral("DerivedAmountFormat"),   QStringLiteral("DerivedNoiseFormat"),
+                              QStringLiteral("DerivedWebPaletteLabel"), QStringLiteral("DerivedDateLabel")};
+  ASSERT_FALSE(AllDesignedTexts().empty());
+  for (const TDesignedText& T : AllDesignedTexts()) {
+    EXPECT_FALSE(T.Designed().trimmed().isEmpty()) << (T.Id ? T.Id : "");
+    if (!T.Id) continue;
+    const QString Id = QString::fromUtf8(T.Id);
+    int Names = 0;
+    for (auto It = Name.globalMatch(Id); It.hasNext(); ++Names) {
+      const QString N = It.next().captured(0);
+      EXPECT_TRUE(Derived.contains(N) || FindStoreText(N.toUtf8().constData())) << T.French << ": " << T.Id;
+    }
+    EXPECT_GT(Names, 0) << T.French << ": " << T.Id;
+  }
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ inline QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text,
   return L;
 }
 
+// A label showing a designed text, named after its text of the store.
+inline QLabel* MakeLabel(QWidget* Parent, const char* Name, const TDesignedText& Text, int X, int Y) {
+  auto* L = TextId(Named(Parent, Name, new QLabel), Text);
+  L->move(X, Y);
+  L->adjustSize();
+  return L;
+}
+
 inline QLineEdit* MakeReadOnly(QWidget* Parent, const char* Name, int X, int Y, int W) {
   auto* E = Named(Parent, Name, new QLineEdit);
   E->setReadOnly(true);

@@ -8,6 +8,7 @@
 #include "controls/ActiveDocument.h"
 #include "controls/CommandDialog.h"
 #include "dialogs/geometry/GeomControls.h"
+#include "texts/CommonTexts.h"
 
 using namespace geomui;
 
@@ -16,13 +17,13 @@ TNewBkgForm*& NewBkgForm() { return CommandDialogForm<TNewBkgForm>(); }
 TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("NewBkgForm"));
   setWindowTitle(DialogTitle(NewBackgroundCommand));
-  LblCouleur = TextId(MakeLabel(this, "LblCouleur", QStringLiteral("Couleur :"), 12, 18), "GetTrLblColor");
+  LblCouleur = MakeLabel(this, "LblCouleur", TxtColourLabel, 12, 18);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(80, 14, 120, 22);
   ColorEdit->SetColor(clWhite);
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(32, 52, 80, 26);
   BAnnuler->setGeometry(120, 52, 80, 26);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
