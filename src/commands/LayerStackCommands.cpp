@@ -68,11 +68,20 @@ TCommandRecord ShowHideAll(const char* Item, TCaption Caption, bool Show) {
       Item, std::move(Caption), TModifInfo::miShowHideAll,
       [Show](const TDocumentPass& P) {
         if (auto* Step = dynamic_cast<TUndoShowHideAll*>(P.Step())) Step->SaveLayersInfos();
-        TLayerList* Ls = Layers(P);
-        for (int I = Show ? 0 : 1; I < Ls->Count(); ++I) Ls->GetItem(I)->Visible = Show;
+        ShowHideAllLayers(P.Image, Show);
       },
       [](const TDocumentPass& P) { return Layers(P) && Layers(P)->Count() >= 2; });
 }
+
+}  // namespace
+
+void ShowHideAllLayers(TMyImageLayered* Image, bool Show) {
+  TLayerList* Ls = Image ? Image->Layers() : nullptr;
+  if (!Ls) return;
+  for (int I = Show ? 0 : 1; I < Ls->Count(); ++I) Ls->GetItem(I)->Visible = Show;
+}
+
+namespace {
 
 TCommandRecord FlipTurn(const char* Item, TCaption Caption, int Code) {
   return LayerCommand(

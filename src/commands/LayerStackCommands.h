@@ -31,9 +31,14 @@ extern const TCommandRecord MergeDownRecord;
 // Every layer, or only the visible ones, merged into the background.
 extern const TCommandRecord MergeAllRecord;
 extern const TCommandRecord MergeVisibleRecord;
-// Every layer above the background hidden, or every layer shown.
+// Every layer above the background hidden, or every layer shown (ShowHideAllLayers).
 extern const TCommandRecord HideAllLayersRecord;
 extern const TCommandRecord ShowAllLayersRecord;
+
+// Show: every layer of Image, the background included, becomes visible; hide: every layer
+// but the background becomes hidden, the background staying as it is. The layers panel
+// follows when the document announces the change.
+void ShowHideAllLayers(TMyImageLayered* Image, bool Show);
 
 // The flip or turn of the current layer's bitmap and mask: 1 top to bottom, 2 left to
 // right, 3 a quarter turn clockwise, 4 counter-clockwise, 5 a half turn (nullptr outside).

@@ -249,13 +249,21 @@ void RunPluginTool(TMainForm* F, const QByteArray& Name) {
   ShowMsgDlg(FailureWords(*It, Call.Error), mtError, mbOK, QString());
 }
 
-// Runs the command of the plug-in named Name as its item or button (Sender) does.
-void RunPluginItem(TMainForm* F, const QByteArray& Name, int Kind, QObject* Sender) {
+
+}  // namespace
+
+bool RunPluginFilter(TMainForm* F, const QByteArray& Name, QObject* Sender) {
+  return OpenCommand(F, QString::fromLatin1(Name), Sender);
+}
+
+void RunPluginCommand(TMainForm* F, const QByteArray& Name, int Kind, QObject* Sender) {
   if (Kind <= 1)
-    OpenCommand(F, QString::fromLatin1(Name), Sender);
+    RunPluginFilter(F, Name, Sender);
   else
     RunPluginTool(F, Name);
 }
+
+namespace {
 
 class TPluginPart : public IPluginHostPart {
  public:
@@ -330,7 +338,7 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
     A->setObjectName(QString::fromLatin1(Name));
     A->setProperty(IndexProperty, I);
     const int Kind = It.PluginType;
-    QObject::connect(A, &QAction::triggered, F, [F, Name, Kind, A] { RunPluginItem(F, Name, Kind, A); });
+    QObject::connect(A, &QAction::triggered, F, [F, Name, Kind, A] { RunPluginCommand(F, Name, Kind, A); });
     Menu->menuAction()->setVisible(true);
     if (Kind <= 1) RegisterPluginCommand(F, It, Name);
   }
@@ -356,7 +364,7 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
       const QByteArray& Name = State.ItemNames[size_t(I)];
       const int Kind = It.PluginType;
       QObject::connect(B, &QAction::triggered, F, [F, Name, Kind, B] {
-        if (Kind <= 1 || F->ActionPossible(B)) RunPluginItem(F, Name, Kind, B);
+        if (Kind <= 1 || F->ActionPossible(B)) RunPluginCommand(F, Name, Kind, B);
       });
       ++Buttons;
     }

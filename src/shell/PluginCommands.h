@@ -35,6 +35,18 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
 // name with the same entry are told apart by a rank after the later ones ("#2").
 QByteArray PluginCommandName(const TPluginItem& It);
 
+// A filter or image plug-in, found by its command's name, with its undo step, as its item
+// or button (Sender) runs it: its command is opened on the one road, where its row first
+// asks whether the plug-in may run now (and, for a filter, whether the selection holds
+// pixels of the layer) and the runner gives the run its step, refresh and Repeat. True
+// when the plug-in changed the image; false when it could not run, refused or failed (the
+// image then stays as it was).
+bool RunPluginFilter(TMainForm* F, const QByteArray& Name, QObject* Sender);
+// The command of the plug-in named Name, of kind Kind, as its item or button (Sender)
+// runs it: a filter or image plug-in through RunPluginFilter, an import, export or tools
+// plug-in with no undo step.
+void RunPluginCommand(TMainForm* F, const QByteArray& Name, int Kind, QObject* Sender);
+
 // Every item of a plug-in menu, and every plug-in button, enabled as its kind and flags
 // allow on the active image.
 void UpdatePluginMenu(QMenu* Menu);

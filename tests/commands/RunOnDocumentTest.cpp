@@ -5,6 +5,7 @@
 
 #include "commands/CommandRegistry.h"
 #include "commands/GeometryCommands.h"
+#include "commands/LayerStackCommands.h"
 #include "commands/RunOnDocument.h"
 #include "document/MyGraphic.h"
 #include "pixel/ImgUtils.h"
@@ -147,6 +148,48 @@ TEST(RunOnDocumentTest, NothingToDoChangesNothing) {
   TMyImageLayered Empty;
   EXPECT_FALSE(RunOnDocument(ModeRGBCommand, TCommandValues(), Empty));
   EXPECT_EQ(FactsOf(D.Image), Before);
+}
+
+}  // namespace
+
+namespace {
+
+// Showing every layer shows the background too; hiding every layer leaves the background
+// as it is, shown or hidden.
+TEST(RunOnDocumentTest, ShowingOrHidingEveryLayerLeavesTheBackgroundToShowing) {
+  struct Case {
+    bool Show;
+    std::vector<bool> Before, After;
+  };
+  const Case Cases[] = {
+      {false, {true, true, false}, {true, false, false}},
+      {false, {false, true, true}, {false, false, false}},
+      {true, {false, false, true}, {true, true, true}},
+      {true, {true, false, false}, {true, true, true}},
+  };
+  for (const Case& C : Cases) {
+    TDoc D;
+    auto Pic = TestPicture(2, 2, 3);
+    D.Image.AddLayer(Pic.get(), nullptr, TPoint{1, 1}, 100, QStringLiteral("#2"));
+    for (int I = 0; I < 3; ++I) D.Layer(I)->Visible = C.Before[size_t(I)];
+    ShowHideAllLayers(&D.Image, C.Show);
+    std::vector<bool> After;
+    for (int I = 0; I < 3; ++I) After.push_back(D.Layer(I)->Visible);
+    EXPECT_EQ(After, C.After) << (C.Show ? "show" : "hide");
+  }
+  ShowHideAllLayers(nullptr, true);
+}
+
+// The hide-all and show-all records do the same on a document with no window.
+TEST(RunOnDocumentTest, TheHideAllAndShowAllRecordsShowOrHideEveryLayer) {
+  TDoc D;
+  ASSERT_TRUE(RunOnDocument(HideAllLayersRecord, TCommandValues(HideAllLayersRecord.Params), D.Image));
+  EXPECT_TRUE(D.Layer(0)->Visible);
+  EXPECT_FALSE(D.Layer(1)->Visible);
+  D.Layer(0)->Visible = false;
+  ASSERT_TRUE(RunOnDocument(ShowAllLayersRecord, TCommandValues(ShowAllLayersRecord.Params), D.Image));
+  EXPECT_TRUE(D.Layer(0)->Visible);
+  EXPECT_TRUE(D.Layer(1)->Visible);
 }
 
 }  // namespace

@@ -352,6 +352,53 @@ TEST_F(PluginShell, AFilterItemOpensThroughTheTableAndRepeatTakesTheSameRoad) {
   EXPECT_EQ(Digest(), Before);
 }
 
+// A filter or image plug-in run by its command's name answers whether it changed the
+// image, in one step each time it did; one that refuses, or a name no plug-in has now,
+// changes nothing and makes no step.
+TEST_F(PluginShell, RunningAFilterByNameSaysWhetherItChangedTheImage) {
+  MakeForm();
+  OpenPicture();
+  const struct {
+    const char* Menu;
+    const char* Text;
+    bool Changes;
+  } Cases[] = {{"MenuPluginFiltre", "Invert colours", true},
+               {"MenuPluginFiltre", "Blacken then refuse", false},
+               {"MenuPluginImage", "Widen by four", true},
+               {nullptr, "MenuPlugin:Gone.gwl:Nothing", false}};
+  int Made = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    QByteArray Name = C.Text;
+    if (C.Menu) {
+      QAction* A = PluginItem(C.Menu, QString::fromLatin1(C.Text));
+      ASSERT_NE(A, nullptr);
+      Name = A->objectName().toLatin1();
+    }
+    const uint64_t Before = Digest();
+    const QSize Size(Form->LeFond()->Width(), Form->LeFond()->Height());
+    EXPECT_EQ(RunPluginFilter(Form.get(), Name, nullptr), C.Changes);
+    Made += C.Changes ? 1 : 0;
+    EXPECT_EQ(Steps(), Made);
+    EXPECT_EQ(Digest() != Before || QSize(Form->LeFond()->Width(), Form->LeFond()->Height()) != Size, C.Changes);
+  }
+}
+
+// A tools plug-in's command runs with no undo step, a filter's through its step.
+TEST_F(PluginShell, APluginCommandRunsByItsKind) {
+  MakeForm();
+  OpenPicture();
+  QAction* Tool = PluginItem("MenuPluginOutil", QStringLiteral("Probe services"));
+  QAction* Filter = PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"));
+  ASSERT_TRUE(Tool && Filter);
+  const uint64_t Before = Digest();
+  RunPluginCommand(Form.get(), Tool->objectName().toLatin1(), 3, Tool);
+  EXPECT_EQ(Steps(), 0);
+  RunPluginCommand(Form.get(), Filter->objectName().toLatin1(), 0, Filter);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_NE(Digest(), Before);
+}
+
 TEST_F(PluginShell, ButtonRunsWithoutBecomingTheRepeatCommand) {
   MakeForm();
   OpenPicture();
