@@ -18,6 +18,7 @@ QStringList ShownCaptions(const std::vector<TCaption>& Captions) {
 }
 
 QString RecordTitle(const TCommandRecord& Record) {
+  if (!Record.StepTitle.isEmpty()) return CleanMenuCaption(Record.StepTitle.Shown());
   switch (Record.Title) {
     case TCommandTitle::ctParent:
       return CleanMenuCaption(Record.ParentCaption.Shown());

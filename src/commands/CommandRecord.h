@@ -314,6 +314,12 @@ struct TDocumentPass {
   // The undo step made for the command (nullptr with no undo): a routine notes in it
   // what only it knows (the layers it merges, the visibility it changes).
   std::function<TUndoItem*()> StepOf;
+  // The line of text the user gave when the record asks for one (TCommandRecord::Ask).
+  QString Answer;
+  // The document's selection as the selection-mask routines read it (its frame, shape and
+  // outline, the current layer); empty with no document selection (a run with no window
+  // on a picture of its own).
+  std::function<TSelMaskTarget()> SelectionOf;
 
   // The background as it was (nullptr when not given).
   TBitmap* Before() const { return BackgroundOf ? BackgroundOf() : nullptr; }
@@ -397,6 +403,20 @@ struct TCommandRecord {
   // Edit > Repeat offers a whole-document command again (the commands on one layer
   // always are).
   bool DocumentRepeat = false;
+  // The title of its undo step and of Repeat when it is none of its menus' captions (the
+  // order submenu's moves are all titled as a move of the layer). Empty: as Title says.
+  TCaption StepTitle{};
+  // A run right after a run of the same kind on the same layer makes no new step: the
+  // step on top of the list, which holds the layer as it was before the first run, takes
+  // this one too, and the image counts as changed. A layer moved, centred, renamed or
+  // shown and hidden several times in a row is given back by one Undo.
+  bool ContinuesStep = false;
+  // The line of text a whole-document command asks the user for before anything is made
+  // (a layer's new name): the prompt, and the text the box starts with. The answer reaches
+  // the routine as TDocumentPass::Answer; when the user declines, nothing is made. Empty:
+  // nothing is asked.
+  TCaption Ask{};
+  std::function<QString(const TDocumentPass&)> AskDefault{};
 
   // The section its values are stored in (the dialogs settings file's section of its
   // dialog, whose values are kept there under each value's Key); nullptr: none.

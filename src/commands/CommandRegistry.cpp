@@ -19,6 +19,7 @@
 #include "commands/GeometryCommands.h"
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
+#include "commands/LayerPlaceCommands.h"
 #include "commands/LayerStackCommands.h"
 #include "commands/LevelsCommands.h"
 #include "commands/MaskTextureCommands.h"
@@ -41,6 +42,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &DirectCommands,
     &LayerMaskCommands,
     &LayerStackCommands,
+    &LayerPlaceCommands,
     &TintCommands,
     &CustomKernelCommands,
     &ColorRangeCommands,

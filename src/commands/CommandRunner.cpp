@@ -32,6 +32,7 @@ QString CaptionOf(const char* Name, const TCaption& BuiltIn) {
 }  // namespace
 
 QString CommandTitle(const TCommandRecord& Record) {
+  if (!Record.StepTitle.isEmpty()) return CleanMenuCaption(Record.StepTitle.Shown());
   switch (Record.Title) {
     case TCommandTitle::ctParent:
       return CaptionOf(Record.Parent, Record.ParentCaption);
@@ -97,6 +98,20 @@ class TRunTarget {
     if (TDocument::KindHidesSelection(Kind) && D->Selection.Visible) FHost->HideSelection(*D);
     D->PrepareUndo(Kind, Title, FHost->UndoOptions());
     FHost->StepsChanged();
+  }
+  // The step on top of the list is of Kind on the current layer: it takes the change
+  // about to be made, and the image counts as changed.
+  bool ContinueStep(TModifInfo Kind) {
+    TDocument* D = Doc();
+    auto* Step = dynamic_cast<TUndoLayerItem*>(D ? D->UndoList().CurrentUndo() : nullptr);
+    if (!Step || Step->ModifKind() != static_cast<int>(Kind) || Step->LayerIndex() != D->Image()->LayerIndex())
+      return false;
+    D->FlagUndoModified = true;
+    FHost->StepsChanged();
+    return true;
+  }
+  bool AskText(const QString& Title, const QString& Prompt, QString& Text) {
+    return FHost->AskText(Title, Prompt, Text);
   }
   void RestoreStep() {
     if (TDocument* D = Doc()) D->RestoreStep();
@@ -385,6 +400,7 @@ TDocumentPass TCommandRunner::MakeDocumentPass(const TCommandValues& Values, con
     if (auto* Step = dynamic_cast<TUndoAllLayers*>(Undo ? Undo->CurrentUndo() : nullptr)) Step->SaveLayers();
   };
   P.StepOf = [Undo = FS->Undo()] { return Undo ? Undo->CurrentUndo() : nullptr; };
+  P.SelectionOf = FS->SelectionOf();
   P.ReduceColours = Extra.ReduceColours;
   P.Pattern = Extra.Pattern;
   P.PatternMask = Extra.PatternMask;
@@ -399,14 +415,18 @@ bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandVal
   TDocumentOutcome Local;
   TDocumentOutcome& Outcome = Extra.Outcome ? *Extra.Outcome : Local;
   Outcome = {};
-  const TDocumentPass P = MakeDocumentPass(Values, Extra, &Outcome);
+  TDocumentPass P = MakeDocumentPass(Values, Extra, &Outcome);
   if (!P.Image) return false;
   if (Record.DocumentReady && !Record.DocumentReady(P)) {
     if (!Record.Refusal.isEmpty()) FS->Tell(Record.Refusal.Shown());
     return false;
   }
-  TBusy Busy(FS.get());
   const QString T = Title.isEmpty() ? FS->Title(Record) : Title;
+  if (!Record.Ask.isEmpty()) {
+    P.Answer = Record.AskDefault ? Record.AskDefault(P) : QString();
+    if (!FS->AskText(T, Record.Ask.Shown(), P.Answer)) return false;
+  }
+  TBusy Busy(FS.get());
   const int W = FS->Background()->Width(), H = FS->Background()->Height();
   const TModifInfo Kind = Record.UndoKindOf(P);
   if (Kind == TModifInfo::miCreateLayer) {
@@ -425,7 +445,7 @@ bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandVal
       Step->Transparent = Outcome.TransparentBackground;
     }
   } else {
-    FS->PrepareStep(Kind, T);
+    if (!(Record.ContinuesStep && FS->ContinueStep(Kind))) FS->PrepareStep(Kind, T);
     Record.DocumentRoutine(P);
   }
   const TBitmap* Fond = FS->Background();

@@ -53,6 +53,15 @@ class IRunnerHost {
   // A command's work failed and gave its reason: the user is told, as an error (default:
   // nobody is told).
   virtual void Report(const QString& Message) { (void)Message; }
+  // Asks the user for a line of text (a layer's new name) in a box titled Title, starting
+  // with Text; true with the answer in Text when given (default: nobody answers, and the
+  // command that asks makes nothing).
+  virtual bool AskText(const QString& Title, const QString& Prompt, QString& Text) {
+    (void)Title;
+    (void)Prompt;
+    (void)Text;
+    return false;
+  }
   // A routine that talks with the user (TCommandRecord::Interactive) starts and ends: the
   // window holds as while a dialog of its own is shown.
   virtual void BeginDialogue() {}

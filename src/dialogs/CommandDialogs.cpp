@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/LayerPlaceCommands.h"
 #include "commands/LayerStackCommands.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
@@ -71,6 +72,26 @@ const std::vector<TCommandDialog>& LayerStackDialogs() {
   return List;
 }
 
+// The Layer menu's commands on where the layer sits and on its edge, which have no
+// dialog: centring chooses the layer tool, the edge effects take the layer out of the
+// selection's way. The layers panel's switches run from its popup.
+const std::vector<TCommandDialog>& LayerPlaceDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    std::vector<TCommandDialog> L;
+    for (const TCommandRecord* R : LayerPlaceCommands()) {
+      if (!R->Parent) continue;
+      TCommandDialog D = RunRow(R->Item);
+      for (int Tag = 1; Tag <= 3; ++Tag)
+        if (R == LayerCentreRecord(Tag)) D = D.On(TDialogPlace::dpLayerTool);
+      for (int Which = 1; Which <= 4; ++Which)
+        if (R == LayerEdgeRecord(Which)) D = D.On(TDialogPlace::dpImage);
+      L.push_back(D);
+    }
+    return L;
+  }();
+  return List;
+}
+
 // One line per dialog file.
 constexpr TFamily BuiltinFamilies[] = {
     // Filter and Adjust menus.
@@ -95,6 +116,7 @@ constexpr TFamily BuiltinFamilies[] = {
     // The Layer menu's alpha mask and stack.
     &AlphaMaskDialogs,
     &LayerStackDialogs,
+    &LayerPlaceDialogs,
     // Distortions and the deformation along a curve, from the Filter, Image and Layer menus.
     &TwirlDialogs,
     &TrapezeDialogs,

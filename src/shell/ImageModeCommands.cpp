@@ -6,6 +6,7 @@
 #include "commands/CommandRunner.h"
 #include "commands/GeometryCommands.h"
 #include "commands/LayerMaskCommands.h"
+#include "commands/LayerPlaceCommands.h"
 #include "controls/CommandDialog.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/FiltreCmp.h"
@@ -94,20 +95,8 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
     F->TailleChangee();
     return;
   }
-  if (WarnEmptySelection()) return;
-  TRect R = F->LaSelection();
-  TBitmap* LayerBmp = F->LeBitmap();
-  if (!LayerBmp) return;
-  ClipRectToBitmap(R, LayerBmp);
-  std::unique_ptr<TBitmap> Shape;
-  if (F->NeedSelectionMask()) Shape = SelectionMaskBitmap(ActiveSelMaskTarget(F), R, false, false);
-  TActionGuard Busy(F);
-  TCommandRunner().PrepareStep(TModifInfo::miLayerAll, GetTrMnuCropLayer);
-  Doc->Sel->setVisible(true);
-  CropLayerToSelection(F->CurrentLayer(), R, Shape.get());
-  F->MasquerSelection();
-  F->RefreshBitmap();
-  F->LayerChanged();
+  // Another layer current: the Layer menu's crop.
+  OpenCommand(F, CropLayerRecord, Sender);
 }
 
 void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) {
@@ -167,32 +156,6 @@ void MenuTransAutoClick(TMainForm* F, bool Inside) {
   F->MajMenus();
   F->AfficherInfos();
   F->LayerChanged();
-}
-
-void MenuCalqueEffetBordClick(TMainForm* F, QObject* Sender) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  struct TEdge {
-    const char* Item;
-    void (*Apply)(TBitmap* Mask);
-  };
-  static const TEdge Edges[] = {
-      {"MenuCalqueBordLisser", SmoothAlphaEdge},
-      {"MenuCalqueBordOptimise", OptimizedEdge},
-      {"MenuCalqueBordFlou", BlurAlphaEdge},
-      {"MenuCalqueBordDechire", TornEdge},
-  };
-  const TEdge* Edge = nullptr;
-  for (const TEdge& E : Edges)
-    if (Sender == F->MenuItem(E.Item)) Edge = &E;
-  if (!Edge) return;
-  TActionGuard Busy(F);
-  F->MasquerSelection();
-  TCommandRunner().PrepareStep(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
-  TBitmap* Mask = F->LeMasque();
-  if (Mask && !Mask->Empty()) Edge->Apply(Mask);
-  F->RefreshBitmap();
-  F->DernierFiltre(ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")), Sender,
-                   [F](QObject* S) { MenuCalqueEffetBordClick(F, S); }, 4);
 }
 
 void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
@@ -289,12 +252,9 @@ void Duplicate(TMainForm* F) {
 void BindImageModeCommands(TMainForm* F) {
   F->BindCommand("MenuDupliquer", [F] { Duplicate(F); });
   F->BindCommand("MenuImageRecadrer", [F](QObject* Sender) { MenuImageRecadrerClick(F, Sender); });
-  F->BindCommand("MenuCalqueRecadrer", [F](QObject* Sender) { MenuImageRecadrerClick(F, Sender); });
   F->BindCommand("MenuImageRecadrerAuto", [F](QObject* Sender) { MenuImageRecadrerAutoClick(F, Sender); });
   F->BindCommand("MenuImageTransAutoExt", [F] { MenuTransAutoClick(F, false); });
   F->BindCommand("MenuImageTransAutoIn", [F] { MenuTransAutoClick(F, true); });
-  for (const char* Edge : {"MenuCalqueBordLisser", "MenuCalqueBordOptimise", "MenuCalqueBordFlou", "MenuCalqueBordDechire"})
-    F->BindCommand(Edge, [F](QObject* Sender) { MenuCalqueEffetBordClick(F, Sender); });
   // The gradient's direction item opens its submenu's command, as that item.
   F->BindCommand("MenuCalqueDegrade1", [F] { OpenCommand(F, AlphaGradientRecord, F->MenuItem(AlphaGradientRecord.Item)); });
   F->BindCommand("MenuCalqueDegradeRadial1", [F] { MenuCalqueDegradeRadialClick(F, false); });

@@ -20,9 +20,6 @@ void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender);
 // "Transparence automatique": the region outside (or, with Inside, inside) the selection
 // becomes the background's key colour and the background is keyed with it.
 void MenuTransAutoClick(TMainForm* F, bool Inside);
-// The Layer menu's edge effects on the current layer's alpha mask ("Lisser", "Optimisé",
-// "Flou", "Déchiré", told apart by Sender): one mask step, repeatable.
-void MenuCalqueEffetBordClick(TMainForm* F, QObject* Sender);
 // "Radial" and "Radial inversé": a radial transparency gradient over the selection that
 // never makes a pixel more opaque than it was.
 void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse);

@@ -19,6 +19,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "shell/CommandOpening.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/Popups.h"
@@ -27,8 +28,6 @@
 #include "shell/TransformParams.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
-
-std::function<bool(QString& Name)> RenameAnswer;
 
 namespace {
 
@@ -47,12 +46,6 @@ TLayerList* List() { return Img() ? Img()->Layers() : nullptr; }
 
 void SelectLayerTool() {
   ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
-}
-
-// The view and the current layer's thumbnail show the change.
-void Refresh(TMainForm* F) {
-  F->RefreshBitmap();
-  F->LayerChanged();
 }
 
 // The step now on top of the undo list, when it is a layer step of kind Info on Index.
@@ -313,71 +306,6 @@ void MenuCalqueEditAlphaClick(TMainForm* F) {
   if (F->UneImage()) EditAlphaAsImage();
 }
 
-void MenuCalqueRenommerClick(TMainForm* F) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L || CurrentLayerIsBackground()) return;
-  QString Name = L->DisplayCaption();
-  const bool Ok = RenameAnswer ? RenameAnswer(Name) : InputDlg(TCaption("GetTrMnuRenameLayer", "Renommer le calque").Shown(), GetTrLblName, Name);
-  if (!Ok) return;
-  PrepareRenameLayerUndo();
-  L->Caption = Name;
-  Doc()->LayerNav()->UpdateThumb(Img()->LayerIndex());
-  Doc()->LayerNav()->update();
-  F->MajMenus();
-}
-
-void MenuCalqueCentreClick(TMainForm* F, int Tag) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L || CurrentLayerIsBackground() || CurrentLayerLockedOrHidden()) return;
-  TRect R = L->BoundsRect();
-  AlignRectInRect(R, ImageRect(), Tag == 2 ? TPosition::poCenterHorz : Tag == 3 ? TPosition::poCenterVert : TPosition::poCenter);
-  if (R.TopLeft() == L->Pos) return;
-  PrepareLayerPosUndo(TCaption("GetTrMnuLayerCenter", "Centrer le calque").Shown());
-  L->Pos = R.TopLeft();
-  SelectLayerTool();
-  Refresh(F);
-}
-
-void MenuCalqueOrdreClick(TMainForm* F, int Which) {
-  if (!F->UneImage() || CurrentLayerIsBackground()) return;
-  const int Index = Img()->LayerIndex();
-  const int Top = List()->Count() - 1;
-  int Target = Index;
-  switch (Which) {
-    case 1: Target = Top; break;
-    case 2: Target = std::min(Top, Index + 1); break;
-    case 3: Target = std::max(1, Index - 1); break;
-    case 4: Target = 1; break;
-    default: break;
-  }
-  if (Target == Index) return;
-  Doc()->LayerNav()->Move(Index, Target, false);
-  PrepareLayerIndexUndo(Index);
-  F->RefreshBitmap();
-  F->MajMenus();
-}
-
-void PopCalqueVisibleClick(TMainForm* F) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L) return;
-  PrepareLayerOptionsUndo();
-  L->Visible = !L->Visible;
-  Refresh(F);
-  Doc()->LayerNav()->update();
-  F->MajMenus();
-  F->AfficherInfos();
-}
-
-void PopCalqueVerrouClick(TMainForm* F) {
-  TLayerItem* L = Cur();
-  if (!F->UneImage() || !L) return;
-  PrepareLayerOptionsUndo();
-  L->Locked = !L->Locked;
-  F->LayerChanged();
-  Doc()->LayerNav()->update();
-  F->MajMenus();
-}
-
 void OuvrirCalque(TMainForm* F, const QString& FileName) {
   if (!F->UneImage()) return;
   F->MasquerSelection();
@@ -523,12 +451,7 @@ QMenu* CreateLayerPopup(TMainForm* F) {
     QAction* A =
         Pop->findChild<QAction*>(Visible ? QStringLiteral("PopCalqueVisible") : QStringLiteral("PopCalqueVerrou"));
     A->setCheckable(true);
-    QObject::connect(A, &QAction::triggered, F, [F, Visible] {
-      if (Visible)
-        PopCalqueVisibleClick(F);
-      else
-        PopCalqueVerrouClick(F);
-    });
+    QObject::connect(A, &QAction::triggered, F, [F, A] { OpenCommand(F, A->objectName(), A); });
   }
   QMenu* Ordre = Pop->addMenu(QString());
   Ordre->setObjectName(QStringLiteral("PopCalqueOrdre"));
@@ -537,7 +460,10 @@ QMenu* CreateLayerPopup(TMainForm* F) {
     QAction* A = Ordre->addAction(QString());
     A->setObjectName(QString::fromLatin1(OrderItems[I][0]));
     ShowCaptionOf(A, OrderItems[I][1]);
-    QObject::connect(A, &QAction::triggered, F, [F, I] { MenuCalqueOrdreClick(F, I + 1); });
+    // Run as the Layer menu's item would be.
+    QObject::connect(A, &QAction::triggered, F, [F, I] {
+      OpenCommand(F, QString::fromLatin1(OrderItems[I][1]), F->MenuItem(OrderItems[I][1]));
+    });
   }
   QObject::connect(Ordre, &QMenu::aboutToShow, F, [Ordre] { MenuCalqueOrdreState(Ordre); });
   QObject::connect(Pop, &QMenu::aboutToShow, F, [F, Pop] { PopCalquePopup(F, Pop); });
@@ -546,14 +472,7 @@ QMenu* CreateLayerPopup(TMainForm* F) {
 
 void CreateLayerCommands(TMainForm* F) {
   F->BindCommand("MenuCalqueEditAlpha", [F] { MenuCalqueEditAlphaClick(F); });
-  F->BindCommand("MenuCalqueRenommer", [F] { MenuCalqueRenommerClick(F); });
   F->BindCommand("MenuCalqueOuvrir", [F] { OuvrirCalque(F, QString()); });
-  for (int Tag = 1; Tag <= 3; ++Tag)
-    F->BindCommand(QStringLiteral("MenuCalqueCentre%1").arg(Tag).toLatin1().constData(),
-                   [F, Tag] { MenuCalqueCentreClick(F, Tag); });
-  for (int Which = 1; Which <= 4; ++Which)
-    F->BindCommand(QStringLiteral("MenuCalqueOrdre%1").arg(Which).toLatin1().constData(),
-                   [F, Which] { MenuCalqueOrdreClick(F, Which); });
 
   // Only while a main window lives: without one, captions show as stored.
   if (!OnGetLayerCaption)

@@ -94,22 +94,11 @@ void PrepareLayerOptionsUndo();
 
 // --- The handlers of the Layer menu and the layer popup (each checks for an image).
 void MenuCalqueEditAlphaClick(TMainForm* F);
-// Asks the new name; RenameAnswer, when set, answers in place of the input box.
-void MenuCalqueRenommerClick(TMainForm* F);
-// Tag 1 both ways, 2 horizontally, 3 vertically.
-void MenuCalqueCentreClick(TMainForm* F, int Tag);
-// Which 1 to the top, 2 one up, 3 one down, 4 just above the background.
-void MenuCalqueOrdreClick(TMainForm* F, int Which);
-void PopCalqueVisibleClick(TMainForm* F);
-void PopCalqueVerrouClick(TMainForm* F);
 // Opens FileName (the open dialog in the open folder when empty) as a new layer centred
 // in the visible area.
 void OuvrirCalque(TMainForm* F, const QString& FileName);
 // Selection popup "Dupliquer": the selected pixels as a new layer.
 void PopSelDupliquerClick(TMainForm* F);
-
-// Replaces the input box of the rename command (tests); empty: the box is shown.
-extern std::function<bool(QString& Name)> RenameAnswer;
 
 // The enabling of the order submenu Menu when it opens.
 void MenuCalqueOrdreState(QMenu* Menu);

@@ -14,6 +14,11 @@ TDocument* TMainRunnerHost::RunDocument() {
 
 bool TMainRunnerHost::MayRun(QObject* Sender) { return FMain.ActionPossible(Sender); }
 
+// The program's input box, a nested dialog of the window.
+bool TMainRunnerHost::AskText(const QString& Title, const QString& Prompt, QString& Text) {
+  return InputDlg(Title, Prompt, Text);
+}
+
 void TMainRunnerHost::BeginBusy() { FMain.DebutAction(); }
 
 void TMainRunnerHost::EndBusy() { FMain.FinAction(); }

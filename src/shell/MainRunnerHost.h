@@ -24,6 +24,7 @@ class TMainRunnerHost : public IRunnerHost {
   void SizeChanged() override;
   void Tell(const QString& Message) override;
   void Report(const QString& Message) override;
+  bool AskText(const QString& Title, const QString& Prompt, QString& Text) override;
   void BeginDialogue() override;
   void EndDialogue() override;
   void HideSelection(TDocument& Doc) override;

@@ -1,9 +1,11 @@
 // The Layer menu's commands on a real document: what each does to the stack, and that
 // Undo gives back and Redo gives again exactly the stack it changed.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "ShellFixture.h"
+#include "controls/MyMsgDlg.h"
 #include "document/TxtData.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "texts/TextStore.h"
@@ -55,6 +57,9 @@ class LayerCommandsTest : public ShellTest {
   // #2 current.
   // The window starts with the English pack.
   bool English = false;
+  // When set, every box the window shows is answered with OK, an input box with this
+  // text (the new name a rename asks for).
+  QString NewName;
 
   void SetUp() override {
     ShellTest::SetUp();
@@ -73,6 +78,12 @@ class LayerCommandsTest : public ShellTest {
     Nav->AddLayer(P3.get(), nullptr, TPoint(5, 5), 100, QStringLiteral("#3"));
     SelectLayerIndex(2);
     QCoreApplication::processEvents();
+    if (!NewName.isEmpty()) {
+      OnMessageBox = [Name = NewName](QDialog* Box) {
+        if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) M->EdiInput->setText(Name);
+      };
+      CatchMessageBoxes();
+    }
   }
   TMyImageLayered* Img() { return D->Image(); }
 };
@@ -82,6 +93,28 @@ std::function<void(TMainForm*)> Item(const char* Name) {
   return [Name](TMainForm* M) {
     M->UpdateMenuStates();
     QAction* A = M->MenuItem(Name);
+    ASSERT_NE(A, nullptr) << Name;
+    ASSERT_TRUE(A->isEnabled()) << Name;
+    A->trigger();
+  };
+}
+
+// The main window's item Name chosen as the user chooses it (its own state decides).
+std::function<void(TMainForm*)> Choose(const char* Name) {
+  return [Name](TMainForm* M) {
+    QAction* A = M->MenuItem(Name);
+    ASSERT_NE(A, nullptr) << Name;
+    A->trigger();
+  };
+}
+
+// The layers panel's popup item Name chosen, the popup's state brought up to date first.
+std::function<void(TMainForm*)> PopupItem(const char* Name) {
+  return [Name](TMainForm* M) {
+    QMenu* Pop = M->findChild<QMenu*>(QStringLiteral("PopCalque"));
+    ASSERT_NE(Pop, nullptr);
+    emit Pop->aboutToShow();
+    QAction* A = Pop->findChild<QAction*>(QString::fromLatin1(Name));
     ASSERT_NE(A, nullptr) << Name;
     ASSERT_TRUE(A->isEnabled()) << Name;
     A->trigger();
@@ -101,10 +134,7 @@ struct TCommandCase {
 };
 
 TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
-  RenameAnswer = [](QString& Name) {
-    Name = QStringLiteral("Ciel");
-    return true;
-  };
+  NewName = QStringLiteral("Ciel");
   const TCommandCase Cases[] = {
       {"duplicate", nullptr, Item("MenuCalqueDupliquer"), 5, {"#0", "#1", "#2", "#4", "#3"}, 3,
        [](TMyImageLayered* I) {
@@ -113,12 +143,12 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
       {"delete", nullptr, Item("MenuCalqueSupprimer"), 3, {"#0", "#1", "#3"}, 2, nullptr},
       {"delete the top", [](TMyImageLayered*) { SelectLayerIndex(3); }, Item("MenuCalqueSupprimer"), 3,
        {"#0", "#1", "#2"}, 2, nullptr},
-      {"to the top", nullptr, [](TMainForm* M) { MenuCalqueOrdreClick(M, 1); }, 4, {"#0", "#1", "#3", "#2"}, 3,
+      {"to the top", nullptr, Choose("MenuCalqueOrdre1"), 4, {"#0", "#1", "#3", "#2"}, 3,
        nullptr},
-      {"one up", [](TMyImageLayered*) { SelectLayerIndex(1); }, [](TMainForm* M) { MenuCalqueOrdreClick(M, 2); }, 4,
+      {"one up", [](TMyImageLayered*) { SelectLayerIndex(1); }, Choose("MenuCalqueOrdre2"), 4,
        {"#0", "#2", "#1", "#3"}, 2, nullptr},
-      {"one down", nullptr, [](TMainForm* M) { MenuCalqueOrdreClick(M, 3); }, 4, {"#0", "#2", "#1", "#3"}, 1, nullptr},
-      {"to the back", [](TMyImageLayered*) { SelectLayerIndex(3); }, [](TMainForm* M) { MenuCalqueOrdreClick(M, 4); },
+      {"one down", nullptr, Choose("MenuCalqueOrdre3"), 4, {"#0", "#2", "#1", "#3"}, 1, nullptr},
+      {"to the back", [](TMyImageLayered*) { SelectLayerIndex(3); }, Choose("MenuCalqueOrdre4"),
        4, {"#0", "#3", "#1", "#2"}, 1, nullptr},
       {"merge with the one below", [](TMyImageLayered*) { SelectLayerIndex(2); }, Item("MenuCalqueFusionPrev"), 3,
        {"#0", "#1", "#3"}, 1, nullptr},
@@ -143,10 +173,10 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
        [](TMyImageLayered* I) {
          for (int k = 0; k < 4; ++k) EXPECT_TRUE(I->Layers()->GetItem(k)->Visible);
        }},
-      {"rename", nullptr, MenuCalqueRenommerClick, 4, {"#0", "#1", "Ciel", "#3"}, 2, nullptr},
-      {"centre", nullptr, [](TMainForm* M) { MenuCalqueCentreClick(M, 1); }, 4, {"#0", "#1", "#2", "#3"}, 2,
+      {"rename", nullptr, Item("MenuCalqueRenommer"), 4, {"#0", "#1", "Ciel", "#3"}, 2, nullptr},
+      {"centre", nullptr, Item("MenuCalqueCentre1"), 4, {"#0", "#1", "#2", "#3"}, 2,
        [](TMyImageLayered* I) { EXPECT_EQ(I->Layers()->GetItem(2)->Pos, TPoint(17, 12)); }},
-      {"centre horizontally", nullptr, [](TMainForm* M) { MenuCalqueCentreClick(M, 2); }, 4, {"#0", "#1", "#2", "#3"},
+      {"centre horizontally", nullptr, Item("MenuCalqueCentre2"), 4, {"#0", "#1", "#2", "#3"},
        2, [](TMyImageLayered* I) { EXPECT_EQ(I->Layers()->GetItem(2)->Pos, TPoint(17, 10)); }},
       {"quarter turn", [](TMyImageLayered*) { SelectLayerIndex(1); },
        Item("MenuCalque90h"), 4,
@@ -169,9 +199,9 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
          EXPECT_EQ(I->Layers()->GetItem(1)->Bitmap()->Width(), 9);
          EXPECT_EQ(I->Layers()->GetItem(1)->Pos, TPoint(3, 3));
        }},
-      {"hide one", nullptr, PopCalqueVisibleClick, 4, {"#0", "#1", "#2", "#3"}, 2,
+      {"hide one", nullptr, PopupItem("PopCalqueVisible"), 4, {"#0", "#1", "#2", "#3"}, 2,
        [](TMyImageLayered* I) { EXPECT_FALSE(I->Layers()->GetItem(2)->Visible); }},
-      {"lock one", nullptr, PopCalqueVerrouClick, 4, {"#0", "#1", "#2", "#3"}, 2,
+      {"lock one", nullptr, PopupItem("PopCalqueVerrou"), 4, {"#0", "#1", "#2", "#3"}, 2,
        [](TMyImageLayered* I) { EXPECT_TRUE(I->Layers()->GetItem(2)->Locked); }},
       {"new transparent background", nullptr, Item("MenuCalqueFond2"), 5, {"#0", "#4", "#1", "#2", "#3"}, 0,
        [](TMyImageLayered* I) { EXPECT_EQ(GetBitmapPixel(*I->Layers()->GetItem(0)->Mask(), 5, 5), clWhite); }},
@@ -197,7 +227,7 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
     F->Redo();
     EXPECT_EQ(StackState(Img()), After) << "redo";
   }
-  RenameAnswer = nullptr;
+  NewName.clear();
 }
 
 // The items themselves, opened as the user opens them: each is enabled in the state the
@@ -424,13 +454,9 @@ TEST_F(LayerCommandsTest, StackCommandsTitleTheirStepsInEitherLanguage) {
       FakeParts.FindTranslation = nullptr;
       ResetLanguageState();
       ResetTextStore();
-      RenameAnswer = nullptr;
     }
   } FrenchAgain{English};
-  RenameAnswer = [](QString& Name) {
-    Name = QStringLiteral("Ciel");
-    return true;
-  };
+  NewName = QStringLiteral("Ciel");
   for (const bool InEnglish : {false, true}) {
     English = InEnglish;
     for (const TTitleCase& C : Cases) {

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 
 #include <QToolBar>
 
 #include "LayerStackState.h"
+#include "controls/MyMsgDlg.h"
 #include "PaletteFixture.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
@@ -28,7 +30,7 @@ namespace {
 class UserRoadsTest : public PaletteShellTest {
  protected:
   void TearDown() override {
-    RenameAnswer = nullptr;
+    OnMessageBox = nullptr;
     ResetFileDialogRunner();
     PaletteShellTest::TearDown();
   }
@@ -77,10 +79,11 @@ TEST_F(UserRoadsTest, ALayerEditMergedAfterASaveStillAsksToBeSaved) {
     std::function<void()> Edit;
   };
   int Renamed = 0, Centred = 0;
-  RenameAnswer = [&Renamed](QString& Name) {
-    Name = QStringLiteral("Nom %1").arg(++Renamed);
-    return true;
+  // The rename's box answered with a new name each time.
+  OnMessageBox = [&Renamed](QDialog* Box) {
+    if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) M->EdiInput->setText(QStringLiteral("Nom %1").arg(++Renamed));
   };
+  CatchMessageBoxes();
   const TCase Cases[] = {
       {"drag with the layer tool",
        [this] {
