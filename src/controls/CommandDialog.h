@@ -75,10 +75,11 @@ struct TCommandDialog {
   bool Continues = false;
   const char* Title = nullptr;
   TDialogCheck Check = TDialogCheck::dcNone;
-  // Asked after the check: false refuses (silently, or after a warning of its own). The
-  // main window's own dialogs say here what they need of it (a selection shown, a layer
-  // that takes pixels ...).
-  std::function<bool()> Allows;
+  // Asked after the check, with the roles of the window the dialog would open over (its
+  // active document among them): false refuses (silently, or after a warning of its own).
+  // A row says here what it needs of the window (a selection shown, a layer that takes
+  // pixels, the path being edited ...).
+  std::function<bool(const TDialogContext& Context)> Allows;
   // The dialog is shown modal: the road returns once it is closed.
   bool Modal = false;
   // A command of a mode's own popup (the path's), which holds the menus while it lasts: no
@@ -132,6 +133,19 @@ TCommandDialog FormRow(T*& Form, const char* Item, TDialogStep Step = TDialogSte
   D.Step = Step;
   D.Gated = Gated;
   return D;
+}
+
+// The row of a dialog held in Form, made once and readied by Ready with the context of its
+// opening (its title, its roles) each time it opens, after it is handed its context.
+template <class T, class TReady>
+TCommandDialog ReadiedRow(T*& Form, const char* Item, TReady Ready, TDialogStep Step) {
+  TCommandDialog Row = FormRow(Form, Item, Step);
+  Row.Open = [&Form, Ready](const TDialogContext& Context) -> QWidget* {
+    OpenForm(Form, Context);
+    Ready(Form, Context);
+    return Form;
+  };
+  return Row;
 }
 
 // The row of a command with no dialog, run as its row allows.

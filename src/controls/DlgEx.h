@@ -16,6 +16,8 @@ class ICommandHost;
 class IActiveDocument;
 class IChrome;
 class IFolders;
+class IPathEditing;
+class ILayerWindow;
 class TMainServices;
 class TSelectionCommands;
 
@@ -26,8 +28,10 @@ class TSelectionCommands;
 // Besides, the roles of the window it opens over that it may need (each nullptr: none):
 // what the window keeps of its active document (the selection frame shown, painting on
 // alpha, the file name as its title shows it, new documents), its frame (status bar,
-// nested dialogs, the colour dialog), its folders, its selection and layer commands and
-// its dialog registrations. A dialog reaches the window through these alone.
+// nested dialogs, the colour dialog), its folders, its selection and layer commands, its
+// dialog registrations, its vector path mode (the path being edited) and what follows the
+// layer options dialog (new layers, the options confirmed). A dialog reaches the window
+// through these alone.
 struct TDialogContext {
   QString Title;
   TDocument* Document = nullptr;
@@ -37,6 +41,8 @@ struct TDialogContext {
   IFolders* Folders = nullptr;
   TSelectionCommands* Selection = nullptr;
   TDialogHost* Dialogs = nullptr;
+  IPathEditing* Path = nullptr;
+  ILayerWindow* Layers = nullptr;
 };
 
 // The context of a dialog opened over Services (the main window, a test's stand-in),

@@ -42,6 +42,16 @@
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
 #include "dialogs/geometry/Rot.h"
+#include "dialogs/geometry/RotPath.h"
+#include "dialogs/geometry/RotSel.h"
+#include "dialogs/LayerOptionsDialogs.h"
+#include "dialogs/files/ExportLayer.h"
+#include "dialogs/selection/CR.h"
+#include "dialogs/selection/CRPath.h"
+#include "dialogs/selection/Detour.h"
+#include "dialogs/selection/MaskCoul.h"
+#include "dialogs/selection/SelFrange.h"
+#include "dialogs/selection/SelParams.h"
 #include "dialogs/text/Copyright.h"
 #include "dialogs/text/Text.h"
 #include "platform/ProgramState.h"
@@ -138,6 +148,20 @@ constexpr TFamily BuiltinFamilies[] = {
     &SkewDialogs,
     &AssembleDialogs,
     &CopyrightDialogs,
+    // The Layer menu's and the selection popup's transform by values.
+    &TransformParamsDialogs,
+    // The Selection, Layer, Image and Edit menus' selection and mask dialogs.
+    &SelParamsDialogs,
+    &FringeDialogs,
+    &MaskColourDialogs,
+    &CutOutDialogs,
+    &OutlineFillDialogs,
+    // The Layer menu's options, new colour and adjustment layers, and export.
+    &LayerOptionsDialogs,
+    &LayerExportDialogs,
+    // The vector path popup's free transform and outline and filling.
+    &PathTransformDialogs,
+    &PathOutlineDialogs,
     // Dialogs that run no record, each with the kind of its undo step.
     &FadeDialogs,
     &TextDialogs,

@@ -20,7 +20,9 @@
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
+#include "shell/LayerOptionsCommands.h"
 #include "shell/Main.h"
+#include "shell/PathMode.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MenuRows.h"
 #include "shell/SelectionMenu.h"
@@ -35,6 +37,15 @@ constexpr int LayerTool = 13;
 QAction* ItemOf(TMainForm* F, const char* Item) {
   if (QAction* A = F->MenuItem(Item)) return A;
   return F->findChild<QAction*>(QLatin1String(Item));
+}
+
+// What a row is handed of the window: its active document and its roles (its path mode
+// and what follows the layer options among them), the dialog's undo step titled Title.
+TDialogContext WindowContext(TMainForm* F, const QString& Title = QString()) {
+  TDialogContext Context = ServicesContext(F, Title);
+  Context.Path = &F->PathMode();
+  Context.Layers = LayerWindow(F);
+  return Context;
 }
 
 // The gate of a command with a dialog. A row that asks for it always asks first whether
@@ -79,10 +90,10 @@ bool RowCheckPasses(TMainForm* F, const TCommandRecord* Record, const TCommandDi
   return true;
 }
 
-// The row's check, then what the row itself asks (Allows).
+// The row's check, then what the row itself asks of the window (Allows).
 bool CheckPasses(TMainForm* F, const TCommandRecord* Record, const TCommandDialog& Dialog, QObject* Sender) {
   if (!RowCheckPasses(F, Record, Dialog, Sender)) return false;
-  return !Dialog.Allows || Dialog.Allows();
+  return !Dialog.Allows || Dialog.Allows(WindowContext(F));
 }
 
 // Makes ready what the command works on; false when a command drawn along the selection
@@ -217,7 +228,7 @@ bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title
     TRoadHold& operator=(const TRoadHold&) = delete;
   } Hold(ActiveImageForm());
   // The dialog works on the document active now and runs through the window.
-  QWidget* Form = Dialog.Open(ServicesContext(F, Title));
+  QWidget* Form = Dialog.Open(WindowContext(F, Title));
   if (!Form || !MakePlace(F, Dialog)) return false;
   if (Dialog.Step == TDialogStep::dsPrepare && !Prepare()) return false;
   if (auto* Ex = qobject_cast<TDialogFormEx*>(Form)) Before.RestoreOnCancel(F, Ex);
@@ -265,12 +276,6 @@ bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender) {
   if (const TCommandRecord* Record = FindCommand(Item)) return OpenCommand(F, *Record, Sender);
   const TCommandDialog* Dialog = FindCommandDialog(Item);
   return Dialog && OpenRecordless(F, *Dialog, Sender);
-}
-
-void AddWindowDialog(TMainForm* F, TCommandDialog Row) {
-  const char* Item = Row.Item;
-  RegisterCommandDialog(std::make_shared<const TCommandDialog>(std::move(Row)));
-  if (QAction* A = F->MenuItem(Item)) Bind(F, A, Item);
 }
 
 void BindRecordCommands(TMainForm* F) {

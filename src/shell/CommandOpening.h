@@ -9,9 +9,9 @@
 //   - without one: the command run by the runner, a button standing for its item where
 //     the record says so.
 // An item with no record whose row is in the table (a dialog that runs no record: the
-// text, the fade, the window's own selection and layer dialogs) opens on the same road,
-// its gate always asked, then its check and what the row allows, its undo step of the
-// kind and title its row declares.
+// text, the fade, the selection, layer and path dialogs) opens on the same road, its gate
+// always asked, then its check and what the row allows of the window (its active document
+// and roles, controls/DlgEx.h), its undo step of the kind and title its row declares.
 // A record's item sits in its Parent menu, captioned by the record (with "..." when it
 // opens a dialog): where the menu catalogue has a row for it, the row places it and gives
 // its shortcut, glyph and rule (shell/MenuCatalogue.h); a record the catalogue does not
@@ -43,22 +43,3 @@ bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender);
 // does not hold (see above). Run again after records or dialogs are registered at run
 // time, it adds the items that are new (and binds them all again).
 void BindRecordCommands(TMainForm* F);
-
-// Puts in the table the row of a dialog of the window's own (one whose opening needs the
-// window: its selection, its layer tool, its language), which runs no record, and binds
-// its item to the one road. The row lasts until the state of the program is reset.
-void AddWindowDialog(TMainForm* F, TCommandDialog Row);
-
-// The row of a window dialog held in Form, made once and readied by Ready with the title
-// of its opening (its language, its caption) each time it opens, after it is handed its
-// document and host.
-template <class T, class TReady>
-TCommandDialog ReadiedRow(T*& Form, const char* Item, TReady Ready, TDialogStep Step) {
-  TCommandDialog Row = FormRow(Form, Item, Step);
-  Row.Open = [&Form, Ready](const TDialogContext& Context) -> QWidget* {
-    OpenForm(Form, Context);
-    Ready(Form, Context.Title);
-    return Form;
-  };
-  return Row;
-}

@@ -25,7 +25,6 @@
 #include "shell/Popups.h"
 #include "document/SelectionMask.h"
 #include "shell/ShellParts.h"
-#include "shell/TransformParams.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -479,6 +478,5 @@ void CreateLayerCommands(TMainForm* F) {
     OnGetLayerCaption = [](TLayerItem* Item, QString& Caption) {
       if (MainForm) ImageGetLayerCaption(Item, Caption);
     };
-  CreateTransformParamsCommands(F);
   CreateLayerPopup(F);
 }

@@ -1,22 +1,20 @@
-// The commands of the layer options dialog and the layer export: Layer > Options (the
-// options dialog of a bitmap, colour or adjustment layer, the text dialog of a text layer),
-// the new colour and adjustment layers made from the remembered options and then shown in
-// the options dialog, and Layer > Export. Options and Export open through the table of
-// command dialogs.
+// The layer options in the main window: what follows the options dialog there (the role
+// its rows are handed, dialogs/LayerOptionsDialogs.h), Layer > Options from a double-click,
+// and the options last confirmed given to a new bitmap layer.
 #pragma once
 
+class ILayerWindow;
 class TMainForm;
 class TOpCalqueForm;
 class TExportLayerForm;
 
-void BindLayerOptionsCommands(TMainForm* F);
+// What follows the layer options dialog in F: new colour and adjustment layers, the
+// options confirmed, a new layer's cancel, the titles of F's items.
+ILayerWindow* LayerWindow(TMainForm* F);
 
 // Layer > Options from a double-click on the image (OnImage) or on a row of the layers
 // panel; nothing while a dialog is open or the menus are locked.
 void OpenLayerOptionsByClick(TMainForm* F, bool OnImage);
-
-// The options dialog, made once and tied to the main window.
-TOpCalqueForm* LayerOptionsForm(TMainForm* F);
 
 // The options last confirmed for bitmap layers (opacity, shadow) given to the current
 // layer, a bitmap layer just made; false without one.

@@ -10,7 +10,6 @@
 #include "shell/Popups.h"
 #include "shell/DeformMode.h"
 #include "shell/SelectionMenu.h"
-#include "shell/MainOutlineDialogs.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 #include "shell/HelperWaitBox.h"
@@ -470,7 +469,6 @@ void TMainForm::CreateComponents() {
   CreateCommandMenus();
   CreateClipboardCommands(this);
   CreateSelectionDialogCommands(this);
-  CreateOutlineDialogCommands(this);
   BindImageModeCommands(this);
   CreateViewMenus();
   CreateFileOpsCommands();

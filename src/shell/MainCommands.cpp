@@ -77,7 +77,6 @@ void TMainForm::CreateCommandMenus() {
   // Every record's command, with or without a dialog, and every dialog of the table: one
   // road (shell/CommandOpening.h).
   BindRecordCommands(this);
-  BindLayerOptionsCommands(this);
   // Animated GIF from the layers.
   BindGifAnimCommands(this);
   BindIconExportCommands(this);

@@ -5,18 +5,12 @@
 #include <QMenu>
 #include <memory>
 
-#include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "controls/SelectionCommands.h"
-#include "dialogs/selection/Detour.h"
-#include "dialogs/selection/MaskCoul.h"
-#include "dialogs/selection/SelFrange.h"
-#include "dialogs/selection/SelParams.h"
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "files/Pattern.h"
-#include "shell/CommandOpening.h"
 #include "shell/Commun.h"
 #include "shell/LayerCommands.h"
 #include "shell/LayerOptionsCommands.h"
@@ -28,11 +22,6 @@
 #include "view/SelectionControl.h"
 
 namespace {
-
-TSelParamsForm*& SelParamsForm() { return CommandDialogForm<TSelParamsForm>(); }
-TFrangeForm*& FrangeForm() { return CommandDialogForm<TFrangeForm>(); }
-TMaskCoulForm*& MaskCoulForm() { return CommandDialogForm<TMaskCoulForm>(); }
-TDetourForm*& DetourForm() { return CommandDialogForm<TDetourForm>(); }
 
 class TShellSelectionCommands : public TSelectionCommands {
  public:
@@ -113,19 +102,6 @@ class TShellSelectionCommands : public TSelectionCommands {
   TMainForm* F;
 };
 
-// The row of the manual parameters dialog for Flag (see TSelParamsForm).
-TCommandDialog SelParamsRow(const char* Item, int Flag) {
-  TCommandDialog Row;
-  Row.Item = Item;
-  Row.Step = TDialogStep::dsOwn;
-  Row.Open = [Flag](const TDialogContext& Context) -> QWidget* {
-    OpenForm(SelParamsForm(), Context);
-    SelParamsForm()->Flag = Flag;
-    return SelParamsForm();
-  };
-  return Row;
-}
-
 }  // namespace
 
 void CreateSelectionDialogCommands(TMainForm* F) {
@@ -138,30 +114,4 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   if (QAction* SelParams = F->MenuItem("MenuSelParams")) SelParams->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   if (QAction* LayerParams = F->MenuItem("MenuCalqueParams"))
     LayerParams->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-
-  // The catalogue's rules decide when the items are offered (and refuse them while the
-  // menus are locked); the road still asks whether an action may start now.
-  AddWindowDialog(F, SelParamsRow("MenuSelParams", 0));
-  TCommandDialog LayerParams = SelParamsRow("MenuCalqueParams", 1).On(TDialogPlace::dpLayer);
-  LayerParams.Allows = [F] { return F->CurrentLayer() != F->Image()->Layers()->GetItem(0); };
-  AddWindowDialog(F, LayerParams);
-  AddWindowDialog(F, SelParamsRow("MenuCalqueVierge", 2));
-
-  TCommandDialog Fringe = FormRow(FrangeForm(), "MenuSelFrange", TDialogStep::dsOwn);
-  Fringe.Allows = [F] { return F->SelVisible(); };
-  AddWindowDialog(F, Fringe);
-
-  // The mask by colour works on the whole image, in a step of its own kind.
-  TCommandDialog MaskColour =
-      FormRow(MaskCoulForm(), "MenuImageMaskTransp", TDialogStep::dsPrepare);
-  MaskColour.Kind = TModifInfo::miBkgAll;
-  MaskColour.Check = TDialogCheck::dcSingleLayer;
-  AddWindowDialog(F, MaskColour);
-
-  // The cut-out, modal, works in true colour inside a selection holding pixels of the layer.
-  TCommandDialog CutOut =
-      FormRow(DetourForm(), "MenuEditionDetourage", TDialogStep::dsOwn).On(TDialogPlace::dpMask);
-  CutOut.Modal = true;
-  CutOut.Allows = [F] { return F->Mode16M() && F->SelVisible(); };
-  AddWindowDialog(F, CutOut);
 }

@@ -1,8 +1,8 @@
-// The selection, layer placement, mask, cut-out and outline dialogs in the main window:
-// their menu items and the selection commands those dialogs reach the main window through.
+// What the selection, layer placement, mask, cut-out and outline dialogs reach the main
+// window through (the selection commands), and the shortcuts of the manual parameters.
 #pragma once
 
 class TMainForm;
 
-// Finds (or adds) the menu items, binds them and installs the selection commands.
+// Installs the selection commands of F and gives the manual parameters their shortcuts.
 void CreateSelectionDialogCommands(TMainForm* F);

@@ -23,7 +23,6 @@
 #include "shell/CommandOpening.h"
 #include "shell/Main.h"
 #include "shell/MainKeyboard.h"
-#include "shell/MainOutlineDialogs.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
@@ -231,7 +230,6 @@ void TMainPathMode::CreatePathCommands() {
       if (Name == Ticked) A->setCheckable(true);
   }
   QObject::connect(Pop, &QMenu::aboutToShow, F, [this] { PopPathPopup(); });
-  AddPathDialogs();
 
   F->BindCommand("MenuOutilsPathNew", [this] { StartPathMode(QString(), 0); });
   F->BindCommand("MenuOutilsPathRevert", [this] { StartPathMode(QString(), 1); });
@@ -480,30 +478,15 @@ void TMainPathMode::PopPathFlipClick(int Tag) {
   if (TPathControl* P = Path()) P->BasicTransform(Tag);
 }
 
-void TMainPathMode::AddPathDialogs() {
-  TMainForm* F = &FMain;
-  // The free transform of the path edited, which its dialog changes itself (no undo step).
-  TCommandDialog Transform = ReadiedRow(
-      RotPathForm(), "PopPathTransformFree",
-      [this](TRotPathForm* D, const QString& Title) {
-        if (!Title.isEmpty() && LanguageLoaded) D->setWindowTitle(Title);
-        if (ActiveImageForm()) ActiveImageForm()->View->repaint();
-        D->Path = FLink.get();
-      },
-      TDialogStep::dsOwn);
-  Transform.OfMode = true;
-  Transform.Allows = [this] { return Path() && FLink; };
-  AddWindowDialog(F, Transform);
-  // The path's outline and filling drawn on the current layer, in a step of its own kind.
-  TCommandDialog Outline = ReadiedRow(
-      CRPathForm(), "PopPathContourRemplir",
-      [this](TCRPathForm* D, const QString&) { D->Path = FLink.get(); },
-      TDialogStep::dsPrepare);
-  Outline.Kind = TModifInfo::miDrawBM;
-  Outline.OfMode = true;
-  Outline.Allows = [this] { return Path() && FLink && FMain.LeBitmap(); };
-  AddWindowDialog(F, Outline);
+ITransformablePath* TMainPathMode::TransformablePath() const { return Path() ? FLink.get() : nullptr; }
+
+IVectorPath* TMainPathMode::DrawnPath() const { return Path() ? FLink.get() : nullptr; }
+
+void TMainPathMode::ShowPath() {
+  if (ActiveImageForm()) ActiveImageForm()->View->repaint();
 }
+
+bool TMainPathMode::TranslatedTitles() const { return LanguageLoaded; }
 
 void TMainPathMode::PopPathToSelClick() {
   if (!Path() || !ActiveImageForm() || !AskSavePath()) return;

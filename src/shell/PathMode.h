@@ -8,16 +8,18 @@
 #include <QString>
 #include <memory>
 
+#include "controls/PathEditing.h"
+
 class IVerticesEditor;
 class TMainForm;
 class TPathControl;
 class TPathEditorLink;
 enum class TSelOption;
 
-class TMainPathMode {
+class TMainPathMode : public IPathEditing {
  public:
   explicit TMainPathMode(TMainForm& Main);
-  ~TMainPathMode();
+  ~TMainPathMode() override;
   TMainPathMode(const TMainPathMode&) = delete;
   TMainPathMode& operator=(const TMainPathMode&) = delete;
 
@@ -61,10 +63,13 @@ class TMainPathMode {
   void PopPathSaveClick();
   void PopPathFermerClick();
 
+  // What the path dialogs need of the mode (controls/PathEditing.h).
+  ITransformablePath* TransformablePath() const override;
+  IVectorPath* DrawnPath() const override;
+  void ShowPath() override;
+  bool TranslatedTitles() const override;
+
  private:
-  // The rows of the popup's two dialogs (the free transform, the outline and filling),
-  // which work on the path edited.
-  void AddPathDialogs();
   TMainForm& FMain;
   // The window's path, nullptr outside the mode.
   TPathControl* Path() const;

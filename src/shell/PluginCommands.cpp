@@ -190,7 +190,7 @@ void RegisterPluginCommand(TMainForm* F, const TPluginItem& It, const QByteArray
   RegisterCommand(PluginRecord(It, Item.constData(), MenuText(It), &PluginHost(), {},
                                [It](const TPluginCallResult& Call) { return FailureWords(It, Call.Error); }));
   TCommandDialog Row = RunRow(Item.constData());
-  Row.Allows = [F, Item] {
+  Row.Allows = [F, Item](const TDialogContext&) {
     const TPluginItem* Now = PluginNamed(Item);
     if (!Now || !MayRunNow(F, *Now)) return false;
     return Now->PluginType != 0 || !WarnEmptySelection();

@@ -15,7 +15,6 @@
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "shell/CommandOpening.h"
-#include "shell/TransformParams.h"
 #include "tools/Outils.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"

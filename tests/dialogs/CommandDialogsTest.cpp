@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <optional>
 #include <QWidget>
 
 #include "commands/CommandRegistry.h"
 #include "commands/DirectCommands.h"
 #include "commands/FrameCommands.h"
 #include "commands/RippleCommands.h"
+#include "controls/MainServices.h"
+#include "document/MyGraphic.h"
 #include "platform/ProgramState.h"
+#include "support/BitmapTest.h"
+#include "support/FakeMainServices.h"
 
 namespace {
 
@@ -110,6 +115,102 @@ TEST(CommandDialogs, RowsSayWhatTheyCheck) {
     EXPECT_EQ(D->Place, C.Place) << C.Item;
     EXPECT_EQ(D->Check, C.Check) << C.Item;
     EXPECT_EQ(bool(D->Open), C.Dialog) << C.Item;
+  }
+}
+
+// The dialogs whose opening needs the window (its selection, its layers, its path, its
+// layer options) are rows of the table like the others, there before any window is made:
+// no services are installed here.
+TEST(CommandDialogs, TheWindowsOwnDialogsAreRowsBeforeAnyWindow) {
+  ASSERT_EQ(MainServices(), nullptr);
+  struct TCase {
+    const char* Item;
+    TDialogStep Step;
+    TDialogPlace Place;
+    std::optional<TModifInfo> Kind;
+    TDialogCheck Check;
+    bool Modal;
+    bool OfMode;
+    bool Asks;  // what it needs of the window is asked (Allows)
+  };
+  const std::optional<TModifInfo> Own;
+  const TCase Cases[] = {
+      {"MenuCalqueTransformParams", TDialogStep::dsPrepare, TDialogPlace::dpLayer, TModifInfo::miLayerAll,
+       TDialogCheck::dcNone, false, false, true},
+      {"PopSelTransformParams", TDialogStep::dsPrepare, TDialogPlace::dpSelectionLayer, TModifInfo::miCreateLayer,
+       TDialogCheck::dcNone, false, false, true},
+      {"MenuEditionContourRempl", TDialogStep::dsPrepare, TDialogPlace::dpMask, TModifInfo::miFiltreBM_D,
+       TDialogCheck::dcNone, false, false, true},
+      {"MenuSelParams", TDialogStep::dsOwn, TDialogPlace::dpSelection, Own, TDialogCheck::dcNone, false, false, false},
+      {"MenuCalqueParams", TDialogStep::dsOwn, TDialogPlace::dpLayer, Own, TDialogCheck::dcNone, false, false, true},
+      {"MenuCalqueVierge", TDialogStep::dsOwn, TDialogPlace::dpSelection, Own, TDialogCheck::dcNone, false, false,
+       false},
+      {"MenuSelFrange", TDialogStep::dsOwn, TDialogPlace::dpSelection, Own, TDialogCheck::dcNone, false, false, true},
+      {"MenuImageMaskTransp", TDialogStep::dsPrepare, TDialogPlace::dpSelection, TModifInfo::miBkgAll,
+       TDialogCheck::dcSingleLayer, false, false, false},
+      {"MenuEditionDetourage", TDialogStep::dsOwn, TDialogPlace::dpMask, Own, TDialogCheck::dcNone, true, false, true},
+      {"MenuCalqueCouleur", TDialogStep::dsOwn, TDialogPlace::dpSelection, Own, TDialogCheck::dcNone, false, false,
+       true},
+      {"MenuCalqueReglage", TDialogStep::dsOwn, TDialogPlace::dpSelection, Own, TDialogCheck::dcNone, false, false,
+       true},
+      {"MenuCalqueOptions", TDialogStep::dsOwn, TDialogPlace::dpSelection, Own, TDialogCheck::dcNone, false, false,
+       true},
+      {"MenuCalqueExporter", TDialogStep::dsOwn, TDialogPlace::dpImage, Own, TDialogCheck::dcNone, false, false, true},
+      {"PopPathTransformFree", TDialogStep::dsOwn, TDialogPlace::dpSelection, Own, TDialogCheck::dcNone, false, true,
+       true},
+      {"PopPathContourRemplir", TDialogStep::dsPrepare, TDialogPlace::dpSelection, TModifInfo::miDrawBM,
+       TDialogCheck::dcNone, false, true, true},
+  };
+  for (const TCase& C : Cases) {
+    const QString Item = QString::fromLatin1(C.Item);
+    const TCommandDialog* D = FindCommandDialog(Item);
+    ASSERT_NE(D, nullptr) << C.Item;
+    EXPECT_EQ(FindCommand(Item), nullptr) << C.Item << " runs no record";
+    EXPECT_TRUE(bool(D->Open)) << C.Item;
+    EXPECT_EQ(D->Step, C.Step) << C.Item;
+    EXPECT_EQ(D->Place, C.Place) << C.Item;
+    EXPECT_EQ(D->Kind, C.Kind) << C.Item;
+    EXPECT_EQ(D->Check, C.Check) << C.Item;
+    EXPECT_EQ(D->Modal, C.Modal) << C.Item;
+    EXPECT_EQ(D->OfMode, C.OfMode) << C.Item;
+    EXPECT_EQ(bool(D->Allows), C.Asks) << C.Item;
+  }
+}
+
+// What those rows ask of the window, through the roles they are handed (a fake window
+// here): a current layer, one above the background, a layer that takes pixels, a
+// selection shown, true colour.
+TEST(CommandDialogs, TheWindowsOwnRowsAskTheRolesTheyAreHanded) {
+  enum TState { None, Background, Shown, Layer, IndexedShown, StateCount };
+  const char* const StateNames[] = {"no image", "the background alone", "a selection shown on the background",
+                                    "a layer above the background", "an indexed image with a selection shown"};
+  struct TCase {
+    const char* Item;
+    bool Allowed[StateCount];
+  };
+  const TCase Cases[] = {
+      {"MenuCalqueTransformParams", {false, true, true, true, true}},
+      {"PopSelTransformParams", {false, true, true, true, true}},
+      {"MenuEditionContourRempl", {false, true, true, true, true}},
+      {"MenuCalqueParams", {false, false, false, true, false}},
+      {"MenuSelFrange", {false, false, true, false, true}},
+      {"MenuEditionDetourage", {false, false, true, false, false}},
+  };
+  for (int State = None; State < StateCount; ++State) {
+    TMyImageLayered Image;
+    auto Picture = gwtest::TestPicture(12, 8);
+    auto Small = gwtest::TestPicture(4, 4, 2);
+    if (State != None) Image.AddBackground(Picture.get(), nullptr, QStringLiteral("#0"));
+    if (State == Layer) Image.SetLayerIndex(Image.AddLayer(Small.get(), nullptr, TPoint{2, 2}, 100, QStringLiteral("#1")));
+    if (State == IndexedShown) Image.ColorCount = 256;
+    TFakeMainServices Window(&Image, false);
+    Window.SelectionVisible = State == Shown || State == IndexedShown;
+    const TDialogContext Context = ServicesContext(&Window);
+    for (const TCase& C : Cases) {
+      const TCommandDialog* D = FindCommandDialog(QString::fromLatin1(C.Item));
+      ASSERT_TRUE(D && D->Allows) << C.Item;
+      EXPECT_EQ(D->Allows(Context), C.Allowed[State]) << C.Item << " with " << StateNames[State];
+    }
   }
 }
 

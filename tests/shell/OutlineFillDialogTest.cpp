@@ -15,7 +15,6 @@
 #include "extensions/LoadDLLTranslation.h"
 #include "texts/TextStore.h"
 #include "document/Undo.h"
-#include "shell/MainOutlineDialogs.h"
 #include "support/BitmapTest.h"
 
 namespace {

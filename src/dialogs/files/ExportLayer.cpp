@@ -94,3 +94,18 @@ bool TExportLayerForm::ExportCurrentLayer() {
     return false;
   }
 }
+
+const std::vector<TCommandDialog>& LayerExportDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog Export = ReadiedRow(
+        ExportLayerForm(), "MenuCalqueExporter",
+        [](TExportLayerForm* D, const TDialogContext& C) {
+          D->setWindowTitle(C.Title);
+          D->FillFormats();
+        },
+        TDialogStep::dsOwn).On(TDialogPlace::dpImage);
+    Export.Allows = [](const TDialogContext& C) { return C.Active && C.Active->CurrentLayer() != nullptr; };
+    return std::vector<TCommandDialog>{Export};
+  }();
+  return List;
+}

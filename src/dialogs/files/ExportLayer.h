@@ -8,6 +8,8 @@
 #include <QString>
 
 #include "controls/DlgMain.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class QPushButton;
 class TBitmap;
@@ -46,3 +48,8 @@ class TExportLayerForm : public TMainDialogForm {
 // Made once by the first command that shows it.
 // The dialog once CreateFormOnce(ExportLayerForm()) made it, else nullptr.
 TExportLayerForm*& ExportLayerForm();
+
+// The row of the table of command dialogs (dialogs/CommandDialogs.h) for the layer's
+// export: on the whole layer, with a current layer, titled by its item; the dialog makes no
+// step of its own.
+const std::vector<TCommandDialog>& LayerExportDialogs();

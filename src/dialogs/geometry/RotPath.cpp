@@ -7,6 +7,7 @@
 #include "controls/CommandDialog.h"
 #include "controls/VectorPath.h"
 #include "pixel/TransformData.h"
+#include "controls/PathEditing.h"
 
 TRotPathForm*& RotPathForm() { return CommandDialogForm<TRotPathForm>(); }
 
@@ -42,4 +43,22 @@ void TRotPathForm::BOkClick() {
 void TRotPathForm::hideEvent(QHideEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly && !DialogOk && Path) Path->CancelTransformation();
   TTransformForm::hideEvent(Event);
+}
+
+const std::vector<TCommandDialog>& PathTransformDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog Transform = ReadiedRow(
+        RotPathForm(), "PopPathTransformFree",
+        [](TRotPathForm* D, const TDialogContext& C) {
+          IPathEditing* Editing = C.Path;
+          if (Editing && !C.Title.isEmpty() && Editing->TranslatedTitles()) D->setWindowTitle(C.Title);
+          if (Editing) Editing->ShowPath();
+          D->Path = Editing ? Editing->TransformablePath() : nullptr;
+        },
+        TDialogStep::dsOwn);
+    Transform.OfMode = true;
+    Transform.Allows = [](const TDialogContext& C) { return C.Path && C.Path->TransformablePath(); };
+    return std::vector<TCommandDialog>{Transform};
+  }();
+  return List;
 }

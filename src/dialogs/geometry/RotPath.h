@@ -6,6 +6,8 @@
 #pragma once
 
 #include "dialogs/geometry/TransformForm.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class ITransformablePath;
 
@@ -31,3 +33,8 @@ class TRotPathForm : public TTransformForm {
 
 // The dialog once CreateFormOnce(RotPathForm()) made it, else nullptr.
 TRotPathForm*& RotPathForm();
+
+// The row of the table of command dialogs (dialogs/CommandDialogs.h) for the path popup's
+// free transform: the dialog changes the path itself (no undo step), opens while a path is
+// edited, and takes the item's title as caption when a language is loaded.
+const std::vector<TCommandDialog>& PathTransformDialogs();

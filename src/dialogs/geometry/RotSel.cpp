@@ -14,6 +14,7 @@
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 #include "view/MyImage.h"
+#include "controls/ActiveDocument.h"
 
 TRotSelForm*& RotSelForm() { return CommandDialogForm<TRotSelForm>(); }
 
@@ -198,4 +199,19 @@ void TRotSelForm::hideEvent(QHideEvent* Event) {
     FView = nullptr;
   }
   TTransformForm::hideEvent(Event);
+}
+
+const std::vector<TCommandDialog>& TransformParamsDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    const auto Row = [](const char* Item, TDialogPlace Place, TModifInfo Kind) {
+      TCommandDialog D = FormRow(RotSelForm(), Item).On(Place);
+      D.Kind = Kind;
+      D.Allows = [](const TDialogContext& C) { return C.Active && C.Active->CurrentLayer() != nullptr; };
+      return D;
+    };
+    return std::vector<TCommandDialog>{
+        Row("MenuCalqueTransformParams", TDialogPlace::dpLayer, TModifInfo::miLayerAll),
+        Row("PopSelTransformParams", TDialogPlace::dpSelectionLayer, TModifInfo::miCreateLayer)};
+  }();
+  return List;
 }

@@ -12,6 +12,8 @@
 #include "dialogs/geometry/TransformForm.h"
 #include "pixel/TransformData.h"
 #include "view/MyCustomImage.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class TCanvas;
 class TMyImage;
@@ -53,3 +55,8 @@ class TRotSelForm : public TTransformForm {
 
 // The dialog once CreateFormOnce(RotSelForm()) made it, else nullptr.
 TRotSelForm*& RotSelForm();
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
+// Layer menu's transform by values, on the whole current layer, and the selection popup's,
+// on a new layer made of the selected pixels; each with a current layer only.
+const std::vector<TCommandDialog>& TransformParamsDialogs();

@@ -489,3 +489,15 @@ void TCRForm::ExecuteLast() {
   IsExecuteLast = true;
   BApercuClick();
 }
+
+TCRForm* OutlineFillForm() { return CommandDialogForm<TCRForm>(); }
+
+const std::vector<TCommandDialog>& OutlineFillDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog Row = DialogRow<TCRForm>("MenuEditionContourRempl").On(TDialogPlace::dpMask);
+    Row.Kind = TModifInfo::miFiltreBM_D;
+    Row.Allows = [](const TDialogContext& C) { return C.Document && C.Document->Bitmap() != nullptr; };
+    return std::vector<TCommandDialog>{Row};
+  }();
+  return List;
+}

@@ -11,6 +11,8 @@
 #include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "dialogs/selection/SelDialogUtils.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -154,3 +156,11 @@ class TCRForm : public TCRBaseForm {
   // The menu item's caption (the dialog's without a main window).
   QString Titre() const;
 };
+
+// The row of the table of command dialogs (dialogs/CommandDialogs.h) for the outline and
+// fill of the selection: offered by its menu rule for a bitmap layer that can be drawn
+// on, it draws into the undo step the road makes and keeps it on OK. A shown selection
+// that holds no pixel of the layer is refused with the warning, before any step.
+const std::vector<TCommandDialog>& OutlineFillDialogs();
+// The dialog once it was opened (nullptr before).
+TCRForm* OutlineFillForm();

@@ -19,6 +19,8 @@
 #include "document/Undo.h"
 #include "pixel/RectUtils.h"
 #include "platform/Graphics.h"
+#include "controls/CommandDialog.h"
+#include "controls/PathEditing.h"
 
 namespace {
 
@@ -138,4 +140,20 @@ void TCRPathForm::Contour() {
 
 void TCRPathForm::Accepted() {
   if (ICommandHost* S = Host()) S->LayerChanged();
+}
+
+const std::vector<TCommandDialog>& PathOutlineDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog Outline = ReadiedRow(
+        CommandDialogForm<TCRPathForm>(), "PopPathContourRemplir",
+        [](TCRPathForm* D, const TDialogContext& C) { D->Path = C.Path ? C.Path->DrawnPath() : nullptr; },
+        TDialogStep::dsPrepare);
+    Outline.Kind = TModifInfo::miDrawBM;
+    Outline.OfMode = true;
+    Outline.Allows = [](const TDialogContext& C) {
+      return C.Path && C.Path->DrawnPath() && C.Document && C.Document->Bitmap() != nullptr;
+    };
+    return std::vector<TCommandDialog>{Outline};
+  }();
+  return List;
 }

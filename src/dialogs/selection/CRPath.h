@@ -5,6 +5,8 @@
 
 #include "dialogs/selection/CR.h"
 #include "platform/Types.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class IVectorPath;
 
@@ -40,3 +42,8 @@ class TCRPathForm : public TCRBaseForm {
   void AfterDraw() override { ResetUndoRgn(); }
   void Accepted() override;
 };
+
+// The row of the table of command dialogs (dialogs/CommandDialogs.h) for the path popup's
+// outline and filling, drawn on the current layer in a step of its own kind, while a path
+// is edited over a layer that takes pixels.
+const std::vector<TCommandDialog>& PathOutlineDialogs();

@@ -236,3 +236,15 @@ void TDetourForm::BOkClick() {
   CloseOk();
   FreeWork();
 }
+
+const std::vector<TCommandDialog>& CutOutDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog CutOut = DialogRow<TDetourForm>("MenuEditionDetourage", TDialogStep::dsOwn).On(TDialogPlace::dpMask);
+    CutOut.Modal = true;
+    CutOut.Allows = [](const TDialogContext& C) {
+      return C.Document && C.Document->TrueColor() && C.Active && C.Active->SelVisible();
+    };
+    return std::vector<TCommandDialog>{CutOut};
+  }();
+  return List;
+}

@@ -9,6 +9,8 @@
 #include "controls/DlgMain.h"
 #include "controls/StoreTextForms.h"
 #include "platform/Graphics.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -61,3 +63,8 @@ class TDetourForm : public TMainDialogForm {
   void ShowResult();
   void FreeWork();
 };
+
+// The row of the table of command dialogs (dialogs/CommandDialogs.h) for the cut-out:
+// modal, it works in true colour inside a shown selection holding pixels of the layer,
+// and makes its own step.
+const std::vector<TCommandDialog>& CutOutDialogs();

@@ -137,3 +137,13 @@ void TMaskCoulForm::BOkClick() {
   S->MajMenus();
   S->LayerChanged();
 }
+
+const std::vector<TCommandDialog>& MaskColourDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog MaskColour = DialogRow<TMaskCoulForm>("MenuImageMaskTransp");
+    MaskColour.Kind = TModifInfo::miBkgAll;
+    MaskColour.Check = TDialogCheck::dcSingleLayer;
+    return std::vector<TCommandDialog>{MaskColour};
+  }();
+  return List;
+}

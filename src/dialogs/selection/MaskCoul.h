@@ -6,6 +6,8 @@
 #include "controls/DlgMain.h"
 #include "controls/StoreTextForms.h"
 #include "dialogs/selection/SelDialogUtils.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -46,3 +48,7 @@ class TMaskCoulForm : public TPipetteForm {
   void TBNChange();
   QString FValueFormat = ValueFormat("GetTrFmtTolerance", QStringLiteral("Tolérance : %d"));
 };
+
+// The row of the table of command dialogs (dialogs/CommandDialogs.h) for the mask by
+// colour, which works on the whole image of a single layer, in a step of its own kind.
+const std::vector<TCommandDialog>& MaskColourDialogs();

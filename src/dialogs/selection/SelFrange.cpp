@@ -57,3 +57,12 @@ void TFrangeForm::BOkClick() {
   const TRect R = C->MakeSelectionFringe(TBN->value());
   if (!R.IsEmpty()) C->AfficherSelection();
 }
+
+const std::vector<TCommandDialog>& FringeDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog Fringe = DialogRow<TFrangeForm>("MenuSelFrange", TDialogStep::dsOwn);
+    Fringe.Allows = [](const TDialogContext& C) { return C.Active && C.Active->SelVisible(); };
+    return std::vector<TCommandDialog>{Fringe};
+  }();
+  return List;
+}

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "controls/DlgMain.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -24,3 +26,7 @@ class TFrangeForm : public TMainDialogForm {
   void TBNChange();
   QString FValueFormat;
 };
+
+// The row of the table of command dialogs (dialogs/CommandDialogs.h) for the fringe, which
+// makes its own step, with a selection shown only.
+const std::vector<TCommandDialog>& FringeDialogs();

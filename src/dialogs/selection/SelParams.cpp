@@ -27,6 +27,7 @@
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "platform/Arith.h"
+#include "controls/CommandDialog.h"
 
 int64_t MaxNewLayerBytes = 0;
 
@@ -453,4 +454,33 @@ void TSelParamsForm::ApplyNewLayer(const TRect& R) {
                                     QStringLiteral(" > ") +
                                     MenuTitle(C, QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
   if (Runs) Runs->MajMenus();
+}
+
+namespace {
+
+// The row of the manual parameters dialog for Flag (see TSelParamsForm).
+TCommandDialog SelParamsRow(const char* Item, int Flag) {
+  TCommandDialog Row = RunRow(Item);
+  Row.Step = TDialogStep::dsOwn;
+  Row.Open = [Flag](const TDialogContext& Context) -> QWidget* {
+    TSelParamsForm*& Form = CommandDialogForm<TSelParamsForm>();
+    OpenForm(Form, Context);
+    Form->Flag = Flag;
+    return Form;
+  };
+  return Row;
+}
+
+}  // namespace
+
+const std::vector<TCommandDialog>& SelParamsDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog LayerParams = SelParamsRow("MenuCalqueParams", 1).On(TDialogPlace::dpLayer);
+    LayerParams.Allows = [](const TDialogContext& C) {
+      return C.Active && C.Active->Image() && C.Active->CurrentLayer() != C.Active->Image()->Layers()->GetItem(0);
+    };
+    return std::vector<TCommandDialog>{SelParamsRow("MenuSelParams", 0), LayerParams,
+                                       SelParamsRow("MenuCalqueVierge", 2)};
+  }();
+  return List;
 }

@@ -9,6 +9,8 @@
 
 #include "controls/DlgMain.h"
 #include "pixel/RectUtils.h"
+#include <vector>
+#include "controls/CommandDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -99,3 +101,9 @@ class TSelParamsForm : public TPipetteForm {
   void ApplyLayerPlace(const TRect& R);
   void ApplyNewLayer(const TRect& R);
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for the manual
+// parameters, each with its Flag: the selection's (Selection menu), the current layer's,
+// on the whole layer and never the background's (Layer menu), and a new blank layer's.
+// The menu rules decide when the items are offered; the dialog makes its own step.
+const std::vector<TCommandDialog>& SelParamsDialogs();
