@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <functional>
 
 #include "FilterFixture.h"
+#include "commands/CommandRecord.h"
 #include "controls/DesignedText.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
@@ -24,6 +26,7 @@
 #include "dialogs/filters/FiltreCmp.h"
 #include "dialogs/filters/FiltreDegrade.h"
 #include "dialogs/filters/FiltreDiv.h"
+#include "dialogs/filters/FiltreN.h"
 #include "dialogs/filters/FiltreOmbre.h"
 #include "dialogs/filters/FiltreOnde.h"
 #include "dialogs/filters/FiltreReg.h"
@@ -57,13 +60,27 @@ class FilterTextsByName : public FilterDialogTest {
     FilterDialogTest::TearDown();
   }
 
+  // The names the values of Root's record show alike in every language ("Yellow"),
+  // which no pack translates.
+  static QSet<QString> AnyLanguageNames(const QWidget* Root) {
+    QSet<QString> Names;
+    const auto* Form = dynamic_cast<const TFilterNForm*>(Root);
+    if (const TCommandRecord* R = Form ? Form->CommandRecord() : nullptr)
+      for (const TCommandParam& P : R->Params)
+        for (const TCaption& C : P.Items)
+          if (C.AnyLanguage) Names << C.French;
+    return Names;
+  }
+
   // The texts of Root with a letter that do not carry the mark, each after the name of
   // the control that shows it.
   static QStringList Unmarked(QWidget* Root) {
     static const QRegularExpression Letter(QStringLiteral("[A-Za-z]"));
+    const QSet<QString> Names = AnyLanguageNames(Root);
     QStringList Left;
     const auto Check = [&](const QObject* Where, const QString& Text) {
-      if (Text.contains(Letter) && !Text.contains(kMark)) Left << Where->objectName() + u'=' + Text;
+      if (Text.contains(Letter) && !Text.contains(kMark) && !Names.contains(Text))
+        Left << Where->objectName() + u'=' + Text;
     };
     Check(Root, Root->windowTitle());
     for (QWidget* W : Root->findChildren<QWidget*>()) {
