@@ -9,11 +9,13 @@
 #include "controls/DesignedText.h"
 #include "dialogs/filters/FiltreN.h"
 #include "document/Undo.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AttenuerForm"));
-  setWindowTitle(QStringLiteral("Atténuer"));
-  SetTextId(this, "GetTrMnuFade");
+  setWindowTitle(TxtFade.Designed());
+  SetTextId(this, TxtFade.Id);
   setFixedSize(Rescale(298), Rescale(121));
   LblN = new QLabel(this);
   LblN->setObjectName(QStringLiteral("LblN"));
@@ -33,8 +35,8 @@ TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(80), Rescale(75), Rescale(25));
     return B;
   };
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 128), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 208), "GetTrBtnCancel");
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 128), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 208), TxtCancel);
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   PrepareTrackBar(TBN);
@@ -46,7 +48,7 @@ TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
 }
 
 void TAttenuerForm::TBNChange() {
-  LblN->setText(FormatBarText(QStringLiteral("Opacité : %d%%"), TBN->value()));
+  LblN->setText(FormatBarText(TxtOpacityFormat, TBN->value()));
   LblN->adjustSize();
   Changed = true;
 }
@@ -57,7 +59,7 @@ void TAttenuerForm::TrackBarKeyUp(QSlider*) {
 
 void TAttenuerForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
-    setWindowTitle(MenuTitle("MenuAttenuer", QStringLiteral("Atténuer")));
+    setWindowTitle(MenuTitle("MenuAttenuer", TxtFade));
     Preview = false;
   }
   TMainDialogForm::showEvent(Event);
@@ -112,7 +114,7 @@ const std::vector<TCommandDialog>& FadeDialogs() {
     TCommandDialog D = DialogRow<TAttenuerForm>("MenuAttenuer");
     D.Kind = TModifInfo::miAttenuer;
     D.Continues = true;
-    D.Title = "Atténuer";
+    D.Title = TxtFade.French;
     D.Open = [](const TDialogContext& Context) -> QWidget* {
       TAttenuerForm* Form = OpenForm(CommandDialogForm<TAttenuerForm>(), Context);
       // The current fade step edited again starts from its amount.

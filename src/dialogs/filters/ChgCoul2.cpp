@@ -10,6 +10,8 @@
 #include "controls/DesignedText.h"
 #include "controls/SmpPanel.h"
 #include "pixel/ColorUtils.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TLiveRecordForm(ChgCouleur2Record, Parent) {
   setObjectName(QStringLiteral("ChgCouleur2Form"));
@@ -26,14 +28,14 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TLiveRecordForm(ChgCouleur
     T->setValue(Pos);
     return T;
   };
-  Label1 = TextId(MakeLabel("Label1", QStringLiteral("Couleur 1 :"), 16, 16), "GetTrLblColor1");
+  Label1 = TextId(MakeLabel("Label1", TxtColour1Label.Designed(), 16, 16), TxtColour1Label);
   ColorEdit1 = new TColorEdit(this);
   ColorEdit1->setObjectName(QStringLiteral("ColorEdit1"));
   ColorEdit1->setGeometry(Rescale(16), Rescale(32), Rescale(89), Rescale(22));
   ColorEdit1->SetColor(clAqua);
   LblN2 = MakeLabel("LblN2", QString(), 120, 14);
   TBN2 = MakeBar("TBN2", 114, 30, 305, 200, 8, 50);
-  Label2 = TextId(MakeLabel("Label2", QStringLiteral("Couleur 2 :"), 16, 72), "GetTrLblColor2");
+  Label2 = TextId(MakeLabel("Label2", TxtColour2Label.Designed(), 16, 72), TxtColour2Label);
   PnlCouleur = new TSimplePanel(this);
   PnlCouleur->setObjectName(QStringLiteral("PnlCouleur"));
   PnlCouleur->setGeometry(Rescale(16), Rescale(88), Rescale(33), Rescale(21));
@@ -50,9 +52,9 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TLiveRecordForm(ChgCouleur
   TBN = MakeBar("TBN", 47, 110, 373, 359, 10, 0);
   TBN->setTickPosition(QSlider::TicksAbove);
   MakePreviewBox(16, 152);
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 178, 75), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 256, 178, 75), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 339, 178, 75), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed(), 16, 178, 75), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 256, 178, 75), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 339, 178, 75), TxtCancel);
   BOk->setDefault(true);
   const QList<QWidget*> Chain{ColorEdit1, TBN2, TBN, CBPreview, BApercu, BOk, BAnnuler};
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
@@ -83,7 +85,7 @@ void TChgCouleur2Form::TBNChange() {
 }
 
 void TChgCouleur2Form::TBN2Change() {
-  LblN2->setText(FormatBarText(QStringLiteral("Tolérance : %d"), TBN2->value()));
+  LblN2->setText(FormatBarText(TxtToleranceFormat, TBN2->value()));
   LblN2->adjustSize();
   FLive.State.Changed = true;
 }

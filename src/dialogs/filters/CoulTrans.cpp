@@ -15,16 +15,18 @@
 #include "controls/CommandHost.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("CouleurTransForm"));
-  setWindowTitle(QStringLiteral("Couleur de transparence"));
-  SetTextId(this, "GetTrMnuTransparentColor");
+  setWindowTitle(TxtTransparentColour.Designed());
+  SetTextId(this, TxtTransparentColour.Id);
   setFixedSize(Rescale(314), Rescale(257));
   PnlFond = new QWidget(this);
   PnlFond->setObjectName(QStringLiteral("PnlFond"));
   PnlFond->setGeometry(0, 0, width(), Rescale(120));
-  Label1 = TextId(new QLabel(QStringLiteral("Couleur :"), PnlFond), "GetTrLblColor");
+  Label1 = TextId(new QLabel(TxtColourLabel.Designed(), PnlFond), TxtColourLabel);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(Rescale(16), Rescale(16));
   Label1->adjustSize();
@@ -46,14 +48,14 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBN->setTickPosition(QSlider::TicksBelow);
   TBN->setValue(30);
   StyleTrackBar(TBN);
-  RBCombiner = TextId(new QRadioButton(QStringLiteral("Combiner avec la transparence actuelle"), PnlFond), "GetTrLblMergeTransColor");
+  RBCombiner = TextId(new QRadioButton(TxtMergeTransparency.Designed(), PnlFond), TxtMergeTransparency);
   RBCombiner->setObjectName(QStringLiteral("RBCombiner"));
   RBCombiner->setGeometry(Rescale(16), Rescale(72), Rescale(282), Rescale(17));
   RBCombiner->setChecked(true);
-  RBRemplacer = TextId(new QRadioButton(QStringLiteral("Remplacer la transparence actuelle"), PnlFond), "GetTrLblReplaceTranspColor");
+  RBRemplacer = TextId(new QRadioButton(TxtReplaceTransparency.Designed(), PnlFond), TxtReplaceTransparency);
   RBRemplacer->setObjectName(QStringLiteral("RBRemplacer"));
   RBRemplacer->setGeometry(Rescale(16), Rescale(96), Rescale(282), Rescale(17));
-  CBAnnulerTransp = TextId(new QCheckBox(QStringLiteral("Désactiver la transparence"), this), "GetTrLblDisableTrans");
+  CBAnnulerTransp = TextId(new QCheckBox(TxtDisableTransparency.Designed(), this), TxtDisableTransparency);
   CBAnnulerTransp->setObjectName(QStringLiteral("CBAnnulerTransp"));
   CBAnnulerTransp->setGeometry(Rescale(16), 0, Rescale(282), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -63,9 +65,9 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
     B->setGeometry(Rescale(X), 0, Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 144), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 224), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed(), 16), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 144), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 224), TxtCancel);
 
   const auto OptionChanged = [this] { FLive.State.Changed = true; };
   connect(ColorEdit, &TColorEdit::OnChange, this, OptionChanged);
@@ -138,7 +140,7 @@ void TCouleurTransForm::hideEvent(QHideEvent* Event) {
 void TCouleurTransForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
 void TCouleurTransForm::TBNChange() {
-  LblN->setText(FormatBarText(QStringLiteral("Tolérance : %d"), TBN->value()));
+  LblN->setText(FormatBarText(TxtToleranceFormat, TBN->value()));
   LblN->adjustSize();
   FLive.State.Changed = true;
 }

@@ -21,6 +21,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
 #include "view/MyImage.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -86,8 +88,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   CmbCouche = new TFilterComboBox(this);
   CmbCouche->setObjectName(QStringLiteral("CmbCouche"));
-  CmbCouche->addItems({QStringLiteral("Luminosité"), QStringLiteral("Rouge"), QStringLiteral("Vert"),
-                       QStringLiteral("Bleu")});
+  SetItemTexts(CmbCouche, {TxtBrightness, TxtRed, TxtGreen, TxtBlue});
   CmbCouche->setGeometry(M, PnlImage->y() + PnlImage->height() + Rescale(4), PnlImage->width(), Rescale(22));
 
   const int Col0 = PnlImage->x() + PnlImage->width() + Rescale(8);
@@ -124,11 +125,11 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
     connect(B, &QToolButton::clicked, this, [this, B] { SBClick(B); });
 
   const int W = SBDel->x() + SBDel->width() + M;
-  BReset = TextId(new QPushButton(QStringLiteral("Réinitialiser"), this), "GetTrBtnReset");
+  BReset = TextId(new QPushButton(TxtReset.Designed(), this), TxtReset);
   BReset->setObjectName(QStringLiteral("BReset"));
   BReset->setAutoDefault(false);
   BReset->setGeometry(M, CmbCouche->y() + CmbCouche->height() + Rescale(16), Rescale(88), Rescale(25));
-  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
+  CBRealTime = TextId(new QCheckBox(TxtDirectPreview.Designed(), this), TxtDirectPreview);
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(M, BReset->y() + BReset->height() + Rescale(16), W - 2 * M, Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text) {
@@ -138,9 +139,9 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->resize(Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu")), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok")), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler")), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed()), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed()), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed()), TxtCancel);
   const int ButtonsY = CBRealTime->y() + CBRealTime->height() + Rescale(8);
   BApercu->move(M, ButtonsY);
   BAnnuler->move(W - M - BAnnuler->width(), ButtonsY);
@@ -148,14 +149,14 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BOk->setDefault(true);
   setFixedSize(W, ButtonsY + BApercu->height() + M);
 
-  SBMove->setToolTip(MenuTitle("PopPathModif", QStringLiteral("Modifier")));
-  SBAdd->setToolTip(MenuTitle("PopPathAjouter", QStringLiteral("Ajouter")));
-  SBDel->setToolTip(MenuTitle("PopPathSupprimer", QStringLiteral("Supprimer")));
-  SBBezier->setToolTip(MenuTitle("MenuFiltreLisser", QStringLiteral("Lisser")));
-  SBLine->setToolTip(MenuTitle("MenuFiltreDurcir", QStringLiteral("Plus net")));
-  SBReset->setToolTip(StoreText("GetTrBtnReset", QStringLiteral("Réinitialiser")));
-  SBOpen->setToolTip(MenuTitle("MenuFichierOuvrir", QStringLiteral("Ouvrir")));
-  SBSave->setToolTip(MenuTitle("MenuFichierEnregistrerSous", QStringLiteral("Enregistrer sous")));
+  SBMove->setToolTip(MenuTitle("PopPathModif", TxtEditPoints));
+  SBAdd->setToolTip(MenuTitle("PopPathAjouter", TxtAddPoint));
+  SBDel->setToolTip(MenuTitle("PopPathSupprimer", TxtDeletePoint));
+  SBBezier->setToolTip(MenuTitle("MenuFiltreLisser", TxtSmoothCurve));
+  SBLine->setToolTip(MenuTitle("MenuFiltreDurcir", TxtSharpen));
+  SBReset->setToolTip(TxtReset.Text());
+  SBOpen->setToolTip(MenuTitle("MenuFichierOuvrir", TxtOpen));
+  SBSave->setToolTip(MenuTitle("MenuFichierEnregistrerSous", TxtSaveAs));
 
   const QList<QWidget*> Chain{CmbCouche, BReset, CBRealTime, BApercu, BOk, BAnnuler};
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);

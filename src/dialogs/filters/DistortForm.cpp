@@ -23,15 +23,16 @@
 #include "pixel/RectUtils.h"
 #include "pixel/StretchData24.h"
 #include "platform/Arith.h"
+#include "texts/CommonTexts.h"
 
 TDistortForm::TDistortForm(QWidget* Parent) : TPipetteForm(Parent) {
   ImgApercu = Named(this, "ImgApercu", new QLabel);
   ImgApercu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  LblFond = TextId(Named(this, "Label1", new QLabel(QStringLiteral("Fond :"))), "GetTrLblBkg");
+  LblFond = TextId(Named(this, "Label1", new QLabel(TxtBackgroundLabel.Designed())), TxtBackgroundLabel);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->SetColor(clWhite);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton(TxtOk.Designed())), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(TxtCancel.Designed())), TxtCancel);
   connect(ColorEdit, &TColorEdit::OnChange, this, [this] { OptionChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;

@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include "controls/DialogHost.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -57,9 +58,8 @@ TPointForm::TPointForm(QWidget* Parent) : TArtisticForm(PointRecord, "PointForm"
 TCharcoalForm::TCharcoalForm(QWidget* Parent) : TArtisticForm(CharcoalRecord, "CharcoalForm", Parent) {
   LblSMax = Named(NewLabel(QString(), 12), "LblSMax");
   TBSMax = NewBar("Highlights", 4, LblSMax);
-  const QStringList Kinds = {QStringLiteral("Fusain"), QStringLiteral("Sanguine")};
-  RBCharcoal = NewRadioBtn(Kinds[0], true, 8);
-  RBBlood = NewRadioBtn(Kinds[1], false, 2);
+  RBCharcoal = TextId(NewRadioBtn(TxtCharcoal.Designed(), true, 8), TxtCharcoal);
+  RBBlood = TextId(NewRadioBtn(TxtSanguine.Designed(), false, 2), TxtSanguine);
   Binder().Bind("Blood", std::vector<QRadioButton*>{RBCharcoal, RBBlood});
   CBChalk = NewCheckBox("Chalk", 2);
   // The bar takes part again before the pass that the click asks for.

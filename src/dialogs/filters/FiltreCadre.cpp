@@ -10,10 +10,12 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
+#include "texts/TextStore.h"
 
 void WarnSelectionTooSmall() {
-  ShowMsgDlg(StoreText("GetTrDldGlb2", QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !")),
-             mtWarning, mbOK, QString());
+  ShowMsgDlg(GetTrDldGlb2, mtWarning, mbOK, QString());
 }
 
 TFrameFilterForm::TFrameFilterForm(QWidget* Parent) : TFilterNForm(Parent) { CheckFinalPass = true; }
@@ -37,7 +39,7 @@ TColorEdit* TFrameFilterForm::NewColorEdit(const char* Name, int Spacing) {
 }
 
 QLabel* TFrameFilterForm::NewNamedLabel(const char* Name, const QString& Caption, int Spacing) {
-  QLabel* L = NewLabel(DesignedText(Caption), Spacing);
+  QLabel* L = NewLabel(Caption, Spacing);
   L->setObjectName(QLatin1String(Name));
   return L;
 }
@@ -64,11 +66,11 @@ void BesideOf(QWidget* Control, const QWidget* Beside, int Gap) {
 
 void TFrameFilterForm::NewColorAndWidth(int Spacing, QLabel*& LblColor, TColorEdit*& ColorEdit, QLabel*& LblWidth,
                                         TSpinEdit2*& SEWidth) {
-  LblColor = TextId(NewNamedLabel("LblColor", QStringLiteral("Couleur :"), Spacing), "GetTrLblColor");
+  LblColor = TextId(NewNamedLabel("LblColor", TxtColourLabel.Designed(), Spacing), TxtColourLabel);
   ColorEdit = NewColorEdit("Color", 4);
   SEWidth = NewSpinEdit("Width", 0);
   BesideOf(SEWidth, ColorEdit, Rescale(12));
-  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
+  LblWidth = TextId(NewNamedLabel("LblWidth", TxtThicknessLabel.Designed(), 0), TxtThicknessLabel);
   LblWidth->move(SEWidth->x(), LblColor->y());
 }
 
@@ -109,7 +111,7 @@ TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(DialogTitle(Button3DRecord));
   UseRecord(Button3DRecord);
   SetMainBar("Opacity");
-  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4), "GetTrLblWidth");
+  LblWidth = TextId(NewNamedLabel("LblWidth", TxtThicknessLabel.Designed(), 4), TxtThicknessLabel);
   SEWidth = NewSpinEdit("Width", 4);
   NewRadioPair("Relief", 12, RBSimple, RBDouble);
   ArrangeButtons();
@@ -125,7 +127,7 @@ TFrame3DForm::TFrame3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   // The bar's label: the width caption of the loaded language and the number.
   const TCommandParam* W = Binder().Param("Width");
   SetMainBar(int(W->Min), int(W->Max), W->Tick, W->Page, int(W->Default),
-             StoreText("GetTrLblWidth", QStringLiteral("Epaisseur :")) + QStringLiteral(" %d"));
+             TxtThicknessLabel.Text() + QStringLiteral(" %d"));
   CBBlur = NewCheckBox("Blur", 8);
   ArrangeButtons();
 }

@@ -10,20 +10,17 @@
 #include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
 #include "pixel/ColorUtils.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
-namespace {
-const QString kFmtEdgeRadius = QStringLiteral("Rayon : %d pixels");
-const QString kFmtOpacity = QStringLiteral("Opacité : %d%%");
-}  // namespace
 
 TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaProgContour"));
   setWindowTitle(DialogTitle(AlphaProgContourRecord));
   UseRecord(AlphaProgContourRecord);
-  SetMainBar(1, 100, 5, 5, 10, kFmtEdgeRadius);
-  RGInflate = TextId(NewRadioGroup(Title("MenuSelContracter", QStringLiteral("Contracter")), 8), "GetTrMnuSelContract");
-  RGInflate->SetItems({QStringLiteral("Aucun"), QStringLiteral("Léger"), QStringLiteral("Moyen"),
-                       QStringLiteral("Elevé")});
+  SetMainBar(1, 100, 5, 5, 10, BarCaption(TxtEdgeRadiusFormat));
+  RGInflate = TextId(NewRadioGroup(Title("MenuSelContracter", TxtContract), 8), TxtContract.Id);
+  SetItemTexts(RGInflate, {TxtNone, TxtLow, TxtMedium, TxtHigh});
   // The group keeps being stored under its own name, outside the record.
   Binder().Hold(
       "Contract", [this] { return double(RGInflate->ItemIndex()); },
@@ -36,7 +33,7 @@ TAlphaDispContour::TAlphaDispContour(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaDispContour"));
   setWindowTitle(DialogTitle(AlphaDispContourRecord));
   UseRecord(AlphaDispContourRecord);
-  SetMainBar(1, 100, 5, 5, 10, kFmtEdgeRadius);
+  SetMainBar(1, 100, 5, 5, 10, BarCaption(TxtEdgeRadiusFormat));
   ArrangeButtons();
 }
 
@@ -44,8 +41,8 @@ TAlphaOpacity::TAlphaOpacity(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaOpacity"));
   setWindowTitle(DialogTitle(AlphaOpacityRecord));
   UseRecord(AlphaOpacityRecord);
-  SetMainBar(0, 100, 5, 5, 100, kFmtOpacity);
-  CBReset = TextId(NewCheckBox(QStringLiteral("Réinitialiser"), false, 8), "GetTrBtnReset");
+  SetMainBar(0, 100, 5, 5, 100, BarCaption(TxtOpacityFormat));
+  CBReset = TextId(NewCheckBox(TxtReset.Designed(), false, 8), TxtReset);
   // The box keeps being stored under its own name, outside the record.
   Binder().Hold(
       "Reset", [this] { return CBReset->isChecked() ? 1.0 : 0.0; }, [this](double V) { CBReset->setChecked(V != 0); });
@@ -56,7 +53,7 @@ TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaGradientForm"));
   setWindowTitle(DialogTitle(AlphaGradientRecord));
   UseRecord(AlphaGradientRecord);
-  SetMainBar(1, 20, 1, 1, 20, QStringLiteral("Niveau : %d"));
+  SetMainBar(1, 20, 1, 1, 20, BarCaption(TxtLevelFormat));
   DirEdit = NewDirectionEdit(6, 8);
   DirEdit->SetActiveColor(0x0099FF);
   // The picker keeps being stored under its own name, outside the record.
@@ -76,9 +73,9 @@ TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
   UseRecord(AlphaColorRecord);
   // Never offered for Repeat.
   SetLastFilter = false;
-  SetMainBar(0, 100, 5, 5, 30, QStringLiteral("Tolérance : %d"));
+  SetMainBar(0, 100, 5, 5, 30, BarCaption(TxtToleranceFormat));
   const QPoint LabelAt = LblN->pos(), BarAt = TBN->pos();
-  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 8), "GetTrLblColor");
+  LblColor = TextId(NewLabel(TxtColourLabel.Designed(), 8), TxtColourLabel);
   ColorEdit = NewColorEdit(clWhite, 4);
   // The colour takes the bar's place; the bar moves below it.
   LblColor->move(LabelAt);
@@ -89,7 +86,7 @@ TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
   LblAlpha->move(LblAlpha->x(), TBN->y() + TBN->height() + Rescale(8));
   TBAlpha = NewBar(0, 100, 5, 5, 0, 4);
   TBAlpha->move(TBAlpha->x(), LblAlpha->y() + LblAlpha->height() + Rescale(4));
-  BindBarLabel(TBAlpha, LblAlpha, kFmtOpacity);
+  BindBarLabel(TBAlpha, LblAlpha, BarCaption(TxtOpacityFormat));
   // The colour and the opacity bar keep being stored under their own names, outside the
   // record.
   Binder().Hold(

@@ -20,6 +20,8 @@
 #include "controls/MyDirection.h"
 #include "dialogs/filters/FinalPassCheck.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
     auto* E = new TColorEdit(P);
     E->setObjectName(QLatin1String(Name));
     E->setGeometry(Rescale(16), Rescale(Y), Rescale(105), Rescale(22));
-    E->SetCustomText(QStringLiteral("Autres couleurs..."));
+    E->SetCustomText(TxtOtherColours.Designed());
     E->SetColorDialog(MainColorDialog());
     auto* B = new QToolButton(P);
     B->setObjectName(QLatin1String(PickName));
@@ -71,7 +73,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
     return std::pair{E, B};
   };
 
-  RGDirection = TextId(Group("RGDirection", QStringLiteral(" Direction "), 8, 90), "GetTrLblDirection");
+  RGDirection = TextId(Group("RGDirection", TxtDirectionGroup.Designed(), 8, 90), TxtDirectionGroup);
   DirectionEdit = new TDirectionEdit(RGDirection);
   DirectionEdit->setObjectName(QStringLiteral("DirectionEdit"));
   DirectionEdit->setGeometry(Rescale(16), Rescale(24), Rescale(49), Rescale(49));
@@ -80,19 +82,19 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   DirectionEdit->SetSymmetry(false);
   DirectionEdit->SetActiveColor(TColor(0x0099FF));
   PrepareDirectionEdit(DirectionEdit);
-  RBBichrom = TextId(new QRadioButton(QStringLiteral("Bichrome"), RGDirection), "GetTrMnuDuotone");
+  RBBichrom = TextId(new QRadioButton(TxtDuotone.Designed(), RGDirection), TxtDuotone);
   RBBichrom->setObjectName(QStringLiteral("RBBichrom"));
   RBBichrom->setGeometry(Rescale(96), Rescale(30), Rescale(180), Rescale(17));
-  RBMonochrom = TextId(new QRadioButton(QStringLiteral("Monochrome"), RGDirection), "GetTrLblMonochrom");
+  RBMonochrom = TextId(new QRadioButton(TxtMonochrome.Designed(), RGDirection), TxtMonochrome);
   RBMonochrom->setObjectName(QStringLiteral("RBMonochrom"));
   RBMonochrom->setGeometry(Rescale(96), Rescale(54), Rescale(180), Rescale(17));
   RBBichrom->setChecked(true);
 
-  GroupBox1 = TextId(Group("GroupBox1", QStringLiteral(" Couleur 1 "), 106, 110), "GetTrLblColor1");
+  GroupBox1 = TextId(Group("GroupBox1", TxtColour1Group.Designed(), 106, 110), TxtColour1Group);
   std::tie(ColorEdit1, SB1) = Colour(GroupBox1, "ColorEdit1", "SB1", 24);
   LblAlpha1 = Label(GroupBox1, "LblAlpha1", 16, 54);
   TBAlpha1 = Bar(GroupBox1, "TBAlpha1", 10, 72, 269, 100);
-  GroupBox2 = TextId(Group("GroupBox2", QStringLiteral(" Couleur 2 "), 224, 110), "GetTrLblColor2");
+  GroupBox2 = TextId(Group("GroupBox2", TxtColour2Group.Designed(), 224, 110), TxtColour2Group);
   std::tie(ColorEdit2, SB2) = Colour(GroupBox2, "ColorEdit2", "SB2", 24);
   LblAlpha2 = Label(GroupBox2, "LblAlpha2", 16, 54);
   TBAlpha2 = Bar(GroupBox2, "TBAlpha2", 10, 72, 269, 100);
@@ -107,7 +109,7 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBNoise = Bar(this, "TBNoise", 18, 360, 285, 20);
   TBNoise->setTickInterval(1);
   TBNoise->setPageStep(2);
-  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
+  CBRealTime = TextId(new QCheckBox(TxtDirectPreview.Designed(), this), TxtDirectPreview);
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(Rescale(16), Rescale(396), Rescale(200), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -117,9 +119,9 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(420), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 148), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 230), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed(), 16), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 148), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 230), TxtCancel);
   BOk->setDefault(true);
 
   // The record's values by name: ranges, defaults and the labels' formats.

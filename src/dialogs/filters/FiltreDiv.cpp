@@ -12,6 +12,9 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
 #include "dialogs/filters/FiltreArt.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
+#include "texts/TextStore.h"
 
 TCellForm::TCellForm(const TCommandRecord& Record, const char* ObjectName, bool CheckSize, QWidget* Parent)
     : TFilterNForm(Parent), FCheckSize(CheckSize) {
@@ -23,8 +26,7 @@ TCellForm::TCellForm(const TCommandRecord& Record, const char* ObjectName, bool 
 }
 
 QString TCellForm::TooSmallText() {
-  return StoreText(
-      "GetTrDldGlb2", QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !"));
+  return GetTrDldGlb2;
 }
 
 bool TCellForm::CheckParams() {
@@ -62,7 +64,7 @@ void TCellForm::OnToggle(QCheckBox* Box, std::function<void()> Change) {
 // ---- Tiles
 
 TTilesForm::TTilesForm(QWidget* Parent) : TCellForm(TilesRecord, "TilesForm", false, Parent) {
-  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 8), "GetTrLblColor");
+  LblColor = TextId(NewLabel(TxtColourLabel.Designed(), 8), TxtColourLabel);
   LblColor->setObjectName(QStringLiteral("LblColor"));
   ColorEdit = NewColorValue(4);
   ArrangeButtons();
@@ -82,18 +84,18 @@ void TMosaicForm::InitDialog() { ColorEdit->setEnabled(CBContour->isChecked()); 
 // ---- Puzzle
 
 TPuzzleForm::TPuzzleForm(QWidget* Parent) : TCellForm(PuzzleRecord, "PuzzleForm", true, Parent) {
-  LblAlpha = TextId(NewLabel(QStringLiteral("Opacité :"), 8), "GetTrLblOpacity");
+  LblAlpha = TextId(NewLabel(TxtOpacityLabel.Designed(), 8), TxtOpacityLabel);
   LblAlpha->setObjectName(QStringLiteral("LblAlpha"));
   EdiAlpha = NewSpinEdit("Opacity", 4);
   SETrait = NewSpinEdit("Width", 0);
   PlaceRight(SETrait, EdiAlpha, 10);
-  LblWidth = TextId(NewLabel(QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
+  LblWidth = TextId(NewLabel(TxtThicknessLabel.Designed(), 0), TxtThicknessLabel);
   LblWidth->setObjectName(QStringLiteral("LblWidth"));
   LblWidth->move(SETrait->x(), LblAlpha->y());
   ColorEdit = NewColorValue(0);
   PlaceRight(ColorEdit, SETrait, 10);
   StretchRight(ColorEdit);
-  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 0), "GetTrLblColor");
+  LblColor = TextId(NewLabel(TxtColourLabel.Designed(), 0), TxtColourLabel);
   LblColor->setObjectName(QStringLiteral("LblColor"));
   LblColor->move(ColorEdit->x(), LblAlpha->y());
   CBRelief = NewCheckBox("Relief", 8);
@@ -113,12 +115,12 @@ void TPuzzleForm::InitDialog() { EnableColor(); }
 // ---- Grid
 
 TGridForm::TGridForm(QWidget* Parent) : TCellForm(GridRecord, "GridForm", true, Parent) {
-  LblColor = TextId(NewLabel(QStringLiteral("Couleur :"), 8), "GetTrLblColor");
+  LblColor = TextId(NewLabel(TxtColourLabel.Designed(), 8), TxtColourLabel);
   LblColor->setObjectName(QStringLiteral("LblColor"));
   ColorEdit = NewColorValue(4);
   SETrait = NewSpinEdit("Width", 0);
   PlaceRight(SETrait, ColorEdit, 8);
-  LblWidth = TextId(NewLabel(QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
+  LblWidth = TextId(NewLabel(TxtThicknessLabel.Designed(), 0), TxtThicknessLabel);
   LblWidth->setObjectName(QStringLiteral("LblWidth"));
   LblWidth->move(SETrait->x(), LblColor->y());
   CBContour = NewCheckBox("Contour", 8);
@@ -132,7 +134,7 @@ TGridForm::TGridForm(QWidget* Parent) : TCellForm(GridRecord, "GridForm", true, 
 // ---- Cross stitch
 
 TCrossPointForm::TCrossPointForm(QWidget* Parent) : TCellForm(CrossPointRecord, "CrossPointForm", true, Parent) {
-  LblColor = TextId(NewLabel(QStringLiteral("Fond :"), 8), "GetTrLblBkg");
+  LblColor = TextId(NewLabel(TxtBackgroundLabel.Designed(), 8), TxtBackgroundLabel);
   LblColor->setObjectName(QStringLiteral("LblColor"));
   ColorEdit = NewColorValue(4);
   ColorEdit->resize(Rescale(74), ColorEdit->height());
@@ -148,13 +150,13 @@ TCrossPointForm::TCrossPointForm(QWidget* Parent) : TCellForm(CrossPointRecord, 
     CmbStyle->resize(std::max(CmbStyle->width(), CmbStyle->width() - Field + Longest + 2), CmbStyle->height());
   }
   PlaceRight(CmbStyle, ColorEdit, 8);
-  LblStyle = TextId(NewLabel(QStringLiteral("Style :"), 0), "GetTrLblStyle");
+  LblStyle = TextId(NewLabel(TxtStyleLabel.Designed(), 0), TxtStyleLabel);
   LblStyle->setObjectName(QStringLiteral("LblStyle"));
   LblStyle->move(CmbStyle->x(), LblColor->y());
   SETrait = NewSpinEdit("Width", 0);
   PlaceRight(SETrait, CmbStyle, 8);
   StretchRight(SETrait);
-  LblWidth = TextId(NewLabel(QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
+  LblWidth = TextId(NewLabel(TxtThicknessLabel.Designed(), 0), TxtThicknessLabel);
   LblWidth->setObjectName(QStringLiteral("LblWidth"));
   LblWidth->move(SETrait->x(), LblColor->y());
   CBGrid = NewCheckBox("Grid", 8);

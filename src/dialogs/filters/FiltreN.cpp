@@ -36,18 +36,22 @@
 #include "pixel/ImgUtils24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
-
-namespace {
-
-const QString kEmptyFieldMessage = QStringLiteral("Renseignez tous les champs avant de continuer !");
-
-}  // namespace
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
+#include "texts/TextStore.h"
 
 QString MenuTitle(const char* MenuName, const QString& Default) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
   const QAction* Item = Main ? Main->findChild<QAction*>(QLatin1String(MenuName)) : nullptr;
   return Item ? ICommandHost::TitreMenu(Item) : Default;
 }
+
+QString MenuTitle(const char* MenuName, const TDesignedText& Default) {
+  const QString Title = MenuTitle(MenuName, QString());
+  return Title.isEmpty() ? Default.Text() : Title;
+}
+
+QString FormatBarText(const TDesignedText& Format, double Value) { return FormatBarText(BarCaption(Format), Value); }
 
 TFilterImage::TFilterImage(QWidget* Parent) : QWidget(Parent), FPicture(std::make_unique<TBitmap>()) {}
 
@@ -259,12 +263,12 @@ void TFilterComboBox::hidePopup() {
 
 TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("FilterNForm"));
-  setWindowTitle(QStringLiteral("Filtre"));
-  SetTextId(this, "GetTrMnuFilter");
+  setWindowTitle(TxtFilter.Designed());
+  SetTextId(this, TxtFilter.Id);
   const int ClientWidth = Rescale(298);
   setFixedSize(ClientWidth, Rescale(152));
 
-  LblN = new QLabel(QStringLiteral("Format"), this);
+  LblN = new QLabel(this);
   LblN->setObjectName(QStringLiteral("LblN"));
   LblN->move(Rescale(16), Rescale(16));
 
@@ -278,7 +282,7 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBN->setValue(20);
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
 
-  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
+  CBRealTime = TextId(new QCheckBox(TxtDirectPreview.Designed(), this), TxtDirectPreview);
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(Rescale(16), Rescale(68), Rescale(113), Rescale(17));
   connect(CBRealTime, &QCheckBox::toggled, this, [this] { CBRealTimeClick(); });
@@ -290,9 +294,9 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
     B->setGeometry(Rescale(Left), Rescale(112), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 128), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 208), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed(), 16), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 128), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 208), TxtCancel);
   connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
@@ -544,7 +548,7 @@ QPushButton* TFilterNForm::NewButton(const QString& Caption) {
 }
 
 QPushButton* TFilterNForm::NewResetButton() {
-  QPushButton* B = NewButton(QStringLiteral("Réinitialiser"));
+  QPushButton* B = TextId(NewButton(TxtReset.Designed()), TxtReset);
   B->setObjectName(QStringLiteral("BReset"));
   B->resize(Rescale(88), B->height());
   connect(B, &QPushButton::clicked, this, [this] { ResetClick(); });
@@ -620,7 +624,7 @@ void TFilterNForm::TBNChange() {
   Changed = true;
 }
 
-void TFilterNForm::BindBarLabel(QSlider* Bar, QLabel* Label, const QString& Format, double Divisor) {
+void TFilterNForm::BindBarLabel(QSlider* Bar, QLabel* Label, const TCaption& Format, double Divisor) {
   const auto Write = [Bar, Label, Format, Divisor] {
     Label->setText(FormatBarText(Format, Bar->value() / Divisor));
     Label->adjustSize();
@@ -676,7 +680,7 @@ void TFilterNForm::BApercuClick() {
   if (Preview && !Changed) return;
   if (HasEmptySpinEdit()) {
     // While the image follows every change, an emptied field only stops the passes.
-    if (!DirectPreview && !CBRealTime->isChecked()) ShowMsgDlg(kEmptyFieldMessage, mtWarning, mbOK, QString());
+    if (!DirectPreview && !CBRealTime->isChecked()) ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString());
     return;
   }
   if (!CheckParams()) return;
@@ -701,7 +705,7 @@ void TFilterNForm::BApercuClick() {
 
 void TFilterNForm::BOkClick() {
   if (HasEmptySpinEdit()) {
-    ShowMsgDlg(kEmptyFieldMessage, mtWarning, mbOK, QString());
+    ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString());
     return;
   }
   if (!HasEffect()) {

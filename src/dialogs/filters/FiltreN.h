@@ -24,6 +24,7 @@
 #include "commands/ParamBinder.h"
 #include "controls/DlgMain.h"
 #include "controls/CommandHost.h"
+#include "controls/DesignedText.h"
 #include "platform/Types.h"
 
 class QCheckBox;
@@ -44,8 +45,13 @@ class TSimplePanel;
 class TSpinEdit2;
 
 // The cleaned caption of the main window's menu item named MenuName (its object name),
-// or Default when there is no main window or no such item.
+// or Default when there is no main window or no such item (a designed text: its text).
 QString MenuTitle(const char* MenuName, const QString& Default);
+QString MenuTitle(const char* MenuName, const TDesignedText& Default);
+// A read-out's designed format filled with Value, in the pack's words (see FormatBarText).
+QString FormatBarText(const TDesignedText& Format, double Value);
+// A read-out's designed format as a bar's format.
+inline TCaption BarCaption(const TDesignedText& Format) { return TCaption(Format.Id, Format.French); }
 
 // A picture control: its bitmap drawn at the top-left corner; a press reports its point.
 class TFilterImage : public QWidget {
@@ -199,6 +205,7 @@ class TFilterNForm : public TPipetteForm {
 
   // The menu item's cleaned caption (see MenuTitle).
   static QString Title(const char* MenuName, const QString& Default) { return MenuTitle(MenuName, Default); }
+  static QString Title(const char* MenuName, const TDesignedText& Default) { return MenuTitle(MenuName, Default); }
   void SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const TCaption& BarFormat);
   // The dialog has no main bar afterwards: LblN and TBN are nullptr.
   void DeleteMainBar();
@@ -324,7 +331,7 @@ class TFilterNForm : public TPipetteForm {
   virtual void TBNChange();
   // The rule of every other track bar: Label shows Format filled with the position divided
   // by Divisor (written once now), and a change waits for the release to preview.
-  void BindBarLabel(QSlider* Bar, QLabel* Label, const QString& Format, double Divisor = 1);
+  void BindBarLabel(QSlider* Bar, QLabel* Label, const TCaption& Format, double Divisor = 1);
   void CBRealTimeClick();
 
   void AcceptIniControl(QWidget* Control, bool& Accept) override;

@@ -9,6 +9,8 @@
 #include "controls/DesignedText.h"
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 // ---- Drop shadow
 
@@ -18,18 +20,16 @@ TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   UseRecord(ShadowRecord);
   DeleteMainBar();
   const int Column = Rescale(112);
-  LblColor = TextId(NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 16), "GetTrLblColor");
+  LblColor = TextId(NewNamedLabel("LblColor", TxtColourLabel.Designed(), 16), TxtColourLabel);
   ColorEdit = NewColorEdit("Color", 4);
-  LblAlpha = TextId(NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0), "GetTrLblOpacity");
+  LblAlpha = TextId(NewNamedLabel("LblAlpha", TxtOpacityLabel.Designed(), 0), TxtOpacityLabel);
   LblAlpha->move(Column, LblColor->y());
   EdiAlpha = NewSpinEdit("Opacity", 0);
   EdiAlpha->move(Column, ColorEdit->y());
-  LblDX = NewNamedLabel("LblDX", QString(), 10);
-  LblDX->setText(StoreText("GetTrLblDeltaX", QStringLiteral("Delta X")) + QStringLiteral(" :"));
+  LblDX = TextId(NewNamedLabel("LblDX", TxtDeltaXLabel.Designed(), 10), TxtDeltaXLabel);
   LblDX->adjustSize();
   EdiDX = NewSpinEdit("DX", 4);
-  LblDY = NewNamedLabel("LblDY", QString(), 0);
-  LblDY->setText(StoreText("GetTrLblDeltaY", QStringLiteral("Delta Y")) + QStringLiteral(" :"));
+  LblDY = TextId(NewNamedLabel("LblDY", TxtDeltaYLabel.Designed(), 0), TxtDeltaYLabel);
   LblDY->adjustSize();
   LblDY->move(Column, LblDX->y());
   EdiDY = NewSpinEdit("DY", 0);
@@ -46,9 +46,9 @@ TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   UseRecord(ProgContourRecord);
   SetMainBar("Opacity");
   const int Column = Rescale(112);
-  LblColor = TextId(NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 8), "GetTrLblColor");
+  LblColor = TextId(NewNamedLabel("LblColor", TxtColourLabel.Designed(), 8), TxtColourLabel);
   ColorEdit = NewColorEdit("Color", 4);
-  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0), "GetTrLblWidth");
+  LblWidth = TextId(NewNamedLabel("LblWidth", TxtThicknessLabel.Designed(), 0), TxtThicknessLabel);
   LblWidth->move(Column, LblColor->y());
   EdiWidth = NewSpinEdit("Width", 0);
   EdiWidth->move(Column, ColorEdit->y());
@@ -94,9 +94,9 @@ TBorder3DForm::TBorder3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
     connect(B, &QToolButton::toggled, this, [this, B](bool On) {
       if (On) (B == SB1 ? SB2 : SB1)->setChecked(false);
     });
-  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 8), "GetTrLblWidth");
+  LblWidth = TextId(NewNamedLabel("LblWidth", TxtThicknessLabel.Designed(), 8), TxtThicknessLabel);
   EdiWidth = NewSpinEdit("Width", 4);
-  LblAlpha = TextId(NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0), "GetTrLblOpacity");
+  LblAlpha = TextId(NewNamedLabel("LblAlpha", TxtOpacityLabel.Designed(), 0), TxtOpacityLabel);
   LblAlpha->move(Column, LblWidth->y());
   EdiAlpha = NewSpinEdit("Opacity", 0);
   EdiAlpha->move(Column, EdiWidth->y());

@@ -8,6 +8,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
 #include "controls/Spin2.h"
+#include "texts/FilterTexts.h"
 
 // ---- Ripple
 
@@ -28,11 +29,11 @@ TRadialMaskForm::TRadialMaskForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(DialogTitle(RadialMaskRecord));
   UseRecord(RadialMaskRecord);
   SetMainBar("Level");
-  LblColor1 = TextId(NewNamedLabel("LblColor1", QStringLiteral("Couleur 1 :"), 8), "GetTrLblColor1");
+  LblColor1 = TextId(NewNamedLabel("LblColor1", TxtColour1Label.Designed(), 8), TxtColour1Label);
   EdiColor1 = NewColorEdit("Color1", 4);
   EdiColor1->resize(Rescale(89), EdiColor1->height());
   const int Second = EdiColor1->x() + Rescale(120) - LblColor1->x();
-  LblColor2 = TextId(NewNamedLabel("LblColor2", QStringLiteral("Couleur 2 :"), 0), "GetTrLblColor2");
+  LblColor2 = TextId(NewNamedLabel("LblColor2", TxtColour2Label.Designed(), 0), TxtColour2Label);
   LblColor2->move(Second, LblColor1->y());
   EdiColor2 = NewColorEdit("Color2", 0);
   EdiColor2->setGeometry(Second, EdiColor1->y(), EdiColor1->width(), EdiColor1->height());
@@ -63,13 +64,13 @@ TFisheyeForm::TFisheyeForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(DialogTitle(FisheyeRecord));
   UseRecord(FisheyeRecord);
   DeleteMainBar();
-  LblWidth = TextId(NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 16), "GetTrLblWidth");
+  LblWidth = TextId(NewNamedLabel("LblWidth", TxtThicknessLabel.Designed(), 16), TxtThicknessLabel);
   const TCommandParam* H = Binder().Param("Horizontal");
   SEWidth = NewFloatSpinEdit(H->Min, H->Max, H->Default, 2);
   Binder().Bind("Horizontal", SEWidth);
   LblPct1 = PercentBeside(this, SEWidth, Rescale(2), "LblPct1");
   const int Second = LblWidth->x() + Rescale(150);
-  LblHeight = TextId(NewNamedLabel("LblHeight", QStringLiteral("Hauteur"), 0), "GetTrLblHeight");
+  LblHeight = TextId(NewNamedLabel("LblHeight", TxtHeightWord.Designed(), 0), TxtHeightWord);
   LblHeight->move(Second, LblWidth->y());
   const TCommandParam* V = Binder().Param("Vertical");
   SEHeight = NewFloatSpinEdit(V->Min, V->Max, V->Default, 0);

@@ -13,6 +13,7 @@
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
   DirEdit = NewDirectionEdit("Direction", 0);
   MainBarBesidePicker(this, DirEdit);
   RB_Soft = NewRadioBtn(CaptionOf(Binder(), "Soft"), true, 12);
-  RB_Hard = TextId(NewRadioBtn(QStringLiteral("Elevé"), false, 2), "GetTrLblHigh");
+  RB_Hard = TextId(NewRadioBtn(TxtHigh.Designed(), false, 2), TxtHigh);
   Binder().Bind("Soft", {RB_Hard, RB_Soft});
   ArrangeButtons();
 }
@@ -299,8 +300,8 @@ TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
   SetMainBar("Gain");
   delete CBSoft;
   CBSoft = nullptr;
-  RB_Lum = TextId(NewRadioBtn(QStringLiteral("Luminosité"), true, 8), "GetTrFmtBrightness");
-  RB_RGB = TextId(NewRadioBtn(CleanMenuCaption(QStringLiteral("Couleur :")), false, 2), "GetTrLblColor");
+  RB_Lum = TextId(NewRadioBtn(TxtBrightness.Designed(), true, 8), TxtBrightness);
+  RB_RGB = TextId(NewRadioBtn(TxtColourWord.Designed(), false, 2), TxtColourWord);
   Binder().Bind("Color", {RB_Lum, RB_RGB});
   ArrangeButtons();
 }

@@ -1,11 +1,11 @@
 #include "dialogs/filters/FinalPassCheck.h"
 
-#include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
+#include "texts/TextStore.h"
 
 QString FinalPassFailedText() {
-  return StoreText("GetTrMsgFilterPassFailed", QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent."));
+  return GetTrMsgFilterPassFailed;
 }
 
 bool CheckedFinalPass(TMainDialogForm* Dialog, TPreviewState& State, const std::function<void()>& Pass) {

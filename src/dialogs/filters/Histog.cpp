@@ -19,6 +19,8 @@
 #include "controls/SmpPanel.h"
 #include "dialogs/filters/FinalPassCheck.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -71,8 +73,7 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   CmbCouche = new QComboBox(this);
   CmbCouche->setObjectName(QStringLiteral("CmbCouche"));
   CmbCouche->setGeometry(Rescale(16), Rescale(12), Rescale(130), Rescale(22));
-  CmbCouche->addItems({QStringLiteral("Luminosité"), QStringLiteral("Rouge"), QStringLiteral("Vert"),
-                       QStringLiteral("Bleu")});
+  SetItemTexts(CmbCouche, {TxtBrightness, TxtRed, TxtGreen, TxtBlue});
   HistoView = new TFilterImage(this);
   HistoView->setObjectName(QStringLiteral("HistoView"));
   HistoView->setGeometry(Rescale(16), Rescale(44), Rescale(258), Rescale(138));
@@ -150,14 +151,14 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   LblPixels->move(Rescale(16), PickY + Rescale(50));
 
   const int BY = PickY + Rescale(76);
-  BReset = TextId(new QPushButton(QStringLiteral("Réinitialiser"), this), "GetTrBtnReset");
+  BReset = TextId(new QPushButton(TxtReset.Designed(), this), TxtReset);
   BReset->setObjectName(QStringLiteral("BReset"));
   BReset->setAutoDefault(false);
   BReset->setGeometry(Rescale(186), BY, Rescale(88), Rescale(25));
-  CBRealTime = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
+  CBRealTime = TextId(new QCheckBox(TxtDirectPreview.Designed(), this), TxtDirectPreview);
   CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
   CBRealTime->setGeometry(Rescale(16), BY, Rescale(160), Rescale(17));
-  CBMajHisto = TextId(new QCheckBox(QStringLiteral("Histogramme"), this), "GetTrLblHistogramm");
+  CBMajHisto = TextId(new QCheckBox(TxtHistogram.Designed(), this), TxtHistogram);
   CBMajHisto->setObjectName(QStringLiteral("CBMajHisto"));
   CBMajHisto->setGeometry(Rescale(16), BY + Rescale(20), Rescale(160), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X, int Top) {
@@ -168,9 +169,9 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
     return B;
   };
   const int ButtonsY = height() - Rescale(41);
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16, ButtonsY), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 116, ButtonsY), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 199, ButtonsY), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed(), 16, ButtonsY), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 116, ButtonsY), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 199, ButtonsY), TxtCancel);
   BOk->setDefault(true);
 
   const QList<QWidget*> Chain{CmbCouche, SliderIn, SliderOut, SB1,     SB2, BReset,
@@ -279,9 +280,9 @@ void THistogForm::DrawHistogram(int Channel) {
     for (int y = std::max(H - h - 1, 0); y < H - 1; ++y) PutPixel(B, x, y, Pen);
   }
   HistoView->update();
-  LblMoyenne->setText(FormatBarText(QStringLiteral("Moyenne : %.2f"), FHisto.Mean[size_t(Channel)]));
-  LblMediane->setText(FormatBarText(QStringLiteral("Médiane : %d"), FHisto.Median[size_t(Channel)]));
-  LblPixels->setText(QStringLiteral("%1 %2").arg(FHisto.Pixels).arg(StoreText("GetTrLblPixels", QStringLiteral("pixels"))));
+  LblMoyenne->setText(FormatBarText(TxtAverageFormat, FHisto.Mean[size_t(Channel)]));
+  LblMediane->setText(FormatBarText(TxtMedianFormat, FHisto.Median[size_t(Channel)]));
+  LblPixels->setText(QStringLiteral("%1 %2").arg(FHisto.Pixels).arg(TxtPixels.Text()));
 }
 
 void THistogForm::DrawGreyRamp() {
@@ -327,9 +328,9 @@ void THistogForm::LoadSet(int Channel) {
 }
 
 void THistogForm::UpdateLevels(bool Store) {
-  LblIn->setText(FormatBarText(QStringLiteral("Niveau : %.2f"), FGamma));
-  const QString Min = MenuTitle("MenuFiltreMinimum", QStringLiteral("Minimum"));
-  const QString Max = MenuTitle("MenuFiltreMaximum", QStringLiteral("Maximum"));
+  LblIn->setText(FormatBarText(TxtGammaLevelFormat, FGamma));
+  const QString Min = MenuTitle("MenuFiltreMinimum", TxtMinimum);
+  const QString Max = MenuTitle("MenuFiltreMaximum", TxtMaximum);
   const int Black = SliderIn->GetPosition(0), White = SliderIn->GetPosition(2);
   const int OutMin = SliderOut->GetPosition(0), OutMax = SliderOut->GetPosition(1);
   LblInMin->setText(QStringLiteral("%1 : %2").arg(Min).arg(Black));

@@ -14,6 +14,7 @@
 #include "controls/RadioGroup.h"
 #include "files/BmpCouleurs.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RGAuto->setObjectName(QStringLiteral("RGAuto"));
   RGAuto->setTitle(CaptionOf(FBinder, "System"));
   RGAuto->setGeometry(Rescale(8), Rescale(8), Rescale(280), Rescale(190));
-  CBPreview = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), this), "GetTrLblDirectPreview");
+  CBPreview = TextId(new QCheckBox(TxtDirectPreview.Designed(), this), TxtDirectPreview);
   CBPreview->setObjectName(QStringLiteral("CBPreview"));
   CBPreview->setGeometry(Rescale(16), Rescale(258), Rescale(200), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -68,9 +69,9 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(292), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 144), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 228), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed(), 16), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 144), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 228), TxtCancel);
   // The palette is the page shown: the optimised one or the system's.
   FBinder.Bind(
       "Palette", PageControl, [this] { return PageControl->currentWidget() == TshAuto ? 1.0 : 0.0; },

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "controls/DesignedText.h"
+#include "texts/CommonTexts.h"
 
 QLabel* NewLiveFormLabel(TMainDialogForm* Form, const char* Name, const QString& Text, int X, int Y) {
   auto* L = new QLabel(Text, Form);
@@ -23,7 +24,7 @@ QPushButton* NewLiveFormButton(TMainDialogForm* Form, const char* Name, const QS
 }
 
 QCheckBox* NewLiveBox(TMainDialogForm* Form, int X, int Y) {
-  auto* B = TextId(new QCheckBox(QStringLiteral("Aperçu direct"), Form), "GetTrLblDirectPreview");
+  auto* B = TextId(new QCheckBox(TxtDirectPreview.Designed(), Form), TxtDirectPreview);
   B->setObjectName(QStringLiteral("CBPreview"));
   B->move(Form->Rescale(X), Form->Rescale(Y));
   B->adjustSize();

@@ -10,6 +10,9 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
 #include "pixel/Convolution.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -32,11 +35,11 @@ TPersoForm::TPersoForm(QWidget* Parent) : TLiveRecordForm(PersoRecord, Parent) {
     connect(E, &TSpinEdit2::OnChange, this, [this] { SEChanged(); });
     SE[size_t(Index)] = E;
   };
-  Label1 = TextId(MakeLabel("Label1", QStringLiteral("Matrice :"), 16, 16), "GetTrLblMatrix");
+  Label1 = TextId(MakeLabel("Label1", TxtMatrixLabel.Designed(), 16, 16), TxtMatrixLabel);
   for (int I = 0; I < 25; ++I) MakeSpin(I, 16 + 64 * (I % 5), 32 + 32 * (I / 5));
-  Label2 = TextId(MakeLabel("Label2", QStringLiteral("Diviseur :"), 144, 192), "GetTrLblDivisor");
+  Label2 = TextId(MakeLabel("Label2", TxtDivisorLabel.Designed(), 144, 192), TxtDivisorLabel);
   MakeSpin(kDivisor, 144, 208);
-  Label3 = TextId(MakeLabel("Label3", QStringLiteral("Décaler :"), 272, 192), "GetTrMnuOffset");
+  Label3 = TextId(MakeLabel("Label3", TxtOffsetLabel.Designed(), 272, 192), TxtOffsetLabel);
   MakeSpin(kOffset, 272, 208);
   // The cells, the divisor and the offset are the record's values by name; the fields keep
   // their own lengths.
@@ -55,11 +58,11 @@ TPersoForm::TPersoForm(QWidget* Parent) : TLiveRecordForm(PersoRecord, Parent) {
     SE[size_t(I)]->setPalette(P);
   }
 
-  BReset = TextId(MakeButton("BReset", QStringLiteral("Réinitialiser"), 16, 199, 88), "GetTrBtnReset");
+  BReset = TextId(MakeButton("BReset", TxtReset.Designed(), 16, 199, 88), TxtReset);
   MakePreviewBox(16, 238);
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 264, 75), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 168, 264, 75), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 253, 264, 75), "GetTrBtnCancel");
+  BApercu = TextId(MakeButton("BApercu", TxtPreview.Designed(), 16, 264, 75), TxtPreview);
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 168, 264, 75), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 253, 264, 75), TxtCancel);
   // The spin edits in index order, then the box and the buttons.
   QList<QWidget*> Chain(SE.begin(), SE.end());
   Chain << CBPreview << BApercu << BOk << BAnnuler << BReset;
@@ -78,7 +81,7 @@ void TPersoForm::BApercuClick() {
   if (FLive.State.Preview && !FLive.State.Changed) return;
   if (HasEmptySpinEdit()) {
     if (!CBPreview->isChecked())
-      ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+      ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString());
     return;
   }
   RunPreviewPass(Context(), FLive.State, PersoRecord, RecordValues());
@@ -98,7 +101,7 @@ void TPersoForm::BResetClick() {
 
 void TPersoForm::BOkClick() {
   if (HasEmptySpinEdit()) {
-    ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+    ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString());
     return;
   }
   if (SE[kDivisor]->Value() == 0) SE[kDivisor]->SetValue2(1);

@@ -18,6 +18,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/Rotation24.h"
 #include "platform/Graphics.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -161,10 +162,10 @@ QToolButton* NewOpenFileButton(QWidget* Parent, const char* Name) {
 
 QToolButton* NewNegativeButton(QWidget* Parent, const char* Name) {
   return SlotButton(Parent, Name, MenuIcon("MenuReglageNegatif", "", NegativeGlyph()),
-                    MenuTitle("MenuReglageNegatif", QStringLiteral("Négatif")));
+                    MenuTitle("MenuReglageNegatif", TxtNegative));
 }
 
 QToolButton* NewRotationButton(QWidget* Parent, const char* Name) {
   return SlotButton(Parent, Name, MenuIcon("MenuImageRot90", "object-rotate-right", StyleIcon(QStyle::SP_BrowserReload)),
-                    MenuTitle("MenuImageRot90", QStringLiteral("Rotation 90° horaire")));
+                    MenuTitle("MenuImageRot90", TxtRotate90));
 }

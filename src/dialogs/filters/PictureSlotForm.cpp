@@ -8,6 +8,8 @@
 #include "controls/DlgMain.h"
 #include "controls/IniControl.h"
 #include "dialogs/filters/FinalPassCheck.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ TPictureSlotControls MakePictureSlotControls(TMainDialogForm* Form, const char* 
     W->setGeometry(Form->Rescale(X), Form->Rescale(Y), Form->Rescale(Width), Form->Rescale(Height));
   };
   TPictureSlotControls C{};
-  C.Group = TextId(Named(new QGroupBox(QStringLiteral(" Masque "), Form), "GroupMasque"), "GetTrLblMask");
+  C.Group = TextId(Named(new QGroupBox(TxtMaskGroup.Designed(), Form), "GroupMasque"), TxtMaskGroup);
   Place(C.Group, 8, 8, 212, 300);
   C.Edit = Named(new TSpecialEdit(C.Group), EditName);
   C.Edit->SetMinimizeText(true);
@@ -40,14 +42,14 @@ TPictureSlotControls MakePictureSlotControls(TMainDialogForm* Form, const char* 
   Place(C.Negative, 24, 232, 73, 25);
   C.Rotation = NewRotationButton(C.Group, "BtnRotation");
   Place(C.Rotation, 115, 232, 73, 25);
-  C.Params = TextId(Named(new QGroupBox(QStringLiteral(" Paramètres "), Form), "GroupParams"), "GetTrLblSettings");
+  C.Params = TextId(Named(new QGroupBox(TxtSettingsGroup.Designed(), Form), "GroupParams"), TxtSettingsGroup);
   Place(C.Params, 228, 8, 222, 300);
   return C;
 }
 
 TLiveButtons MakeLiveButtons(TMainDialogForm* Form) {
   TLiveButtons B{};
-  B.Preview = TextId(Named(new QCheckBox(QStringLiteral("Aperçu direct"), Form), "CBPreview"), "GetTrLblDirectPreview");
+  B.Preview = TextId(Named(new QCheckBox(TxtDirectPreview.Designed(), Form), "CBPreview"), TxtDirectPreview);
   B.Preview->setGeometry(Form->Rescale(12), Form->Rescale(322), Form->Rescale(150), Form->Rescale(19));
   const auto Button = [Form](const char* Name, const QString& Text, int X) {
     auto* P = Named(new QPushButton(Text, Form), Name);
@@ -55,9 +57,9 @@ TLiveButtons MakeLiveButtons(TMainDialogForm* Form) {
     P->setGeometry(Form->Rescale(X), Form->Rescale(320), Form->Rescale(75), Form->Rescale(25));
     return P;
   };
-  B.Apercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 205), "GetTrBtnPreview");
-  B.Ok = TextId(Button("BOk", QStringLiteral("Ok"), 290), "GetTrBtnOk");
-  B.Cancel = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 375), "GetTrBtnCancel");
+  B.Apercu = TextId(Button("BApercu", TxtPreview.Designed(), 205), TxtPreview);
+  B.Ok = TextId(Button("BOk", TxtOk.Designed(), 290), TxtOk);
+  B.Cancel = TextId(Button("BAnnuler", TxtCancel.Designed(), 375), TxtCancel);
   B.Ok->setDefault(true);
   return B;
 }

@@ -9,6 +9,8 @@
 #include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 TTwirlForm*& TwirlForm() { return CommandDialogForm<TTwirlForm>(); }
 
@@ -25,13 +27,13 @@ TTwirlForm::TTwirlForm(QWidget* Parent) : TDistortForm(Parent) {
   PrepareTrackBar(TBN);
   FBinder.Bind("Amount", TBN, LblPct);
   TBN->setValue(8);
-  RBHoraire = TextId(Named(this, "RBHoraire", new QRadioButton(QStringLiteral("Sens horaire"))), "GetTrLblClockwise");
+  RBHoraire = TextId(Named(this, "RBHoraire", new QRadioButton(TxtClockwise.Designed())), TxtClockwise);
   RBHoraire->setGeometry(X, 70, 240, 20);
-  RBAntiHoraire = TextId(Named(this, "RBAntiHoraire", new QRadioButton(QStringLiteral("Sens anti-horaire"))), "GetTrLblCounterClockwise");
+  RBAntiHoraire = TextId(Named(this, "RBAntiHoraire", new QRadioButton(TxtCounterClockwise.Designed())), TxtCounterClockwise);
   RBAntiHoraire->setGeometry(X, 92, 240, 20);
   RBHoraire->setChecked(true);
   FBinder.Bind("Direction", std::vector<QRadioButton*>{RBHoraire, RBAntiHoraire});
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
   FBinder.Bind("Colour", ColorEdit);
   Layout(448, 184, 157, 120);
   for (QRadioButton* B : {RBHoraire, RBAntiHoraire})

@@ -13,6 +13,7 @@
 #include "controls/Folders.h"
 #include "controls/SpecialEdit.h"
 #include "platform/Graphics.h"
+#include "texts/FilterTexts.h"
 
 TTextureForm::TTextureForm(QWidget* Parent) : TPictureSlotForm(TextureRecord, Parent) {
   setObjectName(QStringLiteral("TextureForm"));
@@ -39,7 +40,7 @@ TTextureForm::TTextureForm(QWidget* Parent) : TPictureSlotForm(TextureRecord, Pa
   MakeButtons();
 
   // The relief's label is named after the relief menu.
-  ReliefFmt = MenuTitle("MenuRelief", QStringLiteral("Relief")) + QStringLiteral(" : %d%%");
+  ReliefFmt = MenuTitle("MenuRelief", TxtRelief) + QStringLiteral(" : %d%%");
   FBinder.Bind("Strength", TBOpacite, LblOpacite);
   FBinder.Bind("Scale", TBEchelle, LblEchelle);
   FBinder.Bind("Relief", TBRelief);

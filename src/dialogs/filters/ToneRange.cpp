@@ -13,12 +13,10 @@
 #include "controls/MyBevel.h"
 #include "controls/MySlider.h"
 #include "platform/Graphics.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
-const QString kShadowsWord = QStringLiteral("Tons sombres");
-const QString kMidtonesWord = QStringLiteral("Tons moyens");
-const QString kHighlightsWord = QStringLiteral("Tons clairs");
 
 void SetBold(QLabel* Label) {
   if (!Label) return;
@@ -60,7 +58,7 @@ TLevelsForm::TLevelsForm(QWidget* Parent) : TFilterNForm(Parent) {
   CheckFinalPass = true;
   UseRecord(LevelsRecord, true);
   SetMainBar("Threshold");
-  LblShadows = Named(NewLabel(kShadowsWord, 0), "LblShadows");
+  LblShadows = TextId(Named(NewLabel(TxtShadows.Designed(), 0), "LblShadows"), TxtShadows);
   LblShadows->move(LblShadows->x(), Rescale(16));
   TMyBevel* Sep = NewSeparator(0);
   Sep->move(Sep->x(), LblShadows->y() + LblShadows->height() + Rescale(4));
@@ -68,11 +66,11 @@ TLevelsForm::TLevelsForm(QWidget* Parent) : TFilterNForm(Parent) {
   TBN->move(TBN->x(), LblN->y() + LblN->height() + Rescale(4));
   LblInt1 = Named(NewLabel(QString(), 0), "LblInt1");
   TBInt1 = NewBar("Shadows", 4, LblInt1);
-  LblMidtones = Named(NewLabel(kMidtonesWord, 8), "LblMidtones");
+  LblMidtones = TextId(Named(NewLabel(TxtMidtones.Designed(), 8), "LblMidtones"), TxtMidtones);
   NewSeparator(4);
   LblInt2 = Named(NewLabel(QString(), 8), "LblInt2");
   TBInt2 = NewBar("Midtones", 4, LblInt2);
-  LblHighlights = Named(NewLabel(kHighlightsWord, 8), "LblHighlights");
+  LblHighlights = TextId(Named(NewLabel(TxtHighlights.Designed(), 8), "LblHighlights"), TxtHighlights);
   NewSeparator(4);
   LblSeuil3 = Named(NewLabel(QString(), 8), "LblSeuil3");
   TBSeuil3 = NewBar("HighThreshold", 4, LblSeuil3);
@@ -189,9 +187,9 @@ void TLevelsExForm::DrawGradient() {
 }
 
 void TLevelsExForm::WriteCursorLabels() {
-  Lbl6->setText(StoreText("GetTrLblShadows", kShadowsWord) + QStringLiteral(" : %1%").arg(100 - ShadowsCursor()));
+  Lbl6->setText(TxtShadows.Text() + QStringLiteral(" : %1%").arg(100 - ShadowsCursor()));
   Lbl6->adjustSize();
-  Lbl7->setText(StoreText("GetTrLblHighlights", kHighlightsWord) + QStringLiteral(" : %1%").arg(HighlightsCursor() - 300));
+  Lbl7->setText(TxtHighlights.Text() + QStringLiteral(" : %1%").arg(HighlightsCursor() - 300));
   Lbl7->adjustSize();
   Lbl7->move(ImgGrad->x() + ImgGrad->width() - Lbl7->width(), Lbl7->y());
 }

@@ -9,15 +9,10 @@
 #include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
+#include "dialogs/filters/FiltreN.h"
+#include "texts/FilterTexts.h"
 
 TTrapezForm*& TrapezForm() { return CommandDialogForm<TTrapezForm>(); }
-
-namespace {
-const QString TopFormat = QStringLiteral("Déformation haut : %d%%");
-const QString BottomFormat = QStringLiteral("Déformation bas : %d%%");
-const QString LeftFormat = QStringLiteral("Déformation gauche : %d%%");
-const QString RightFormat = QStringLiteral("Déformation droite : %d%%");
-}  // namespace
 
 TTrapezForm::TTrapezForm(QWidget* Parent) : TDistortForm(Parent) {
   setObjectName(QStringLiteral("TrapezForm"));
@@ -40,9 +35,9 @@ TTrapezForm::TTrapezForm(QWidget* Parent) : TDistortForm(Parent) {
   FBinder.Bind("Second", TB2);
   TB1->setValue(100);
   TB2->setValue(100);
-  RBHorz = TextId(Named(this, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal"))), "GetTrLblHorzAxis");
+  RBHorz = TextId(Named(this, "RBHorz", new QRadioButton(TxtHorizontalAxis.Designed())), TxtHorizontalAxis);
   RBHorz->setGeometry(X, 108, 240, 20);
-  RBVert = TextId(Named(this, "RBVert", new QRadioButton(QStringLiteral("Axe vertical"))), "GetTrLblVertAxis");
+  RBVert = TextId(Named(this, "RBVert", new QRadioButton(TxtVerticalAxis.Designed())), TxtVerticalAxis);
   RBVert->setGeometry(X, 128, 240, 20);
   RBHorz->setChecked(true);
   FBinder.Bind("Axis", std::vector<QRadioButton*>{RBHorz, RBVert});
@@ -63,9 +58,9 @@ TTrapezForm::TTrapezForm(QWidget* Parent) : TDistortForm(Parent) {
 
 void TTrapezForm::WriteLabels() {
   const bool Vertical = RBVert->isChecked();
-  Lbl1->setText(FormatBarText(Vertical ? LeftFormat : TopFormat, TB1->value()));
+  Lbl1->setText(FormatBarText(Vertical ? TxtLeftDistortFormat : TxtTopDistortFormat, TB1->value()));
   Lbl1->adjustSize();
-  Lbl2->setText(FormatBarText(Vertical ? RightFormat : BottomFormat, TB2->value()));
+  Lbl2->setText(FormatBarText(Vertical ? TxtRightDistortFormat : TxtBottomDistortFormat, TB2->value()));
   Lbl2->adjustSize();
 }
 

@@ -30,6 +30,8 @@
 #include "pixel/IntGeometry.h"
 #include "pixel/StretchData24.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
     W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
   };
 
-  GroupBox2 = TextId(Named(new QGroupBox(QStringLiteral(" Image "), this), "GroupBox2"), "GetTrLblPicture");
+  GroupBox2 = TextId(Named(new QGroupBox(TxtPictureGroup.Designed(), this), "GroupBox2"), TxtPictureGroup);
   Place(GroupBox2, 8, 8, 212, 278);
   EdiTube = Named(new TSpecialEdit(GroupBox2), "EdiTube");
   EdiTube->SetMinimizeText(true);
@@ -106,9 +108,9 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BtnRotation = NewRotationButton(GroupBox2, "BtnRotation");
   Place(BtnRotation, 69, 238, 73, 25);
 
-  GroupBox1 = TextId(Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupBox1"), "GetTrLblSettings");
+  GroupBox1 = TextId(Named(new QGroupBox(TxtSettingsGroup.Designed(), this), "GroupBox1"), TxtSettingsGroup);
   Place(GroupBox1, 228, 8, 222, 278);
-  LblMode = TextId(Named(new QLabel(QStringLiteral("Mode :"), GroupBox1), "LblMode"), "GetTrMnuMode");
+  LblMode = TextId(Named(new QLabel(TxtModeLabel.Designed(), GroupBox1), "LblMode"), TxtModeLabel);
   Place(LblMode, 12, 24, 200, 17);
   CmbMode = Named(new QComboBox(GroupBox1), "CmbMode");
   Place(CmbMode, 12, 42, 198, 22);
@@ -137,7 +139,7 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
     connect(B, &QToolButton::clicked, this, [this, B] { TBClick(B); });
   }
 
-  CBPreview = TextId(Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview"), "GetTrLblDirectPreview");
+  CBPreview = TextId(Named(new QCheckBox(TxtDirectPreview.Designed(), this), "CBPreview"), TxtDirectPreview);
   Place(CBPreview, 12, 302, 150, 19);
   const auto Button = [&](const char* Name, const QString& Text, int X) {
     auto* B = Named(new QPushButton(Text, this), Name);
@@ -145,9 +147,9 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
     Place(B, X, 300, 75, 25);
     return B;
   };
-  BApercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 205), "GetTrBtnPreview");
-  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 290), "GetTrBtnOk");
-  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 375), "GetTrBtnCancel");
+  BApercu = TextId(Button("BApercu", TxtPreview.Designed(), 205), TxtPreview);
+  BOk = TextId(Button("BOk", TxtOk.Designed(), 290), TxtOk);
+  BAnnuler = TextId(Button("BAnnuler", TxtCancel.Designed(), 375), TxtCancel);
   BOk->setDefault(true);
 
   FBinder.Bind("Mode", CmbMode);
@@ -196,7 +198,7 @@ TTubeForm::~TTubeForm() {
 QString TTubeForm::MenuTitleText() const { return DialogTitle(TubeRecord); }
 
 void TTubeForm::ScaleLabel() {
-  LblEchelle->setText(FormatBarText(QStringLiteral("Echelle : %d%%"), TBEchelle->value() * 10));
+  LblEchelle->setText(FormatBarText(TxtScaleFormat, TBEchelle->value() * 10));
 }
 
 bool TTubeForm::LoadTube(const QString& FileName, bool KeepAngle) {

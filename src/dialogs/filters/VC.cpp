@@ -27,6 +27,9 @@
 #include "document/MyGraphic.h"
 #include "files/Pattern.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPictureSlotForm(VeilcraftRecord, Parent) {
   };
 
   MakeSlot("EdiMasque", "SBMasque", EdiMasque, SBMasque);
-  LblOpacite = TextId(Named(new QLabel(QStringLiteral("Opacité :"), GroupParams), "LblOpacite"), "GetTrLblOpacity");
+  LblOpacite = TextId(Named(new QLabel(TxtOpacityLabel.Designed(), GroupParams), "LblOpacite"), TxtOpacityLabel);
   Place(LblOpacite, 12, 24, 90, 17);
   SEOpacite = Named(new TSpinEdit2(GroupParams), "SEOpacite");
   SEOpacite->SetMinValue(10);
@@ -75,42 +78,42 @@ TVCForm::TVCForm(QWidget* Parent) : TPictureSlotForm(VeilcraftRecord, Parent) {
   SEOpacite->SetValue(100);
   SEOpacite->setMaxLength(3);
   Place(SEOpacite, 110, 22, 60, 22);
-  LblCouleur = TextId(Named(new QLabel(QStringLiteral("Couleur :"), GroupParams), "LblCouleur"), "GetTrLblColor");
+  LblCouleur = TextId(Named(new QLabel(TxtColourLabel.Designed(), GroupParams), "LblCouleur"), TxtColourLabel);
   Place(LblCouleur, 12, 54, 90, 17);
   ColorEdit = Named(new TColorEdit(GroupParams), "ColorEdit");
   Place(ColorEdit, 110, 52, 100, 22);
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
   if (QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr)
     ColorEdit->SetColorDialog(Main->findChild<QColorDialog*>(QStringLiteral("GlobalColorDialog")));
   ColorEdit->SetColor(clWhite);
-  Label1 = TextId(Named(new QLabel(QStringLiteral("Mode :"), GroupParams), "Label1"), "GetTrMnuMode");
+  Label1 = TextId(Named(new QLabel(TxtModeLabel.Designed(), GroupParams), "Label1"), TxtModeLabel);
   Place(Label1, 12, 84, 90, 17);
   LstFormat = Named(new TSpecialEdit(GroupParams), "LstFormat");
   Place(LstFormat, 110, 82, 100, 22);
   PopMode = Named(new QMenu(this), "PopMode");
-  const auto Item = [this](const char* Name, const QString& Text) {
-    QAction* A = PopMode->addAction(Text);
+  const auto Item = [this](const char* Name, const TDesignedText& Text) {
+    QAction* A = TextId(PopMode->addAction(Text.Designed()), Text);
     A->setObjectName(QLatin1String(Name));
     return A;
   };
-  PopCouleur = Item("PopCouleur", QStringLiteral("Couleur"));
-  PopGris = Item("PopGris", QStringLiteral("Niveau de gris"));
-  PopFlou = Item("PopFlou", QStringLiteral("Flou gaussien"));
-  PopMotif = Item("PopMotif", QStringLiteral("Motif"));
+  PopCouleur = Item("PopCouleur", TxtColourWord);
+  PopGris = Item("PopGris", TxtGreyscale);
+  PopFlou = Item("PopFlou", TxtGaussianBlur);
+  PopMotif = Item("PopMotif", TxtPattern);
   PopMode->addSeparator();
-  PopTransparence = Item("PopTransparence", QStringLiteral("Transparence"));
+  PopTransparence = Item("PopTransparence", TxtTransparency);
   LstFormat->SetDropDownMenu(PopMode);
   LstFormat->SetItemIndex(vmColor);
-  CBFlou = TextId(Named(new QCheckBox(QStringLiteral("Flou"), GroupParams), "CBFlou"), "GetTrMnuBlur");
+  CBFlou = TextId(Named(new QCheckBox(TxtBlur.Designed(), GroupParams), "CBFlou"), TxtBlur);
   Place(CBFlou, 12, 116, 200, 19);
-  CBBichromie = TextId(Named(new QCheckBox(QStringLiteral("Bichromie"), GroupParams), "CBBichromie"), "GetTrMnuDuotone");
+  CBBichromie = TextId(Named(new QCheckBox(TxtDuotoneMode.Designed(), GroupParams), "CBBichromie"), TxtDuotoneMode);
   Place(CBBichromie, 12, 140, 200, 19);
-  RBAjuster = TextId(Named(new QRadioButton(QStringLiteral("Etirer le masque"), GroupParams), "RBAjuster"), "GetTrLblStretchMask");
+  RBAjuster = TextId(Named(new QRadioButton(TxtStretchMask.Designed(), GroupParams), "RBAjuster"), TxtStretchMask);
   Place(RBAjuster, 12, 170, 200, 19);
-  RBRepeter = TextId(Named(new QRadioButton(QStringLiteral("Répéter le masque"), GroupParams), "RBRepeter"), "GetTrLblTileMask");
+  RBRepeter = TextId(Named(new QRadioButton(TxtTileMask.Designed(), GroupParams), "RBRepeter"), TxtTileMask);
   Place(RBRepeter, 12, 194, 200, 19);
   RBAjuster->setChecked(true);
-  LblMotif = TextId(Named(new QLabel(QStringLiteral("Motif de remplissage :"), GroupParams), "LblMotif"), "GetTrLblFillPattern");
+  LblMotif = TextId(Named(new QLabel(TxtFillPattern.Designed(), GroupParams), "LblMotif"), TxtFillPattern);
   Place(LblMotif, 12, 226, 200, 17);
   EdiMotif = FileEdit(GroupParams, "EdiMotif");
   Place(EdiMotif, 12, 246, 170, 22);
@@ -236,7 +239,7 @@ void TVCForm::BApercuClick() {
 void TVCForm::BOkClick() {
   if (FSlot.Empty()) return;
   if (SEOpacite->IsEmptyText()) {
-    ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+    ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString());
     return;
   }
   const TCommandValues Values = RecordValues();

@@ -13,12 +13,14 @@
 #include "pixel/ColorUtils.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/FilterTexts.h"
 
 TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("VarianteForm"));
   setWindowTitle(DialogTitle(VarianteRecord));
   setFixedSize(Rescale(430), Rescale(256));
-  Label1 = TextId(new QLabel(QStringLiteral("Couleur :"), this), "GetTrLblColor");
+  Label1 = TextId(new QLabel(TxtColourLabel.Designed(), this), TxtColourLabel);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(Rescale(16), Rescale(14));
   Label1->adjustSize();
@@ -45,11 +47,11 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ImgApercu = new TFilterImage(this);
   ImgApercu->setObjectName(QStringLiteral("ImgApercu"));
   ImgApercu->setGeometry(Rescale(16), Rescale(90), Rescale(185), Rescale(149));
-  RB1 = TextId(new QRadioButton(QStringLiteral("Méthode 1 / Coloriser"), this), "GetTrMnuWatercolor1 / GetTrMnuColorize");
+  RB1 = TextId(new QRadioButton(TxtWatercolorColorize.Designed(), this), TxtWatercolorColorize);
   RB1->setObjectName(QStringLiteral("RB1"));
   RB1->setGeometry(Rescale(220), Rescale(110), Rescale(200), Rescale(17));
   RB1->setChecked(true);
-  RB2 = TextId(new QRadioButton(QStringLiteral("Méthode 2 / Teinte"), this), "GetTrMnuWatercolor2 / DerivedHueLabel");
+  RB2 = TextId(new QRadioButton(TxtWatercolorHue.Designed(), this), TxtWatercolorHue);
   RB2->setObjectName(QStringLiteral("RB2"));
   RB2->setGeometry(Rescale(220), Rescale(134), Rescale(200), Rescale(17));
   const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
@@ -59,8 +61,8 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
     B->setGeometry(Rescale(X), Rescale(214), Rescale(75), Rescale(25));
     return B;
   };
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 256), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 339), "GetTrBtnCancel");
+  BOk = TextId(MakeButton("BOk", TxtOk.Designed(), 256), TxtOk);
+  BAnnuler = TextId(MakeButton("BAnnuler", TxtCancel.Designed(), 339), TxtCancel);
   BOk->setDefault(true);
 
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });

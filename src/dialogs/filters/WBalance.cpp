@@ -9,6 +9,7 @@
 #include "controls/Preferences.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
+#include "texts/FilterTexts.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TWBalanceForm::TWBalanceForm(QWidget* Parent) : TFilterNForm(Parent) {
   connect(CBHighlights, &QCheckBox::toggled, ColorEdit2, &QWidget::setEnabled);
   BReset = NewResetButton();
   BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
-  BPrev = TextId(NewButton(QStringLiteral("Rétablir")), "GetTrMnuRevert");
+  BPrev = TextId(NewButton(TxtRevert.Designed()), TxtRevert);
   BPrev->setObjectName(QStringLiteral("BPrev"));
   BPrev->move(ColorEdit2->x(), BReset->y());
   connect(BPrev, &QPushButton::clicked, this, [this] { BPrevClick(); });
