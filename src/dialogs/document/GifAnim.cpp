@@ -28,6 +28,9 @@
 #include "files/BmpOE2.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "texts/CommonTexts.h"
+#include "texts/DocumentTexts.h"
+#include "texts/TextStore.h"
 
 using namespace geomui;
 
@@ -39,7 +42,6 @@ const char* const PreviewGifName = "GIFTest-Glimmerwork.gif";
 const char* const PreviewBrushName = "BrushTest-Glimmerwork.gif";
 const char* const PreviewPageName = "HtmlTest-Glimmerwork.htm";
 // Said when no program opens the preview page.
-const TCaption NoProgramText("GetTrDlgImage3", "Aucun programme associé à ce format !");
 
 QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Text, int X, int Y, bool Checked) {
   auto* C = Named(Parent, Name, new QCheckBox(Text));
@@ -57,9 +59,8 @@ void ShowDelay(TSpinEdit2* Edit, int Value) { Edit->SetValue2(Value); }
 
 TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("GifAnimForm"));
-  setWindowTitle(QStringLiteral("Gif animé"));
-  SetTextId(this, "GetTrMnuAnimatedGif");
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("Durée (1/100 s) :"), 12, 14);
+  TextId(this, TxtDocGifTitle);
+  Label1 = MakeLabel(this, "Label1", TxtDocGifDelayLabel, 12, 14);
   SEDelai = Named(this, "SEDelai", new TSpinEdit2);
   SEDelai->setGeometry(130, 10, 60, 22);
   SEDelai->SetMinValue(0);
@@ -68,21 +69,21 @@ TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SEDelai->SetValue2(100);
   CmbImages = Named(this, "CmbImages", new QComboBox);
   CmbImages->setGeometry(12, 40, 180, 22);
-  LblDelai = TextId(MakeLabel(this, "LblDelai", QStringLiteral("<== Entrez 0 pour ignorer ce calque"), 200, 44), "GetTrLblDelay2");
+  LblDelai = MakeLabel(this, "LblDelai", TxtDocGifDelayHint, 200, 44);
   LblDelai->hide();
-  CBLoop = TextId(MakeCheck(this, "CBLoop", QStringLiteral("Boucler"), 12, 74, true), "GetTrLblLoop");
-  CBTransp = TextId(MakeCheck(this, "CBTransp", QStringLiteral("Transparence"), 12, 96, false), "GetTrLblModeTransparent");
-  CBrestoreBkg = TextId(MakeCheck(this, "CBrestoreBkg", QStringLiteral("Restaurer le fond"), 12, 118, false), "GetTrLblRestoreBkg");
-  CBRogner = TextId(MakeCheck(this, "CBRogner", QStringLiteral("Rogner les bords transparents"), 12, 140, false), "GetTrMnuCropTransp");
-  RBNetscape = TextId(Named(this, "RBNetscape", new QRadioButton(QStringLiteral("Web 216 couleurs"))), "DerivedWebPaletteLabel");
+  CBLoop = TextId(MakeCheck(this, "CBLoop", QString(), 12, 74, true), TxtDocLoop);
+  CBTransp = TextId(MakeCheck(this, "CBTransp", QString(), 12, 96, false), TxtDocTransparency);
+  CBrestoreBkg = TextId(MakeCheck(this, "CBrestoreBkg", QString(), 12, 118, false), TxtDocRestoreBackground);
+  CBRogner = TextId(MakeCheck(this, "CBRogner", QString(), 12, 140, false), TxtDocCropTransparent);
+  RBNetscape = TextId(Named(this, "RBNetscape", new QRadioButton), TxtDocWebPalette);
   RBNetscape->setGeometry(230, 74, 180, 20);
   RBNetscape->setChecked(true);
-  RBOptimiser = TextId(Named(this, "RBOptimiser", new QRadioButton(QStringLiteral("Palette optimisée"))), "GetTrLblOptimizedPalette");
+  RBOptimiser = TextId(Named(this, "RBOptimiser", new QRadioButton), TxtDocOptimisedPalette);
   RBOptimiser->setGeometry(230, 96, 180, 20);
-  CBDiffuse = TextId(MakeCheck(this, "CBDiffuse", QStringLiteral("Diffusion"), 230, 118, true), "GetTrLblDiffusion");
-  BApercu = TextId(Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu"))), "GetTrBtnPreview");
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Exporter"))), "GetTrBtnExport");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  CBDiffuse = TextId(MakeCheck(this, "CBDiffuse", QString(), 230, 118, true), TxtDocDiffusion);
+  BApercu = TextId(Named(this, "BApercu", new QPushButton), TxtPreview);
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtDocExport);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BApercu->setGeometry(150, 172, 84, 26);
   BOk->setGeometry(240, 172, 84, 26);
   BAnnuler->setGeometry(330, 172, 84, 26);
@@ -228,9 +229,8 @@ void TGifAnimForm::BApercuClick() {
   const std::vector<int> Delays = FrameDelays();
   ICommandHost* H = Host();
   // The pack's word for the preview as busy text; without a pack the usual busy text.
-  const TCaption Preview("GetTrBtnPreview", "Aperçu");
-  const QString BusyText = Preview.Shown();
-  if (H) H->DebutAction(BusyText == Preview.French ? QString() : BusyText);
+  const QString BusyText = TxtPreview.Text();
+  if (H) H->DebutAction(BusyText == TxtPreview.Designed() ? QString() : BusyText);
   try {
     // A private folder of the user's own, made once per opening of the dialog: the page
     // and its pictures refer to each other by bare names.
@@ -258,7 +258,7 @@ void TGifAnimForm::BApercuClick() {
       // No program takes web pages: said plainly, with the page the user may open himself.
       if (H) H->FinAction();
       const QString Where = EscapeAmpersands(QDir::toNativeSeparators(PagePath));
-      ShowMsgDlg(NoProgramText.Shown() + QStringLiteral("\r") + Where, mtInformation, mbOK,
+      ShowMsgDlg(GetTrDlgImage3 + QStringLiteral("\r") + Where, mtInformation, mbOK,
                  QString());
       return;
     }

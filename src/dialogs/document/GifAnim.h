@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/DlgMain.h"
+#include "texts/DocumentTexts.h"
 #include "files/GifAnimation.h"
 
 class QCheckBox;
@@ -43,7 +44,7 @@ class TGifAnimForm : public TMainDialogForm {
   QPushButton* BAnnuler;
 
   // The busy text of an export (the title of the export submenu), set by the menu item.
-  QString ExportTitle = QStringLiteral("Exportation");
+  QString ExportTitle = TxtDocExportTitle.Text();
   // Opens the preview page; the desktop's browser by default.
   std::function<bool(const QString& FileName)> OpenPage;
   // Asks for the file to export to (empty: cancelled); the save dialog of GIF files by

@@ -18,6 +18,8 @@
 #include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "document/MyGraphic.h"
+#include "texts/CommonTexts.h"
+#include "texts/DocumentTexts.h"
 
 THistoForm*& HistoForm() { return CommandDialogForm<THistoForm>(); }
 
@@ -79,17 +81,17 @@ TUndoList* ActiveUndoList(IActiveDocument* Active) {
 
 THistoForm::THistoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("HistoForm"));
-  setWindowTitle(QStringLiteral("Historiques"));
+  TextId(this, TxtDocHistoryTitle);
   List = Named(this, "List", new QListWidget);
   List->setGeometry(8, 8, 336, 180);
   List->setSelectionMode(QAbstractItemView::SingleSelection);
   List->setUniformItemSizes(true);
   List->setItemDelegate(new THistoryLineDelegate(List));
-  BUndoRedo = Named(this, "BUndoRedo", new QPushButton(TCaption("GetTrMnuUndo", "Défaire").Shown()));
+  BUndoRedo = Named(this, "BUndoRedo", new QPushButton(TxtDocUndo.Text()));
   BUndoRedo->setGeometry(352, 8, 88, 26);
-  BCopy = TextId(Named(this, "BCopy", new QPushButton(QStringLiteral("Copier"))), "GetTrMnuCopy");
+  BCopy = TextId(Named(this, "BCopy", new QPushButton), TxtDocCopy);
   BCopy->setGeometry(352, 40, 88, 26);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
   BOk->setGeometry(352, 162, 88, 26);
 
   connect(List, &QListWidget::currentRowChanged, this, [this] {
@@ -118,7 +120,7 @@ void THistoForm::SetWorkspace(TWorkspace* Workspace) {
   }
 }
 
-QString THistoForm::Aucun() const { return u'<' + TCaption("GetTrLblNone", "Aucun").Shown() + u'>'; }
+QString THistoForm::Aucun() const { return u'<' + TxtDocNone.Text() + u'>'; }
 
 QStringList THistoForm::Lines() const {
   QStringList L;
@@ -181,7 +183,7 @@ void THistoForm::ShowList(TUndoList* UndoList) {
 
 void THistoForm::ListClick() {
   const int S = List->currentRow();
-  BUndoRedo->setText((S > FUndoIndex ? TCaption("GetTrMnuRedo", "Refaire") : TCaption("GetTrMnuUndo", "Défaire")).Shown());
+  BUndoRedo->setText((S > FUndoIndex ? TxtDocRedo : TxtDocUndo).Text());
   BUndoRedo->setEnabled(FHost && FWatched && S >= 0 && S != FUndoIndex);
 }
 

@@ -26,6 +26,9 @@
 #include "files/FreeMetadata.h"
 #include "pixel/BmpData24.h"
 #include "platform/Arith.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
+#include "texts/DocumentTexts.h"
 
 using namespace geomui;
 
@@ -34,35 +37,36 @@ TNewForm*& NewForm() { return CommandDialogForm<TNewForm>(); }
 namespace {
 
 constexpr int MaxSize = 60000;
-const QString PixelsWord = QStringLiteral("pixels");
+// The word the pixel presets end with.
+QString PixelsWord() { return TxtGeomPixels.Text(); }
 
 // The presets after entry 0 "<Personnalisé>": caption, size (in centimetres for the
 // print sizes) and resolution (0: the screen's).
 struct TNewPreset {
-  const char* Caption;
+  TDesignedText Caption;
   double W, H;
   int Res;
   bool Print;
   bool GroupStart;
 };
 const TNewPreset Presets[] = {
-    {"640 x 480", 640, 480, 0, false, true},
-    {"800 x 600", 800, 600, 0, false, false},
-    {"1024 x 768", 1024, 768, 0, false, false},
-    {"1280 x 1024", 1280, 1024, 0, false, false},
-    {"1600 x 1200", 1600, 1200, 0, false, false},
-    {"A4 - Portrait", 21, 29.7, 200, true, true},
-    {"A4 - Paysage", 29.7, 21, 200, true, false},
-    {"B5 - Portrait", 18.2, 25.7, 200, true, false},
-    {"B5 - Paysage", 25.7, 18.2, 200, true, false},
-    {"Photo", 15, 10, 300, true, true},
-    {"Photo numérique", 15, 11, 300, true, false},
-    {"Carte postale", 14.8, 10.9, 300, true, false},
-    {"Pochette CD - Face", 12, 12, 200, true, true},
-    {"Pochette CD - Dos", 13.8, 11.8, 200, true, false},
-    {"Pochette DVD", 27.3, 18.3, 200, true, false},
-    {"DVD - NTSC (720x480)", 720, 480, 0, false, true},
-    {"DVD - PAL/SECAM (720x576)", 720, 576, 0, false, false},
+    {{nullptr, "640 x 480"}, 640, 480, 0, false, true},
+    {{nullptr, "800 x 600"}, 800, 600, 0, false, false},
+    {{nullptr, "1024 x 768"}, 1024, 768, 0, false, false},
+    {{nullptr, "1280 x 1024"}, 1280, 1024, 0, false, false},
+    {{nullptr, "1600 x 1200"}, 1600, 1200, 0, false, false},
+    {TxtDocA4Portrait, 21, 29.7, 200, true, true},
+    {TxtDocA4Landscape, 29.7, 21, 200, true, false},
+    {TxtDocB5Portrait, 18.2, 25.7, 200, true, false},
+    {TxtDocB5Landscape, 25.7, 18.2, 200, true, false},
+    {TxtDocPhoto, 15, 10, 300, true, true},
+    {TxtDocDigitalPhoto, 15, 11, 300, true, false},
+    {TxtDocPostcard, 14.8, 10.9, 300, true, false},
+    {TxtDocCdFront, 12, 12, 200, true, true},
+    {TxtDocCdBack, 13.8, 11.8, 200, true, false},
+    {TxtDocDvdJacket, 27.3, 18.3, 200, true, false},
+    {{nullptr, "DVD - NTSC (720x480)"}, 720, 480, 0, false, true},
+    {{nullptr, "DVD - PAL/SECAM (720x576)"}, 720, 576, 0, false, false},
 };
 
 // The three units of this dialog in the list of the size units.
@@ -76,34 +80,32 @@ TSizeUnit UnitOf(int Index) {
 
 TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("NewForm"));
-  setWindowTitle(QStringLiteral("Nouveau"));
-  SetTextId(this, "GetTrMnuNew");
+  TextId(this, TxtDocNewTitle);
 
-  _GBOld = TextId(Named(this, "_GBOld", new QGroupBox(QStringLiteral(" Taille en pixels / Mémoire "))), "GetTrLblSizeMemory");
+  _GBOld = TextId(Named(this, "_GBOld", new QGroupBox), TxtDocSizeMemoryBox);
   _GBOld->setGeometry(8, 8, 300, 96);
   _GBOld->setEnabled(false);
-  Label5 = TextId(MakeLabel(_GBOld, "Label5", QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
+  Label5 = MakeLabel(_GBOld, "Label5", TxtWidthLabel, 12, 24);
   EdiLargeur = MakeReadOnly(_GBOld, "EdiLargeur", 110, 20, 90);
-  Label6 = TextId(MakeLabel(_GBOld, "Label6", QStringLiteral("Hauteur :"), 12, 48), "GetTrLblHeight");
+  Label6 = MakeLabel(_GBOld, "Label6", TxtHeightLabel, 12, 48);
   EdiHauteur = MakeReadOnly(_GBOld, "EdiHauteur", 110, 44, 90);
-  Label7 = TextId(MakeLabel(_GBOld, "Label7", QStringLiteral("Mémoire :"), 12, 72), "GetTrLblMemory");
+  Label7 = MakeLabel(_GBOld, "Label7", TxtGeomMemoryLabel, 12, 72);
   EdiMem = MakeReadOnly(_GBOld, "EdiMem", 110, 68, 150);
 
-  GroupBox1 = TextId(Named(this, "GroupBox1", new QGroupBox(QStringLiteral(" Nouvelle taille "))), "GetTrLblNewSize");
+  GroupBox1 = TextId(Named(this, "GroupBox1", new QGroupBox), TxtGeomNewSizeBox);
   GroupBox1->setGeometry(8, 110, 300, 106);
-  Label1 = TextId(MakeLabel(GroupBox1, "Label1", QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
+  Label1 = MakeLabel(GroupBox1, "Label1", TxtWidthLabel, 12, 24);
   EdiL = MakeSizeEdit(GroupBox1, "EdiL", 110, 20);
   EdiL->SetValue2(800);
-  Label2 = TextId(MakeLabel(GroupBox1, "Label2", QStringLiteral("Hauteur :"), 12, 50), "GetTrLblHeight");
+  Label2 = MakeLabel(GroupBox1, "Label2", TxtHeightLabel, 12, 50);
   EdiH = MakeSizeEdit(GroupBox1, "EdiH", 110, 46);
   EdiH->SetValue2(600);
   Image1 = Named(GroupBox1, "Image1", new QLabel(QStringLiteral("]")));
   Image1->setGeometry(194, 20, 10, 48);
   CmbUnit = Named(GroupBox1, "CmbUnit", new QComboBox);
-  CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("cm"), QStringLiteral("pouces")});
-  SetItemTextIds(CmbUnit, {"GetTrLblPixels", "GetTrLblCm", "GetTrLblInches"});
+  SetItemTexts(CmbUnit, {TxtGeomPixels, TxtGeomCm, TxtGeomInches});
   CmbUnit->setGeometry(208, 33, 84, 22);
-  LblRes = TextId(MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 78), "GetTrLblResolution");
+  LblRes = MakeLabel(GroupBox1, "LblRes", TxtResolutionLabel, 12, 78);
   EdiRes = Named(GroupBox1, "EdiRes", new TFloatSpinEdit);
   EdiRes->SetFormat(QStringLiteral("0.00"));
   EdiRes->SetMinValue(10);
@@ -111,16 +113,15 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   // The resolution's unit list holds "pixels/pouces" whole: the number box gives it room.
   EdiRes->setGeometry(110, 74, 74, 22);
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
-  CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
-  SetItemTextIds(CmbRes, {"GetTrLblPixels/GetTrLblInch", "GetTrLblPixels/GetTrLblCm"});
+  SetItemTexts(CmbRes, {TxtGeomPixelsPerInch, TxtGeomPixelsPerCm});
   CmbRes->setGeometry(188, 74, 108, 22);
 
-  Label3 = TextId(MakeLabel(this, "Label3", QStringLiteral("Fond :"), 12, 228), "GetTrLblBkg");
+  Label3 = MakeLabel(this, "Label3", TxtBackgroundLabel, 12, 228);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(110, 224, 120, 22);
   ColorEdit->SetColor(clWhite);
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBMotif = TextId(Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :"))), "GetTrLblBkgPattern");
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
+  CBMotif = TextId(Named(this, "CBMotif", new QCheckBox), TxtBackgroundPattern);
   CBMotif->setGeometry(12, 254, 200, 20);
   EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
   EdiMotif->SetMinimizeText(true);
@@ -130,23 +131,26 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   auto* MotifButton = Named(this, "SBMotif", new TSpeedButton);
   SBMotif = MotifButton;
   SetOpenFileButton(MotifButton, EdiMotif);
-  Label4 = TextId(MakeLabel(this, "Label4", QStringLiteral("Taille prédéfinie :"), 12, 312), "GetTrLblSizeList");
+  Label4 = MakeLabel(this, "Label4", TxtDocSizeListLabel, 12, 312);
   PopTaille = Named(this, "PopTaille", new QMenu);
-  TextId(PopTaille->addAction(QStringLiteral("<Personnalisé>")), "GetTrLblCustomSize");
+  TextId(PopTaille->addAction(QString()), TxtGeomCustomSize);
   for (const TNewPreset& P : Presets) {
     if (P.GroupStart) PopTaille->addSeparator();
-    QString Caption = QString::fromUtf8(P.Caption);
-    if (!P.Print && P.Res == 0 && !Caption.startsWith(QLatin1String("DVD"))) Caption += u' ' + PixelsWord;
-    PopTaille->addAction(Caption);
+    if (P.Caption.Id)
+      TextId(PopTaille->addAction(QString()), P.Caption);
+    else if (!P.Print && P.Res == 0 && !P.Caption.Designed().startsWith(QLatin1String("DVD")))
+      PopTaille->addAction(P.Caption.Designed() + u' ' + PixelsWord());
+    else
+      PopTaille->addAction(P.Caption.Designed());
   }
   LstTaille = Named(this, "LstTaille", new TSpecialEdit);
   LstTaille->SetDropDownMenu(PopTaille);
   LstTaille->SetItemIndex(0);
   LstTaille->setGeometry(12, 332, 296, 22);
-  CBTransp = TextId(Named(this, "CBTransp", new QCheckBox(QStringLiteral("Transparence automatique"))), "GetTrMnuAutoTransparency");
+  CBTransp = TextId(Named(this, "CBTransp", new QCheckBox), TxtDocAutoTransparency);
   CBTransp->setGeometry(12, 362, 296, 20);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(140, 394, 80, 26);
   BAnnuler->setGeometry(228, 394, 80, 26);
 
@@ -284,7 +288,7 @@ void TNewForm::LstTailleChange() {
     SetUnitQuiet(0);
     EdiRes->SetValue2(ScreenPixelsPerInch());
     const QString Text = LstTaille->Text();
-    const qsizetype Word = Text.indexOf(PixelsWord);
+    const qsizetype Word = Text.indexOf(PixelsWord());
     if (Word > 0) {
       // "640 x 480 pixels": the text before the word, less its last character.
       const QString Size = Text.left(Word - 1);

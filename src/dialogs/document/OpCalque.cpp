@@ -22,6 +22,8 @@
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "platform/Arith.h"
+#include "texts/CommonTexts.h"
+#include "texts/DocumentTexts.h"
 
 TOpCalqueForm*& OpCalqueForm() { return CommandDialogForm<TOpCalqueForm>(); }
 
@@ -32,17 +34,21 @@ constexpr int kPageWidth = 300;
 // The blur a "Diffusion" shadow stores whatever the radius shows.
 constexpr uint32_t kDiffuseBlur = 4;
 
-const TCaption kFmtOpacity = {"GetTrFmtOpacity", "Opacité : %d%%"};
-const TCaption kFmtBrightness = {"GetTrFmtBrightness", "Luminosité : %d%%"};
-const TCaption kFmtContrast = {"GetTrFmtContrast", "Contraste : %d%%"};
-const TCaption kFmtSaturation = {"GetTrFmtSaturation", "Saturation : %d%%"};
-const TCaption kFmtHue = {"GetTrFmtHue", "Teinte : %d°"};
-const TCaption kFmtGamma = {"GetTrFmtGamma", "Correction gamma : %.2f"};
+const TCaption kFmtOpacity = {TxtDocOpacityFormat.Id, TxtDocOpacityFormat.French};
+const TCaption kFmtBrightness = {TxtDocBrightnessFormat.Id, TxtDocBrightnessFormat.French};
+const TCaption kFmtContrast = {TxtDocContrastFormat.Id, TxtDocContrastFormat.French};
+const TCaption kFmtSaturation = {TxtDocSaturationFormat.Id, TxtDocSaturationFormat.French};
+const TCaption kFmtHue = {TxtDocHueFormat.Id, TxtDocHueFormat.French};
+const TCaption kFmtGamma = {TxtDocGammaFormat.Id, TxtDocGammaFormat.French};
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int X, int Y, int W = 130) {
   auto* L = Named(Parent, Name, new QLabel(Text));
   L->setGeometry(X, Y, W, 18);
   return L;
+}
+// A label showing a designed text, named after its text of the store.
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const TDesignedText& Text, int X, int Y, int W = 130) {
+  return TextId(MakeLabel(Parent, Name, QString(), X, Y, W), Text);
 }
 
 QSlider* MakeBar(QWidget* Parent, const char* Name, int Min, int Max, int Value, int X, int Y, int W) {
@@ -76,7 +82,7 @@ TOpacityRange OpacityFromText(const QString& Text, TOpacityRange Default) {
 
 TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("OpCalqueForm"));
-  setWindowTitle(QStringLiteral("Options"));
+  TextId(this, TxtDocLayerOptionsTitle);
   LblOpacite = MakeLabel(this, "LblOpacite", QString(), kMargin, 10, 200);
   TBOpacite = MakeBar(this, "TBOpacite", 1, 100, 50, kMargin, 30, kPageWidth);
 
@@ -85,35 +91,34 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   // Bitmap layers: the drop shadow.
   TshStd = Named(PageControl, "TshStd", new QWidget);
-  CBOmbre = TextId(Named(TshStd, "CBOmbre", new QCheckBox(QStringLiteral("Ombre portée"))), "GetTrMnuDropShadow");
+  CBOmbre = TextId(Named(TshStd, "CBOmbre", new QCheckBox), TxtDocDropShadow);
   CBOmbre->setGeometry(0, 4, 200, 20);
-  LblDX = TextId(MakeLabel(TshStd, "LblDX", QStringLiteral("Delta X :"), 0, 36, 70), "GetTrLblDeltaX");
+  LblDX = MakeLabel(TshStd, "LblDX", TxtDocDeltaX, 0, 36, 70);
   EdiDX = MakeSpin(TshStd, "EdiDX", -50, 50, 7, 74, 34);
-  LblDY = TextId(MakeLabel(TshStd, "LblDY", QStringLiteral("Delta Y :"), 150, 36, 70), "GetTrLblDeltaY");
+  LblDY = MakeLabel(TshStd, "LblDY", TxtDocDeltaY, 150, 36, 70);
   EdiDY = MakeSpin(TshStd, "EdiDY", -50, 50, 7, 224, 34);
-  LblCouleurOmbre = TextId(MakeLabel(TshStd, "LblCouleurOmbre", QStringLiteral("Couleur"), 0, 68, 70), "GetTrLblColor");
+  LblCouleurOmbre = MakeLabel(TshStd, "LblCouleurOmbre", TxtDocColour, 0, 68, 70);
   ColorEditOmbre = Named(TshStd, "ColorEditOmbre", new TColorEdit);
   ColorEditOmbre->setGeometry(74, 64, 140, 22);
   ColorEditOmbre->SetColor(clBlack);
   LblOpaciteShadow = MakeLabel(TshStd, "LblOpaciteShadow", QString(), 0, 96, 200);
   TBOpaciteShadow = MakeBar(TshStd, "TBOpaciteShadow", 10, 100, 80, 0, 114, kPageWidth);
-  LblStyle = TextId(MakeLabel(TshStd, "LblStyle", QStringLiteral("Style"), 0, 152, 70), "GetTrLblStyle");
+  LblStyle = MakeLabel(TshStd, "LblStyle", TxtDocStyle, 0, 152, 70);
   CmbStyle = Named(TshStd, "CmbStyle", new QComboBox);
-  CmbStyle->addItems({QStringLiteral("Plat"), QStringLiteral("Lissé"), QStringLiteral("Diffusion")});
-  SetItemTextIds(CmbStyle, {"GetTrLblFlat", "GetTrLblAntialiased", "GetTrLblDiffusion"});
+  SetItemTexts(CmbStyle, {TxtDocFlat, TxtDocAntialiased, TxtDocDiffusion});
   CmbStyle->setCurrentIndex(1);
   CmbStyle->setGeometry(74, 148, 100, 24);
-  LblShadowRadius = TextId(MakeLabel(TshStd, "LblShadowRadius", QStringLiteral("Rayon :"), 184, 152, 50), "GetTrLblRadius");
+  LblShadowRadius = MakeLabel(TshStd, "LblShadowRadius", TxtRadiusLabel, 184, 152, 50);
   SEShadowBlur = MakeSpin(TshStd, "SEShadowBlur", 1, 50, 6, 236, 148);
   PageControl->addWidget(TshStd);
 
   // Colour layers.
   TshColor = Named(PageControl, "TshColor", new QWidget);
-  LblCouleur = TextId(MakeLabel(TshColor, "LblCouleur", QStringLiteral("Couleur"), 0, 8, 70), "GetTrLblColor");
+  LblCouleur = MakeLabel(TshColor, "LblCouleur", TxtDocColour, 0, 8, 70);
   ColorEdit = Named(TshColor, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(74, 4, 140, 22);
   ColorEdit->SetColor(clWhite);
-  CBInverser = TextId(Named(TshColor, "CBInverser", new QCheckBox(QStringLiteral("Inverser"))), "GetTrMnuSelInvert");
+  CBInverser = TextId(Named(TshColor, "CBInverser", new QCheckBox), TxtDocInvert);
   CBInverser->setGeometry(0, 36, 200, 20);
   PageControl->addWidget(TshColor);
 
@@ -133,9 +138,9 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Row("LblGamma", "TBGamma", 10, 300, 100, LblGamma, TBGamma);
   PageControl->addWidget(TshAdjust);
 
-  BReset = TextId(Named(this, "BReset", new QPushButton(QStringLiteral("Réinitialiser"))), "GetTrBtnReset");
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BReset = TextId(Named(this, "BReset", new QPushButton), TxtReset);
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setDefault(true);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });

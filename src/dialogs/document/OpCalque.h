@@ -12,6 +12,7 @@
 
 #include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
+#include "texts/DocumentTexts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -51,7 +52,7 @@ class TOpCalqueForm : public TMainDialogForm {
   // undo step is opened; a cancel removes the layer).
   bool Nouveau = false;
   // The title of the undo step of an existing layer's options.
-  QString UndoTitle = QStringLiteral("Calque > Options");
+  QString UndoTitle = TxtDocLayerOptionsUndo.Text();
 
   QLabel* LblOpacite;
   QSlider* TBOpacite;

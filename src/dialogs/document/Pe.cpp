@@ -23,6 +23,7 @@
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 #include "view/MyCustomImage.h"
+#include "texts/DocumentTexts.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ qint64 PeSystemClock() { return QDateTime::currentMSecsSinceEpoch(); }
 
 TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("PeForm"));
-  setWindowTitle(QStringLiteral("Plein écran"));
-  SetTextId(this, "GetTrMnuFullScreen");
+  TextId(this, TxtDocFullScreenTitle);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground, false);
   setAutoFillBackground(true);
@@ -76,7 +76,7 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
 
   PopPe = new QMenu(this);
   PopPe->setObjectName(QStringLiteral("PopPe"));
-  PopPeDiaporama = TextId(PopPe->addAction(QStringLiteral("Diaporama")), "GetTrLblDiaporama");
+  PopPeDiaporama = TextId(PopPe->addAction(QString()), TxtDocSlideShow);
   PopPeDiaporama->setObjectName(QStringLiteral("PopPeDiaporama"));
   PopPeDiaporama->setCheckable(true);
   connect(PopPeDiaporama, &QAction::triggered, this, [this] {
@@ -84,9 +84,9 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
     PopPeDiaporama->setChecked(!PopPeDiaporama->isChecked());
     PopPeDiaporamaClick();
   });
-  PopPeDelayMenu = PopPe->addMenu(QStringLiteral("Durée"));
+  PopPeDelayMenu = PopPe->addMenu(QString());
   PopPeDelayMenu->setObjectName(QStringLiteral("PopPeDelay"));
-  SetTextId(PopPeDelayMenu->menuAction(), "GetTrLblDelay");
+  TextId(PopPeDelayMenu->menuAction(), TxtDocDelay);
   for (int i = 0; i < 6; ++i) {
     QAction* A = PopPeDelayMenu->addAction(QStringLiteral("%1 s").arg(DelayTags[i]));
     A->setObjectName(QStringLiteral("PopPeDelay%1").arg(DelayTags[i]));
@@ -96,7 +96,7 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
     connect(A, &QAction::triggered, this, [this, A] { PopPeDelayClick(A); });
     PopPeDelay[i] = A;
   }
-  PopPeLoop = TextId(PopPe->addAction(QStringLiteral("Boucler")), "GetTrLblLoop");
+  PopPeLoop = TextId(PopPe->addAction(QString()), TxtDocLoop);
   PopPeLoop->setObjectName(QStringLiteral("PopPeLoop"));
   PopPeLoop->setCheckable(true);
   PopPeLoop->setChecked(true);
@@ -104,17 +104,17 @@ TPeForm::TPeForm(QWidget* Parent) : TDialogFormEx(Parent) {
     PopPeLoop->setChecked(!PopPeLoop->isChecked());
     PopPeLoopClick();
   });
-  PopPeInfos = TextId(PopPe->addAction(QStringLiteral("Informations")), "GetTrMnuInformations");
+  PopPeInfos = TextId(PopPe->addAction(QString()), TxtDocInformation);
   PopPeInfos->setObjectName(QStringLiteral("PopPeInfos"));
   PopPeInfos->setCheckable(true);
   connect(PopPeInfos, &QAction::triggered, this, [this] {
     PopPeInfos->setChecked(!PopPeInfos->isChecked());
     PopPeInfosClick();
   });
-  PopPeFond = TextId(PopPe->addAction(QStringLiteral("Fond...")), "GetTrLblBkg");
+  PopPeFond = TextId(PopPe->addAction(QString()), TxtDocBackgroundMenu);
   PopPeFond->setObjectName(QStringLiteral("PopPeFond"));
   connect(PopPeFond, &QAction::triggered, this, &TPeForm::PopPeFondClick);
-  PopPeExit = TextId(PopPe->addAction(QStringLiteral("Quitter")), "GetTrMnuExit");
+  PopPeExit = TextId(PopPe->addAction(QString()), TxtDocQuit);
   PopPeExit->setObjectName(QStringLiteral("PopPeExit"));
   connect(PopPeExit, &QAction::triggered, this, &TPeForm::PopPeExitClick);
   // A menu open: the pointer shows and nothing else happens; closed, the rest starts.

@@ -16,6 +16,8 @@
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "pixel/IntGeometry.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
 
 using namespace geomui;
 
@@ -38,7 +40,7 @@ TSpinEdit2* MakeLimitEdit(QWidget* Parent, const char* Name, int X, int Y, int V
 TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AdapterForm"));
   setWindowTitle(DialogTitle(FitCommand));
-  GBNew = TextId(Named(this, "GBNew", new QGroupBox(QStringLiteral(" Limites (pixels) "))), "GetTrLblLimits (GetTrLblPixels)");
+  GBNew = TextId(Named(this, "GBNew", new QGroupBox), TxtGeomLimitsBox);
   GBNew->setGeometry(8, 8, 250, 136);
   Label3 = MakeLabel(GBNew, "Label3", CaptionOf(FBinder, "MaxWidth"), 12, 24);
   EdiL = MakeLimitEdit(GBNew, "EdiL", 100, 20, FitWidth);
@@ -49,9 +51,9 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CBOptimiser->setChecked(true);
   CBDeformer = Named(GBNew, "CBDeformer", new QCheckBox);
   CBDeformer->setGeometry(12, 98, 230, 20);
-  Label5 = TextId(MakeLabel(this, "Label5", QStringLiteral("Limites prédéfinies :"), 12, 152), "GetTrLblLimitList");
+  Label5 = MakeLabel(this, "Label5", TxtGeomLimitListLabel, 12, 152);
   PopTaille = Named(this, "PopTaille", new QMenu);
-  TextId(PopTaille->addAction(QStringLiteral("<Personnalisé>")), "GetTrLblCustomSize");
+  TextId(PopTaille->addAction(QString()), TxtGeomCustomSize);
   PopTaille->addSeparator();
   for (const char* Size : {"100 x 100", "640 x 480", "800 x 600", "1024 x 768", "1280 x 1024", "1600 x 1200"})
     PopTaille->addAction(QString::fromLatin1(Size));
@@ -62,8 +64,8 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CBTous = Named(this, "CBTous", new QCheckBox);
   CBTous->setGeometry(12, 202, 230, 20);
   CBTous->setChecked(true);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(90, 234, 80, 26);
   BAnnuler->setGeometry(178, 234, 80, 26);
 

@@ -10,6 +10,7 @@
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
 
 using namespace geomui;
 
@@ -23,8 +24,8 @@ TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RGPos->setTitle(CaptionOf(FBinder, "Side"));
   RGPos->setGeometry(8, 8, 280, 84);
   RGPos->SetColumns(2);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(112, 104, 80, 26);
   BAnnuler->setGeometry(200, 104, 80, 26);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });

@@ -22,6 +22,7 @@
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "pixel/BmpData24.h"
+#include "texts/CommonTexts.h"
 
 using namespace geomui;
 
@@ -68,7 +69,7 @@ void PatternBoxEnable(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button) {
 void MakePatternBox(QWidget* Form, int X, int Y, int BoxWidth, int NameWidth, bool KeepExisting, QCheckBox*& Box,
                     TSpecialEdit*& Name, QToolButton*& Button, const std::function<void()>& Click,
                     const std::function<void()>& Choose) {
-  Box = TextId(Named(Form, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :"))), "GetTrLblBkgPattern");
+  Box = TextId(Named(Form, "CBMotif", new QCheckBox), TxtBackgroundPattern);
   Box->setGeometry(X, Y, BoxWidth, 20);
   Name = Named(Form, "EdiMotif", new TSpecialEdit);
   Name->SetMinimizeText(true);
@@ -111,22 +112,22 @@ bool RunOuterDecoration(ICommandHost* Host, IChrome* Frame, const TCommandRecord
 TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("CadreExtForm"));
   setWindowTitle(DialogTitle(OuterFrameCommand));
-  Label1 = TextId(MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16), "GetTrLblWidth");
+  Label1 = MakeLabel(this, "Label1", TxtWidthLabel, 12, 16);
   SELargeur = Named(this, "SELargeur", new TSpinEdit2);
   SELargeur->SetMinValue(1);
   SELargeur->SetMaxValue(500);
   SELargeur->setMaxLength(3);
   SELargeur->SetValue2(20);
   SELargeur->setGeometry(110, 12, 60, 22);
-  Label2 = TextId(MakeLabel(this, "Label2", QStringLiteral("Couleur :"), 12, 48), "GetTrLblColor");
+  Label2 = MakeLabel(this, "Label2", TxtColourLabel, 12, 48);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(110, 44, 130, 22);
   ColorEdit->SetColor(clWhite);
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
   MakePatternBox(this, 12, 78, 200, 200, true, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
                  [this] { SBMotifClick(); });
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(72, 140, 80, 26);
   BAnnuler->setGeometry(160, 140, 80, 26);
 

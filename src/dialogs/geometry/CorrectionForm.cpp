@@ -27,6 +27,9 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Polygon24.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
+#include "texts/TextStore.h"
 
 using namespace geomui;
 
@@ -82,16 +85,16 @@ TCorrectionForm::TCorrectionForm(const char* Name, const TCommandRecord& Record,
   ImgGrille->installEventFilter(this);
   ImgApercu = Named(PnlOptions, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(14, 12, PreviewSize, PreviewSize);
-  CBGrille = TextId(Named(PnlOptions, "CBGrille", new QCheckBox(QStringLiteral("Grille"))), "GetTrMnuTxtGrid");
+  CBGrille = TextId(Named(PnlOptions, "CBGrille", new QCheckBox), TxtGeomGrid);
   CBGrille->setGeometry(14, 236, 190, 20);
   CBGrille->setChecked(true);
-  LblColor = TextId(MakeLabel(PnlOptions, "LblColor", QStringLiteral("Couleur :"), 14, 290), "GetTrLblColor");
+  LblColor = MakeLabel(PnlOptions, "LblColor", TxtColourLabel, 14, 290);
   ColorEdit = Named(PnlOptions, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(84, 286, 110, 22);
   ColorEdit->SetColor(clRed);
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
-  BOk = TextId(Named(PnlOptions, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(PnlOptions, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
+  BOk = TextId(Named(PnlOptions, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(PnlOptions, "BAnnuler", new QPushButton), TxtCancel);
   connect(CBGrille, &QCheckBox::clicked, this, [this] { Redraw(); });
   connect(ColorEdit, &TColorEdit::OnChange, this, [this] { Redraw(); });
   OkButton = BOk;
@@ -274,12 +277,12 @@ void TCorrectionForm::RunFinalPass(const TCommandValues& Values) {
   }
   DialogOk = false;
   close();
-  ShowMsgDlg(TCaption("GetTrMsgFilterPassFailed", "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.").Shown(),
+  ShowMsgDlg(GetTrMsgFilterPassFailed,
              mtError, mbOK, QString());
 }
 
 QString TooSmallText() {
-  return TCaption("GetTrDldGlb2", "La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !").Shown();
+  return GetTrDldGlb2;
 }
 
 bool CorrectionPossible(const TDialogContext& Context) {

@@ -15,6 +15,8 @@
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
 
 using namespace geomui;
 
@@ -37,31 +39,31 @@ TSpinEdit2* MakeAmountEdit(QWidget* Parent, const char* Name, int X, int Y) {
 TDecalerForm::TDecalerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DecalerForm"));
   setWindowTitle(DialogTitle(ShiftCommand));
-  BGHoriz = TextId(Named(this, "BGHoriz", new QGroupBox(QStringLiteral(" Axe horizontal "))), "GetTrLblHorzAxis");
+  BGHoriz = TextId(Named(this, "BGHoriz", new QGroupBox), TxtGeomHorzAxisBox);
   BGHoriz->setGeometry(8, 8, 200, 80);
-  RBGauche = TextId(Named(BGHoriz, "RBGauche", new QRadioButton(QStringLiteral("Gauche"))), "GetTrLblLeft");
+  RBGauche = TextId(Named(BGHoriz, "RBGauche", new QRadioButton), TxtGeomLeft);
   RBGauche->setGeometry(12, 22, 90, 20);
-  RBDroite = TextId(Named(BGHoriz, "RBDroite", new QRadioButton(QStringLiteral("Droite"))), "GetTrLblRight");
+  RBDroite = TextId(Named(BGHoriz, "RBDroite", new QRadioButton), TxtGeomRight);
   RBDroite->setGeometry(104, 22, 90, 20);
   RBDroite->setChecked(true);
-  Label1 = TextId(MakeLabel(BGHoriz, "Label1", QStringLiteral("Pixels :"), 12, 52), "GetTrLblPixels");
+  Label1 = MakeLabel(BGHoriz, "Label1", TxtGeomPixelsLabel, 12, 52);
   SEDX = MakeAmountEdit(BGHoriz, "SEDX", 104, 48);
-  GBVerti = TextId(Named(this, "GBVerti", new QGroupBox(QStringLiteral(" Axe vertical "))), "GetTrLblVertAxis");
+  GBVerti = TextId(Named(this, "GBVerti", new QGroupBox), TxtGeomVertAxisBox);
   GBVerti->setGeometry(8, 94, 200, 80);
-  RBHaut = TextId(Named(GBVerti, "RBHaut", new QRadioButton(QStringLiteral("Haut"))), "GetTrLblTop");
+  RBHaut = TextId(Named(GBVerti, "RBHaut", new QRadioButton), TxtGeomTop);
   RBHaut->setGeometry(12, 22, 90, 20);
-  RBBas = TextId(Named(GBVerti, "RBBas", new QRadioButton(QStringLiteral("Bas"))), "GetTrLblBottom");
+  RBBas = TextId(Named(GBVerti, "RBBas", new QRadioButton), TxtGeomBottom);
   RBBas->setGeometry(104, 22, 90, 20);
   RBBas->setChecked(true);
-  Label2 = TextId(MakeLabel(GBVerti, "Label2", QStringLiteral("Pixels :"), 12, 52), "GetTrLblPixels");
+  Label2 = MakeLabel(GBVerti, "Label2", TxtGeomPixelsLabel, 12, 52);
   SEDY = MakeAmountEdit(GBVerti, "SEDY", 104, 48);
-  CBPreview = TextId(Named(this, "CBPreview", new QCheckBox(QStringLiteral("Aperçu direct"))), "GetTrLblDirectPreview");
+  CBPreview = TextId(Named(this, "CBPreview", new QCheckBox), TxtDirectPreview);
   CBPreview->setGeometry(12, 182, 190, 20);
-  BApercu = TextId(Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu"))), "GetTrBtnPreview");
+  BApercu = TextId(Named(this, "BApercu", new QPushButton), TxtPreview);
   BApercu->setGeometry(216, 14, 80, 26);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
   BOk->setGeometry(216, 114, 80, 26);
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BAnnuler->setGeometry(216, 146, 80, 26);
 
   for (QRadioButton* R : {RBGauche, RBDroite, RBHaut, RBBas})

@@ -38,6 +38,9 @@
 #include "platform/Arith.h"
 #include "view/MyImage.h"
 #include "view/PathControl.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
+#include "texts/TextStore.h"
 
 TDefCurveForm*& DefCurveForm() { return CommandDialogForm<TDefCurveForm>(); }
 
@@ -62,17 +65,17 @@ QToolButton* MakeSpeedButton(QWidget* Parent, const char* Name, const char* Icon
 }
 
 // The cleaned caption of the main window's item Name, else of BuiltIn.
-QString MenuCaption(const char* Name, const QString& BuiltIn) {
+QString MenuCaption(const char* Name, const TDesignedText& BuiltIn) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
   const QAction* A = Main ? Main->findChild<QAction*>(QLatin1String(Name)) : nullptr;
-  return A ? ICommandHost::TitreMenu(A) : CleanMenuCaption(BuiltIn);
+  return A ? ICommandHost::TitreMenu(A) : CleanMenuCaption(BuiltIn.Text());
 }
 
 }  // namespace
 
 TDefCurveForm::TDefCurveForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DefCurveForm"));
-  setWindowTitle(QStringLiteral("Courbe"));
+  TextId(this, TxtGeomCurveTitle);
   PnlFond = Named(this, "PnlFond", new QWidget);
   PnlFond->setAutoFillBackground(true);
   auto* Bevel = Named(this, "Bevel1", new QFrame);
@@ -81,25 +84,25 @@ TDefCurveForm::TDefCurveForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PnlOptions = Named(this, "PnlOptions", new QWidget);
   ImgApercu = Named(PnlOptions, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(14, FThumbMarge, PreviewSide, PreviewSide);
-  CBGrille = TextId(Named(PnlOptions, "CBGrille", new QCheckBox(QStringLiteral("Grille"))), "GetTrMnuTxtGrid");
+  CBGrille = TextId(Named(PnlOptions, "CBGrille", new QCheckBox), TxtGeomGrid);
   CBGrille->setGeometry(14, 200, 190, 20);
   CBGrille->setChecked(true);
-  LblColor = TextId(Named(PnlOptions, "LblColor", new QLabel(QStringLiteral("Couleur :"))), "GetTrLblColor");
+  LblColor = TextId(Named(PnlOptions, "LblColor", new QLabel), TxtColourLabel);
   LblColor->setGeometry(14, 226, 70, 20);
   CEGrille = Named(PnlOptions, "CEGrille", new TColorEdit);
   CEGrille->setGeometry(88, 224, 112, 22);
   CEGrille->SetColor(clRed);
-  CEGrille->SetCustomText(QStringLiteral("Autres couleurs..."));
-  lblFond = TextId(Named(PnlOptions, "lblFond", new QLabel(QStringLiteral("Fond :"))), "GetTrLblBkg");
+  CEGrille->SetCustomText(TxtOtherColours.Designed());
+  lblFond = TextId(Named(PnlOptions, "lblFond", new QLabel), TxtBackgroundLabel);
   lblFond->setGeometry(14, 254, 70, 20);
   CEFond = Named(PnlOptions, "CEFond", new TColorEdit);
   CEFond->setGeometry(88, 252, 112, 22);
   CEFond->SetColor(clWhite);
-  CEFond->SetCustomText(QStringLiteral("Autres couleurs..."));
-  RBHorz = TextId(Named(PnlOptions, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal"))), "GetTrLblHorzAxis");
+  CEFond->SetCustomText(TxtOtherColours.Designed());
+  RBHorz = TextId(Named(PnlOptions, "RBHorz", new QRadioButton), TxtGeomHorzAxis);
   RBHorz->setGeometry(14, 284, 190, 20);
   RBHorz->setChecked(true);
-  RBVert = TextId(Named(PnlOptions, "RBVert", new QRadioButton(QStringLiteral("Axe vertical"))), "GetTrLblVertAxis");
+  RBVert = TextId(Named(PnlOptions, "RBVert", new QRadioButton), TxtGeomVertAxis);
   RBVert->setGeometry(14, 306, 190, 20);
 
   SBReset = MakeSpeedButton(PnlOptions, "SBReset", "view-refresh", QStringLiteral("R"));
@@ -123,8 +126,8 @@ TDefCurveForm::TDefCurveForm(QWidget* Parent) : TMainDialogForm(Parent) {
   }
   SBMove->setChecked(true);
   SBBezier->setChecked(true);
-  BOk = TextId(Named(PnlOptions, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(PnlOptions, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(PnlOptions, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(PnlOptions, "BAnnuler", new QPushButton), TxtCancel);
   FMinHeight = SBMove->geometry().bottom() + 1 + 26 + 20;
 
   connect(CBGrille, &QCheckBox::clicked, this, [this] { RefreshGrid(); });
@@ -154,7 +157,7 @@ TDefCurveForm::~TDefCurveForm() {
 
 bool TDefCurveForm::Horizontal() const { return RBHorz->isChecked(); }
 
-QString TDefCurveForm::TitleText() const { return MenuCaption("MenuFiltreCourbe", QStringLiteral("Courbe...")); }
+QString TDefCurveForm::TitleText() const { return MenuCaption("MenuFiltreCourbe", TxtGeomCurveMenu); }
 
 TColor TDefCurveForm::BackgroundColor() const { return CEFond->isEnabled() ? CEFond->Color() : clWhite; }
 
@@ -184,14 +187,14 @@ void TDefCurveForm::FormShow() {
   CEFond->setEnabled(!Alpha);
   lblFond->setEnabled(!Alpha);
   if (!Record) Record = &CurveDeformFilterCommand;
-  SBMove->setToolTip(MenuCaption("PopPathModif", QStringLiteral("Modifier")));
-  SBAdd->setToolTip(MenuCaption("PopPathAjouter", QStringLiteral("Ajouter")));
-  SBDel->setToolTip(MenuCaption("PopPathSupprimer", QStringLiteral("Supprimer")));
-  SBBezier->setToolTip(MenuCaption("MenuFiltreLisser", QStringLiteral("Lisser")));
-  SBLine->setToolTip(MenuCaption("MenuFiltreDurcir", QStringLiteral("Plus net")));
-  SBReset->setToolTip(TCaption("GetTrBtnReset", "Réinitialiser").Shown());
-  SBOpen->setToolTip(MenuCaption("MenuFichierOuvrir", QStringLiteral("Ouvrir...")));
-  SBSave->setToolTip(MenuCaption("MenuFichierEnregistrerSous", QStringLiteral("Enregistrer sous...")));
+  SBMove->setToolTip(MenuCaption("PopPathModif", TxtGeomEditPoints));
+  SBAdd->setToolTip(MenuCaption("PopPathAjouter", TxtGeomAddPoints));
+  SBDel->setToolTip(MenuCaption("PopPathSupprimer", TxtGeomDeletePoints));
+  SBBezier->setToolTip(MenuCaption("MenuFiltreLisser", TxtGeomSmoothCurve));
+  SBLine->setToolTip(MenuCaption("MenuFiltreDurcir", TxtGeomStraightCurve));
+  SBReset->setToolTip(TxtReset.Text());
+  SBOpen->setToolTip(MenuCaption("MenuFichierOuvrir", TxtGeomOpenCurve));
+  SBSave->setToolTip(MenuCaption("MenuFichierEnregistrerSous", TxtGeomSaveCurveAs));
   SizeDialog();
   BuildEditImage();
 }
@@ -567,7 +570,7 @@ void TDefCurveForm::BOkClick() {
   // A rectangle shorter than the curve's least length along the axis cannot be bent: said
   // before any undo step is made.
   if (R.IsEmpty() || !DeformCurveFits(C.Horizontal, R.Width(), R.Height())) {
-    ShowMsgDlg(TCaption("GetTrDldGlb2", "La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !").Shown(),
+    ShowMsgDlg(GetTrDldGlb2,
                mtWarning, mbOK, QString());
     return;
   }
@@ -589,7 +592,7 @@ void TDefCurveForm::BOkClick() {
   // is told.
   if (ICommandHost* H = Host(); H && Undo && Undo->Count() > Steps) H->AnnulerFiltre(true);
   close();
-  ShowMsgDlg(TCaption("GetTrMsgFilterPassFailed", "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.").Shown(),
+  ShowMsgDlg(GetTrMsgFilterPassFailed,
              mtError, mbOK, QString());
 }
 

@@ -13,6 +13,8 @@
 #include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "controls/Spin2.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
 
 namespace geomui {
 
@@ -53,9 +55,8 @@ inline TFloatSpinEdit* MakeSizeEdit(QWidget* Parent, const char* Name, int X, in
 }
 
 // The two size boxes the size dialogs share: the current size and memory of the
-// background, read only, and the new size with its unit. OldTitleId names the current
-// box's text of the store; Labels names the width and height labels of the current box,
-// then of the new box.
+// background, read only, and the new size with its unit. OldTitle is the current box's
+// title; Labels names the width and height labels of the current box, then of the new box.
 struct TSizeBoxes {
   QGroupBox* Old;
   QLabel *OldWidthLabel, *OldHeightLabel, *MemoryLabel;
@@ -65,30 +66,29 @@ struct TSizeBoxes {
   TFloatSpinEdit *EdiL, *EdiH;
   QComboBox* CmbUnit;
 };
-inline TSizeBoxes MakeSizeBoxes(QWidget* Parent, const QString& OldTitle, const char* OldTitleId, const char* NewName,
+inline TSizeBoxes MakeSizeBoxes(QWidget* Parent, const TDesignedText& OldTitle, const char* NewName,
                                 int NewHeight, const char* const (&Labels)[4]) {
   TSizeBoxes B{};
-  B.Old = TextId(Named(Parent, "GBOld", new QGroupBox(OldTitle)), OldTitleId);
+  B.Old = TextId(Named(Parent, "GBOld", new QGroupBox), OldTitle);
   B.Old->setGeometry(8, 8, 290, 96);
   B.Old->setEnabled(false);
-  B.OldWidthLabel = TextId(MakeLabel(B.Old, Labels[0], QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
+  B.OldWidthLabel = MakeLabel(B.Old, Labels[0], TxtWidthLabel, 12, 24);
   B.EdiLargeur = MakeReadOnly(B.Old, "EdiLargeur", 110, 20, 90);
-  B.OldHeightLabel = TextId(MakeLabel(B.Old, Labels[1], QStringLiteral("Hauteur :"), 12, 48), "GetTrLblHeight");
+  B.OldHeightLabel = MakeLabel(B.Old, Labels[1], TxtHeightLabel, 12, 48);
   B.EdiHauteur = MakeReadOnly(B.Old, "EdiHauteur", 110, 44, 90);
-  B.MemoryLabel = TextId(MakeLabel(B.Old, "Label5", QStringLiteral("Mémoire :"), 12, 72), "GetTrLblMemory");
+  B.MemoryLabel = MakeLabel(B.Old, "Label5", TxtGeomMemoryLabel, 12, 72);
   B.EdiMem = MakeReadOnly(B.Old, "EdiMem", 110, 68, 150);
 
-  B.New = TextId(Named(Parent, NewName, new QGroupBox(QStringLiteral(" Nouvelle taille "))), "GetTrLblNewSize");
+  B.New = TextId(Named(Parent, NewName, new QGroupBox), TxtGeomNewSizeBox);
   B.New->setGeometry(8, 110, 290, NewHeight);
-  B.NewWidthLabel = TextId(MakeLabel(B.New, Labels[2], QStringLiteral("Largeur :"), 12, 24), "GetTrLblWidth");
+  B.NewWidthLabel = MakeLabel(B.New, Labels[2], TxtWidthLabel, 12, 24);
   B.EdiL = MakeSizeEdit(B.New, "EdiL", 110, 20);
-  B.NewHeightLabel = TextId(MakeLabel(B.New, Labels[3], QStringLiteral("Hauteur :"), 12, 50), "GetTrLblHeight");
+  B.NewHeightLabel = MakeLabel(B.New, Labels[3], TxtHeightLabel, 12, 50);
   B.EdiH = MakeSizeEdit(B.New, "EdiH", 110, 46);
   B.Bracket = Named(B.New, "Image1", new QLabel(QStringLiteral("]")));
   B.Bracket->setGeometry(194, 20, 10, 48);
   B.CmbUnit = Named(B.New, "CmbUnit", new QComboBox);
-  B.CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("%"), QStringLiteral("cm"), QStringLiteral("pouces")});
-  SetItemTextIds(B.CmbUnit, {"GetTrLblPixels", nullptr, "GetTrLblCm", "GetTrLblInches"});
+  SetItemTexts(B.CmbUnit, {TxtGeomPixels, TxtGeomPercent, TxtGeomCm, TxtGeomInches});
   B.CmbUnit->setGeometry(208, 33, 74, 22);
   return B;
 }

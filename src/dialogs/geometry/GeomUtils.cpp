@@ -19,19 +19,10 @@
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 #include "files/BmpCouleurs.h"
+#include "texts/GeometryTexts.h"
+#include "texts/TextStore.h"
 
-QString TrDldGlb1;
-QString TrStaPreparingColor;
-QString TrStaGeomProcessing;
-QString TrDlgNoMemory;
 int64_t MaxDialogBitmapBytes = 0;
-
-void ResetGeomTexts() {
-  TrDldGlb1 = QStringLiteral("Renseignez tous les champs avant de continuer !");
-  TrStaPreparingColor = QStringLiteral("Preparation des couleurs");
-  TrStaGeomProcessing = QStringLiteral("Traitement en cours");
-  TrDlgNoMemory = QStringLiteral("Mémoire insuffisante pour une image de %1 x %2 pixels (%3) !");
-}
 
 void TurnOptions(TParamBinder& Binder) {
   Binder.Always("Colour");
@@ -39,7 +30,7 @@ void TurnOptions(TParamBinder& Binder) {
   Binder.Off("AllLayers", 0);
 }
 
-void WarnEmptyFields() { ShowMsgDlg(TCaption("GetTrDldGlb1", TrDldGlb1).Shown(), mtWarning, mbOK, QString()); }
+void WarnEmptyFields() { ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString()); }
 
 int UnitToPixels(double Value, TSizeUnit Unit, int Ref, double Res) {
   double P;
@@ -88,7 +79,7 @@ bool CheckBitmapMemory(int Width, int Height) {
   }
   const int64_t Bytes = int64_t(std::max(Width, 0)) * std::max(Height, 0) * 3;
   if (Bytes <= Limit) return true;
-  ShowMsgDlg(TrDlgNoMemory.arg(Width).arg(Height).arg(BitmapMemoryText(Width, Height)), mtError, mbOK, QString());
+  ShowMsgDlg(TxtGeomNoMemory.Text().arg(Width).arg(Height).arg(BitmapMemoryText(Width, Height)), mtError, mbOK, QString());
   return false;
 }
 
@@ -122,7 +113,7 @@ bool DefaultLoadPattern(const QString& FileName, TBitmap* Bitmap, TBitmap* Mask)
   return !Bitmap->Empty();
 }
 
-const bool Initialised = (ResetGeomTexts(), ResetGeomDialogHooks(), true);
+const bool Initialised = (ResetGeomDialogHooks(), true);
 
 }  // namespace
 
@@ -136,14 +127,14 @@ TDocumentRun GeomDocumentRun(const ICommandHost* Host, IChrome* Frame) {
   if (Host) Run.Context = Host->CommandContext();
   Run.ReduceColours = [Frame](TBitmap* Bitmap, int Count, int Flags) {
     IChrome* Ui = Frame;
-    if (Ui) Ui->SetStatusMessage(TCaption("GetTrStaPreparingColor", TrStaPreparingColor).Shown());
+    if (Ui) Ui->SetStatusMessage(GetTrStaPreparingColor);
     ReduceBitmapColors(Bitmap, Count, uint8_t(Flags), nullptr);
-    if (Ui) Ui->SetStatusMessage(TCaption("GetTrStaProcessing", TrStaGeomProcessing).Shown());
+    if (Ui) Ui->SetStatusMessage(GetTrStaProcessing);
   };
   return Run;
 }
 
 // The state of this unit goes back to its start values with the program's.
 namespace {
-const bool StateResetRegistered = RegisterStateReset(ResetGeomTexts) && RegisterStateReset(ResetGeomDialogHooks);
+const bool StateResetRegistered = RegisterStateReset(ResetGeomDialogHooks);
 }  // namespace

@@ -1,4 +1,4 @@
-// What the geometry dialogs share: their texts, the size units of the size fields, the
+// What the geometry dialogs share: the size units of the size fields, the
 // memory text of a bitmap size, the automatic choice of a resampling filter, and the
 // pattern file that the canvas and new-image dialogs tile.
 #pragma once
@@ -15,14 +15,6 @@ class ICommandHost;
 class QWidget;
 class TBitmap;
 class TParamBinder;
-
-// The texts of these dialogs, each starting with its built-in French value; the
-// language-pack loader replaces them at start.
-extern QString TrDldGlb1;            // a numeric field was left empty
-extern QString TrStaPreparingColor;  // status while colours are reduced again
-extern QString TrStaGeomProcessing;  // the default busy text, put back afterwards
-extern QString TrDlgNoMemory;        // a size the memory cannot hold: %1 x %2 pixels (%3)
-void ResetGeomTexts();
 
 // What the geometry dialogs give a whole-document command besides its values: the
 // colour reduction that brings a resampled paletted image back to its colours and that

@@ -16,6 +16,7 @@
 #include "pixel/Rotation24.h"
 #include "pixel/TransformData.h"
 #include "platform/Arith.h"
+#include "texts/GeometryTexts.h"
 
 using namespace geomui;
 
@@ -32,7 +33,7 @@ THorizonForm::THorizonForm(QWidget* Parent) : TCorrectionForm("HorizonForm", Hor
   F.setBold(true);
   LblAngle->setFont(F);
   LblAngle->setMinimumWidth(150);
-  CBCrop = TextId(Named(PnlOptions, "CBCrop", new QCheckBox(QStringLiteral("Recadrage automatique"))), "GetTrMnuAutoCrop");
+  CBCrop = TextId(Named(PnlOptions, "CBCrop", new QCheckBox), TxtGeomAutoCrop);
   CBCrop->setGeometry(14, 260, 190, 20);
   CBCrop->setChecked(true);
   FBinder.Bind("Crop", CBCrop);

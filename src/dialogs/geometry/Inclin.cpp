@@ -20,6 +20,8 @@
 #include "document/MyGraphic.h"
 #include "pixel/NewTransform.h"
 #include "platform/Arith.h"
+#include "texts/CommonTexts.h"
+#include "texts/TextStore.h"
 
 using namespace geomui;
 
@@ -27,8 +29,6 @@ TInclinerForm*& InclinerForm() { return CommandDialogForm<TInclinerForm>(); }
 
 namespace {
 constexpr int PreviewSize = 192;
-const TCaption TextLayersWarning = {
-    "GetTrDlgLayer2", "Vous devez convertir les textes en calque image avant d'appliquer\rune transformation globale !"};
 }  // namespace
 
 TInclinerForm::TInclinerForm(QWidget* Parent) : TTurnPreviewForm(SkewCommand, PreviewSize, Parent) {
@@ -57,8 +57,8 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TTurnPreviewForm(SkewCommand, Pr
   CBTous->setChecked(true);
   ImgApercu = Named(this, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(206, 12, PreviewSize, PreviewSize);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setDefault(true);
   BOk->setGeometry(228, 214, 80, 26);
   BAnnuler->setGeometry(316, 214, 80, 26);
@@ -119,7 +119,7 @@ void TInclinerForm::BOkClick() {
   }
   const TDocument* S = Doc();
   if (AllLayers() && S && HasTextLayers(S->Image())) {
-    ShowMsgDlg(TextLayersWarning.Shown(), mtWarning, mbOK, QString());
+    ShowMsgDlg(GetTrDlgLayer2, mtWarning, mbOK, QString());
     return;
   }
   const TCommandValues V = Values();

@@ -24,6 +24,7 @@
 #include "dialogs/geometry/CadreExt.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
+#include "texts/CommonTexts.h"
 
 using namespace geomui;
 
@@ -59,7 +60,7 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   ColorEdit2 = Named(this, "ColorEdit2", new TColorEdit);
   ColorEdit2->setGeometry(100, 12, 110, 22);
   ColorEdit2->SetColor(clBlack);
-  ColorEdit2->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit2->SetCustomText(TxtOtherColours.Designed());
   SB2 = MakePicker(this, "SB2", 214, 12);
   LblPct = MakeLabel(this, "LblPct", CaptionOf(FBinder, "Opacity"), 12, 46);
   SE2 = MakeSpin(this, "SE2", 10, 100, 80, 100, 42);
@@ -88,7 +89,7 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   ColorEdit1 = Named(this, "ColorEdit1", new TColorEdit);
   ColorEdit1->setGeometry(100, 142, 110, 22);
   ColorEdit1->SetColor(clWhite);
-  ColorEdit1->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit1->SetCustomText(TxtOtherColours.Designed());
   SB1 = MakePicker(this, "SB1", 214, 142);
   auto* Pickers = new QButtonGroup(this);
   Pickers->setExclusive(true);
@@ -99,8 +100,8 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   MakePatternBox(this, 12, 180, 200, 200, true, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
                  [this] { SBMotifClick(); });
 
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(348, 200, 80, 26);
   BAnnuler->setGeometry(436, 200, 80, 26);
 

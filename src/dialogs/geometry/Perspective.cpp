@@ -16,13 +16,14 @@
 #include "pixel/BmpData24.h"
 #include "pixel/TransformFunc.h"
 #include "platform/Arith.h"
+#include "texts/GeometryTexts.h"
 
 using namespace geomui;
 
 TPerspectiveForm*& PerspectiveForm() { return CommandDialogForm<TPerspectiveForm>(); }
 
 TPerspectiveForm::TPerspectiveForm(QWidget* Parent) : TCorrectionForm("PerspectiveForm", PerspectiveCommand, Parent) {
-  CBSymetrie = TextId(Named(PnlOptions, "CBSymetrie", new QCheckBox(QStringLiteral("Symétrie"))), "GetTrLblSymmetry2");
+  CBSymetrie = TextId(Named(PnlOptions, "CBSymetrie", new QCheckBox), TxtGeomSymmetry);
   CBSymetrie->setGeometry(14, 212, 190, 20);
   CBSymetrie->setChecked(true);
   for (TMySlider* S : {SliderTop, SliderBottom, SliderLeft, SliderRight}) {

@@ -29,6 +29,8 @@
 #include "document/MyGraphic.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
 
 using namespace geomui;
 
@@ -44,10 +46,10 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TSizeForm(CanvasSizeCommand, Par
   setWindowTitle(DialogTitle(CanvasSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
-  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GetTrLblSizeMemory (GetTrLblBkg)", "GBNew", 80, SizeLabels, GBNew, Label1, Label2, Label3,
+  MakeSizes(TxtGeomCanvasSizeMemoryBox, "GBNew", 80, SizeLabels, GBNew, Label1, Label2, Label3,
             Label4);
 
-  Label6 = TextId(MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198), "GetTrLblPosition");
+  Label6 = MakeLabel(this, "Label6", TxtGeomPositionLabel, 16, 198);
   ToolBar = Named(this, "ToolBar", new QToolBar);
   ToolBar->setGeometry(16, 198 + Label6->height() + ScaleToScreenDpi(4), 3 * 26 + 2, 3 * 26 + 2);
   auto* Grid = new QWidget(ToolBar);
@@ -63,11 +65,11 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TSizeForm(CanvasSizeCommand, Par
   }
 
   const int Right = 120;
-  LblCouleur = TextId(MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), Right, 206), "GetTrLblBkg");
+  LblCouleur = MakeLabel(this, "LblCouleur", TxtBackgroundLabel, Right, 206);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(Right + 50, 202, 120, 22);
   ColorEdit->SetColor(clWhite);
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
   MakePatternBox(this, Right, 234, 170, 144, false, CBMotif, EdiMotif, SBMotif, [this] { CBMotifClick(); },
                  [this] { SBMotifClick(); });
 

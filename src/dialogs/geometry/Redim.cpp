@@ -21,6 +21,8 @@
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "platform/Arith.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
 
 using namespace geomui;
 
@@ -31,12 +33,12 @@ TRedimForm::TRedimForm(QWidget* Parent) : TSizeForm(ImageSizeCommand, Parent) {
   setWindowTitle(DialogTitle(ImageSizeCommand));
 
   static const char* const SizeLabels[4] = {"Label3", "Label4", "Label1", "Label2"};
-  MakeSizes(QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GetTrLblSizeMemory (GetTrLblBkg)", "GroupBox1", 156, SizeLabels, GroupBox1, Label3, Label4,
+  MakeSizes(TxtGeomSizeMemoryBox, "GroupBox1", 156, SizeLabels, GroupBox1, Label3, Label4,
             Label1, Label2);
-  CBProportions = TextId(Named(GroupBox1, "CBProportions", new QCheckBox(QStringLiteral("Conserver les proportions"))), "GetTrLblAspectRation");
+  CBProportions = TextId(Named(GroupBox1, "CBProportions", new QCheckBox), TxtKeepProportions);
   CBProportions->setGeometry(12, 74, 270, 20);
   CBProportions->setChecked(true);
-  LblRes = TextId(MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 102), "GetTrLblResolution");
+  LblRes = MakeLabel(GroupBox1, "LblRes", TxtResolutionLabel, 12, 102);
   EdiRes = Named(GroupBox1, "EdiRes", new TFloatSpinEdit);
   EdiRes->SetFormat(QStringLiteral("0.00"));
   EdiRes->SetMinValue(10);
@@ -45,8 +47,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TSizeForm(ImageSizeCommand, Parent) {
   EdiRes->setGeometry(110, 98, 64, 22);
   EdiRes->SetValue2(96);
   CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
-  CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
-  SetItemTextIds(CmbRes, {"GetTrLblPixels/GetTrLblInch", "GetTrLblPixels/GetTrLblCm"});
+  SetItemTexts(CmbRes, {TxtGeomPixelsPerInch, TxtGeomPixelsPerCm});
   CmbRes->setGeometry(178, 98, 108, 22);
   LblResample = MakeLabel(GroupBox1, "LblResample", CaptionOf(FBinder, "Resample"), 12, 128);
   CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);

@@ -13,6 +13,7 @@
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
 #include "pixel/Rotation24.h"
+#include "texts/CommonTexts.h"
 
 using namespace geomui;
 
@@ -45,8 +46,8 @@ TRotForm::TRotForm(QWidget* Parent) : TTurnPreviewForm(RotationCommand, PreviewS
   for (QCheckBox* B : {CBAjuster, CBLisser, CBTous}) B->setChecked(true);
   ImgApercu = Named(this, "ImgApercu", new QLabel);
   ImgApercu->setGeometry(180, 12, PreviewSize, PreviewSize);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(180, 192, 80, 26);
   BAnnuler->setGeometry(269, 192, 80, 26);
 

@@ -18,6 +18,7 @@
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
+#include "texts/CommonTexts.h"
 
 template <class Base>
 class TSizeForm : public Base {
@@ -73,10 +74,10 @@ class TSizeForm : public Base {
 
   // The size boxes (see MakeSizeBoxes); the new box and the width and height labels of
   // the current box, then of the new box, go to the dialog's own members.
-  void MakeSizes(const QString& OldTitle, const char* OldTitleId, const char* NewName, int NewHeight,
+  void MakeSizes(const TDesignedText& OldTitle, const char* NewName, int NewHeight,
                  const char* const (&Labels)[4], QGroupBox*& New, QLabel*& OldWidth, QLabel*& OldHeight,
                  QLabel*& NewWidth, QLabel*& NewHeightLabel) {
-    const geomui::TSizeBoxes Sizes = geomui::MakeSizeBoxes(this, OldTitle, OldTitleId, NewName, NewHeight, Labels);
+    const geomui::TSizeBoxes Sizes = geomui::MakeSizeBoxes(this, OldTitle, NewName, NewHeight, Labels);
     New = Sizes.New;
     OldWidth = Sizes.OldWidthLabel;
     OldHeight = Sizes.OldHeightLabel;
@@ -94,8 +95,8 @@ class TSizeForm : public Base {
   }
   // OK and Cancel side by side at Top.
   void MakeOkCancel(int Top) {
-    BOk = TextId(geomui::Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-    BAnnuler = TextId(geomui::Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+    BOk = TextId(geomui::Named(this, "BOk", new QPushButton), TxtOk);
+    BAnnuler = TextId(geomui::Named(this, "BAnnuler", new QPushButton), TxtCancel);
     BOk->setGeometry(124, Top, 80, 26);
     BAnnuler->setGeometry(212, Top, 80, 26);
   }

@@ -10,13 +10,15 @@
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "pixel/TransformData.h"
+#include "texts/CommonTexts.h"
+#include "texts/GeometryTexts.h"
 
 using namespace geomui;
 
-const TCaption TTransformForm::AngleFormat = {"GetTrLblAngle", "Angle : %.2f°"};
-const TCaption TTransformForm::ScaleFormat = {"GetTrFmtScale", "Echelle : %d%%"};
-const TCaption TTransformForm::HorzFormat = {"GetTrLblHorzAxis", "Axe horizontal : %d%%"};
-const TCaption TTransformForm::VertFormat = {"GetTrLblVertAxis", "Axe vertical : %d%%"};
+const TCaption TTransformForm::AngleFormat = {TxtGeomAngleFormat.Id, TxtGeomAngleFormat.French};
+const TCaption TTransformForm::ScaleFormat = {TxtGeomScaleFormat.Id, TxtGeomScaleFormat.French};
+const TCaption TTransformForm::HorzFormat = {TxtGeomHorzFormat.Id, TxtGeomHorzFormat.French};
+const TCaption TTransformForm::VertFormat = {TxtGeomVertFormat.Id, TxtGeomVertFormat.French};
 
 QString FormatReadOut(const TCaption& Format, double Value) {
   const QString& DesignedFormat = Format.French;
@@ -57,25 +59,24 @@ QSlider* MakeBar(QWidget* Parent, const char* Name, int Min, int Max, int Value,
 }  // namespace
 
 TTransformForm::TTransformForm(QWidget* Parent) : TMainDialogForm(Parent) {
-  setWindowTitle(QStringLiteral("Transformation"));
-  SetTextId(this, "GetTrMnuTransform");
-  GB1 = TextId(Named(this, "GB1", new QGroupBox(QStringLiteral(" Rotation / Echelle "))), "GetTrMnuRotate / GetTrLblScale");
+  TextId(this, TxtGeomTransformTitle);
+  GB1 = TextId(Named(this, "GB1", new QGroupBox), TxtGeomRotateScaleBox);
   GB1->setGeometry(8, 8, 272, 124);
   LblAngle = MakeLabel(GB1, "LblAngle", QString(), 12, 22);
   TBAngle = MakeBar(GB1, "TBAngle", -1000, 1000, 0, 100, 100, 38);
   LblEchelle = MakeLabel(GB1, "LblEchelle", QString(), 12, 72);
   TBEchelle = MakeBar(GB1, "TBEchelle", 30, 230, 100, 10, 10, 88);
-  GB3 = TextId(Named(this, "GB3", new QGroupBox(QStringLiteral(" Incliner "))), "GetTrMnuSkew");
+  GB3 = TextId(Named(this, "GB3", new QGroupBox), TxtGeomSkewBox);
   GB3->setGeometry(8, 140, 272, 124);
   LblIX = MakeLabel(GB3, "LblIX", QString(), 12, 22);
   TBIX = MakeBar(GB3, "TBIX", -50, 50, 0, 10, 5, 38);
   LblIY = MakeLabel(GB3, "LblIY", QString(), 12, 72);
   TBIY = MakeBar(GB3, "TBIY", -50, 50, 0, 10, 5, 88);
-  BReset = TextId(Named(this, "BReset", new QPushButton(QStringLiteral("Réinitialiser"))), "GetTrBtnReset");
+  BReset = TextId(Named(this, "BReset", new QPushButton), TxtReset);
   BReset->setGeometry(8, 282, 96, 26);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
   BOk->setGeometry(112, 282, 80, 26);
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BAnnuler->setGeometry(200, 282, 80, 26);
   for (QSlider* T : {TBAngle, TBEchelle, TBIX, TBIY}) PrepareTrackBar(T);
 

@@ -14,6 +14,7 @@
 #include "pixel/IntGeometry.h"
 #include "pixel/StretchData24.h"
 #include "platform/Arith.h"
+#include "texts/CommonTexts.h"
 
 TTurnPreviewForm::TTurnPreviewForm(const TCommandRecord& Record, int PreviewSize, QWidget* Parent)
     : TPipetteForm(Parent), FBinder(Record), FPreviewSize(PreviewSize) {}
@@ -26,7 +27,7 @@ TColorEdit* TTurnPreviewForm::NewColourEdit(QLabel* Caption, int Y, int Right) {
   const int Left = std::max(70, Caption->geometry().right() + 1 + 6);
   E->setGeometry(Left, Y, std::max(80, Right - Left), 22);
   E->SetColor(clWhite);
-  E->SetCustomText(QStringLiteral("Autres couleurs..."));
+  E->SetCustomText(TxtOtherColours.Designed());
   return E;
 }
 

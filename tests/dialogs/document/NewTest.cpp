@@ -14,6 +14,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(NewTest, EmptyFieldWarns) {
   Open();
   Form->EdiRes->setText(QString());
   Form->BOk->click();
-  EXPECT_EQ(Messages, QStringList{TrDldGlb1});
+  EXPECT_EQ(Messages, QStringList{GetTrDldGlb1});
   EXPECT_TRUE(Form->isVisible());
   EXPECT_EQ(Made(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
 #include "document/LayerUtils.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(AdaptTest, EmptyLimitWarns) {
   Open();
   Form->EdiL->setText(QString());
   Form->BOk->click();
-  EXPECT_EQ(Messages, QStringList{TrDldGlb1});
+  EXPECT_EQ(Messages, QStringList{GetTrDldGlb1});
   EXPECT_TRUE(Form->isVisible());
 }
 

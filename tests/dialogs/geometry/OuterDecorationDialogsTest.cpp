@@ -19,6 +19,7 @@
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
 #include "pixel/BmpData24.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(OuterDecorationTest, CancelAndEmptyWidthChangeNothing) {
   OpenFrame();
   Frame->SELargeur->setText(QString());
   Frame->BOk->click();
-  EXPECT_EQ(Messages, QStringList{TrDldGlb1});
+  EXPECT_EQ(Messages, QStringList{GetTrDldGlb1});
   EXPECT_TRUE(Frame->isVisible());
   EXPECT_FALSE(HasUndoCall());
   EXPECT_EQ(BitmapDigest(*Background()), Before);

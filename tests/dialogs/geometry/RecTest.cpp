@@ -14,6 +14,7 @@
 #include "controls/Spin2.h"
 #include "document/Undo.h"
 #include "pixel/ImgUtils24.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(RecTest, EmptyFieldWarns) {
   Open();
   Form->EdiH->setText(QString());
   Form->BOk->click();
-  EXPECT_EQ(Messages, QStringList{TrDldGlb1});
+  EXPECT_EQ(Messages, QStringList{GetTrDldGlb1});
   EXPECT_TRUE(Form->isVisible());
   EXPECT_FALSE(HasUndoCall());
 }

@@ -13,6 +13,7 @@
 #include "controls/Spin2.h"
 #include "document/LayerUtils.h"
 #include "files/BmpCouleurs.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST_F(RedimTest, EmptyOrBadFieldsWarnAndKeepTheDialogOpen) {
   Form->EdiL->setText(QString());
   Form->BOk->click();
   ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(Messages[0], TrDldGlb1);
+  EXPECT_EQ(Messages[0], GetTrDldGlb1);
   EXPECT_TRUE(Form->isVisible());
   Form->EdiL->SetValue(50);
   Form->EdiRes->setText(QStringLiteral("5"));

@@ -12,6 +12,7 @@
 #include "controls/Spin2.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Rotation24.h"
+#include "texts/TextStore.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(RotTest, EmptyAngleWarns) {
   Open();
   Form->SEAngle->setText(QString());
   Form->BOk->click();
-  EXPECT_EQ(Messages, QStringList{TrDldGlb1});
+  EXPECT_EQ(Messages, QStringList{GetTrDldGlb1});
   EXPECT_TRUE(Form->isVisible());
   EXPECT_FALSE(HasUndoCall());
 }
