@@ -5,6 +5,7 @@
 
 #include "controls/DlgMain.h"
 #include "controls/StoreTextForms.h"
+#include "texts/SelectionTexts.h"
 #include "dialogs/selection/SelDialogUtils.h"
 
 class QLabel;
@@ -44,5 +45,5 @@ class TMaskCoulForm : public TPipetteForm {
   bool FWasTransparent = false;
 
   void TBNChange();
-  QString FValueFormat = ValueFormat("GetTrFmtTolerance", QStringLiteral("Tolérance : %d"));
+  QString FValueFormat = ValueFormat(TxtSelToleranceFormat);
 };
