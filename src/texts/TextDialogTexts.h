@@ -5,6 +5,55 @@
 
 // clang-format off
 #define GW_TEXT_DIALOG_TEXTS(X) \
+  /* Shared by the text and watermark dialogs. */ \
+  X(TxtTextFontLabel, "GetTrLblFont", "Police :") \
+  X(TxtTextSizeLabel, "GetTrLblSize", "Taille :") \
+  X(TxtTextBold, "GetTrLblFontBold", "Gras") \
+  X(TxtTextItalic, "GetTrLblFontItalic", "Italique") \
+  X(TxtTextUnderline, "GetTrLblFontUnderline", "Souligné") \
+  X(TxtTextAlignment, "GetTrLblAlignment", "Alignement :") \
+  X(TxtTextInput, "GetTrLblTextInput", "Saisie :") \
+  /* The text dialog. */ \
+  X(TxtTextTitle, "GetTrMnuText", "Texte") \
+  X(TxtTextEffectsPage, "GetTrLblEffects", "Effets") \
+  X(TxtTextNewLayer, "GetTrMnuNew GetTrMnuLayer", "Nouveau calque") \
+  X(TxtTextLayerOptions, "GetTrLblLayerOptions", "Options du calque") \
+  X(TxtTextStrikeOut, "GetTrLblFontStrikeOut", "Barré") \
+  X(TxtTextAngle, "GetTrLblAngle", "Angle :") \
+  X(TxtTextPreviewLabel, "GetTrBtnPreview", "Aperçu :") \
+  X(TxtTextDropShadow, "GetTrMnuDropShadow", "Ombre portée") \
+  X(TxtTextDeltaX, "GetTrLblDeltaX", "Delta X :") \
+  X(TxtTextDeltaY, "GetTrLblDeltaY", "Delta Y :") \
+  X(TxtTextStyleLabel, "GetTrLblStyle", "Style :") \
+  X(TxtTextStyleFlat, "GetTrLblFlat", "Plat") \
+  X(TxtTextStyleSmoothed, "GetTrLblAntialiased", "Lissé") \
+  X(TxtTextStyleDiffusion, "GetTrLblDiffusion", "Diffusion") \
+  X(TxtTextStroke, "GetTrLblStroke", "Contour") \
+  X(TxtTextBlur, "GetTrMnuBlur", "Flou") \
+  X(TxtTextBlurLow, "GetTrLblLow", "Léger") \
+  X(TxtTextBlurHigh, "GetTrLblHigh", "Elevé") \
+  X(TxtTextOuterBevel, "GetTrLblOuterBevel", "Biseau externe") \
+  X(TxtTextNegative, "GetTrLblNegativeMode", "Mode négatif") \
+  X(TxtTextPatternTitle, "GetTrLblFillPattern", "Motif de remplissage") \
+  X(TxtTextCharSpacing, "GetTrCharSpacingX", "Espacement :") \
+  X(TxtTextLineSpacing, "GetTrCharSpacingY", "Interligne :") \
+  X(TxtTextCharmapButton, nullptr, "Charmap") \
+  X(TxtTextCharacterMap, nullptr, "Table des caractères") \
+  X(TxtTextToSelection, "GetTrBtnTxtSel", "Transformer en sélection") \
+  X(TxtTextOpacityFormat, "GetTrFmtOpacity", "Opacité : %d%%") \
+  /* The watermark dialog and its macro menu. */ \
+  X(TxtMarkTitle, "GetTrLblCopyright", "Copyright") \
+  X(TxtMarkTop, "GetTrLblTop", "Haut") \
+  X(TxtMarkCentre, "GetTrMnuWallpaperCenter", "Centrer") \
+  X(TxtMarkBottom, "GetTrLblBottom", "Bas") \
+  X(TxtMarkBackground, "GetTrLblBkg", "Fond") \
+  X(TxtMarkOutside, "GetTrLblOutside", "Extérieur") \
+  X(TxtMarkFileName, "GetTrLblFileName", "Nom du fichier") \
+  X(TxtMarkFileNameExt, "GetTrLblFileName + GetTrLblExtension", "Nom fichier + Extension") \
+  X(TxtMarkDate, "DerivedDateLabel", "Date") \
+  X(TxtMarkWidthHeight, "GetTrLblWidth x GetTrLblHeight", "Largeur x Hauteur") \
+  X(TxtMarkWidth, "GetTrLblWidth", "Largeur") \
+  X(TxtMarkHeight, "GetTrLblHeight", "Hauteur") \
   /* the list ends here */
 // clang-format on
 

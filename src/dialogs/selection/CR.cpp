@@ -23,6 +23,7 @@
 #include "controls/Spin2.h"
 #include "files/Pattern.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
 
 namespace {
 
@@ -54,13 +55,12 @@ void FillStyledRect(TBitmap* Bitmap, const TRect& R, TColor Color, TBrushStyle S
 
 namespace {
 
-QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Text) {
-  return Named(new QCheckBox(Text, Parent), Name);
+QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const TDesignedText& Text) {
+  return TextId(Named(new QCheckBox(Parent), Name), Text);
 }
 
-QToolButton* MakeSpeed(QWidget* Parent, const char* Name, const QString& Text, bool Checkable) {
-  auto* B = Named(new QToolButton(Parent), Name);
-  B->setText(Text);
+QToolButton* MakeSpeed(QWidget* Parent, const char* Name, const TDesignedText& Text, bool Checkable) {
+  auto* B = TextId(Named(new QToolButton(Parent), Name), Text);
   B->setCheckable(Checkable);
   return B;
 }
@@ -81,11 +81,11 @@ void TCRBaseForm::Place(QWidget* W, int X, int Y, int Width, int Height) {
 }
 
 TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
-  setWindowTitle(QStringLiteral("Contour et remplissage"));
-  SetTextId(this, "GetTrMnuStrokeFill");
+  TextId(this, TxtSelStrokeFillTitle);
 
-  const auto Label = [&](QWidget* Parent, const char* Name, const QString& Text, int X, int Y) {
-    auto* L = Named(new QLabel(Text, Parent), Name);
+  const auto Label = [&](QWidget* Parent, const char* Name, const TDesignedText* Text, int X, int Y) {
+    auto* L = Named(new QLabel(Parent), Name);
+    if (Text) TextId(L, *Text);
     L->move(Rescale(X), Rescale(Y));
     return L;
   };
@@ -93,14 +93,14 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
     auto* C = Named(new TColorEdit(Parent), Name);
     Place(C, X, Y, 89, 22);
     C->SetColor(Value);
-    C->SetCustomText(QStringLiteral("Autres couleurs..."));
+    C->SetCustomText(TxtOtherColours.Designed());
     // The main window's colour dialog, shared by every colour editor.
     if (QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr)
       C->SetColorDialog(Main->findChild<QColorDialog*>(QStringLiteral("GlobalColorDialog")));
     return C;
   };
 
-  LblOpacite = Label(this, "LblOpacite", QString(), 16, 10);
+  LblOpacite = Label(this, "LblOpacite", nullptr, 16, 10);
   TBOpacite = Named(new QSlider(Qt::Horizontal, this), "TBOpacite");
   Place(TBOpacite, 10, 28, 286, 28);
   TBOpacite->setRange(10, 100);
@@ -110,16 +110,16 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBOpacite->setValue(100);
   StyleTrackBar(TBOpacite);
 
-  GroupBox1 = TextId(Named(new QGroupBox(QStringLiteral(" Options de contour "), this), "GroupBox1"), "GetTrLblStrkeOptions");
+  GroupBox1 = TextId(Named(new QGroupBox(this), "GroupBox1"), TxtSelStrokeOptions);
   Place(GroupBox1, 10, 64, 286, 156);
-  CBContour = TextId(MakeCheck(GroupBox1, "CBContour", QStringLiteral("Contour")), "GetTrLblStroke");
+  CBContour = MakeCheck(GroupBox1, "CBContour", TxtSelStroke);
   Place(CBContour, 12, 22, 120, 19);
   CBContour->setChecked(true);
-  LblCouleur1 = TextId(Label(GroupBox1, "LblCouleur1", QStringLiteral("Couleur :"), 12, 50), "GetTrLblColor");
+  LblCouleur1 = Label(GroupBox1, "LblCouleur1", &TxtColourLabel, 12, 50);
   ColorEdit1 = Color(GroupBox1, "ColorEdit1", clBlack, 12, 68);
-  SB1 = MakeSpeed(GroupBox1, "SB1", QStringLiteral("P"), true);
+  SB1 = MakeSpeed(GroupBox1, "SB1", TxtSelPickButton, true);
   Place(SB1, 104, 68, 23, 22);
-  LblLargeur = TextId(Label(GroupBox1, "LblLargeur", QStringLiteral("Largeur :"), 150, 50), "GetTrLblWidth");
+  LblLargeur = Label(GroupBox1, "LblLargeur", &TxtWidthLabel, 150, 50);
   SELargeur = Named(new TSpinEdit2(GroupBox1), "SELargeur");
   SELargeur->SetMinValue(1);
   SELargeur->SetMaxValue(50);
@@ -127,36 +127,36 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
   SELargeur->setMaxLength(2);
   Place(SELargeur, 150, 68, 60, 22);
 
-  GroupBox2 = TextId(Named(new QGroupBox(QStringLiteral(" Options de remplissage "), this), "GroupBox2"), "GetTrLblFillOptions");
+  GroupBox2 = TextId(Named(new QGroupBox(this), "GroupBox2"), TxtSelFillOptions);
   Place(GroupBox2, 10, 228, 286, 156);
-  CBRempl = TextId(MakeCheck(GroupBox2, "CBRempl", QStringLiteral("Remplir")), "GetTrLblFill");
+  CBRempl = MakeCheck(GroupBox2, "CBRempl", TxtSelFill);
   Place(CBRempl, 12, 22, 120, 19);
-  LblCouleur2 = TextId(Label(GroupBox2, "LblCouleur2", QStringLiteral("Couleur :"), 12, 50), "GetTrLblColor");
+  LblCouleur2 = Label(GroupBox2, "LblCouleur2", &TxtColourLabel, 12, 50);
   ColorEdit2 = Color(GroupBox2, "ColorEdit2", clWhite, 12, 68);
-  SB2 = MakeSpeed(GroupBox2, "SB2", QStringLiteral("P"), true);
+  SB2 = MakeSpeed(GroupBox2, "SB2", TxtSelPickButton, true);
   Place(SB2, 104, 68, 23, 22);
-  LblStyle = TextId(Label(GroupBox2, "LblStyle", QStringLiteral("Style :"), 150, 50), "GetTrLblStyle");
+  LblStyle = Label(GroupBox2, "LblStyle", &TxtSelStyleLabel, 150, 50);
   CmbBrush = Named(new QComboBox(GroupBox2), "CmbBrush");
   Place(CmbBrush, 150, 68, 124, 22);
   FillBrushStyleCombo(CmbBrush);
-  CBMotif = TextId(MakeCheck(GroupBox2, "CBMotif", QStringLiteral("Motif de remplissage :")), "GetTrLblFillPattern");
+  CBMotif = MakeCheck(GroupBox2, "CBMotif", TxtFillPattern);
   Place(CBMotif, 12, 100, 240, 19);
   EdiMotif = MakePatternEdit(GroupBox2, "EdiMotif");
   Place(EdiMotif, 12, 122, 238, 22);
-  SBMotif = MakeSpeed(GroupBox2, "SBMotif", QStringLiteral("..."), false);
+  SBMotif = MakeSpeed(GroupBox2, "SBMotif", TxtSelBrowseButton, false);
   Place(SBMotif, 254, 122, 23, 22);
 
-  CBPreview = TextId(MakeCheck(this, "CBPreview", QStringLiteral("Aperçu direct")), "GetTrLblDirectPreview");
+  CBPreview = MakeCheck(this, "CBPreview", TxtDirectPreview);
   Place(CBPreview, 16, 394, 200, 19);
-  const auto Button = [&](const char* Name, const QString& Text, int X) {
-    auto* B = Named(new QPushButton(Text, this), Name);
+  const auto Button = [&](const char* Name, const TDesignedText& Text, int X) {
+    auto* B = TextId(Named(new QPushButton(this), Name), Text);
     B->setAutoDefault(false);
     Place(B, X, 424, 75, 25);
     return B;
   };
-  BApercu = TextId(Button("BApercu", QStringLiteral("Aperçu"), 10), "GetTrBtnPreview");
-  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 138), "GetTrBtnOk");
-  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 221), "GetTrBtnCancel");
+  BApercu = Button("BApercu", TxtPreview, 10);
+  BOk = Button("BOk", TxtOk, 138);
+  BAnnuler = Button("BAnnuler", TxtCancel, 221);
 
   // The eyedropper buttons: at most one down, choosing the colour a pick goes to.
   FPickGroup = new QButtonGroup(this);
@@ -196,14 +196,14 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
 
 TCRForm::TCRForm(QWidget* Parent) : TCRBaseForm(Parent) {
   setObjectName(QStringLiteral("CRForm"));
-  CBLisser = TextId(MakeCheck(GroupBox1, "CBLisser", QStringLiteral("Lisser")), "GetTrLblSmooth");
+  CBLisser = MakeCheck(GroupBox1, "CBLisser", TxtSmooth);
   Place(CBLisser, 150, 22, 120, 19);
   CBLisser->setChecked(true);
-  CBMotif2 = TextId(MakeCheck(GroupBox1, "CBMotif2", QStringLiteral("Motif :")), "GetTrLblPattern");
+  CBMotif2 = MakeCheck(GroupBox1, "CBMotif2", TxtSelPatternLabel);
   Place(CBMotif2, 12, 100, 200, 19);
   EdiMotif2 = MakePatternEdit(GroupBox1, "EdiMotif2");
   Place(EdiMotif2, 12, 122, 238, 22);
-  SBMotif2 = MakeSpeed(GroupBox1, "SBMotif2", QStringLiteral("..."), false);
+  SBMotif2 = MakeSpeed(GroupBox1, "SBMotif2", TxtSelBrowseButton, false);
   Place(SBMotif2, 254, 122, 23, 22);
   setFixedSize(Rescale(306), Rescale(462));
 

@@ -21,6 +21,8 @@
 #include "pixel/ImgUtils.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "texts/CommonTexts.h"
+#include "texts/SelectionTexts.h"
 #include "view/MyCustomImage.h"
 
 namespace {
@@ -38,8 +40,7 @@ void InvertBytes(TBitmap* B) {
 
 TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DetourForm"));
-  setWindowTitle(QStringLiteral("Détourage optimisé"));
-  SetTextId(this, "GetTrMnuClipping");
+  TextId(this, TxtSelClippingTitle);
   PnlOptions = new QWidget(this);
   PnlOptions->setObjectName(QStringLiteral("PnlOptions"));
   // Wide enough for the result's longest choice, "Envoyer vers le presse-papiers", beside its radio mark.
@@ -54,49 +55,46 @@ TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBN->setPageStep(5);
   TBN->setValue(12);
   StyleTrackBar(TBN);
-  auto* Detection = TextId(new QGroupBox(QStringLiteral(" Détection de contour "), PnlOptions), "GetTrLblFindEdges");
+  auto* Detection = TextId(new QGroupBox(PnlOptions), TxtSelFindEdges);
   Detection->setObjectName(QStringLiteral("GBDetection"));
   Detection->setGeometry(Rescale(8), Rescale(62), Rescale(232), Rescale(96));
-  RBAll = TextId(new QRadioButton(QStringLiteral("Bidirectionnel"), Detection), "GetTrLblBoth");
+  RBAll = TextId(new QRadioButton(Detection), TxtSelBothWays);
   RBAll->setObjectName(QStringLiteral("RBAll"));
   RBAll->setGeometry(Rescale(10), Rescale(20), Rescale(160), Rescale(17));
   RBAll->setChecked(true);
-  RBHorz = TextId(new QRadioButton(QStringLiteral("Horizontal"), Detection), "GetTrLblHorz");
+  RBHorz = TextId(new QRadioButton(Detection), TxtSelHorizontal);
   RBHorz->setObjectName(QStringLiteral("RBHorz"));
   RBHorz->setGeometry(Rescale(10), Rescale(44), Rescale(160), Rescale(17));
-  RBVert = TextId(new QRadioButton(QStringLiteral("Vertical"), Detection), "GetTrLblVert");
+  RBVert = TextId(new QRadioButton(Detection), TxtSelVertical);
   RBVert->setObjectName(QStringLiteral("RBVert"));
   RBVert->setGeometry(Rescale(10), Rescale(68), Rescale(160), Rescale(17));
-  CBOptimised = TextId(new QCheckBox(QStringLiteral("Optimiser"), PnlOptions), "GetTrLblOptimize");
+  CBOptimised = TextId(new QCheckBox(PnlOptions), TxtSelOptimise);
   CBOptimised->setObjectName(QStringLiteral("CBOptimised"));
   CBOptimised->setGeometry(Rescale(12), Rescale(166), Rescale(170), Rescale(17));
   RGEffet = new TRadioGroup(PnlOptions);
   RGEffet->setObjectName(QStringLiteral("RGEffet"));
-  RGEffet->setTitle(QStringLiteral(" Effet "));
-  SetTextId(RGEffet, "GetTrLblEffect");
+  TextId(RGEffet, TxtSelEffectGroup);
   RGEffet->setGeometry(Rescale(8), Rescale(190), Rescale(232), Rescale(130));
   FillEffectGroup(RGEffet);
   RGEffet->SetItemIndex(1);
   RGResultat = new TRadioGroup(PnlOptions);
   RGResultat->setObjectName(QStringLiteral("RGResultat"));
-  RGResultat->setTitle(QStringLiteral(" Résultat "));
-  SetTextId(RGResultat, "GetTrLblResult");
+  TextId(RGResultat, TxtSelResultGroup);
   RGResultat->setGeometry(Rescale(8), Rescale(326), Rescale(232), Rescale(70));
-  RGResultat->SetItems({QStringLiteral("Envoyer vers le presse-papiers"), QStringLiteral("Créer une nouvelle image")});
-  SetItemTextIds(RGResultat, {"GetTrLblSendToClipboard", "GetTrLblNewImage"});
+  SetItemTexts(RGResultat, {TxtSelToClipboard, TxtSelToNewImage});
   RGResultat->SetItemIndex(1);
   PnlImage = new QWidget(this);
   PnlImage->setObjectName(QStringLiteral("PnlImage"));
-  const auto MakeButton = [this](const char* Name, const QString& Text) {
-    auto* B = new QPushButton(Text, this);
+  const auto MakeButton = [this](const char* Name, const TDesignedText& Text) {
+    auto* B = TextId(new QPushButton(this), Text);
     B->setObjectName(QLatin1String(Name));
     B->setAutoDefault(false);
     B->resize(Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu")), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok")), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler")), "GetTrBtnCancel");
+  BApercu = MakeButton("BApercu", TxtPreview);
+  BOk = MakeButton("BOk", TxtOk);
+  BAnnuler = MakeButton("BAnnuler", TxtCancel);
   const auto OptionClick = [this] { FChanged = true; };
   connect(TBN, &QSlider::valueChanged, this, [this] {
     LblN->setText(FValueFormat.arg(TBN->value()));

@@ -8,6 +8,7 @@
 
 #include "controls/DlgMain.h"
 #include "controls/StoreTextForms.h"
+#include "texts/SelectionTexts.h"
 #include "platform/Graphics.h"
 #include <vector>
 #include "controls/CommandDialog.h"
@@ -57,7 +58,7 @@ class TDetourForm : public TMainDialogForm {
   std::unique_ptr<TBitmap> FBkgBrush, FSource, FMask, FMaskDest;
   TRect FRect;
   bool FChanged = true;
-  QString FValueFormat = ValueFormat("GetTrFmtTolerance", QStringLiteral("Tolérance : %d"));
+  QString FValueFormat = ValueFormat(TxtSelToleranceFormat);
 
   void Compute();
   void ShowResult();

@@ -13,18 +13,18 @@
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
 
 TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("MaskCoulForm"));
-  setWindowTitle(QStringLiteral("Masque de transparence"));
-  SetTextId(this, "GetTrMnuTransparentMask");
-  LblCouleur = TextId(new QLabel(QStringLiteral("Couleur :"), this), "GetTrLblColor");
+  TextId(this, TxtSelTransparentMaskTitle);
+  LblCouleur = TextId(new QLabel(this), TxtColourLabel);
   LblCouleur->setObjectName(QStringLiteral("LblCouleur"));
   LblCouleur->move(Rescale(16), Rescale(14));
   ColorEdit = new TColorEdit(this);
   ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
   ColorEdit->setGeometry(Rescale(16), Rescale(32), Rescale(89), Rescale(22));
-  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit->SetCustomText(TxtOtherColours.Designed());
   ColorEdit->SetReadOnly(true);
   LblN = new QLabel(this);
   LblN->setObjectName(QStringLiteral("LblN"));
@@ -38,21 +38,20 @@ TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
   StyleTrackBar(TBN);
   RGEffet = new TRadioGroup(this);
   RGEffet->setObjectName(QStringLiteral("RGEffet"));
-  RGEffet->setTitle(QStringLiteral(" Effet "));
-  SetTextId(RGEffet, "GetTrLblEffect");
+  TextId(RGEffet, TxtSelEffectGroup);
   RGEffet->setGeometry(Rescale(16), Rescale(68), Rescale(283), Rescale(130));
   FillEffectGroup(RGEffet);
   RGEffet->SetItemIndex(1);
-  const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
-    auto* B = new QPushButton(Text, this);
+  const auto MakeButton = [this](const char* Name, const TDesignedText& Text, int X) {
+    auto* B = TextId(new QPushButton(this), Text);
     B->setObjectName(QLatin1String(Name));
     B->setAutoDefault(false);
     B->setGeometry(Rescale(X), Rescale(212), Rescale(75), Rescale(25));
     return B;
   };
-  BApercu = TextId(MakeButton("BApercu", QStringLiteral("Aperçu"), 16), "GetTrBtnPreview");
-  BOk = TextId(MakeButton("BOk", QStringLiteral("Ok"), 144), "GetTrBtnOk");
-  BAnnuler = TextId(MakeButton("BAnnuler", QStringLiteral("Annuler"), 224), "GetTrBtnCancel");
+  BApercu = MakeButton("BApercu", TxtPreview, 16);
+  BOk = MakeButton("BOk", TxtOk, 144);
+  BAnnuler = MakeButton("BAnnuler", TxtCancel, 224);
   setFixedSize(Rescale(315), Rescale(253));
 
   const auto OptionChanged = [this] { FState.Changed = true; };

@@ -5,6 +5,7 @@
 
 #include "controls/DlgMain.h"
 #include "controls/StoreTextForms.h"
+#include "texts/SelectionTexts.h"
 #include "dialogs/selection/SelDialogUtils.h"
 #include <vector>
 #include "controls/CommandDialog.h"
@@ -46,7 +47,7 @@ class TMaskCoulForm : public TPipetteForm {
   bool FWasTransparent = false;
 
   void TBNChange();
-  QString FValueFormat = ValueFormat("GetTrFmtTolerance", QStringLiteral("Tolérance : %d"));
+  QString FValueFormat = ValueFormat(TxtSelToleranceFormat);
 };
 
 // The row of the table of command dialogs (dialogs/CommandDialogs.h) for the mask by

@@ -9,6 +9,8 @@
 #include "controls/DesignedText.h"
 #include "controls/MainServices.h"
 #include "controls/SelectionCommands.h"
+#include "texts/CommonTexts.h"
+#include "texts/SelectionTexts.h"
 
 TOptionSelForm*& OptionSelForm() { return CommandDialogForm<TOptionSelForm>(); }
 
@@ -18,9 +20,9 @@ constexpr int MinAmount = 1;
 constexpr int MaxAmount = 51;
 constexpr int DefaultAmount = 10;
 
-// Fills the "%d" of a designed format one after the other; "%%" becomes "%".
-QString FillFormat(const QString& Designed, std::initializer_list<int> Values) {
-  QString Format = DesignedText(Designed);
+// Fills the "%d" of a format one after the other; "%%" becomes "%".
+QString FillFormat(const TDesignedText& Designed, std::initializer_list<int> Values) {
+  const QString Format = Designed.Text();
   QString Out;
   auto It = Values.begin();
   for (qsizetype I = 0; I < Format.size(); ++I) {
@@ -45,8 +47,7 @@ QString FillFormat(const QString& Designed, std::initializer_list<int> Values) {
 
 TOptionSelForm::TOptionSelForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("OptionSelForm"));
-  setWindowTitle(QStringLiteral("Dilater"));
-  SetTextId(this, "GetTrMnuSelExpand");
+  TextId(this, TxtSelExpandTitle);
   LblEpaisseur = new QLabel(this);
   LblEpaisseur->setObjectName(QStringLiteral("LblEpaisseur"));
   LblEpaisseur->move(16, 12);
@@ -58,17 +59,17 @@ TOptionSelForm::TOptionSelForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBN->setTickInterval(2);
   TBN->setValue(DefaultAmount);
   StyleTrackBar(TBN);
-  Label1 = TextId(new QLabel(QStringLiteral("Nouvelle position :"), this), "GetTrLblNewPos");
+  Label1 = TextId(new QLabel(this), TxtSelNewPosition);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(16, 66);
   Label1->adjustSize();
   LblInfos = new QLabel(this);
   LblInfos->setObjectName(QStringLiteral("LblInfos"));
   LblInfos->setGeometry(16, 86, 254, 18);
-  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
+  BOk = TextId(new QPushButton(this), TxtOk);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setGeometry(104, 116, 80, 26);
-  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
+  BAnnuler = TextId(new QPushButton(this), TxtCancel);
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setGeometry(190, 116, 80, 26);
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
@@ -100,7 +101,7 @@ void TOptionSelForm::InitDialog() {
 }
 
 void TOptionSelForm::TBNChange() {
-  LblEpaisseur->setText(FillFormat(QStringLiteral("Largeur : %d"), {TBN->value()}));
+  LblEpaisseur->setText(FillFormat(TxtSelWidthFormat, {TBN->value()}));
   LblEpaisseur->adjustSize();
   ShowResult();
 }
@@ -133,7 +134,7 @@ void TOptionSelForm::ShowResult() {
   if (R.IsEmpty())
     LblInfos->setText(QStringLiteral("?"));
   else
-    LblInfos->setText(FillFormat(QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"),
+    LblInfos->setText(FillFormat(TxtSelRectFormat,
                                  {R.Left, R.Top, R.Right - 1, R.Bottom - 1, R.Width(), R.Height()}));
 }
 

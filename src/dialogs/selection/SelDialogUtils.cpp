@@ -5,6 +5,8 @@
 #include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/RadioGroup.h"
+#include "texts/SelectionTexts.h"
+#include "texts/TextStore.h"
 
 void RunSelPass(const TDialogContext& Context, TSelPreviewState& State, const std::function<void(TDocument* D)>& Apply) {
   if (State.Preview && !State.Changed) return;
@@ -21,17 +23,14 @@ void RunSelPass(const TDialogContext& Context, TSelPreviewState& State, const st
 }
 
 void FillEffectGroup(TRadioGroup* Group) {
-  Group->SetItems({QStringLiteral("Aucun"), QStringLiteral("Lissage"), QStringLiteral("Flou"),
-                   QStringLiteral("Contour progressif"), QStringLiteral("Diffusion")});
-  SetItemTextIds(Group, {"GetTrLblNone", "GetTrLblSmooth", "GetTrMnuBlur", "GetTrMnuProgressiveContour", "GetTrLblDiffusion"});
+  SetItemTexts(Group, {TxtSelEffectNone, TxtSelEffectSmoothing, TxtSelEffectBlur, TxtSelEffectFeather,
+                       TxtSelEffectDiffusion});
 }
 
 void WarnEmptyField() {
-  ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+  ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString());
 }
 
 void WarnPartialFill() {
-  ShowMsgDlg(QStringLiteral("Le remplissage est partiel car la surface est trop vaste.\r"
-                            "Recommencez l'opération pour les zones non remplies."),
-             mtWarning, mbOK, QString());
+  ShowMsgDlg(GetTrDlgTool2, mtWarning, mbOK, QString());
 }

@@ -8,12 +8,13 @@
 #include "controls/StoreTextForms.h"
 #include "controls/MainServices.h"
 #include "controls/SelectionCommands.h"
+#include "texts/CommonTexts.h"
+#include "texts/SelectionTexts.h"
 
 TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("FrangeForm"));
-  setWindowTitle(QStringLiteral("Frange"));
-  SetTextId(this, "GetTrMnuSelFringe");
-  FValueFormat = ValueFormat("GetTrFmtWidth", QStringLiteral("Largeur : %d"));
+  TextId(this, TxtSelFringeTitle);
+  FValueFormat = ValueFormat(TxtSelWidthFormat);
   LblEpaisseur = new QLabel(this);
   LblEpaisseur->setObjectName(QStringLiteral("LblEpaisseur"));
   LblEpaisseur->move(Rescale(16), Rescale(12));
@@ -24,11 +25,11 @@ TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBN->setPageStep(5);
   TBN->setValue(5);
   StyleTrackBar(TBN);
-  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
+  BOk = TextId(new QPushButton(this), TxtOk);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setAutoDefault(false);
   BOk->setGeometry(Rescale(80), Rescale(72), Rescale(75), Rescale(25));
-  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
+  BAnnuler = TextId(new QPushButton(this), TxtCancel);
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setAutoDefault(false);
   BAnnuler->setGeometry(Rescale(162), Rescale(72), Rescale(75), Rescale(25));

@@ -28,6 +28,8 @@
 #include "document/Undo.h"
 #include "platform/Arith.h"
 #include "controls/CommandDialog.h"
+#include "texts/CommonTexts.h"
+#include "texts/SelectionTexts.h"
 
 int64_t MaxNewLayerBytes = 0;
 
@@ -57,48 +59,49 @@ bool CheckLayerMemory(int Width, int Height, int Planes) {
   }
   const int64_t Bytes = int64_t(Width) * Height * 3 * Planes;
   if (Bytes <= Limit) return true;
-  ShowMsgDlg(QStringLiteral("Mémoire insuffisante pour un calque de %1 x %2 pixels !").arg(Width).arg(Height),
+  ShowMsgDlg(TxtSelNoMemoryForLayer.Text().arg(Width).arg(Height),
              mtError, mbOK, QString());
   return false;
 }
 
-QString MenuTitle(const TSelectionCommands* C, const QString& Name, const QString& Fallback) {
-  return C ? C->MenuTitle(Name, Fallback) : Fallback;
+// The caption of the main window's menu item Name, else Fallback.
+QString MenuTitle(const TSelectionCommands* C, const QString& Name, const TDesignedText& Fallback) {
+  return C ? C->MenuTitle(Name, Fallback.Text()) : Fallback.Text();
 }
 
 }  // namespace
 
 TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("SelParamsForm"));
-  setWindowTitle(QStringLiteral("Paramétrage manuel"));
-  const auto Label = [](const QString& Text, const char* Name, QWidget* P, int X, int Y) {
-    auto* L = new QLabel(Text, P);
+  setWindowTitle(TxtSelManualSettings.Text());
+  const auto Label = [](const TDesignedText& Text, const char* Name, QWidget* P, int X, int Y) {
+    auto* L = TextId(new QLabel(P), Text);
     L->setObjectName(QLatin1String(Name));
     L->move(X, Y);
     L->adjustSize();
     return L;
   };
   // " Position "
-  GroupBox1 = TextId(new QGroupBox(QStringLiteral(" Position "), this), "GetTrLblPosition");
+  GroupBox1 = TextId(new QGroupBox(this), TxtSelPositionGroup);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(Rescale(8), Rescale(8), Rescale(290), Rescale(120));
-  RBPos1 = TextId(new QRadioButton(QStringLiteral("Manuelle"), GroupBox1), "GetTrLblManual");
+  RBPos1 = TextId(new QRadioButton(GroupBox1), TxtSelManualPlace);
   RBPos1->setObjectName(QStringLiteral("RBPos1"));
   RBPos1->setGeometry(Rescale(12), Rescale(20), Rescale(120), Rescale(17));
   RBPos1->setChecked(true);
-  LblX = Label(QStringLiteral("X : "), "LblX", GroupBox1, Rescale(28), Rescale(46));
+  LblX = Label(TxtSelXLabel, "LblX", GroupBox1, Rescale(28), Rescale(46));
   EdiX = new TSpinEdit2(GroupBox1);
   EdiX->setObjectName(QStringLiteral("EdiX"));
   EdiX->setGeometry(Rescale(52), Rescale(42), Rescale(72), Rescale(22));
   EdiX->SetMinValue(-MaxSide);
   EdiX->SetMaxValue(MaxSide);
-  LblY = Label(QStringLiteral("Y : "), "LblY", GroupBox1, Rescale(28), Rescale(76));
+  LblY = Label(TxtSelYLabel, "LblY", GroupBox1, Rescale(28), Rescale(76));
   EdiY = new TSpinEdit2(GroupBox1);
   EdiY->setObjectName(QStringLiteral("EdiY"));
   EdiY->setGeometry(Rescale(52), Rescale(72), Rescale(72), Rescale(22));
   EdiY->SetMinValue(-MaxSide);
   EdiY->SetMaxValue(MaxSide);
-  RBPos2 = TextId(new QRadioButton(QStringLiteral("Automatique"), GroupBox1), "GetTrLblAuto");
+  RBPos2 = TextId(new QRadioButton(GroupBox1), TxtSelAutoPlace);
   RBPos2->setObjectName(QStringLiteral("RBPos2"));
   RBPos2->setGeometry(Rescale(150), Rescale(20), Rescale(130), Rescale(17));
   ToolBar = new QToolBar(GroupBox1);
@@ -116,14 +119,14 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
     connect(TB[I], &QToolButton::clicked, this, [this, I] { TBClick(I); });
   }
   // " Taille "
-  GroupBox2 = TextId(new QGroupBox(QStringLiteral(" Taille "), this), "GetTrLblSize");
+  GroupBox2 = TextId(new QGroupBox(this), TxtSelSizeGroup);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(Rescale(8), Rescale(136), Rescale(290), Rescale(110));
-  LblL = TextId(Label(QStringLiteral("Largeur :"), "LblL", GroupBox2, Rescale(12), Rescale(24)), "GetTrLblWidth");
+  LblL = Label(TxtWidthLabel, "LblL", GroupBox2, Rescale(12), Rescale(24));
   EdiL = new TFloatSpinEdit(GroupBox2);
   EdiL->setObjectName(QStringLiteral("EdiL"));
   EdiL->setGeometry(Rescale(80), Rescale(20), Rescale(80), Rescale(22));
-  LblH = TextId(Label(QStringLiteral("Hauteur :"), "LblH", GroupBox2, Rescale(12), Rescale(54)), "GetTrLblHeight");
+  LblH = Label(TxtHeightLabel, "LblH", GroupBox2, Rescale(12), Rescale(54));
   EdiH = new TFloatSpinEdit(GroupBox2);
   EdiH->setObjectName(QStringLiteral("EdiH"));
   EdiH->setGeometry(Rescale(80), Rescale(50), Rescale(80), Rescale(22));
@@ -135,51 +138,45 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CmbUnit = new QComboBox(GroupBox2);
   CmbUnit->setObjectName(QStringLiteral("CmbUnit"));
   CmbUnit->setGeometry(Rescale(170), Rescale(20), Rescale(108), Rescale(22));
-  CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("% / image"), QStringLiteral("cm"),
-                     QStringLiteral("pouces")});
   // "% / image" has no text of its own.
-  SetItemTextIds(CmbUnit, {"GetTrLblPixels", nullptr, "GetTrLblCm", "GetTrLblInches"});
-  CBProportions = TextId(new QCheckBox(QStringLiteral("Conserver les proportions"), GroupBox2), "GetTrLblAspectRation");
+  SetItemTexts(CmbUnit, {TxtSelUnitPixels, TxtSelUnitPercent, TxtSelUnitCm, TxtSelUnitInches});
+  CBProportions = TextId(new QCheckBox(GroupBox2), TxtKeepProportions);
   CBProportions->setObjectName(QStringLiteral("CBProportions"));
   CBProportions->setGeometry(Rescale(12), Rescale(82), Rescale(260), Rescale(17));
   // " Forme "
-  GroupBox3 = TextId(new QGroupBox(QStringLiteral(" Forme "), this), "GetTrLblShape");
+  GroupBox3 = TextId(new QGroupBox(this), TxtSelShapeGroup);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
   GroupBox3->setGeometry(Rescale(8), Rescale(254), Rescale(290), Rescale(56));
   EdiForme = new QComboBox(GroupBox3);
   EdiForme->setObjectName(QStringLiteral("EdiForme"));
   EdiForme->setGeometry(Rescale(12), Rescale(22), Rescale(170), Rescale(22));
-  EdiForme->addItems({QStringLiteral("Rectangle"), QStringLiteral("Ellipse"), QStringLiteral("Coins arrondis"),
-                      QStringLiteral("Losange"), QStringLiteral("Triangle base en bas"),
-                      QStringLiteral("Triangle base à gauche"), QStringLiteral("Triangle base en haut"),
-                      QStringLiteral("Triangle bas à droite"), QStringLiteral("Polygone"), QStringLiteral("Bitmap")});
   // The bitmap keeps its name.
-  SetItemTextIds(EdiForme, {"GetTrMnuSelRect", "GetTrMnuSelEllipse", "GetTrMnuSelRoundRect", "GetTrMnuSelRhombus",
-                            "GetTrMnuSelTriangle1", "GetTrMnuSelTriangle2", "GetTrMnuSelTriangle3",
-                            "GetTrMnuSelTriangle4", "GetTrMnuSelPolygon"});
-  CBInverser = TextId(new QCheckBox(QStringLiteral("Inverser"), GroupBox3), "GetTrMnuSelInvert");
+  SetItemTexts(EdiForme, {TxtSelShapeRect, TxtSelShapeEllipse, TxtSelShapeRoundRect, TxtSelShapeRhombus,
+                          TxtSelShapeTriangle1, TxtSelShapeTriangle2, TxtSelShapeTriangle3, TxtSelShapeTriangle4,
+                          TxtSelShapePolygon, TxtSelShapeBitmap});
+  CBInverser = TextId(new QCheckBox(GroupBox3), TxtSelInvert);
   CBInverser->setObjectName(QStringLiteral("CBInverser"));
   CBInverser->setGeometry(Rescale(194), Rescale(24), Rescale(90), Rescale(17));
   // " Calque ", where the shape group is.
-  GroupBox4 = TextId(new QGroupBox(QStringLiteral(" Calque "), this), "GetTrMnuLayer");
+  GroupBox4 = TextId(new QGroupBox(this), TxtSelLayerGroup);
   GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
   GroupBox4->setGeometry(GroupBox3->x(), GroupBox3->y(), Rescale(290), Rescale(100));
-  LblCouleur = TextId(Label(QStringLiteral("Couleur :"), "LblCouleur", GroupBox4, Rescale(12), Rescale(24)), "GetTrLblColor");
+  LblCouleur = Label(TxtColourLabel, "LblCouleur", GroupBox4, Rescale(12), Rescale(24));
   ColorEdit = new TColorEdit(GroupBox4);
   ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
   ColorEdit->setGeometry(Rescale(80), Rescale(20), Rescale(100), Rescale(22));
   ColorEdit->SetColor(clWhite);
-  CBTransp = TextId(new QCheckBox(QStringLiteral("Transparence automatique"), GroupBox4), "GetTrMnuAutoTransparency");
+  CBTransp = TextId(new QCheckBox(GroupBox4), TxtSelAutoTransparency);
   CBTransp->setObjectName(QStringLiteral("CBTransp"));
   CBTransp->setGeometry(Rescale(12), Rescale(52), Rescale(260), Rescale(17));
-  CBOptions = TextId(new QCheckBox(QStringLiteral("Appliquer les options de calque"), GroupBox4), "GetTrLblApplyLayerOptions");
+  CBOptions = TextId(new QCheckBox(GroupBox4), TxtSelApplyLayerOptions);
   CBOptions->setObjectName(QStringLiteral("CBOptions"));
   CBOptions->setGeometry(Rescale(12), Rescale(74), Rescale(260), Rescale(17));
   CBOptions->setChecked(true);
-  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
+  BOk = TextId(new QPushButton(this), TxtOk);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setAutoDefault(false);
-  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
+  BAnnuler = TextId(new QPushButton(this), TxtCancel);
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setAutoDefault(false);
 
@@ -315,8 +312,8 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
       CmbUnit->setCurrentIndex(FIndexUnit);
       CBTranspClick();
     }
-    setWindowTitle(Flag == 2 ? MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau"))
-                             : MenuTitle(C, QStringLiteral("MenuSelParams"), QStringLiteral("Paramétrage manuel")));
+    setWindowTitle(Flag == 2 ? MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtSelNewMenu)
+                             : MenuTitle(C, QStringLiteral("MenuSelParams"), TxtSelManualSettings));
     const bool SelShown = S && S->SelVisible();
     (SelShown || Flag == 0 ? RBPos1 : RBPos2)->setChecked(true);
     RBPosClick();
@@ -417,7 +414,7 @@ void TSelParamsForm::ApplyLayerPlace(const TRect& R) {
   if (!L) return;
   TActionGuard Busy(S);
   TSelectionCommands* C = Context().Selection;
-  const QString Titre = MenuTitle(C, QStringLiteral("MenuCalqueParams"), QStringLiteral("Paramétrage manuel"));
+  const QString Titre = MenuTitle(C, QStringLiteral("MenuCalqueParams"), TxtSelManualSettings);
   const bool SameSize = R.Width() == FOldL && R.Height() == FOldH;
   if (SameSize) {
     if (C) C->PrepareLayerPosUndo(Titre);
@@ -450,9 +447,9 @@ void TSelParamsForm::ApplyNewLayer(const TRect& R) {
   C->SetTool(13);
   ICommandHost* Runs = Host();
   TCommandRunner(Runs).PrepareStep(TModifInfo::miCreateLayer,
-                                MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
+                                MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtSelNewMenu) +
                                     QStringLiteral(" > ") +
-                                    MenuTitle(C, QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
+                                    MenuTitle(C, QStringLiteral("MenuCalqueVierge"), TxtSelBlankLayer));
   if (Runs) Runs->MajMenus();
 }
 

@@ -28,6 +28,8 @@
 #include "controls/Spin2.h"
 #include "dialogs/text/AlignGlyph.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/TextStore.h"
 
 TCopyrightForm*& CopyrightForm() { return CommandDialogForm<TCopyrightForm>(); }
 
@@ -59,27 +61,26 @@ QColor QtColour(TColor C) {
 
 TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("CopyrightForm"));
-  setWindowTitle(QStringLiteral("Copyright"));
-  SetTextId(this, "GetTrLblCopyright");
+  TextId(this, TxtMarkTitle);
 
   const auto Place = [this](QWidget* W, const char* Name, int X, int Y) {
     W->setObjectName(QLatin1String(Name));
     W->move(Rescale(X), Rescale(Y));
     W->adjustSize();
   };
-  const auto Label = [this, &Place](const char* Name, const QString& Text, int X, int Y) {
-    auto* L = new QLabel(Text, this);
+  const auto Label = [this, &Place](const char* Name, const TDesignedText& Text, int X, int Y) {
+    auto* L = TextId(new QLabel(this), Text);
     Place(L, Name, X, Y);
     return L;
   };
-  const auto Check = [this, &Place](const char* Name, const QString& Text, int X, int Y, bool On) {
-    auto* B = new QCheckBox(Text, this);
+  const auto Check = [this, &Place](const char* Name, const TDesignedText& Text, int X, int Y, bool On) {
+    auto* B = TextId(new QCheckBox(this), Text);
     Place(B, Name, X, Y);
     B->setChecked(On);
     return B;
   };
-  const auto Radio = [this, &Place](const char* Name, const QString& Text, int X, int Y) {
-    auto* B = new QRadioButton(Text, this);
+  const auto Radio = [this, &Place](const char* Name, const TDesignedText& Text, int X, int Y) {
+    auto* B = TextId(new QRadioButton(this), Text);
     Place(B, Name, X, Y);
     return B;
   };
@@ -98,7 +99,7 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
     C->setObjectName(QLatin1String(Name));
     C->setGeometry(Rescale(X), Rescale(Y), Rescale(90), Rescale(22));
     C->SetColor(Value);
-    C->SetCustomText(QStringLiteral("Autres couleurs..."));
+    C->SetCustomText(TxtOtherColours.Designed());
     return C;
   };
   const auto Speed = [this](const char* Name, int Tag, int X, int Y) {
@@ -112,11 +113,11 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   };
 
   // Font, size and colour.
-  LblFont = TextId(Label("LblFont", QStringLiteral("Police :"), 8, 8), "GetTrLblFont");
+  LblFont = Label("LblFont", TxtTextFontLabel, 8, 8);
   CmbPolices = new QComboBox(this);
   CmbPolices->setObjectName(QStringLiteral("CmbPolices"));
   CmbPolices->setGeometry(Rescale(8), Rescale(24), Rescale(170), Rescale(22));
-  LblTxtSize = TextId(Label("LblTxtSize", QStringLiteral("Taille :"), 186, 8), "GetTrLblSize");
+  LblTxtSize = Label("LblTxtSize", TxtTextSizeLabel, 186, 8);
   SETxtSize = Spin("SETxtSize", 6, 50, 12, 186, 24, 56);
   SETxtSize->setMaxLength(2);
   PopSize = new QMenu(this);
@@ -124,16 +125,16 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   for (int Size : {8, 10, 12, 14, 18, 24, 30, 36, 48}) PopSize->addAction(QString::number(Size));
   SETxtSize->SetDropDownMenu(PopSize);
   SETxtSize->SetShowDropButton(true);
-  LblTxtCol = TextId(Label("LblTxtCol", QStringLiteral("Couleur :"), 250, 8), "GetTrLblColor");
+  LblTxtCol = Label("LblTxtCol", TxtColourLabel, 250, 8);
   EdiTxtColor = Colour("EdiTxtColor", clWhite, 250, 24);
 
   // Style.
-  CBGras = TextId(Check("CBGras", QStringLiteral("Gras"), 8, 54, false), "GetTrLblFontBold");
-  CBItalique = TextId(Check("CBItalique", QStringLiteral("Italique"), 100, 54, false), "GetTrLblFontItalic");
-  CBSouligne = TextId(Check("CBSouligne", QStringLiteral("Souligné"), 200, 54, false), "GetTrLblFontUnderline");
+  CBGras = Check("CBGras", TxtTextBold, 8, 54, false);
+  CBItalique = Check("CBItalique", TxtTextItalic, 100, 54, false);
+  CBSouligne = Check("CBSouligne", TxtTextUnderline, 200, 54, false);
 
   // Alignment and the preview.
-  LblTextAlign = TextId(Label("LblTextAlign", QStringLiteral("Alignement :"), 8, 80), "GetTrLblAlignment");
+  LblTextAlign = Label("LblTextAlign", TxtTextAlignment, 8, 80);
   SBGauche = Speed("SBGauche", 0, 8, 96);
   SBCentre = Speed("SBCentre", 1, 32, 96);
   SBDroite = Speed("SBDroite", 2, 56, 96);
@@ -149,22 +150,22 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PnlTxt->setFont(QFont(QStringLiteral("Arial")));
 
   // Where the band lies.
-  RBTop = TextId(Radio("RBTop", QStringLiteral("Haut"), 8, 130), "GetTrLblTop");
-  RBCenter = TextId(Radio("RBCenter", QStringLiteral("Centrer"), 100, 130), "GetTrMnuWallpaperCenter");
-  RBBottom = TextId(Radio("RBBottom", QStringLiteral("Bas"), 200, 130), "GetTrLblBottom");
+  RBTop = Radio("RBTop", TxtMarkTop, 8, 130);
+  RBCenter = Radio("RBCenter", TxtMarkCentre, 100, 130);
+  RBBottom = Radio("RBBottom", TxtMarkBottom, 200, 130);
   auto* PlaceGroup = new QButtonGroup(this);
   for (QAbstractButton* B : {RBTop, RBCenter, RBBottom}) PlaceGroup->addButton(B);
   RBBottom->setChecked(true);
 
   // Background, outside band, opacity.
-  CBTxtFond = TextId(Check("CBTxtFond", QStringLiteral("Fond"), 8, 158, true), "GetTrLblBkg");
+  CBTxtFond = Check("CBTxtFond", TxtMarkBackground, 8, 158, true);
   EdiTxtFondColor = Colour("EdiTxtFondColor", clBlack, 100, 156);
-  CBTxtExt = TextId(Check("CBTxtExt", QStringLiteral("Extérieur"), 200, 158, true), "GetTrLblOutside");
-  LblOpacite = TextId(Label("LblOpacite", QStringLiteral("Opacité :"), 8, 188), "GetTrLblOpacity");
+  CBTxtExt = Check("CBTxtExt", TxtMarkOutside, 200, 158, true);
+  LblOpacite = Label("LblOpacite", TxtOpacityLabel, 8, 188);
   SEOpacite = Spin("SEOpacite", 10, 100, 100, 100, 184, 56);
 
   // The text and its macro menu.
-  LblText = TextId(Label("LblText", QStringLiteral("Saisie :"), 8, 214), "GetTrLblTextInput");
+  LblText = Label("LblText", TxtTextInput, 8, 214);
   EdiCopyright = new QLineEdit(this);
   EdiCopyright->setObjectName(QStringLiteral("EdiCopyright"));
   EdiCopyright->setGeometry(Rescale(8), Rescale(230), Rescale(306), Rescale(22));
@@ -177,23 +178,23 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   const struct {
     const char* Name;
     int Tag;
-    const char* Caption;
-  } Items[] = {{"MenuItem7", 6, "Copyright"},       {"MenuItem1", 0, "Nom du fichier"},
-               {"MenuItem2", 1, "Nom fichier + Extension"}, {"MenuItem3", 2, "Date"},
-               {"MenuItem4", 3, "Largeur x Hauteur"}, {"MenuItem5", 4, "Largeur"},
-               {"MenuItem6", 5, "Hauteur"}};
+    const TDesignedText& Caption;
+  } Items[] = {{"MenuItem7", 6, TxtMarkTitle},       {"MenuItem1", 0, TxtMarkFileName},
+               {"MenuItem2", 1, TxtMarkFileNameExt}, {"MenuItem3", 2, TxtMarkDate},
+               {"MenuItem4", 3, TxtMarkWidthHeight}, {"MenuItem5", 4, TxtMarkWidth},
+               {"MenuItem6", 5, TxtMarkHeight}};
   for (const auto& I : Items) {
-    QAction* A = PopMenu->addAction(QString::fromUtf8(I.Caption));
+    QAction* A = TextId(PopMenu->addAction(QString()), I.Caption);
     A->setObjectName(QLatin1String(I.Name));
     const int Tag = I.Tag;
     connect(A, &QAction::triggered, this, [this, Tag] { PopupClick(Tag); });
   }
 
-  BOk = TextId(new QPushButton(QStringLiteral("Ok"), this), "GetTrBtnOk");
+  BOk = TextId(new QPushButton(this), TxtOk);
   BOk->setObjectName(QStringLiteral("BOk"));
   BOk->setGeometry(Rescale(176), Rescale(266), Rescale(80), Rescale(25));
   BOk->setDefault(true);
-  BAnnuler = TextId(new QPushButton(QStringLiteral("Annuler"), this), "GetTrBtnCancel");
+  BAnnuler = TextId(new QPushButton(this), TxtCancel);
   BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
   BAnnuler->setGeometry(Rescale(260), Rescale(266), Rescale(80), Rescale(25));
   BAnnuler->setAutoDefault(false);
@@ -353,7 +354,7 @@ void TCopyrightForm::changeEvent(QEvent* Event) {
 void TCopyrightForm::BOkClick() {
   if (SETxtSize->text().trimmed().isEmpty() || SEOpacite->text().trimmed().isEmpty() ||
       EdiCopyright->text().isEmpty()) {
-    ShowMsgDlg(StoreText("GetTrDldGlb1", QStringLiteral("Renseignez tous les champs avant de continuer !")), mtWarning, mbOK,
+    ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK,
                QString());
     return;
   }

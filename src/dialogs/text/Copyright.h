@@ -12,6 +12,7 @@
 #include "commands/CommandRecord.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
+#include "texts/TextDialogTexts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -57,7 +58,7 @@ class TCopyrightForm : public TMainDialogForm {
   QPushButton* BAnnuler;
 
   // The title of the undo step and of Repeat (the menu item's caption).
-  QString Title = QStringLiteral("Copyright");
+  QString Title = TxtMarkTitle.Text();
   // How far the last application moved the picture down (an outside band at the top).
   int OffsetY = 0;
 

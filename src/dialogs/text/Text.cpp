@@ -38,12 +38,11 @@
 #include "dialogs/text/AlignGlyph.h"
 #include "document/Document.h"
 #include "document/TxtData.h"
+#include "texts/CommonTexts.h"
+#include "texts/TextDialogTexts.h"
+#include "texts/TextStore.h"
 
 namespace {
-
-const QString kTextTitle = QStringLiteral("Texte");
-const QString kNewLayerTitle = QStringLiteral("Nouveau calque");
-const QString kLayerOptionsTitle = QStringLiteral("Options du calque");
 
 QString ProgramDir(const IFolders* S) { return S ? S->ProgramDir() : QString(); }
 
@@ -55,7 +54,7 @@ QString EncodeDir(const IFolders* S, const QString& Path) { return EncodeProgram
 
 TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("TextForm"));
-  setWindowTitle(kTextTitle);
+  TextId(this, TxtTextTitle);
   setFixedSize(Rescale(420), Rescale(372));
 
   Pages = new QTabWidget(this);
@@ -65,8 +64,9 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   PageTexte->setObjectName(QStringLiteral("PageTexte"));
   PageEffets = new QWidget;
   PageEffets->setObjectName(QStringLiteral("PageEffets"));
-  Pages->addTab(PageTexte, QStringLiteral("Texte"));
-  Pages->addTab(PageEffets, QStringLiteral("Effets"));
+  Pages->addTab(PageTexte, QString());
+  Pages->addTab(PageEffets, QString());
+  SetItemTexts(Pages, {TxtTextTitle, TxtTextEffectsPage});
 
   // Names a captioned widget, puts it at (X, Y) and sizes it to its caption.
   const auto Captioned = [this](auto* W, const char* Name, int X, int Y) {
@@ -75,11 +75,13 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
     W->adjustSize();
     return W;
   };
-  const auto Label = [&Captioned](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
-    return Captioned(new QLabel(Text, Page), Name, X, Y);
+  const auto Label = [&Captioned](QWidget* Page, const char* Name, const TDesignedText* Text, int X, int Y) {
+    auto* L = new QLabel(Page);
+    if (Text) TextId(L, *Text);
+    return Captioned(L, Name, X, Y);
   };
-  const auto Check = [&Captioned](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
-    return Captioned(new QCheckBox(Text, Page), Name, X, Y);
+  const auto Check = [&Captioned](QWidget* Page, const char* Name, const TDesignedText& Text, int X, int Y) {
+    return Captioned(TextId(new QCheckBox(Page), Text), Name, X, Y);
   };
   const auto Spin = [this](QWidget* Page, const char* Name, int Min, int Max, int Value, int X, int Y, int W) {
     auto* S = new TSpinEdit2(Page);
@@ -107,11 +109,11 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   };
 
   // Page "Texte".
-  LblPolice = TextId(Label(PageTexte, "LblPolice", QStringLiteral("Police :"), 8, 8), "GetTrLblFont");
+  LblPolice = Label(PageTexte, "LblPolice", &TxtTextFontLabel, 8, 8);
   CmbPolices = new QComboBox(PageTexte);
   CmbPolices->setObjectName(QStringLiteral("CmbPolices"));
   CmbPolices->setGeometry(Rescale(8), Rescale(24), Rescale(200), Rescale(22));
-  LblTaille = TextId(Label(PageTexte, "LblTaille", QStringLiteral("Taille :"), 216, 8), "GetTrLblSize");
+  LblTaille = Label(PageTexte, "LblTaille", &TxtTextSizeLabel, 216, 8);
   SETaille = Spin(PageTexte, "SETaille", 6, 999, 12, 216, 24, 60);
   SETaille->setMaxLength(3);
   MenuTailles = new QMenu(this);
@@ -120,14 +122,14 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
     MenuTailles->addAction(QString::number(Size));
   SETaille->SetDropDownMenu(MenuTailles);
   SETaille->SetShowDropButton(true);
-  LblCouleur = TextId(Label(PageTexte, "LblCouleur", QStringLiteral("Couleur :"), 288, 8), "GetTrLblColor");
+  LblCouleur = Label(PageTexte, "LblCouleur", &TxtColourLabel, 288, 8);
   ColorText = Color(PageTexte, "ColorText", clBlack, 288, 24);
-  ColorText->SetCustomText(QStringLiteral("Autres couleurs..."));
-  CBGras = TextId(Check(PageTexte, "CBGras", QStringLiteral("Gras"), 8, 54), "GetTrLblFontBold");
-  CBItalique = TextId(Check(PageTexte, "CBItalique", QStringLiteral("Italique"), 80, 54), "GetTrLblFontItalic");
-  CBSouligne = TextId(Check(PageTexte, "CBSouligne", QStringLiteral("Souligné"), 160, 54), "GetTrLblFontUnderline");
-  CBBarre = TextId(Check(PageTexte, "CBBarre", QStringLiteral("Barré"), 248, 54), "GetTrLblFontStrikeOut");
-  LblAlign = TextId(Label(PageTexte, "LblAlign", QStringLiteral("Alignement :"), 8, 80), "GetTrLblAlignment");
+  ColorText->SetCustomText(TxtOtherColours.Designed());
+  CBGras = Check(PageTexte, "CBGras", TxtTextBold, 8, 54);
+  CBItalique = Check(PageTexte, "CBItalique", TxtTextItalic, 80, 54);
+  CBSouligne = Check(PageTexte, "CBSouligne", TxtTextUnderline, 160, 54);
+  CBBarre = Check(PageTexte, "CBBarre", TxtTextStrikeOut, 248, 54);
+  LblAlign = Label(PageTexte, "LblAlign", &TxtTextAlignment, 8, 80);
   SBGauche = Speed(PageTexte, "SBGauche", AlignGlyph(0), 8, 96);
   SBCentre = Speed(PageTexte, "SBCentre", AlignGlyph(1), 32, 96);
   SBDroite = Speed(PageTexte, "SBDroite", AlignGlyph(2), 56, 96);
@@ -139,59 +141,59 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   SetControlTag(SBCentre, 1);
   SetControlTag(SBDroite, 2);
   SBGauche->setChecked(true);
-  LblAngle = TextId(Label(PageTexte, "LblAngle", QStringLiteral("Angle :"), 96, 80), "GetTrLblAngle");
+  LblAngle = Label(PageTexte, "LblAngle", &TxtTextAngle, 96, 80);
   SEAngle = Spin(PageTexte, "SEAngle", -180, 180, 0, 96, 96, 60);
   SEAngle->setMaxLength(4);
-  CBLisser = TextId(Check(PageTexte, "CBLisser", QStringLiteral("Lisser"), 168, 98), "GetTrLblSmooth");
+  CBLisser = Check(PageTexte, "CBLisser", TxtSmooth, 168, 98);
   CBLisser->setChecked(true);
-  LblSaisie = TextId(Label(PageTexte, "LblSaisie", QStringLiteral("Saisie :"), 8, 126), "GetTrLblTextInput");
+  LblSaisie = Label(PageTexte, "LblSaisie", &TxtTextInput, 8, 126);
   Memo = new QPlainTextEdit(PageTexte);
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setGeometry(Rescale(8), Rescale(142), Rescale(382), Rescale(100));
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  LblApercu = TextId(Label(PageTexte, "LblApercu", QStringLiteral("Aperçu :"), 8, 248), "GetTrBtnPreview");
+  LblApercu = Label(PageTexte, "LblApercu", &TxtTextPreviewLabel, 8, 248);
   PnlApercu = new TSimplePanel(PageTexte);
   PnlApercu->setObjectName(QStringLiteral("PnlApercu"));
   PnlApercu->setGeometry(Rescale(8), Rescale(264), Rescale(260), Rescale(22));
   PnlApercu->SetCaption(QStringLiteral("AbYz"));
   PnlApercu->setEnabled(false);
-  BReset = TextId(new QPushButton(QStringLiteral("Réinitialiser"), PageTexte), "GetTrBtnReset");
+  BReset = TextId(new QPushButton(PageTexte), TxtReset);
   BReset->setObjectName(QStringLiteral("BReset"));
   BReset->setAutoDefault(false);
   BReset->setGeometry(Rescale(290), Rescale(262), Rescale(100), Rescale(25));
 
   // Page "Effets".
-  CBOmbre = TextId(Check(PageEffets, "CBOmbre", QStringLiteral("Ombre portée"), 8, 8), "GetTrMnuDropShadow");
-  LblDX = TextId(Label(PageEffets, "LblDX", QStringLiteral("Delta X :"), 24, 32), "GetTrLblDeltaX");
+  CBOmbre = Check(PageEffets, "CBOmbre", TxtTextDropShadow, 8, 8);
+  LblDX = Label(PageEffets, "LblDX", &TxtTextDeltaX, 24, 32);
   SEDX = Spin(PageEffets, "SEDX", -50, 50, 7, 24, 48, 56);
-  LblDY = TextId(Label(PageEffets, "LblDY", QStringLiteral("Delta Y :"), 88, 32), "GetTrLblDeltaY");
+  LblDY = Label(PageEffets, "LblDY", &TxtTextDeltaY, 88, 32);
   SEDY = Spin(PageEffets, "SEDY", -50, 50, 7, 88, 48, 56);
-  LblCouleurOmbre = TextId(Label(PageEffets, "LblCouleurOmbre", QStringLiteral("Couleur :"), 152, 32), "GetTrLblColor");
+  LblCouleurOmbre = Label(PageEffets, "LblCouleurOmbre", &TxtColourLabel, 152, 32);
   ColorOmbre = Color(PageEffets, "ColorOmbre", clBlack, 152, 48);
   SB1 = Speed(PageEffets, "SB1", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 48);
-  LblAlphaShadow = TextId(Label(PageEffets, "LblAlphaShadow", QStringLiteral("Opacité :"), 24, 76), "GetTrLblOpacity");
+  LblAlphaShadow = Label(PageEffets, "LblAlphaShadow", &TxtOpacityLabel, 24, 76);
   SEAlphaShadow = Spin(PageEffets, "SEAlphaShadow", 10, 100, 80, 24, 92, 56);
-  LblStyle = TextId(Label(PageEffets, "LblStyle", QStringLiteral("Style :"), 88, 76), "GetTrLblStyle");
+  LblStyle = Label(PageEffets, "LblStyle", &TxtTextStyleLabel, 88, 76);
   CmbStyle = new QComboBox(PageEffets);
   CmbStyle->setObjectName(QStringLiteral("CmbStyle"));
-  CmbStyle->addItems({QStringLiteral("Plat"), QStringLiteral("Lissé"), QStringLiteral("Diffusion")});
+  SetItemTexts(CmbStyle, {TxtTextStyleFlat, TxtTextStyleSmoothed, TxtTextStyleDiffusion});
   CmbStyle->setCurrentIndex(1);
   CmbStyle->setGeometry(Rescale(88), Rescale(92), Rescale(100), Rescale(22));
-  LblShadowBlur = TextId(Label(PageEffets, "LblShadowBlur", QStringLiteral("Rayon :"), 196, 76), "GetTrLblRadius");
+  LblShadowBlur = Label(PageEffets, "LblShadowBlur", &TxtRadiusLabel, 196, 76);
   SEShadowBlur = Spin(PageEffets, "SEShadowBlur", 1, 50, 6, 196, 92, 56);
-  CBContour = TextId(Check(PageEffets, "CBContour", QStringLiteral("Contour"), 8, 124), "GetTrLblStroke");
+  CBContour = Check(PageEffets, "CBContour", TxtTextStroke, 8, 124);
   // On the colour box's row, before it: the row above holds the style and radius boxes.
-  LblCouleurContour = TextId(Label(PageEffets, "LblCouleurContour", QStringLiteral("Couleur :"), 96, 128), "GetTrLblColor");
+  LblCouleurContour = Label(PageEffets, "LblCouleurContour", &TxtColourLabel, 96, 128);
   ColorContour = Color(PageEffets, "ColorContour", clWhite, 152, 124);
   SB2 = Speed(PageEffets, "SB2", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 124);
-  CBFlou = TextId(Check(PageEffets, "CBFlou", QStringLiteral("Flou"), 8, 156), "GetTrMnuBlur");
-  RBFlouLeger = TextId(new QRadioButton(QStringLiteral("Léger"), PageEffets), "GetTrLblLow");
+  CBFlou = Check(PageEffets, "CBFlou", TxtTextBlur, 8, 156);
+  RBFlouLeger = TextId(new QRadioButton(PageEffets), TxtTextBlurLow);
   RBFlouLeger->setObjectName(QStringLiteral("RBFlouLeger"));
   RBFlouLeger->move(Rescale(88), Rescale(156));
   RBFlouLeger->setChecked(true);
-  RBFlouFort = TextId(new QRadioButton(QStringLiteral("Elevé"), PageEffets), "GetTrLblHigh");
+  RBFlouFort = TextId(new QRadioButton(PageEffets), TxtTextBlurHigh);
   RBFlouFort->setObjectName(QStringLiteral("RBFlouFort"));
   RBFlouFort->move(Rescale(160), Rescale(156));
   auto* BlurGroup = new QButtonGroup(this);
@@ -200,9 +202,9 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   auto* PickGroup = new QButtonGroup(this);
   PickGroup->addButton(SB1);
   PickGroup->addButton(SB2);
-  CB3D = TextId(Check(PageEffets, "CB3D", QStringLiteral("Biseau externe"), 8, 180), "GetTrLblOuterBevel");
-  CBInverser = TextId(Check(PageEffets, "CBInverser", QStringLiteral("Mode négatif"), 160, 180), "GetTrLblNegativeMode");
-  CBMotif = TextId(Check(PageEffets, "CBMotif", QStringLiteral("Motif de remplissage :"), 8, 204), "GetTrLblFillPattern");
+  CB3D = Check(PageEffets, "CB3D", TxtTextOuterBevel, 8, 180);
+  CBInverser = Check(PageEffets, "CBInverser", TxtTextNegative, 160, 180);
+  CBMotif = Check(PageEffets, "CBMotif", TxtFillPattern, 8, 204);
   EdiMotif = new QLineEdit(PageEffets);
   EdiMotif->setObjectName(QStringLiteral("EdiMotif"));
   EdiMotif->setGeometry(Rescale(24), Rescale(224), Rescale(330), Rescale(22));
@@ -211,7 +213,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   MotifButton->setObjectName(QStringLiteral("SBMotif"));
   SBMotif = MotifButton;
   SetOpenFileButton(MotifButton, EdiMotif);
-  LblOpacite = Label(PageEffets, "LblOpacite", QString(), 8, 254);
+  LblOpacite = Label(PageEffets, "LblOpacite", nullptr, 8, 254);
   TBOpacite = new QSlider(Qt::Horizontal, PageEffets);
   TBOpacite->setObjectName(QStringLiteral("TBOpacite"));
   TBOpacite->setGeometry(Rescale(8), Rescale(268), Rescale(180), Rescale(24));
@@ -219,22 +221,22 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBOpacite->setPageStep(5);
   TBOpacite->setTickInterval(5);
   TBOpacite->setValue(100);
-  LblSpacingX = TextId(Label(PageEffets, "LblSpacingX", QStringLiteral("Espacement :"), 200, 254), "GetTrCharSpacingX");
+  LblSpacingX = Label(PageEffets, "LblSpacingX", &TxtTextCharSpacing, 200, 254);
   SESpacingX = Spin(PageEffets, "SESpacingX", -50, 50, 0, 200, 270, 56);
-  LblSpacingY = TextId(Label(PageEffets, "LblSpacingY", QStringLiteral("Interligne :"), 296, 254), "GetTrCharSpacingY");
+  LblSpacingY = Label(PageEffets, "LblSpacingY", &TxtTextLineSpacing, 296, 254);
   SESpacingY = Spin(PageEffets, "SESpacingY", -50, 50, 0, 296, 270, 56);
 
-  const auto Button = [this](const char* Name, const QString& Text, int X, int W) {
-    auto* B = new QPushButton(Text, this);
+  const auto Button = [this](const char* Name, const TDesignedText& Text, int X, int W) {
+    auto* B = TextId(new QPushButton(this), Text);
     B->setObjectName(QLatin1String(Name));
     B->setAutoDefault(false);
     B->setGeometry(Rescale(X), Rescale(336), Rescale(W), Rescale(25));
     return B;
   };
-  BCharmap = Button("BCharmap", QStringLiteral("Charmap"), 8, 110);
-  BSel = TextId(Button("BSel", QStringLiteral("Transformer en sélection"), 122, 128), "GetTrBtnTxtSel");
-  BOk = TextId(Button("BOk", QStringLiteral("Ok"), 254, 75), "GetTrBtnOk");
-  BAnnuler = TextId(Button("BAnnuler", QStringLiteral("Annuler"), 337, 75), "GetTrBtnCancel");
+  BCharmap = Button("BCharmap", TxtTextCharmapButton, 8, 110);
+  BSel = Button("BSel", TxtTextToSelection, 122, 128);
+  BOk = Button("BOk", TxtOk, 254, 75);
+  BAnnuler = Button("BAnnuler", TxtCancel, 337, 75);
   BOk->setDefault(true);
 
   FillFontCombo(CmbPolices);
@@ -269,7 +271,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   DialogMode = TMainDialogMode::dmPipette;
   OpenPatternDialog = [this] {
     IFolders* S = Context().Folders;
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Motif de remplissage"), S ? S->MotifDir() : QString());
+    return QFileDialog::getOpenFileName(this, TxtTextPatternTitle.Text(), S ? S->MotifDir() : QString());
   };
 }
 
@@ -283,7 +285,7 @@ void TTextForm::InitCharmapButton() {
     const QString Path = QStandardPaths::findExecutable(QLatin1String(Name));
     if (Path.isEmpty()) continue;
     FCharmap = Path;
-    BCharmap->setText(QStringLiteral("Table des caractères"));
+    TextId(BCharmap, TxtTextCharacterMap);
     BCharmap->show();
     break;
   }
@@ -468,7 +470,7 @@ void TTextForm::TrimMemoLines() {
 
 void TTextForm::BOkClick() {
   if (SEAngle->text().isEmpty() || SEDX->text().isEmpty() || SEDY->text().isEmpty() || SETaille->text().isEmpty()) {
-    ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+    ShowMsgDlg(GetTrDldGlb1, mtWarning, mbOK, QString());
     return;
   }
   TrimMemoLines();
@@ -499,9 +501,9 @@ void TTextForm::BOkClick() {
     FSaveLines = Memo->toPlainText().split(u'\n');
     auto Data = std::make_unique<TTextData>();
     ControlsToData(Data.get());
-    Doc->CreateTextLayer(Data.release(), OldSel, StoreText("GetTrMnuNew GetTrMnuLayer", kNewLayerTitle) + QStringLiteral(" > ") + StoreText("GetTrMnuText", kTextTitle));
+    Doc->CreateTextLayer(Data.release(), OldSel, TxtTextNewLayer.Text() + QStringLiteral(" > ") + TxtTextTitle.Text());
   } else {
-    Host->PrepareTextDataUndo(StoreText("GetTrMnuText", kTextTitle) + QStringLiteral(" > ") + StoreText("GetTrLblLayerOptions", kLayerOptionsTitle));
+    Host->PrepareTextDataUndo(TxtTextTitle.Text() + QStringLiteral(" > ") + TxtTextLayerOptions.Text());
     ControlsToData(FTextData);
     if (TLayerItem* L = Doc->CurrentLayer()) RenderTextLayer(L);
     Host->LayerChanged();
@@ -534,7 +536,7 @@ void TTextForm::ChangerCouleur(TColor Couleur) {
 
 void TTextForm::TBOpaciteChange() {
   // The read-out in the loaded language: its format, with the number in place of "%d".
-  QString Format = StoreText("GetTrFmtOpacity", QStringLiteral("Opacité : %d%%"));
+  QString Format = TxtTextOpacityFormat.Text();
   Format.replace(QLatin1String("%%"), QLatin1String("%"));
   LblOpacite->setText(Format.replace(QLatin1String("%d"), QString::number(TBOpacite->value())));
   LblOpacite->adjustSize();
