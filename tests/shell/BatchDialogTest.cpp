@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QSet>
 #include <QTimer>
+#include <QLabel>
 
 #include "controls/GlyphButtons.h"
 #include "controls/SpeedButton.h"
@@ -20,6 +22,7 @@
 #include "commands/GeometryCommands.h"
 #include "commands/WatermarkCommands.h"
 #include "controls/ActiveDocument.h"
+#include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "controls/SpecialEdit.h"
 #include "dialogs/filters/TubeDlg.h"
@@ -552,6 +555,53 @@ TEST_F(BatchDialogMore, ClosingKeepsThePositionButNotTheValues) {
   Item("MenuAutomatisation")->trigger();
   ASSERT_TRUE(D->isVisible());
   EXPECT_EQ(D->pos(), QPoint(123, 77));
+}
+
+// Every caption of the batch dialog's own controls is found by the name of its text of the
+// store (a finder that answers each name with a marker shows them all), none by its French
+// wording; read-outs and the file lists show values.
+TEST_F(BatchDialogMore, EveryCaptionIsNamedInTheTextStore) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  const auto Marker = [](const QString& Id) { return QStringLiteral("<<%1>>").arg(Id); };
+  SetStoreTextFinder([&Marker](const char* Id, const QString&) { return Marker(QString::fromUtf8(Id)); });
+  SetCaptionTranslator({});
+  TranslateDesignedTexts(D);
+  const QSet<QString> Values{QStringLiteral("LblLuminosite"), QStringLiteral("LblContraste"),
+                             QStringLiteral("LblSaturation"), QStringLiteral("LblGamma"),
+                             QStringLiteral("LblOpaciteFiltre"), QStringLiteral("LblCompress"),
+                             QStringLiteral("LblExemple"), QStringLiteral("CmbFilter"),
+                             QStringLiteral("CmbExportFormat"), QStringLiteral("SBFiltre"),
+                             QStringLiteral("SBMotif2")};
+  QStringList Own;
+  const auto Check = [&](const QWidget* W, const QString& Text) {
+    if (!Text.isEmpty() && !(Text.startsWith(QStringLiteral("<<Get")) && Text.endsWith(QStringLiteral(">>"))))
+      Own << W->objectName() + QStringLiteral(": ") + Text;
+  };
+  Check(D, D->windowTitle());
+  for (QWidget* W : D->findChildren<QWidget*>()) {
+    // The embedded panels are dialogs of their own.
+    if (Values.contains(W->objectName()) || D->TubePanel->isAncestorOf(W) || D->CopyrightPanel->isAncestorOf(W) ||
+        W == D->TubePanel || W == D->CopyrightPanel)
+      continue;
+    if (auto* L = qobject_cast<QLabel*>(W))
+      Check(W, L->text());
+    else if (auto* B = qobject_cast<QAbstractButton*>(W))
+      Check(W, B->text());
+    else if (auto* C = qobject_cast<QComboBox*>(W); C && !C->isEditable())
+      for (int I = 0; I < C->count(); ++I) Check(W, C->itemText(I));
+    else if (auto* T = qobject_cast<QTabWidget*>(W))
+      for (int I = 0; I < T->count(); ++I) Check(W, T->tabText(I));
+  }
+  SetStoreTextFinder({});
+  EXPECT_EQ(Own, QStringList());
+  // A few by name: the window, a channel list, the colour counts and the closing button.
+  EXPECT_EQ(D->windowTitle(), Marker(QStringLiteral("GetTrMnuBatch")));
+  EXPECT_EQ(D->CmbCoucheGam->itemText(6), Marker(QStringLiteral("GetTrLblChannelYellow")));
+  EXPECT_EQ(D->CmbNbCouleurs->itemText(4), Marker(QStringLiteral("GetTrLblMonoDithering")));
+  EXPECT_EQ(D->CmbUnite->itemText(1), Marker(QStringLiteral("GetTrLblPct")));
+  EXPECT_EQ(D->BtnFermer->text(), Marker(QStringLiteral("GetTrBtnCancel")));
+  EXPECT_EQ(D->ChkSymetrie->text(), Marker(QStringLiteral("GetTrLblSymmetry")));
 }
 
 }  // namespace

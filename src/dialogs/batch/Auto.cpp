@@ -47,6 +47,8 @@
 #include "controls/DialogHost.h"
 #include "controls/LibLang.h"
 #include "controls/MainServices.h"
+#include "texts/BatchTexts.h"
+#include "texts/CommonTexts.h"
 #include "texts/TextStore.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/IniControl.h"
@@ -68,11 +70,11 @@ namespace {
 QString T(const char* Text) { return QString::fromUtf8(Text); }
 
 // A control with its caption and the name of the caption's text of the store.
-QCheckBox* Check(QWidget* Parent, const char* Name, const char* Caption, const char* Id = nullptr) {
-  return TextId(Named(Parent, Name, new QCheckBox(T(Caption))), Id);
+QCheckBox* Check(QWidget* Parent, const char* Name, const TDesignedText& Caption) {
+  return TextId(Named(Parent, Name, new QCheckBox), Caption);
 }
-QLabel* Label(QWidget* Parent, const char* Name, const char* Caption, const char* Id = nullptr) {
-  return TextId(Named(Parent, Name, new QLabel(T(Caption))), Id);
+QLabel* Label(QWidget* Parent, const char* Name, const TDesignedText& Caption) {
+  return TextId(Named(Parent, Name, new QLabel), Caption);
 }
 QSlider* Slider(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
   auto* S = Named(Parent, Name, new QSlider(Qt::Horizontal));
@@ -106,7 +108,8 @@ TColorEdit* Colour(QWidget* Parent, const char* Name, TColor Value) {
 }
 QComboBox* Channels(QWidget* Parent, const char* Name) {
   auto* C = Named(Parent, Name, new QComboBox);
-  for (const char* E : {"<Toutes>", "Rouge", "Vert", "Bleu", "Cyan", "Magenta", "Jaune"}) C->addItem(DesignedText(T(E)));
+  SetItemTexts(C, {TxtBatchAllChannels, TxtBatchRed, TxtBatchGreen, TxtBatchBlue, TxtBatchCyan, TxtBatchMagenta,
+                   TxtBatchYellow});
   return C;
 }
 // A heading line of the report: the text and " :".
@@ -132,19 +135,19 @@ QStringList MasksOf(const QString& Entry) {
 
 TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AutoForm"));
-  setWindowTitle(T("Automatisation"));
+  TextId(this, TxtBatchTitle);
   auto* Main = new QVBoxLayout(this);
   PageControl = Named(this, "PageControl", new QTabWidget);
   Main->addWidget(PageControl);
-  const char* const Pages[][2] = {{"TshFichiers", "Fichier"},      {"TshImage", "Image"},
-                                  {"TshReglages", "Réglage"},      {"TshFiltres", "Filtre"},
-                                  {"TshTransform", "Transformation"}, {"TshTube", "Clearsheet"},
-                                  {"TshCopyright", "Copyright"},   {"TshActions", "Action"}};
+  const char* const Pages[] = {"TshFichiers",  "TshImage", "TshReglages",  "TshFiltres",
+                               "TshTransform", "TshTube",  "TshCopyright", "TshActions"};
   QWidget* Page[8];
   for (int i = 0; i < 8; ++i) {
-    Page[i] = Named(this, Pages[i][0], new QWidget);
-    PageControl->addTab(Page[i], T(Pages[i][1]));
+    Page[i] = Named(this, Pages[i], new QWidget);
+    PageControl->addTab(Page[i], QString());
   }
+  SetItemTexts(PageControl, {TxtBatchFilesTab, TxtBatchImageTab, TxtBatchTonesTab, TxtBatchFiltersTab,
+                             TxtBatchTransformTab, TxtBatchClearsheet, TxtBatchCopyright, TxtBatchActionTab});
   BuildFilesPage(Page[0]);
   BuildImagePage(Page[1]);
   BuildTonesPage(Page[2]);
@@ -153,7 +156,7 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   // The tube and watermark dialogs themselves, embedded just under their boxes.
   auto* TubeLayout = new QVBoxLayout(Page[5]);
-  ChkTube = Check(Page[5], "ChkTube", "Clearsheet");
+  ChkTube = Check(Page[5], "ChkTube", TxtBatchClearsheet);
   TubeLayout->addWidget(ChkTube);
   TubePanel = new TTubeForm(this);
   TubePanel->SetAsPanel(Page[5], Rescale(8), ChkTube->geometry().bottom() + 1);
@@ -161,7 +164,7 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TubeLayout->addWidget(TubePanel);
   TubeLayout->addStretch();
   auto* CopyLayout = new QVBoxLayout(Page[6]);
-  ChkCopyright = Check(Page[6], "ChkCopyright", "Copyright");
+  ChkCopyright = Check(Page[6], "ChkCopyright", TxtBatchCopyright);
   CopyLayout->addWidget(ChkCopyright);
   CopyrightPanel = new TCopyrightForm(this);
   CopyrightPanel->SetAsPanel(Page[6], Rescale(8), ChkCopyright->geometry().bottom() + 1);
@@ -183,10 +186,9 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   MemRapport->setLineWrapMode(QPlainTextEdit::NoWrap);
   Act->addWidget(MemRapport);
   auto* Buttons = new QHBoxLayout;
-  BtnParams = TextId(Named(Page[7], "BtnParams", new QPushButton(T("Enregistrer les paramètres"))), "GetTrBtnSaveSettings");
-  BtnAction = TextId(Named(Page[7], "BtnAction", new QPushButton(T("Ok"))), "GetTrBtnOk");
-  BtnFermer = Named(Page[7], "BtnFermer", new QPushButton(T("Fermer")));
-  if (!QString(GetTrBtnCancel).isEmpty()) BtnFermer->setText(GetTrBtnCancel);
+  BtnParams = TextId(Named(Page[7], "BtnParams", new QPushButton), TxtBatchSaveSettings);
+  BtnAction = TextId(Named(Page[7], "BtnAction", new QPushButton), TxtOk);
+  BtnFermer = TextId(Named(Page[7], "BtnFermer", new QPushButton), TxtBatchClose);
   Buttons->addWidget(BtnParams);
   Buttons->addStretch();
   Buttons->addWidget(BtnAction);
@@ -225,7 +227,7 @@ TAutoForm::~TAutoForm() { ForgetBatchDocument(); }
 void TAutoForm::BuildFilesPage(QWidget* P) {
   auto* G = new QGridLayout(P);
   int Row = 0;
-  G->addWidget(Label(P, "LblDirSrc", "Dossier source :", "GetTrLblSourceDir"), Row, 0);
+  G->addWidget(Label(P, "LblDirSrc", TxtBatchSourceDir), Row, 0);
   EdiDirSrc = Named(P, "EdiDirSrc", new QLineEdit);
   SetControlTag(EdiDirSrc, TagFolderName);
   auto* SrcButton = Named(P, "SBSrc", new TSpeedButton);
@@ -233,19 +235,19 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   SetFolderButton(SrcButton, nullptr);
   G->addWidget(EdiDirSrc, Row, 1);
   G->addWidget(SBSrc, Row++, 2);
-  G->addWidget(Label(P, "Label6", "Images :", "GetTrLblPictures"), Row, 0, Qt::AlignTop);
+  G->addWidget(Label(P, "Label6", TxtBatchPictures), Row, 0, Qt::AlignTop);
   FileListBox = Named(P, "FileListBox", new QListWidget);
   FileListBox->setMinimumHeight(120);
   G->addWidget(FileListBox, Row++, 1, 1, 2);
-  CBSelPerso = Check(P, "CBSelPerso", "Sélection personnalisée", "GetTrLblCustomSelection");
+  CBSelPerso = Check(P, "CBSelPerso", TxtBatchCustomSelection);
   G->addWidget(CBSelPerso, Row++, 1);
-  G->addWidget(Label(P, "LblFormatSrc", "Format source :", "GetTrLblSourceFormat"), Row, 0);
+  G->addWidget(Label(P, "LblFormatSrc", TxtBatchSourceFormat), Row, 0);
   CmbFilter = Named(P, "CmbFilter", new QComboBox);
   SBFiltre = Named(P, "SBFiltre", new QToolButton);
   SBFiltre->setText(QStringLiteral("..."));
   G->addWidget(CmbFilter, Row, 1);
   G->addWidget(SBFiltre, Row++, 2);
-  G->addWidget(Label(P, "LblDirExport", "Dossier d'export :", "GetTrLblOutputDir"), Row, 0);
+  G->addWidget(Label(P, "LblDirExport", TxtBatchExportDir), Row, 0);
   EdiDossierExport = Named(P, "EdiDossierExport", new QLineEdit);
   SetControlTag(EdiDossierExport, TagFolderName);
   auto* ExportButton = Named(P, "SBExport", new TSpeedButton);
@@ -253,7 +255,7 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   SetFolderButton(ExportButton, nullptr);
   G->addWidget(EdiDossierExport, Row, 1);
   G->addWidget(SBExport, Row++, 2);
-  G->addWidget(Label(P, "LblFormatExport", "Format d'export :", "GetTrLblOutputFormat"), Row, 0);
+  G->addWidget(Label(P, "LblFormatExport", TxtBatchExportFormat), Row, 0);
   CmbExportFormat = Named(P, "CmbExportFormat", new QComboBox);
   // The output kinds by their place, those available now ("JPEG (*.jpg)").
   const std::vector<const TFileFormat*> Outputs = BatchOutputFormats();
@@ -263,22 +265,21 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
                                static_cast<int>(i));
   G->addWidget(CmbExportFormat, Row++, 1);
   auto* Q = new QHBoxLayout;
-  Q->addWidget(Label(P, "LblQual1", "Qualité inférieure", "GetTrlLblCompressLow"));
+  Q->addWidget(Label(P, "LblQual1", TxtBatchLowerQuality));
   TrbCompress = Slider(P, "TrbCompress", 10, 100, 90);
   TrbCompress->setPageStep(10);
   Q->addWidget(TrbCompress);
-  Q->addWidget(Label(P, "LblQual2", "Qualité supérieure", "GetTrlLblCompressHigh"));
+  Q->addWidget(Label(P, "LblQual2", TxtBatchHigherQuality));
   LblCompress = Named(P, "LblCompress", new QLabel(QStringLiteral("90")));
   Q->addWidget(LblCompress);
   G->addLayout(Q, Row++, 1);
-  LblNbCouleurs = Label(P, "LblNbCouleurs", "Nombre de couleurs :", "GetTrLblColorCount");
+  LblNbCouleurs = Label(P, "LblNbCouleurs", TxtBatchColourCount);
   G->addWidget(LblNbCouleurs, Row, 0);
   CmbNbCouleurs = Named(P, "CmbNbCouleurs", new QComboBox);
-  for (const char* E : {"Nombre maximum de couleurs", "256 couleurs", "16 couleurs",
-                        "Noir et Blanc (2 couleurs, bichromie)", "Noir et Blanc (2 couleurs, tramage)"})
-    CmbNbCouleurs->addItem(DesignedText(T(E)));
+  SetItemTexts(CmbNbCouleurs,
+               {TxtBatchMaxColours, TxtBatch256Colours, TxtBatch16Colours, TxtBatchMonoDuotone, TxtBatchMonoDithering});
   G->addWidget(CmbNbCouleurs, Row++, 1);
-  ChkSequence = Check(P, "ChkSequence", "Séquence", "GetTrLblSequence");
+  ChkSequence = Check(P, "ChkSequence", TxtBatchSequence);
   EdiSequence = Named(P, "EdiSequence", new QLineEdit(QStringLiteral("Image")));
   LblExemple = Named(P, "LblExemple", new QLabel);
   G->addWidget(ChkSequence, Row, 0);
@@ -288,13 +289,13 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   SetCustomFilter(false);
 
   connect(SBSrc, &QToolButton::clicked, this, [this] {
-    const QString D = BrowseForFolderEx(this, T("Dossier source :"), EdiDirSrc->text());
+    const QString D = BrowseForFolderEx(this, TxtBatchSourceDir.Text(), EdiDirSrc->text());
     if (D.isEmpty()) return;
     EdiDirSrc->setText(D);
     FSameFolderWarned = false;
   });
   connect(SBExport, &QToolButton::clicked, this, [this] {
-    const QString D = BrowseForFolderEx(this, T("Dossier d'export :"), EdiDossierExport->text());
+    const QString D = BrowseForFolderEx(this, TxtBatchExportDir.Text(), EdiDossierExport->text());
     if (D.isEmpty()) return;
     EdiDossierExport->setText(D);
     FSameFolderWarned = false;
@@ -318,21 +319,21 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
 void TAutoForm::BuildImagePage(QWidget* P) {
   auto* V = new QVBoxLayout(P);
   auto* Size = new QGridLayout;
-  ChkRedim = Check(P, "ChkRedim", "Taille de l'image", "GetTrMnuImageSize");
+  ChkRedim = Check(P, "ChkRedim", TxtBatchImageSize);
   Size->addWidget(ChkRedim, 0, 0, 1, 2);
-  Size->addWidget(Label(P, "LblLargeurImage", "Largeur :", "GetTrLblWidth"), 1, 0);
+  Size->addWidget(Label(P, "LblLargeurImage", TxtWidthLabel), 1, 0);
   SELargeurImage = FloatSpin(P, "SELargeurImage", FitSideMin, FitSideMax, FitWidth, "0");
   Size->addWidget(SELargeurImage, 1, 1);
-  Size->addWidget(Label(P, "LblHauteurImage", "Hauteur :", "GetTrLblHeight"), 2, 0);
+  Size->addWidget(Label(P, "LblHauteurImage", TxtHeightLabel), 2, 0);
   SEHauteurImage = FloatSpin(P, "SEHauteurImage", FitSideMin, FitSideMax, FitHeight, "0");
   Size->addWidget(SEHauteurImage, 2, 1);
-  Size->addWidget(Label(P, "LblUnite", "Unité :", "GetTrLblUnit"), 1, 2);
+  Size->addWidget(Label(P, "LblUnite", TxtBatchUnit), 1, 2);
   CmbUnite = Named(P, "CmbUnite", new QComboBox);
-  CmbUnite->addItems({QStringLiteral("pixels"), QStringLiteral("%")});
+  SetItemTexts(CmbUnite, {TxtBatchPixels, TxtBatchPercent});
   Size->addWidget(CmbUnite, 1, 3);
-  ChkRedimProportions = Check(P, "ChkRedimProportions", "Conserver les proportions", "GetTrLblAspectRation");
+  ChkRedimProportions = Check(P, "ChkRedimProportions", TxtKeepProportions);
   ChkRedimProportions->setChecked(true);
-  ChkRedimOptimiser = Check(P, "ChkRedimOptimiser", "Optimiser", "GetTrLblOptimize");
+  ChkRedimOptimiser = Check(P, "ChkRedimOptimiser", TxtBatchOptimise);
   ChkRedimOptimiser->setChecked(true);
   Size->addWidget(ChkRedimProportions, 2, 2, 1, 2);
   Size->addWidget(ChkRedimOptimiser, 3, 2, 1, 2);
@@ -346,31 +347,31 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   });
 
   auto* Frame = new QHBoxLayout;
-  ChkCadre = Check(P, "ChkCadre", "Encadrement", "GetTrMnuFrame");
+  ChkCadre = Check(P, "ChkCadre", TxtBatchFrame);
   Frame->addWidget(ChkCadre);
-  Frame->addWidget(Label(P, "LblLargeurCadre", "Largeur :", "GetTrLblWidth"));
+  Frame->addWidget(Label(P, "LblLargeurCadre", TxtWidthLabel));
   SELargeurCadre = Spin(P, "SELargeurCadre", 1, 500, 15);
   Frame->addWidget(SELargeurCadre);
-  Frame->addWidget(Label(P, "LblCouleurCadre", "Couleur :", "GetTrLblColor"));
+  Frame->addWidget(Label(P, "LblCouleurCadre", TxtColourLabel));
   ColorEditCadre = Colour(P, "ColorEditCadre", clWhite);
   Frame->addWidget(ColorEditCadre);
-  ChkExterieur = Check(P, "ChkExterieur", "Extérieur", "GetTrLblOutside");
+  ChkExterieur = Check(P, "ChkExterieur", TxtBatchOutside);
   Frame->addWidget(ChkExterieur);
   V->addLayout(Frame);
 
   auto* Zone = new QGridLayout;
-  ChkZoneTravail = Check(P, "ChkZoneTravail", "Taille de la zone de travail", "GetTrMnuCanvasSize");
+  ChkZoneTravail = Check(P, "ChkZoneTravail", TxtBatchCanvasSize);
   Zone->addWidget(ChkZoneTravail, 0, 0, 1, 3);
-  Zone->addWidget(Label(P, "LblLargeurZone", "Largeur :", "GetTrLblWidth"), 1, 0);
+  Zone->addWidget(Label(P, "LblLargeurZone", TxtWidthLabel), 1, 0);
   SELargeurZone = Spin(P, "SELargeurZone", 0, 10000, 0);
   Zone->addWidget(SELargeurZone, 1, 1);
-  Zone->addWidget(Label(P, "LblHauteurZone", "Hauteur :", "GetTrLblHeight"), 2, 0);
+  Zone->addWidget(Label(P, "LblHauteurZone", TxtHeightLabel), 2, 0);
   SEHauteurZone = Spin(P, "SEHauteurZone", 0, 10000, 0);
   Zone->addWidget(SEHauteurZone, 2, 1);
-  Zone->addWidget(Label(P, "LblFond", "Fond :", "GetTrLblBkg"), 3, 0);
+  Zone->addWidget(Label(P, "LblFond", TxtBackgroundLabel), 3, 0);
   ColorEditFond = Colour(P, "ColorEditFond", clWhite);
   Zone->addWidget(ColorEditFond, 3, 1);
-  Zone->addWidget(Label(P, "LblMotif", "Motif de fond :", "GetTrLblBkgPattern"), 4, 0);
+  Zone->addWidget(Label(P, "LblMotif", TxtBackgroundPattern), 4, 0);
   EdiMotif = Named(P, "EdiMotif", new QLineEdit);
   SetControlTag(EdiMotif, TagFileName);
   Zone->addWidget(EdiMotif, 4, 1);
@@ -383,7 +384,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   MotifButtons->addWidget(SBMotif);
   MotifButtons->addWidget(SBMotif2);
   Zone->addLayout(MotifButtons, 4, 2);
-  Zone->addWidget(Label(P, "LblPosition", "Position :", "GetTrLblPosition"), 1, 3);
+  Zone->addWidget(Label(P, "LblPosition", TxtBatchPosition), 1, 3);
   auto* Anchors = new QGridLayout;
   for (int i = 0; i < 9; ++i) {
     TB[i] = Named(P, QStringLiteral("TB%1").arg(i).toLatin1().constData(), new QToolButton);
@@ -393,7 +394,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
     connect(TB[i], &QToolButton::clicked, this, [this, i] { TBClick(i); });
   }
   Zone->addLayout(Anchors, 2, 3, 3, 1);
-  ChkOmbre = Check(P, "ChkOmbre", "Ombre portée", "GetTrMnuDropShadow");
+  ChkOmbre = Check(P, "ChkOmbre", TxtBatchDropShadow);
   Zone->addWidget(ChkOmbre, 5, 0);
   SELargeurOmbre = Spin(P, "SELargeurOmbre", 5, 50, 7);
   Zone->addWidget(SELargeurOmbre, 5, 1);
@@ -405,7 +406,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   connect(SBMotif2, &QToolButton::clicked, this, [this] { EdiMotif->clear(); });
 
   auto* Dpi = new QHBoxLayout;
-  ChkDpi = Check(P, "ChkDpi", "Forcer DPI", "GetTrLblForceDPI");
+  ChkDpi = Check(P, "ChkDpi", TxtBatchForceDpi);
   Dpi->addWidget(ChkDpi);
   SEDpi = FloatSpin(P, "SEDpi", 10, 20000, 96, "0.00");
   Dpi->addWidget(SEDpi);
@@ -435,7 +436,7 @@ void TAutoForm::BuildTonesPage(QWidget* P) {
     R.Channel = Channels(P, R.ChannelName);
     G->addWidget(R.Lbl, Row, 0, 1, 2);
     G->addWidget(R.Bar, Row + 1, 0);
-    G->addWidget(Label(P, QStringLiteral("LblCouche%1").arg(Row / 2).toLatin1().constData(), "Couche :"), Row + 1, 1);
+    G->addWidget(Label(P, QStringLiteral("LblCouche%1").arg(Row / 2).toLatin1().constData(), TxtBatchChannel), Row + 1, 1);
     G->addWidget(R.Channel, Row + 1, 2);
     connect(R.Bar, &QSlider::valueChanged, this, [this] { UpdateToneLabels(); });
     Row += 2;
@@ -445,19 +446,19 @@ void TAutoForm::BuildTonesPage(QWidget* P) {
 
 void TAutoForm::BuildFiltersPage(QWidget* P) {
   auto* G = new QGridLayout(P);
-  const std::pair<QCheckBox**, std::pair<const char*, const char*>> Boxes[] = {
-      {&ChkDurcir, {"ChkDurcir", "Plus net"}},
-      {&ChkAdoucir, {"ChkAdoucir", "Adoucir"}},
-      {&ChkFlou, {"ChkFlou", "Flou"}},
-      {&ChkBruit, {"ChkBruit", "Ajouter du bruit"}},
-      {&ChkScanlines, {"ChkScanlines", "Lignes de balayage"}},
-      {&ChkRelief, {"ChkRelief", "Relief"}},
-      {&ChkNegatif, {"ChkNegatif", "Négatif"}},
-      {&ChkContoursNet, {"ChkContoursNet", "Contours plus nets"}},
-      {&ChkFlouInt, {"ChkFlouInt", "Flou intérieur"}},
-      {&ChkAutoLevels, {"ChkAutoLevels", "Niveaux automatiques"}},
-      {&ChkAutoCtr, {"ChkAutoCtr", "Contraste automatique"}},
-      {&ChkSepia, {"ChkSepia", "Sépia"}},
+  const std::pair<QCheckBox**, std::pair<const char*, TDesignedText>> Boxes[] = {
+      {&ChkDurcir, {"ChkDurcir", TxtBatchSharpen}},
+      {&ChkAdoucir, {"ChkAdoucir", TxtBatchSoften}},
+      {&ChkFlou, {"ChkFlou", TxtBatchBlur}},
+      {&ChkBruit, {"ChkBruit", TxtBatchAddNoise}},
+      {&ChkScanlines, {"ChkScanlines", TxtBatchScanlines}},
+      {&ChkRelief, {"ChkRelief", TxtBatchRelief}},
+      {&ChkNegatif, {"ChkNegatif", TxtBatchNegative}},
+      {&ChkContoursNet, {"ChkContoursNet", TxtBatchSharpenEdges}},
+      {&ChkFlouInt, {"ChkFlouInt", TxtBatchInnerBlur}},
+      {&ChkAutoLevels, {"ChkAutoLevels", TxtBatchAutoLevels}},
+      {&ChkAutoCtr, {"ChkAutoCtr", TxtBatchAutoContrast}},
+      {&ChkSepia, {"ChkSepia", TxtBatchSepia}},
   };
   int i = 0;
   for (const auto& [Box, Names] : Boxes) {
@@ -467,16 +468,16 @@ void TAutoForm::BuildFiltersPage(QWidget* P) {
   }
   auto* Filter = Named(P, "GBFiltre", new QGroupBox);
   auto* F = new QGridLayout(Filter);
-  ChkFiltre = Check(Filter, "ChkFiltre", "Filtre coloré", "GetTrMnuColoredLayer");
+  ChkFiltre = Check(Filter, "ChkFiltre", TxtBatchColourFilter);
   F->addWidget(ChkFiltre, 0, 0);
-  F->addWidget(Label(Filter, "LblCouleurFiltre", "Couleur :", "GetTrLblColor"), 1, 0);
+  F->addWidget(Label(Filter, "LblCouleurFiltre", TxtColourLabel), 1, 0);
   ColorEditFiltre = Colour(Filter, "ColorEditFiltre", clMaroon);
   F->addWidget(ColorEditFiltre, 1, 1);
   LblOpaciteFiltre = Named(Filter, "LblOpaciteFiltre", new QLabel);
   F->addWidget(LblOpaciteFiltre, 2, 0);
   TrbOpaciteFiltre = Slider(Filter, "TrbOpaciteFiltre", 0, 100, 30);
   F->addWidget(TrbOpaciteFiltre, 2, 1);
-  ChkInverser = Check(Filter, "ChkInverser", "Inverser", "GetTrMnuSelInvert");
+  ChkInverser = Check(Filter, "ChkInverser", TxtBatchInvert);
   F->addWidget(ChkInverser, 3, 0);
   G->addWidget(Filter, 6, 0, 1, 2);
   G->setRowStretch(7, 1);
@@ -485,22 +486,22 @@ void TAutoForm::BuildFiltersPage(QWidget* P) {
 
 void TAutoForm::BuildTurnsPage(QWidget* P) {
   auto* V = new QVBoxLayout(P);
-  ChkRotation = Check(P, "ChkRotation", "Rotation", "GetTrMnuRotate");
+  ChkRotation = Check(P, "ChkRotation", TxtBatchRotation);
   V->addWidget(ChkRotation);
   auto* RotGroup = new QButtonGroup(P);
-  RdbRotation1 = TextId(Named(P, "RdbRotation1", new QRadioButton(T("Rotation 90° horaire"))), "GetTrMnuRotate90cw");
-  RdbRotation2 = TextId(Named(P, "RdbRotation2", new QRadioButton(T("Rotation 90° antihoraire"))), "GetTrMnuRotate90ccw");
-  RdbRotation3 = TextId(Named(P, "RdbRotation3", new QRadioButton(T("Rotation 180°"))), "GetTrMnuRotate180");
+  RdbRotation1 = TextId(Named(P, "RdbRotation1", new QRadioButton), TxtBatchRotate90Cw);
+  RdbRotation2 = TextId(Named(P, "RdbRotation2", new QRadioButton), TxtBatchRotate90Ccw);
+  RdbRotation3 = TextId(Named(P, "RdbRotation3", new QRadioButton), TxtBatchRotate180);
   for (QRadioButton* R : {RdbRotation1, RdbRotation2, RdbRotation3}) {
     RotGroup->addButton(R);
     V->addWidget(R);
   }
   RdbRotation1->setChecked(true);
-  ChkSymetrie = Check(P, "ChkSymetrie", "Symétrie", "GetTrLblSymmetry2");
+  ChkSymetrie = Check(P, "ChkSymetrie", TxtBatchSymmetry);
   V->addWidget(ChkSymetrie);
   auto* FlipGroup = new QButtonGroup(P);
-  RdbSymetrie1 = TextId(Named(P, "RdbSymetrie1", new QRadioButton(T("Symétrie verticale"))), "GetTrMnuSymVert");
-  RdbSymetrie2 = TextId(Named(P, "RdbSymetrie2", new QRadioButton(T("Symétrie horizontale"))), "GetTrMnuSymHorz");
+  RdbSymetrie1 = TextId(Named(P, "RdbSymetrie1", new QRadioButton), TxtBatchVerticalFlip);
+  RdbSymetrie2 = TextId(Named(P, "RdbSymetrie2", new QRadioButton), TxtBatchHorizontalFlip);
   for (QRadioButton* R : {RdbSymetrie1, RdbSymetrie2}) {
     FlipGroup->addButton(R);
     V->addWidget(R);
@@ -750,12 +751,12 @@ void TAutoForm::PageChanged(int Index) {
 void TAutoForm::ShowSummary() {
   const TBatchSettings S = Settings();
   QStringList L;
-  L << StoreText("GetTrLblSourceDir", T("Dossier source :")) + u' ' + S.SourceFolder;
+  L << TxtBatchSourceDir.Text() + u' ' + S.SourceFolder;
   L << Line(QStringLiteral("%1 %2").arg(S.Files.size()).arg(PictureWord(int(S.Files.size()))));
-  L << QString() << StoreText("GetTrLblOutputDir", T("Dossier d'export :")) + u' ' + S.ExportFolder;
-  L << Line(StoreText("GetTrLblOutputFormat", T("Format d'export :")) + u' ' + CmbExportFormat->currentText());
+  L << QString() << TxtBatchExportDir.Text() + u' ' + S.ExportFolder;
+  L << Line(TxtBatchExportFormat.Text() + u' ' + CmbExportFormat->currentText());
   if (const TFileFormat* Out = BatchOutputFormat(S.Format); Out && Out->HasQuality())
-    L << Line(FormatBarText(T("Compression : %d"), S.JpegQuality));
+    L << Line(FormatBarText(TCaption(TxtBatchCompressionFormat.Id, TxtBatchCompressionFormat.French), S.JpegQuality));
   else L << Line(CmbNbCouleurs->currentText());
   if (S.Sequence) {
     L << QString() << Heading(ChkSequence->text());
@@ -773,15 +774,15 @@ void TAutoForm::ShowSummary() {
   if (ChkCadre->isChecked()) {
     const int Width = SELargeurCadre->Value();
     L << QString() << Heading(ChkCadre->text());
-    L << Line(StoreText("GetTrLblColor", T("Couleur :")) + u' ' + ColourText(ColorEditCadre->Color()));
-    L << Line(StoreText("GetTrLblWidth", T("Largeur :")) + QStringLiteral(" %1 %2").arg(Width).arg(PixelWord(Width)));
+    L << Line(TxtColourLabel.Text() + u' ' + ColourText(ColorEditCadre->Color()));
+    L << Line(TxtWidthLabel.Text() + QStringLiteral(" %1 %2").arg(Width).arg(PixelWord(Width)));
     if (ChkExterieur->isChecked()) L << Line(ChkExterieur->text());
   }
   if (ChkZoneTravail->isChecked()) {
     L << QString() << Heading(ChkZoneTravail->text());
     L << Line(QStringLiteral("%1 x %2 %3").arg(SELargeurZone->Value()).arg(SEHauteurZone->Value()).arg(PixelWord(SELargeurZone->Value())));
-    L << Line(StoreText("GetTrLblBkg", T("Fond :")) + u' ' + ColourText(ColorEditFond->Color()));
-    if (!EdiMotif->text().isEmpty()) L << Line(StoreText("GetTrLblBkgPattern", T("Motif de fond :")) + u' ' + EdiMotif->text());
+    L << Line(TxtBackgroundLabel.Text() + u' ' + ColourText(ColorEditFond->Color()));
+    if (!EdiMotif->text().isEmpty()) L << Line(TxtBackgroundPattern.Text() + u' ' + EdiMotif->text());
     if (ChkOmbre->isChecked())
       L << Line(Heading(ChkOmbre->text()) + QStringLiteral(" %1 %2").arg(SELargeurOmbre->Value()).arg(PixelWord(2)));
   }
@@ -806,7 +807,7 @@ void TAutoForm::ShowSummary() {
   if (!Filters.isEmpty()) L << QString() << Heading(PageControl->tabText(3)) << Filters;
   if (ChkFiltre->isChecked()) {
     L << QString() << Heading(ChkFiltre->text());
-    L << Line(StoreText("GetTrLblColor", T("Couleur :")) + u' ' + ColourText(ColorEditFiltre->Color())) << Line(LblOpaciteFiltre->text());
+    L << Line(TxtColourLabel.Text() + u' ' + ColourText(ColorEditFiltre->Color())) << Line(LblOpaciteFiltre->text());
     if (ChkInverser->isChecked()) L << Line(ChkInverser->text());
   }
   if (ChkRotation->isChecked() || ChkSymetrie->isChecked()) {

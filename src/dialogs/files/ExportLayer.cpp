@@ -16,6 +16,8 @@
 #include "controls/RadioGroup.h"
 #include "files/BmpOE2.h"
 #include "files/FileFormats.h"
+#include "texts/CommonTexts.h"
+#include "texts/FileTexts.h"
 
 TExportLayerForm*& ExportLayerForm() { return CommandDialogForm<TExportLayerForm>(); }
 
@@ -31,15 +33,13 @@ QString ProposedLayerFileName(const QString& Caption, const QString& Ext) {
 
 TExportLayerForm::TExportLayerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("ExportLayerForm"));
-  setWindowTitle(QStringLiteral("Exporter le calque"));
-  SetTextId(this, "GetTrMnuLayerExport");
+  TextId(this, TxtFileExportLayerTitle);
   RGFormat = Named(this, "RGFormat", new TRadioGroup);
-  RGFormat->setTitle(QStringLiteral(" Format d'export "));
-  SetTextId(RGFormat, "GetTrLblOutputFormat");
+  TextId(RGFormat, TxtFileExportFormatGroup);
   FillFormats();
   RGFormat->setGeometry(10, 8, 200, 100);
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Exporter"))), "GetTrBtnExport");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtFileExport);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(20, 118, 85, 26);
   BAnnuler->setGeometry(115, 118, 85, 26);
   BOk->setDefault(true);

@@ -34,6 +34,9 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
+#include "texts/FileTexts.h"
+#include "texts/TextStore.h"
 
 TImprForm*& ImprForm() { return CommandDialogForm<TImprForm>(); }
 TAnnulerForm*& AnnulerForm() { return CommandDialogForm<TAnnulerForm>(); }
@@ -51,8 +54,8 @@ TFloatSpinEdit* MakeUnitEdit(QWidget* Parent, const char* Name, int X, int Y) {
   return E;
 }
 
-QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y) {
-  auto* C = Named(Parent, Name, new QCheckBox(Caption));
+QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const TDesignedText& Caption, int X, int Y) {
+  auto* C = TextId(Named(Parent, Name, new QCheckBox), Caption);
   C->setGeometry(X, Y, 235, 20);
   return C;
 }
@@ -79,33 +82,33 @@ QString WithNumbers(QString Text, std::initializer_list<double> Values) {
 
 TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("ImprForm"));
-  setWindowTitle(QStringLiteral("Imprimer"));
+  TextId(this, TxtFilePrint);
   const int Col = 300;
-  CBCentrer = TextId(MakeCheck(this, "CBCentrer", QStringLiteral("Centrer dans la page"), Col, 12), "GetTrPrnPageCenter");
-  CBAjuster = TextId(MakeCheck(this, "CBAjuster", QStringLiteral("Utiliser toute la page"), Col, 34), "GetTrPrnFitPage");
-  CBTailleReelle = TextId(MakeCheck(this, "CBTailleReelle", QStringLiteral("Taille réelle"), Col, 56), "GetTrPrnOriginalSize");
-  LabelZoom = TextId(Named(this, "LabelZoom", new QLabel(QStringLiteral("Echelle"))), "GetTrLblScale");
+  CBCentrer = MakeCheck(this, "CBCentrer", TxtFileCentreOnPage, Col, 12);
+  CBAjuster = MakeCheck(this, "CBAjuster", TxtFileWholePage, Col, 34);
+  CBTailleReelle = MakeCheck(this, "CBTailleReelle", TxtFileRealSize, Col, 56);
+  LabelZoom = TextId(Named(this, "LabelZoom", new QLabel), TxtFileScale);
   LabelZoom->setGeometry(Col, 82, 235, 16);
   ScrollBarZoom = Named(this, "ScrollBarZoom", new QScrollBar(Qt::Horizontal));
   ScrollBarZoom->setGeometry(Col, 100, 235, 18);
   ScrollBarZoom->setRange(7, 100);
-  LblResolution = TextId(Named(this, "LblResolution", new QLabel(QStringLiteral("Résolution"))), "GetTrLblResolution");
+  LblResolution = TextId(Named(this, "LblResolution", new QLabel), TxtFileResolution);
   LblResolution->setGeometry(Col, 122, 235, 16);
-  GBTaille = TextId(Named(this, "GBTaille", new QGroupBox(QStringLiteral(" Taille de l'image "))), "GetTrMnuImageSize");
+  GBTaille = TextId(Named(this, "GBTaille", new QGroupBox), TxtFileImageSizeGroup);
   GBTaille->setGeometry(Col, 144, 235, 58);
   SEL = MakeUnitEdit(GBTaille, "SEL", 10, 24);
   SEH = MakeUnitEdit(GBTaille, "SEH", 86, 24);
-  BOkTaille = TextId(Named(GBTaille, "BOkTaille", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BOkTaille = TextId(Named(GBTaille, "BOkTaille", new QPushButton), TxtOk);
   BOkTaille->setGeometry(168, 22, 56, 26);
-  GBMarges = TextId(Named(this, "GBMarges", new QGroupBox(QStringLiteral(" Position "))), "GetTrLblPosition");
+  GBMarges = TextId(Named(this, "GBMarges", new QGroupBox), TxtFilePositionGroup);
   GBMarges->setGeometry(Col, 208, 235, 58);
   SEX = MakeUnitEdit(GBMarges, "SEX", 10, 24);
   SEY = MakeUnitEdit(GBMarges, "SEY", 86, 24);
-  BOkMarges = TextId(Named(GBMarges, "BOkMarges", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  BOkMarges = TextId(Named(GBMarges, "BOkMarges", new QPushButton), TxtOk);
   BOkMarges->setGeometry(168, 22, 56, 26);
-  CBContours = TextId(MakeCheck(this, "CBContours", QStringLiteral("Imprimer uniquement le contour"), Col, 274), "GetTrPrnBox");
-  CBTraits = TextId(MakeCheck(this, "CBTraits", QStringLiteral("Imprimer les traits de coupe"), Col, 296), "GetTrPrnCropMarks");
-  LCopies = TextId(Named(this, "LCopies", new QLabel(QStringLiteral("Copies :"))), "GetTrLblCopies");
+  CBContours = MakeCheck(this, "CBContours", TxtFileOutlineOnly, Col, 274);
+  CBTraits = MakeCheck(this, "CBTraits", TxtFileCropMarks, Col, 296);
+  LCopies = TextId(Named(this, "LCopies", new QLabel), TxtFileCopies);
   LCopies->setGeometry(Col, 324, 70, 18);
   SECopies = Named(this, "SECopies", new TSpinEdit2);
   SECopies->SetMinValue(1);
@@ -116,21 +119,21 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   LblProp = Named(this, "LblProp", new QLabel);
   LblProp->setAlignment(Qt::AlignCenter);
   // The printer, or the PDF file and its name.
-  LblImprimante = TextId(Named(this, "LblImprimante", new QLabel(QStringLiteral("Imprimante :"))), "GetTrPrnPrinter");
+  LblImprimante = TextId(Named(this, "LblImprimante", new QLabel), TxtFilePrinter);
   LblImprimante->setGeometry(16, 375, 110, 18);
   CmbImprimante = Named(this, "CmbImprimante", new QComboBox);
   CmbImprimante->setGeometry(130, 372, 409, 24);
-  LblFichier = TextId(Named(this, "LblFichier", new QLabel(QStringLiteral("Nom du fichier :"))), "GetTrLblFileName");
+  LblFichier = TextId(Named(this, "LblFichier", new QLabel), TxtFileFileName);
   LblFichier->setGeometry(16, 407, 110, 18);
   EdtFichier = Named(this, "EdtFichier", new QLineEdit);
   EdtFichier->setGeometry(130, 404, 373, 24);
   BFichier = Named(this, "BFichier", new QPushButton(QStringLiteral("...")));
   BFichier->setGeometry(507, 403, 32, 26);
-  BConfigurer = TextId(Named(this, "BConfigurer", new QPushButton(QStringLiteral("Configurer..."))), "GetTrBtnSetup");
+  BConfigurer = TextId(Named(this, "BConfigurer", new QPushButton), TxtFileSetup);
   BConfigurer->setGeometry(16, 446, 100, 28);
-  BImprimer = TextId(Named(this, "BImprimer", new QPushButton(QStringLiteral("Imprimer"))), "GetTrBtnPrint");
+  BImprimer = TextId(Named(this, "BImprimer", new QPushButton), TxtFilePrint);
   BImprimer->setGeometry(353, 446, 90, 28);
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BAnnuler->setGeometry(449, 446, 90, 28);
   BImprimer->setDefault(true);
 
@@ -800,11 +803,11 @@ bool TImprForm::eventFilter(QObject* Watched, QEvent* Event) {
 TAnnulerForm::TAnnulerForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("AnnulerForm"));
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-  LabelTitre = Named(this, "LabelTitre", new QLabel(QStringLiteral("Patientez, préparation de l'impression...")));
-  SetWholeTextId(LabelTitre, "GetTrPrnSpool");
+  LabelTitre = Named(this, "LabelTitre", new QLabel(TxtFileSpooling.Designed()));
+  SetWholeTextId(LabelTitre, TxtFileSpooling.Id);
   LabelTitre->setGeometry(12, 10, 258, 20);
   LabelTitre->setAlignment(Qt::AlignCenter);
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BAnnuler->setGeometry(101, 40, 80, 26);
   connect(BAnnuler, &QPushButton::clicked, this, [this] { BAnnulerClick(); });
   setFixedSize(282, 79);

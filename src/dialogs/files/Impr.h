@@ -17,6 +17,8 @@
 #include "controls/DesignedText.h"
 #include "controls/StoreTextForms.h"
 #include "pixel/ImgZoom.h"
+#include "texts/FileTexts.h"
+#include "texts/TextStore.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,28 +41,26 @@ class TImprForm : public TDialogFormEx {
 
   // The read-outs and group titles the dialog builds, "%1" standing for the value or the
   // unit's name, in the pack's language.
-  QString ScaleFormat = ValueFormat("GetTrFmtScale", QStringLiteral("Echelle : %d%%"));
-  QString RelativeResolutionFormat = ValueFormat("GetTrFmtResolution2", QStringLiteral("Résolution relative : %.2f dpi"));
-  QString SizeGroupFormat = u' ' + StoreText("GetTrMnuImageSize", QStringLiteral("Taille de l'image")) + QStringLiteral(" (%1) ");
-  QString PositionGroupFormat = u' ' + StoreText("GetTrLblPosition", QStringLiteral("Position")) + QStringLiteral(" (%1) ");
-  QString CmWord = StoreText("GetTrLblCm", QStringLiteral("cm"));
-  QString InchWord = StoreText("GetTrLblInches", QStringLiteral("pouces"));
+  QString ScaleFormat = ValueFormat(TxtFileScaleFormat);
+  QString RelativeResolutionFormat = ValueFormat(TxtFileRelativeResolutionFormat);
+  QString SizeGroupFormat = u' ' + TxtFileImageSize.Text() + QStringLiteral(" (%1) ");
+  QString PositionGroupFormat = u' ' + GetTrLblPosition + QStringLiteral(" (%1) ");
+  QString CmWord = GetTrLblCm;
+  QString InchWord = GetTrLblInches;
   // The PDF choice of the printer list, and the report of a print that cannot start
   // ("%1" the printer or the file).
-  QString PdfItemText = StoreText("GetTrPrnToPdf", QStringLiteral("Imprimer dans un fichier (PDF)"));
-  QString StartErrorFormat = ValueFormat("GetTrPrnStartError", QStringLiteral("Impossible de démarrer l'impression sur \"%s\" !"));
+  QString PdfItemText = GetTrPrnToPdf;
+  QString StartErrorFormat = ValueFormat(TxtFilePrintStartError);
   // The refusals of the checks: "%f" stands for each number, in order.
-  QString FieldsMissingText = StoreText("GetTrDldGlb1", QStringLiteral("Renseignez tous les champs avant de continuer !"));
-  QString WidthRangeText = StoreText("GetTrDlgPrint1", QStringLiteral("La largeur doit être comprise entre %f et %f !"));
-  QString HeightRangeText = StoreText("GetTrDlgPrint2", QStringLiteral("La hauteur doit être comprise entre %f et %f !"));
-  QString LeftMarginText = StoreText("GetTrDlgPrint3", QStringLiteral("La marge de gauche doit être inférieure ou égale à %f !"));
-  QString TopMarginText = StoreText("GetTrDlgPrint4", QStringLiteral("La marge du haut être inférieure ou égale à %f !"));
-  QString RealSizeTooLargeText = StoreText(
-      "GetTrDlgPrint5",
-      QStringLiteral("La taille réelle est trop grande, modifiez les propriétés\rde l'image ou la résolution avant de continuer !"));
+  QString FieldsMissingText = GetTrDldGlb1;
+  QString WidthRangeText = CheckedFormat(GetTrDlgPrint1);
+  QString HeightRangeText = CheckedFormat(GetTrDlgPrint2);
+  QString LeftMarginText = CheckedFormat(GetTrDlgPrint3);
+  QString TopMarginText = CheckedFormat(GetTrDlgPrint4);
+  QString RealSizeTooLargeText = GetTrDlgPrint5;
   // The image's size under the preview: the pixels' word and the resolution ("%1").
-  QString PixelsWord = StoreText("GetTrLblPixels", QStringLiteral("pixels"));
-  QString ResolutionFormat = ValueFormat("GetTrFmtResolution", QStringLiteral("%.2f dpi"));
+  QString PixelsWord = GetTrLblPixels;
+  QString ResolutionFormat = ValueFormat(TxtFileResolutionFormat);
 
   QCheckBox* CBCentrer;
   QCheckBox* CBAjuster;

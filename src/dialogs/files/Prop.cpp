@@ -21,17 +21,15 @@
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "platform/FileIO.h"
+#include "texts/CommonTexts.h"
+#include "texts/FileTexts.h"
+#include "texts/TextStore.h"
 
 TPropForm*& PropForm() { return CommandDialogForm<TPropForm>(); }
 
-namespace {
-
-}  // namespace
-
 TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("PropForm"));
-  setWindowTitle(QStringLiteral("Propriétés de l'image"));
-  SetTextId(this, "GetTrMnuImageProperties");
+  TextId(this, TxtFilePropertiesTitle);
   PgControl = Named(this, "PgControl", new QTabWidget);
   PgControl->setGeometry(8, 8, 434, 325);
   TshInfos = new QWidget;
@@ -40,7 +38,7 @@ TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   LblImage->setGeometry(8, 8, 410, 280);
   LblImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   LblImage->setTextFormat(Qt::PlainText);
-  PgControl->addTab(TshInfos, QStringLiteral("Image"));
+  PgControl->addTab(TshInfos, QString());
   TshMetadata = new QWidget;
   TshMetadata->setObjectName(QStringLiteral("TshMetadata"));
   MemMetadata = Named(TshMetadata, "MemMetadata", new QPlainTextEdit);
@@ -48,18 +46,18 @@ TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   MemMetadata->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemMetadata->setLineWrapMode(QPlainTextEdit::NoWrap);
   MemMetadata->setGeometry(4, 4, 420, 286);
-  PgControl->addTab(TshMetadata, QStringLiteral("Meta-données"));
+  PgControl->addTab(TshMetadata, QString());
   TshComment = new QWidget;
   TshComment->setObjectName(QStringLiteral("TshComment"));
   MemComment = Named(TshComment, "MemComment", new QPlainTextEdit);
   MemComment->setGeometry(4, 4, 420, 246);
-  PgControl->addTab(TshComment, QStringLiteral("Commentaire"));
-  SetItemTextIds(PgControl, {"GetTrLblPicture", "GetTrLblMetadata", "GetTrLblComment"});
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
+  PgControl->addTab(TshComment, QString());
+  SetItemTexts(PgControl, {TxtFilePictureTab, TxtFileMetadataTab, TxtFileCommentTab});
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
   BOk->setGeometry(362, 345, 80, 26);
-  BExport = TextId(Named(this, "BExport", new QPushButton(QStringLiteral("Exporter"))), "GetTrBtnExport");
+  BExport = TextId(Named(this, "BExport", new QPushButton), TxtFileExport);
   BExport->setGeometry(8, 345, 80, 26);
-  BSaveComment = TextId(Named(TshComment, "BSaveComment", new QPushButton(QStringLiteral("Valider"))), "GetTrMnuValidate");
+  BSaveComment = TextId(Named(TshComment, "BSaveComment", new QPushButton), TxtFileValidate);
   BSaveComment->setGeometry(4, 258, 80, 26);
   connect(BOk, &QPushButton::clicked, this, [this] { CloseOk(); });
   connect(BExport, &QPushButton::clicked, this, [this] {
@@ -92,12 +90,12 @@ void TPropForm::ReadData(const QString& FileName, const QString& ImgInfos, const
   QStringList Lines;
   if (FreeImageLoaded()) {
     if (HasExif(Metadata)) {
-      Lines << QStringLiteral("--- %1 ---").arg(QStringLiteral("EXIF"));
+      Lines << QStringLiteral("--- %1 ---").arg(GetTrLblExif);
       for (int Model = mdExifMain; Model <= mdInterop; ++Model) MetadataToStrings(Metadata, Model, &Lines, false);
     }
     if (HasIptc(Metadata)) {
       if (!Lines.isEmpty()) Lines << QString();
-      Lines << QStringLiteral("--- %1 ---").arg(QStringLiteral("IPTC"));
+      Lines << QStringLiteral("--- %1 ---").arg(GetTrLblIptc);
       MetadataToStrings(Metadata, mdIptc, &Lines, false);
     }
   }

@@ -24,6 +24,7 @@
 #include "files/PngUtils.h"
 #include "pixel/FilterEvent.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
 
 TSaveOpForm*& SaveOpForm() { return CommandDialogForm<TSaveOpForm>(); }
 
@@ -85,9 +86,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TshGWI = FPages[int(TSaveOpPage::spGwi)];
   CBCompressGWI = Find<QCheckBox>(TshGWI, "CBCompressGWI");
 
-  BOk = TextId(Named(this, "BOk", new QPushButton(QStringLiteral("Ok"))), "GetTrBtnOk");
-  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler"))), "GetTrBtnCancel");
-  BApercu = TextId(Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu"))), "GetTrBtnPreview");
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
+  BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
+  BApercu = TextId(Named(this, "BApercu", new QPushButton), TxtPreview);
   BOk->setDefault(true);
   connect(BOk, &QPushButton::clicked, this, [this] { CloseOk(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });

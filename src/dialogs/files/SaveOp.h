@@ -17,6 +17,7 @@
 #include "files/FileFormats.h"
 #include "files/FreeUtils.h"
 #include "platform/PngImage.h"
+#include "texts/FileTexts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,9 +39,9 @@ class TSaveOpForm : public TMainDialogForm {
   explicit TSaveOpForm(QWidget* Parent = nullptr);
 
   // The read-outs of the JPEG page, "%1" standing for the value, in the pack's language.
-  QString CompressionFormat = ValueFormat("GetTrFmtCompress", QStringLiteral("Compression : %d"));
-  QString ProcessingText = StoreText("GetTrStaProcessing", QStringLiteral("Traitement en cours..."));
-  QString FileSizeFormat = ValueFormat("GetTrFmtFileSize", QStringLiteral("Taille du fichier : %s"));
+  QString CompressionFormat = ValueFormat(TxtFileCompressionFormat);
+  QString ProcessingText = TxtFileProcessing.Text();
+  QString FileSizeFormat = ValueFormat(TxtFileSizeFormat);
 
   QStackedWidget* PageControl;
   QWidget* TshJpeg;
