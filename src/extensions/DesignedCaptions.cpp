@@ -8,6 +8,7 @@
 #include "controls/DesignedText.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
+#include "extensions/StoreTextFinder.h"
 #include "texts/TextStore.h"
 
 namespace {
@@ -527,64 +528,7 @@ struct TFramed {
   }
 };
 
-// A text of the store or a derived text, by its name; nullptr for a name of neither.
-const QString* NamedText(const QString& Name) {
-  static const QHash<QString, const QString*> Derived = {
-      {QStringLiteral("DerivedHueLabel"), &DerivedHueLabel},
-      {QStringLiteral("DerivedSaturationLabel"), &DerivedSaturationLabel},
-      {QStringLiteral("DerivedAmountFormat"), &DerivedAmountFormat},
-      {QStringLiteral("DerivedNoiseFormat"), &DerivedNoiseFormat},
-      {QStringLiteral("DerivedWebPaletteLabel"), &DerivedWebPaletteLabel},
-      {QStringLiteral("DerivedDateLabel"), &DerivedDateLabel}};
-  if (const QString* D = Derived.value(Name)) return D;
-  const TStoreText* T = FindStoreText(Name.toUtf8().constData());
-  return T ? T->Text : nullptr;
-}
-
-// The words of a caption's id: the text it names as it is, or the texts of the names it
-// puts together (without their frames) with its fixed text between them. Empty when a
-// name is unknown or its text empty.
-QString IdWords(const QString& Id) {
-  static const QRegularExpression Name(QStringLiteral("\\b(?:Get|Derived)\\w+"));
-  const QRegularExpressionMatch Whole = Name.match(Id);
-  if (Whole.hasMatch() && Whole.capturedLength() == Id.size()) {
-    const QString* T = NamedText(Id);
-    return T ? *T : QString();
-  }
-  QString Words;
-  qsizetype From = 0;
-  for (auto It = Name.globalMatch(Id); It.hasNext();) {
-    const QRegularExpressionMatch M = It.next();
-    const QString* T = NamedText(M.captured(0));
-    const QString Part = T ? Core(*T) : QString();
-    if (Part.isEmpty()) return QString();
-    Words += Id.mid(From, M.capturedStart() - From) + Part;
-    From = M.capturedEnd();
-  }
-  return From == 0 ? QString() : Words + Id.mid(From);
-}
-
 }  // namespace
-
-QString StoreTextById(const char* Id, const QString& Designed) {
-  if (!LanguageLoaded || !Id || !*Id || Designed.trimmed().isEmpty()) return QString();
-  const QString Words = IdWords(QString::fromUtf8(Id));
-  if (Words.isEmpty()) return QString();
-  if (Designed.contains(u'%')) {
-    // A format: the text's own when it has the same placeholders; a name's text before
-    // the designed rest ("Rouge : %d%%").
-    if (Words.contains(u'%')) return Placeholders(Words) == Placeholders(Designed) ? Words : QString();
-    const qsizetype Colon = Designed.indexOf(QLatin1String(" : "));
-    return Colon > 0 ? TFramed(Designed.left(Colon)).Around(Core(Words)) + Designed.mid(Colon) : QString();
-  }
-  // A name taken from a read-out's format ("Brightness : %d%%" names "Brightness").
-  QString Text = Words.contains(u'%') ? TextBeforeColon(Words).trimmed() : Core(Words);
-  const TFramed F(Designed);
-  // "<Personnalisé>", "<Automatique>".
-  if (F.Body.size() > 2 && F.Body.startsWith(u'<') && F.Body.endsWith(u'>') && !Text.startsWith(u'<'))
-    Text = u'<' + Text + u'>';
-  return F.Around(Text);
-}
 
 QString DesignedCaption(const QString& Designed) {
   if (!LanguageLoaded || Designed.trimmed().isEmpty()) return QString();
@@ -613,5 +557,5 @@ QStringList DesignedFrenchTexts() { return Captions().keys() + Formats().keys();
 
 void InstallDesignedCaptions() {
   SetCaptionTranslator(DesignedCaption);
-  SetStoreTextFinder(StoreTextById);
+  InstallStoreTextFinder();
 }

@@ -12,16 +12,10 @@
 // store's text has the same placeholders in the same order.
 QString DesignedCaption(const QString& Designed);
 
-// The text of the store named Id (a name of commands/CommandRecord.h TCaption: one text,
-// or several put together) for a caption designed as Designed while a pack is applied,
-// framed as Designed is; a format is answered only with the same placeholders. An empty
-// text without a pack, or for an unknown name or an empty text.
-QString StoreTextById(const char* Id, const QString& Designed);
-
 // The designed French captions (without their frame) and formats that the store has a
 // text for: what DesignedCaption answers for.
 QStringList DesignedFrenchTexts();
 
-// Makes DesignedCaption the translator of the dialogs' designed texts, and StoreTextById
-// the finder of the captions that name their text.
+// Makes DesignedCaption the translator of the dialogs' designed texts, and installs the
+// finder of the texts that name their text of the store (extensions/StoreTextFinder.h).
 void InstallDesignedCaptions();

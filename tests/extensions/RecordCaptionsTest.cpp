@@ -12,6 +12,7 @@
 #include "commands/CommandRegistry.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
+#include "extensions/StoreTextFinder.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "platform/ProgramState.h"
 

@@ -41,6 +41,7 @@
 #include "controls/MyMsgDlg.h"
 #include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
+#include "extensions/StoreTextFinder.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "texts/TextStore.h"
 #include "explorer/Explore.h"
