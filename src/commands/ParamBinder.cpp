@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "controls/ColorEditor.h"
-#include "controls/DesignedText.h"
 #include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
@@ -75,14 +74,9 @@ QString FilledFormat(const QString& Format, double Value) {
 
 }  // namespace
 
-// The designed format in the loaded language (the same placeholders, or the designed one).
-QString FormatBarText(const QString& DesignedFormat, double Value) {
-  return FilledFormat(DesignedText(DesignedFormat), Value);
-}
+QString FormatBarText(const QString& Format, double Value) { return FilledFormat(Format, Value); }
 
-QString FormatBarText(const TCaption& Format, double Value) {
-  return Format.Id ? FilledFormat(Format.Shown(), Value) : FormatBarText(Format.French, Value);
-}
+QString FormatBarText(const TCaption& Format, double Value) { return FilledFormat(Format.Shown(), Value); }
 
 QString CaptionOf(const TParamBinder& Binder, const char* Name) {
   return Binder.Param(Name) ? Binder.CaptionNow(Name).Shown() : QString();

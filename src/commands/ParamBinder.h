@@ -41,9 +41,10 @@ class TSpinEdit2;
 
 // Fills a label format with a number: "%d" (also "%.Nd", which prints the plain integer),
 // "%.Nf" with N decimals and the locale's decimal separator, "%%". Anything else in the
-// format is copied. The designed (French) format is first put into the loaded language
-// (DesignedText), keeping its placeholders; a value's caption, by the text it names.
-QString FormatBarText(const QString& DesignedFormat, double Value);
+// format is copied. A value's caption is taken in the loaded language by the text of the
+// store it names (its French without a pack or a name); a format given as a text is filled
+// as it stands (a designed text's Text() is the pack's format).
+QString FormatBarText(const QString& Format, double Value);
 QString FormatBarText(const TCaption& Format, double Value);
 
 class TParamBinder;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+#include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
 #include "document/ModifInfo.h"
 
@@ -70,10 +71,12 @@ struct TCommandDialog {
   bool Gated = false;
   // A row whose item has no record: the kind of the step the road makes (with dsPrepare);
   // the step goes on with the current one when that is of this kind and Continues (the
-  // fade edited again); titled by the designed Title, else by the item's caption.
+  // fade edited again); titled by the designed Title (the pack's text named TitleId, framed
+  // as Title is), else by the item's caption.
   std::optional<TModifInfo> Kind;
   bool Continues = false;
   const char* Title = nullptr;
+  const char* TitleId = nullptr;
   TDialogCheck Check = TDialogCheck::dcNone;
   // Asked after the check, with the roles of the window the dialog would open over (its
   // active document among them): false refuses (silently, or after a warning of its own).
@@ -104,6 +107,13 @@ struct TCommandDialog {
   TCommandDialog Checked(TDialogCheck Value) const {
     TCommandDialog D = *this;
     D.Check = Value;
+    return D;
+  }
+  // The same row titled by Text: its French wording, its English found by its name.
+  TCommandDialog Titled(const TDesignedText& Text) const {
+    TCommandDialog D = *this;
+    D.Title = Text.French;
+    D.TitleId = Text.Id;
     return D;
   }
 };

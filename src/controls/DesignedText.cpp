@@ -21,23 +21,15 @@
 
 namespace {
 
-TCaptionTranslator& Translator() {
-  static TCaptionTranslator T;
-  return T;
-}
-
 TStoreTextFinder& Finder() {
   static TStoreTextFinder F;
   return F;
 }
 
-// The translator and the finder belong to a run of the program: the reset of the
-// program-wide state removes them with the texts they read.
-void ResetTranslator() {
-  Translator() = nullptr;
-  Finder() = nullptr;
-}
-const bool StateResetRegistered = RegisterStateReset(ResetTranslator);
+// The finder belongs to a run of the program: the reset of the program-wide state removes
+// it with the texts it reads.
+void ResetFinder() { Finder() = nullptr; }
+const bool StateResetRegistered = RegisterStateReset(ResetFinder);
 
 // Whether a layout places W: it then gives W the room its text needs by itself.
 bool PlacedByLayout(const QWidget* W) {
@@ -130,21 +122,12 @@ void WidenToCaption(QAbstractButton* B) {
 
 }  // namespace
 
-void SetCaptionTranslator(TCaptionTranslator T) { Translator() = std::move(T); }
-
 void SetStoreTextFinder(TStoreTextFinder F) { Finder() = std::move(F); }
 
 QString StoreText(const char* Id, const QString& Designed) {
   const TStoreTextFinder& F = Finder();
   if (!F || !Id || !*Id || Designed.isEmpty()) return Designed;
   const QString Text = F(Id, Designed);
-  return Text.isEmpty() ? Designed : Text;
-}
-
-QString DesignedText(const QString& Designed) {
-  const TCaptionTranslator& T = Translator();
-  if (!T || Designed.isEmpty()) return Designed;
-  const QString Text = T(Designed);
   return Text.isEmpty() ? Designed : Text;
 }
 
@@ -180,10 +163,8 @@ QStringList EntryTexts(const QWidget* W) {
   return L;
 }
 
-// The text to show for Designed: the store's by the name Id when Id is one, else the
-// designed text's translation.
+// The text to show for Designed: the store's by the name Id.
 QString TextFor(const QByteArray& Id, const QString& Designed, bool Whole = false) {
-  if (Id.isEmpty()) return DesignedText(Designed);
   if (!Whole || !Designed.endsWith(QLatin1String("..."))) return StoreText(Id.constData(), Designed);
   // Asked without its closing "...", the store answers its text whole.
   const QString Bare = Designed.chopped(3);
@@ -274,26 +255,25 @@ QString ValueFormat(const char* Id, const QString& Designed) {
 }
 
 void TranslateDesignedTexts(QWidget* Root) {
-  if (!Root || (!Translator() && !Finder())) return;
-  // A text changes only when it has a translation: a control whose text is already in the
-  // pack's words, or is a value, keeps it. A control that names its text of the store
-  // takes the store's text while it still shows its designed one; a text the dialog has
-  // put there since stays.
+  if (!Root || !Finder()) return;
+  // Only a control that names its text of the store changes: it takes the store's text
+  // while it still shows its designed one; a text the dialog has put there since stays,
+  // and a control that names none keeps its text.
   const auto Take = [](const QByteArray& Id, const QString& Designed, const QString& S, auto Set, bool Whole = false) {
-    if (!Id.isEmpty() && S != Designed) return;
+    if (Id.isEmpty() || S != Designed) return;
     const QString T = TextFor(Id, Designed, Whole);
     if (T != S) Set(T);
   };
   const auto Tr = [Take](const QObject* W, const QString& S, auto Set) {
     const QByteArray Id = W->property(IdProperty).toByteArray();
-    Take(Id, Id.isEmpty() ? S : W->property(DesignedProperty).toString(), S, Set, W->property(WholeProperty).toBool());
+    Take(Id, W->property(DesignedProperty).toString(), S, Set, W->property(WholeProperty).toBool());
   };
   // The same for entry I of a list of entries.
   const auto TrEntry = [Take](const QWidget* W, int I, const QString& S, auto Set) {
     const QVariantList Ids = W->property(ItemIdsProperty).toList();
     const QStringList Designed = W->property(DesignedItemsProperty).toStringList();
     const QByteArray Id = I < Ids.size() && I < Designed.size() ? Ids.at(I).toByteArray() : QByteArray();
-    Take(Id, Id.isEmpty() ? S : Designed.at(I), S, Set);
+    if (!Id.isEmpty()) Take(Id, Designed.at(I), S, Set);
   };
   if (Root->isWindow()) Tr(Root, Root->windowTitle(), [Root](const QString& T) { Root->setWindowTitle(T); });
   QList<QWidget*> Widgets = Root->findChildren<QWidget*>();

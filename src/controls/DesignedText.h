@@ -1,14 +1,14 @@
 // The designed French captions of the dialogs in the language of the loaded pack.
 //
-// Dialogs are built with their French captions and formats. The part that holds the
-// language texts installs a translator that answers, for a designed text, the pack's text
-// of the same meaning; without one (no pack loaded) every text stays as designed.
-// Dialog forms take the translation each time they are shown (TDialogFormEx), and formats
-// filled in while a dialog runs pass through DesignedText before they are filled.
-//
-// A caption that names its text of the store (a command's caption, its values' captions
-// and items: commands/CommandRecord.h TCaption) is found by that name instead
-// (StoreText), whatever its French wording.
+// Dialogs are built with their French captions and formats, and each caption names its
+// text of the store (a command's caption, its values' captions and items:
+// commands/CommandRecord.h TCaption; a window's designed text: TDesignedText). The part
+// that holds the language texts installs a finder that answers, for such a name, the
+// pack's text framed as the caption is designed; without one (no pack loaded) every text
+// stays as designed. Dialog forms take the store's texts each time they are shown
+// (TDialogFormEx), and formats filled in while a dialog runs are taken by their names
+// (StoreText, controls/StoreTextForms.h ValueFormat) before they are filled. A text that
+// names none stays as designed.
 #pragma once
 
 #include <QString>
@@ -18,12 +18,6 @@
 
 class QObject;
 class QWidget;
-
-// Answers the text for a designed one, or an empty text to keep the designed one.
-using TCaptionTranslator = std::function<QString(const QString& Designed)>;
-
-// Installs the translator (an empty function removes it).
-void SetCaptionTranslator(TCaptionTranslator Translator);
 
 // Answers the text of the store named Id in the pack's language, framed as Designed is,
 // or an empty text to keep the designed one.
@@ -36,9 +30,6 @@ void SetStoreTextFinder(TStoreTextFinder Finder);
 // Id: the pack's text when the finder has one, else Designed. A caption without an Id
 // stays as designed.
 QString StoreText(const char* Id, const QString& Designed);
-
-// The text to show for a designed caption or format: its translation, else itself.
-QString DesignedText(const QString& Designed);
 
 // A designed text of a window: the name of its text of the store (nullptr for a text the
 // packs do not give; a name may put several texts together, see StoreText) and the French
@@ -88,6 +79,6 @@ QStringList DesignedTexts(std::initializer_list<TDesignedText> Texts);
 
 // The captions of Root and every widget in it: its window title, labels, buttons, group
 // titles, combo box entries, radio group entries, tab names and the items of the menus it
-// owns; a text that names its text of the store (SetTextId) takes the store's, each other
-// designed text with a translation takes it, the others stay.
+// owns; a text that names its text of the store (SetTextId) takes the store's, the others
+// stay.
 void TranslateDesignedTexts(QWidget* Root);

@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "controls/DesignedText.h"
 #include "controls/DlgColors.h"
 #include "controls/DlgEx.h"
 #include "controls/LibLang.h"
@@ -308,8 +307,7 @@ int ShowMsgDlg(const QString& Msg, uint8_t Kind, uint16_t Buttons, const QString
   Box.EdiInput->clear();
   Box.SetHeading(Caption, Kind);
   Box.SetIcon(Kind);
-  // A message written as designed speaks the loaded language.
-  Box.Layout(DesignedText(Msg));
+  Box.Layout(Msg);
   Box.SetButtons(Buttons);
   return RunBox(Box);
 }

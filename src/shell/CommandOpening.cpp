@@ -241,11 +241,15 @@ bool ShowDialog(TMainForm* F, const TCommandDialog& Dialog, const QString& Title
   return true;
 }
 
+// The designed title of a row, in the pack's words when its text of the store is named.
+QString RowTitle(const TCommandDialog& Dialog) {
+  return StoreText(Dialog.TitleId, QString::fromUtf8(Dialog.Title));
+}
+
 // A row whose item has no record: its step of the row's kind, titled by the row.
 bool OpenRecordless(TMainForm* F, const TCommandDialog& Dialog, QObject* Sender) {
   if (!DialogGate(F, nullptr, Dialog, Sender) || !CheckPasses(F, nullptr, Dialog, Sender)) return false;
-  const QString Title = Dialog.Title ? DesignedText(QString::fromUtf8(Dialog.Title))
-                                     : TMainForm::TitreMenu(ItemOf(F, Dialog.Item));
+  const QString Title = Dialog.Title ? RowTitle(Dialog) : TMainForm::TitreMenu(ItemOf(F, Dialog.Item));
   return ShowDialog(F, Dialog, Title, [F, &Dialog, &Title] {
     if (!Dialog.Kind) return false;
     const TUndoList* Steps = F->ListeUndo();

@@ -14,6 +14,7 @@
 #include "shell/LayerOptionsCommands.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
+#include "texts/ShellTexts.h"
 #include "view/CurEx.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -107,7 +108,7 @@ void TNewImgForm::ImgMovingLayer(int Option) {
       FMain->LayerChanged();
       if (!L || L->Pos == LayerMoveStart) break;
       // A move right after a move of the same layer continues its step.
-      PrepareLayerPosUndo(DesignedText(QStringLiteral("Déplacer")), &LayerMoveStart);
+      PrepareLayerPosUndo(TxtMoveLayer.Text(), &LayerMoveStart);
       FMain->MajMenus();
       break;
     }

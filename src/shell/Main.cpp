@@ -58,7 +58,7 @@
 #include "files/FreeImageLib.h"
 #include "pixel/FilterEvent.h"
 #include "extensions/DerivedTexts.h"
-#include "extensions/DesignedCaptions.h"
+#include "extensions/StoreTextFinder.h"
 #include "texts/TextStore.h"
 #include "shell/APropos.h"
 #include "shell/ShellParts.h"
@@ -205,8 +205,9 @@ TMainForm::TMainForm(QWidget* Parent)
   InstallHelperWaitBox(&ShellHelperWaitBox());
   StartupMark("single-instance");
   SetDialogHost(this);
-  // The dialogs' designed captions follow the pack read below (and none without one).
-  InstallDesignedCaptions();
+  // The texts that name their text of the store follow the pack read below (and stay as
+  // designed without one).
+  InstallStoreTextFinder();
   ShowSplashScreen();
   StartupMark("splash");
 

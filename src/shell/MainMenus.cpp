@@ -26,7 +26,7 @@
 #include "document/Undo.h"
 #include "commands/CommandRecord.h"
 #include "extensions/DerivedTexts.h"
-#include "extensions/DesignedCaptions.h"
+#include "extensions/StoreTextFinder.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "texts/TextStore.h"
 #include "shell/Main.h"

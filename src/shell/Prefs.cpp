@@ -27,6 +27,8 @@
 #include "controls/SelDir.h"
 #include "controls/SpeedButton.h"
 #include "controls/Spin2.h"
+#include "texts/CommonTexts.h"
+#include "texts/ShellTexts.h"
 #include "texts/TextStore.h"
 #include "shell/Commun.h"
 
@@ -37,24 +39,21 @@ namespace {
 QString U(const char* Text) { return QString::fromUtf8(Text); }
 
 // The note of the pages whose settings act at the next start.
-QString RestartNote() {
-  return GetTrLblNeedRestart.isEmpty() ? U("Nécessite un redémarrage de Glimmerwork") : GetTrLblNeedRestart;
-}
+QString RestartNote() { return TxtPrefsNeedRestart.Text(); }
 
 // The splash box's designed caption says the box turns the splash screen off. A language
 // pack's text for it names the splash screen shown ("Show the splash screen"), so under a
 // pack the box is ticked while the splash screen shows. Either way the box means what its
 // caption says; the setting stored keeps its own meaning.
-const char* const SplashCaption = "Désactiver l'écran de démarrage";
-bool SplashBoxMeansShown() { return DesignedText(U(SplashCaption)) != U(SplashCaption); }
+bool SplashBoxMeansShown() { return TxtPrefsNoSplash.Text() != TxtPrefsNoSplash.Designed(); }
 
 // The style list's first entry, the desktop's own style: "<Système>" in the user's words.
 QString SystemStyleCaption() {
-  return u'<' + (GetTrLblSystemMode.isEmpty() ? U("Système") : GetTrLblSystemMode) + u'>';
+  return u'<' + TxtPrefsSystemStyle.Text() + u'>';
 }
 
 QLabel* Note(QWidget* Page) {
-  auto* L = new QLabel(U("Nécessite un redémarrage de Glimmerwork"), Page);
+  auto* L = TextId(new QLabel(Page), TxtPrefsNeedRestart);
   QFont F = L->font();
   F.setUnderline(true);
   L->setFont(F);
@@ -67,8 +66,8 @@ W* Named(W* Widget, const char* Name) {
   return Widget;
 }
 
-QCheckBox* Check(const char* Name, const char* Caption, QWidget* Page, QBoxLayout* Into) {
-  auto* B = Named(new QCheckBox(U(Caption), Page), Name);
+QCheckBox* Check(const char* Name, const TDesignedText& Caption, QWidget* Page, QBoxLayout* Into) {
+  auto* B = Named(TextId(new QCheckBox(Page), Caption), Name);
   Into->addWidget(B);
   return B;
 }
@@ -84,9 +83,9 @@ void FolderRow(QVBoxLayout* Into, QWidget* Page, QLabel* Label, QLineEdit* Edit,
   (void)Page;
 }
 
-QComboBox* Units(const char* Name, QStringList Items, QWidget* Page) {
+QComboBox* Units(const char* Name, std::initializer_list<TDesignedText> Items, QWidget* Page) {
   auto* C = Named(new QComboBox(Page), Name);
-  C->addItems(Items);
+  SetItemTexts(C, Items);
   return C;
 }
 
@@ -94,7 +93,7 @@ QComboBox* Units(const char* Name, QStringList Items, QWidget* Page) {
 
 TPrefForm::TPrefForm(QWidget* Parent) : TDialogFormEx(Parent) {
   setObjectName(QStringLiteral("PrefForm"));
-  setWindowTitle(U("Préférences"));
+  TextId(this, TxtPrefsTitle);
   FormCreate();
 }
 
@@ -126,24 +125,24 @@ void TPrefForm::FormCreate() {
     auto [P, L] = Page("TshDir");
     EdiDirOuvrir = Named(new QLineEdit(P), "EdiDirOuvrir");
     SBOuvrir = Named(new TSpeedButton(P), "SBOuvrir");
-    FolderRow(L, P, new QLabel(U("Dossier d'ouverture :"), P), EdiDirOuvrir, SBOuvrir);
-    LblDirEnregistrer = Named(new QLabel(U("Dossier d'enregistrement :"), P), "LblDirEnregistrer");
+    FolderRow(L, P, TextId(new QLabel(P), TxtPrefsOpenDirLabel), EdiDirOuvrir, SBOuvrir);
+    LblDirEnregistrer = Named(TextId(new QLabel(P), TxtPrefsSaveDirLabel), "LblDirEnregistrer");
     EdiDirEnregistrer = Named(new QLineEdit(P), "EdiDirEnregistrer");
     SBEnregistrer = Named(new TSpeedButton(P), "SBEnregistrer");
     FolderRow(L, P, LblDirEnregistrer, EdiDirEnregistrer, SBEnregistrer);
-    CBVerrouiller = Check("CBVerrouiller", "Verrouiller les dossiers", P, L);
-    CBUniqueDir = Check("CBUniqueDir", "Dossier unique pour l'ouverture et enregistrement", P, L);
+    CBVerrouiller = Check("CBVerrouiller", TxtPrefsLockDirs, P, L);
+    CBUniqueDir = Check("CBUniqueDir", TxtPrefsUniqueDir, P, L);
     L->addStretch();
   }
   // 1 Files.
   {
     auto [P, L] = Page("TshFichier");
-    CB16M = Check("CB16M", "Ouvrir les images en 16 millions de couleurs", P, L);
-    CBAutoToneMap = Check("CBAutoToneMap", "Tone mapping automatique (HDR/RAW)", P, L);
-    CBExif = Check("CBExif", "Conserver les informations EXIF/IPTC", P, L);
-    CBSaveAsDefault = Check("CBSaveAsDefault", "Enregistrer avec les options par défaut", P, L);
+    CB16M = Check("CB16M", TxtPrefsOpen16M, P, L);
+    CBAutoToneMap = Check("CBAutoToneMap", TxtPrefsAutoToneMap, P, L);
+    CBExif = Check("CBExif", TxtPrefsKeepExif, P, L);
+    CBSaveAsDefault = Check("CBSaveAsDefault", TxtPrefsSaveAsDefault, P, L);
     auto* Row = new QHBoxLayout;
-    CBSaveFormat = Named(new QCheckBox(U("Format par défaut"), P), "CBSaveFormat");
+    CBSaveFormat = Named(TextId(new QCheckBox(P), TxtPrefsDefaultFormat), "CBSaveFormat");
     CmbFormat = Named(new QComboBox(P), "CmbFormat");
     Row->addWidget(CBSaveFormat);
     Row->addWidget(CmbFormat, 1);
@@ -163,13 +162,13 @@ void TPrefForm::FormCreate() {
     auto* Memory = new QHBoxLayout;
     Memory->addStretch();
     Memory->addWidget(new QLabel(QStringLiteral("<--"), P));
-    Memory->addWidget(Named(new QLabel(U("Mémoire conseillée (Mo)"), P), "Label8"));
+    Memory->addWidget(Named(TextId(new QLabel(P), TxtPrefsAdvisedMemory), "Label8"));
     Memory->addWidget(new QLabel(QStringLiteral("-->"), P));
     Memory->addStretch();
     L->addLayout(Memory);
     auto* Row = new QHBoxLayout;
     for (const char* M : {"1024", "2048", "3072", "4096"}) {
-      auto* Mem = new QLabel(U(M), P);
+      auto* Mem = new QLabel(QString::fromLatin1(M), P);
       Mem->setAlignment(Qt::AlignCenter);
       Mem->setFrameShape(QFrame::Panel);
       Row->addWidget(Mem);
@@ -177,7 +176,7 @@ void TPrefForm::FormCreate() {
     L->addLayout(Row);
     auto* L10 = Note(P);
     L10->setObjectName(QStringLiteral("Label10"));
-    L10->setText(U("Utilisé par la prochaine image ouverte"));
+    TextId(L10, TxtPrefsNextImage);
     L->addWidget(L10);
     L->addStretch();
   }
@@ -185,20 +184,20 @@ void TPrefForm::FormCreate() {
   {
     auto [P, L] = Page("TshOutils");
     RGPosOutils = Named(new TRadioGroup(P), "RGPosOutils");
-    RGPosOutils->setTitle(U(" Alignement de la palette d'outils "));
-    RGPosOutils->SetItems({U("Flottante"), U("Gauche"), U("Droite")});
+    TextId(RGPosOutils, TxtPrefsToolsAlign);
+    SetItemTexts(RGPosOutils, {TxtPrefsFloating, TxtPrefsLeft, TxtPrefsRight});
     L->addWidget(RGPosOutils);
-    auto* Grid = Named(new QGroupBox(U(" Grille "), P), "GBGrille");
+    auto* Grid = Named(TextId(new QGroupBox(P), TxtPrefsGrid), "GBGrille");
     auto* F = new QFormLayout(Grid);
-    LstUnitGrid = Units("LstUnitGrid", {U("pixels"), U("cm"), U("pouces")}, Grid);
+    LstUnitGrid = Units("LstUnitGrid", {TxtPrefsPixels, TxtPrefsCm, TxtPrefsInches}, Grid);
     ColorEditGrid = Named(new TColorEdit(Grid), "ColorEditGrid");
     SETailleGrille = Named(new TSpinEdit2(Grid), "SETailleGrille");
     SETailleGrille->SetMinValue(1);
     SETailleGrille->SetMaxValue(500);
     SETailleGrille->setMaxLength(3);
-    LblTailleGrille = Named(new QLabel(U("Taille des cellules :"), Grid), "LblTailleGrille");
-    F->addRow(new QLabel(U("Unités :"), Grid), LstUnitGrid);
-    F->addRow(new QLabel(U("Couleur :"), Grid), ColorEditGrid);
+    LblTailleGrille = Named(TextId(new QLabel(Grid), TxtPrefsCellSize), "LblTailleGrille");
+    F->addRow(TextId(new QLabel(Grid), TxtPrefsUnitsLabel), LstUnitGrid);
+    F->addRow(TextId(new QLabel(Grid), TxtColourLabel), ColorEditGrid);
     F->addRow(LblTailleGrille, SETailleGrille);
     L->addWidget(Grid);
     L->addStretch();
@@ -206,29 +205,29 @@ void TPrefForm::FormCreate() {
   // 4 Units and dialogs.
   {
     auto [P, L] = Page("TshDefaut");
-    auto* G = Named(new QGroupBox(U(" Unités "), P), "GBUnits");
+    auto* G = Named(TextId(new QGroupBox(P), TxtPrefsUnits), "GBUnits");
     auto* F = new QFormLayout(G);
-    LstUnit = Units("LstUnit", {U("pixels"), U("cm"), U("pouces")}, G);
-    LstUnitPrn = Units("LstUnitPrn", {U("cm"), U("pouces")}, G);
-    F->addRow(new QLabel(U("Image :"), G), LstUnit);
-    F->addRow(new QLabel(U("Impression :"), G), LstUnitPrn);
+    LstUnit = Units("LstUnit", {TxtPrefsPixels, TxtPrefsCm, TxtPrefsInches}, G);
+    LstUnitPrn = Units("LstUnitPrn", {TxtPrefsCm, TxtPrefsInches}, G);
+    F->addRow(TextId(new QLabel(G), TxtPrefsImageLabel), LstUnit);
+    F->addRow(TextId(new QLabel(G), TxtPrefsPrintLabel), LstUnitPrn);
     L->addWidget(G);
-    auto* D = Named(new QGroupBox(U(" Boites de dialogue "), P), "GBDialogs");
+    auto* D = Named(TextId(new QGroupBox(P), TxtPrefsDialogs), "GBDialogs");
     auto* DL = new QVBoxLayout(D);
     auto* Row = new QHBoxLayout;
-    CBMemDialogParams = Named(new QCheckBox(U("Mémoriser les paramètres"), D), "CBMemDialogParams");
-    BResetDialog = Named(new QPushButton(U("Réinitialiser"), D), "BResetDialog");
+    CBMemDialogParams = Named(TextId(new QCheckBox(D), TxtPrefsMemDialogs), "CBMemDialogParams");
+    BResetDialog = Named(TextId(new QPushButton(D), TxtReset), "BResetDialog");
     Row->addWidget(CBMemDialogParams, 1);
     Row->addWidget(BResetDialog);
     DL->addLayout(Row);
-    CBAutoReset = Check("CBAutoReset", "Automatique", D, DL);
+    CBAutoReset = Check("CBAutoReset", TxtPrefsAutomatic, D, DL);
     L->addWidget(D);
     L->addStretch();
   }
   // 5 Plug-in buttons.
   {
     auto [P, L] = Page("TshPlugins");
-    L->addWidget(new QLabel(U("Créer des boutons pour ces modules :"), P));
+    L->addWidget(TextId(new QLabel(P), TxtPrefsPluginButtons));
     LstPlgPerso = Named(new QListWidget(P), "LstPlgPerso");
     L->addWidget(LstPlgPerso, 1);
     L->addWidget(Note(P));
@@ -238,12 +237,12 @@ void TPrefForm::FormCreate() {
     auto [P, L] = Page("Tsh8bf");
     Edi8bfDir = Named(new QLineEdit(P), "Edi8bfDir");
     SB8bfDir = Named(new TSpeedButton(P), "SB8bfDir");
-    FolderRow(L, P, new QLabel(U("Dossier des filtres 8BF :"), P), Edi8bfDir, SB8bfDir);
+    FolderRow(L, P, TextId(new QLabel(P), TxtPrefs8bfDirLabel), Edi8bfDir, SB8bfDir);
     L->addWidget(Note(P));
-    auto* G = Named(new QGroupBox(U(" Mode "), P), "GB8bfMode");
+    auto* G = Named(TextId(new QGroupBox(P), TxtPrefsMode), "GB8bfMode");
     auto* GL = new QVBoxLayout(G);
-    RB8bfRGB = Named(new QRadioButton(U("Couleurs RVB"), G), "RB8bfRGB");
-    RB8bfRGBA = Named(new QRadioButton(U("RVBA (couche Alpha)"), G), "RB8bfRGBA");
+    RB8bfRGB = Named(TextId(new QRadioButton(G), TxtPrefsRGB), "RB8bfRGB");
+    RB8bfRGBA = Named(TextId(new QRadioButton(G), TxtPrefsRGBA), "RB8bfRGBA");
     GL->addWidget(RB8bfRGB);
     GL->addWidget(RB8bfRGBA);
     L->addWidget(G);
@@ -252,22 +251,22 @@ void TPrefForm::FormCreate() {
   // 7 Drawing.
   {
     auto [P, L] = Page("tshOther");
-    CBLayerBounds = Check("CBLayerBounds", "Afficher les limites du calque actif", P, L);
-    CBCursorBig = Check("CBCursorBig", "Curseur taille réelle pour le dessin", P, L);
-    CBDessinAlpha = Check("CBDessinAlpha", "Dessiner sur la transparence Alpha", P, L);
-    CBZoomMolette = Check("CBZoomMolette", "Désactiver le zoom avec la molette de la souris", P, L);
-    CBAutoSelLayer = Check("CBAutoSelLayer", "Sélection automatique de calque", P, L);
-    CBNumCalque = Check("CBNumCalque", "Numérotation des calques", P, L);
-    CBExpandLayer = Check("CBExpandLayer", "Etendre le calque pour le dessin", P, L);
+    CBLayerBounds = Check("CBLayerBounds", TxtPrefsLayerBounds, P, L);
+    CBCursorBig = Check("CBCursorBig", TxtPrefsCursorBig, P, L);
+    CBDessinAlpha = Check("CBDessinAlpha", TxtPrefsDrawAlpha, P, L);
+    CBZoomMolette = Check("CBZoomMolette", TxtPrefsNoWheelZoom, P, L);
+    CBAutoSelLayer = Check("CBAutoSelLayer", TxtPrefsAutoSelLayer, P, L);
+    CBNumCalque = Check("CBNumCalque", TxtPrefsNumberLayers, P, L);
+    CBExpandLayer = Check("CBExpandLayer", TxtPrefsExpandLayer, P, L);
     L->addStretch();
   }
   // 8 Start-up.
   {
     auto [P, L] = Page("TshDemarrage");
-    CBRunMulti = Check("CBRunMulti", "Autoriser plusieurs instances", P, L);
-    CBPlugins = Check("CBPlugins", "Charger les modules externes au démarrage", P, L);
-    CBViderListe = Check("CBViderListe", "Vider l'historique des derniers fichiers ouverts", P, L);
-    CBSplashScreen = Check("CBSplashScreen", SplashCaption, P, L);
+    CBRunMulti = Check("CBRunMulti", TxtPrefsRunMulti, P, L);
+    CBPlugins = Check("CBPlugins", TxtPrefsLoadPlugins, P, L);
+    CBViderListe = Check("CBViderListe", TxtPrefsClearRecent, P, L);
+    CBSplashScreen = Check("CBSplashScreen", TxtPrefsNoSplash, P, L);
     L->addWidget(Note(P));
     L->addStretch();
   }
@@ -282,9 +281,9 @@ void TPrefForm::FormCreate() {
     QFont Bold = LblDPI->font();
     Bold.setBold(true);
     LblDPI->setFont(Bold);
-    F->addRow(new QLabel(U("Style :"), P), CBSkins);
-    F->addRow(new QLabel(U("Taille des boutons :"), P), SEButtonSize);
-    F->addRow(Named(new QLabel(U("Résolution :"), P), "LblScreenRes"), LblDPI);
+    F->addRow(TextId(new QLabel(P), TxtPrefsStyleLabel), CBSkins);
+    F->addRow(TextId(new QLabel(P), TxtPrefsButtonSize), SEButtonSize);
+    F->addRow(Named(TextId(new QLabel(P), TxtResolutionLabel), "LblScreenRes"), LblDPI);
     L->addLayout(F);
     L->addWidget(Note(P));
     L->addStretch();
@@ -292,8 +291,8 @@ void TPrefForm::FormCreate() {
 
   auto* Buttons = new QHBoxLayout;
   Buttons->addStretch();
-  BOk = Named(new QPushButton(U("Ok"), this), "BOk");
-  BAnnuler = Named(new QPushButton(U("Annuler"), this), "BAnnuler");
+  BOk = Named(TextId(new QPushButton(this), TxtOk), "BOk");
+  BAnnuler = Named(TextId(new QPushButton(this), TxtCancel), "BAnnuler");
   BOk->setDefault(true);
   Buttons->addWidget(BOk);
   Buttons->addWidget(BAnnuler);
@@ -310,10 +309,10 @@ void TPrefForm::FormCreate() {
     const int I = CmbPrefs->currentIndex();
     CmbPrefs->setCurrentIndex(I >= CmbPrefs->count() - 1 ? 0 : I + 1);
   });
-  connect(SBOuvrir, &QToolButton::clicked, this, [this] { BrowseInto(EdiDirOuvrir, DesignedText(U("Dossier d'ouverture")), true); });
+  connect(SBOuvrir, &QToolButton::clicked, this, [this] { BrowseInto(EdiDirOuvrir, TxtPrefsOpenDir.Text(), true); });
   connect(SBEnregistrer, &QToolButton::clicked, this,
-          [this] { BrowseInto(EdiDirEnregistrer, DesignedText(U("Dossier d'enregistrement")), true); });
-  connect(SB8bfDir, &QToolButton::clicked, this, [this] { BrowseInto(Edi8bfDir, DesignedText(U("Dossier des filtres 8BF")), false); });
+          [this] { BrowseInto(EdiDirEnregistrer, TxtPrefsSaveDir.Text(), true); });
+  connect(SB8bfDir, &QToolButton::clicked, this, [this] { BrowseInto(Edi8bfDir, TxtPrefs8bfDir.Text(), false); });
   connect(CBUniqueDir, &QCheckBox::toggled, this, [this] { UniqueDirChanged(); });
   connect(CBSaveFormat, &QCheckBox::toggled, CmbFormat, &QWidget::setEnabled);
   connect(LstUnitGrid, &QComboBox::currentIndexChanged, this, [this] { GridUnitChanged(); });

@@ -7,7 +7,7 @@
 //   FilterTexts.h      dialogs/filters            GeometryTexts.h   dialogs/geometry
 //   SelectionTexts.h   dialogs/selection          TextDialogTexts.h dialogs/text
 //   FileTexts.h        dialogs/files              DocumentTexts.h   dialogs/document
-//   BatchTexts.h       dialogs/batch
+//   BatchTexts.h       dialogs/batch              ShellTexts.h      shell
 //
 // Each list is a macro GW_..._TEXTS(X) whose entries read X(Name, Id, French): Name is the
 // constant a dialog uses, Id the text's name in the store (nullptr for a text the packs do

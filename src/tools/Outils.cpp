@@ -30,11 +30,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "controls/Chrome.h"
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
+#include "controls/DesignedText.h"
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -225,20 +228,27 @@ QComboBox* Combo(QWidget* Page, QGridLayout* G, const char* Name, const QStringL
 
 // The blend modes as the palette's mode menu lists them, grouped; each entry carries
 // the mode number stored with the layer (-1: a separator). Modes 7 and 18 are not
-// offered.
+// offered. An entry whose text the store gives names it.
 constexpr struct {
   int Mode;
   const char* Caption;
+  const char* Id = nullptr;
 } BlendModeMenu[] = {
-    {0, "Normal"},         {1, "Diffusion"},       {-1, nullptr},           {6, "Produit"},
+    {0, "Normal"},         {1, "Diffusion", "GetTrLblDiffusion"}, {-1, nullptr},    {6, "Produit"},
     {14, "Assombrir"},     {2, "Minimum"},         {24, "Gamma -"},         {-1, nullptr},
     {4, "Superposition"},  {13, "Eclaircir"},      {21, "Addition"},        {3, "Maximum"},
     {23, "Gamma +"},       {-1, nullptr},          {16, "Incrustation"},    {15, "Lumière douce"},
     {17, "Lumière dure"},  {25, "Lumière gamma"},  {-1, nullptr},           {12, "Diviser"},
     {22, "Soustraction"},  {5, "Différence"},      {19, "Extraction de grain"}, {20, "Fusion de grain"},
-    {-1, nullptr},         {8, "Teinte"},          {9, "Saturation"},       {10, "Luminosité"},
-    {11, "Couleur"},
+    {-1, nullptr},         {8, "Teinte", "DerivedHueLabel"}, {9, "Saturation", "DerivedSaturationLabel"},
+    {10, "Luminosité", "GetTrFmtBrightness"}, {11, "Couleur", "GetTrLblColor"},
 };
+
+// The entries' names of their texts, in the order of the entries (a separator is one).
+template <size_t... I>
+void NameBlendModeTexts(QComboBox* C, std::index_sequence<I...>) {
+  SetItemTextIds(C, {BlendModeMenu[I].Id...});
+}
 
 void FillBlendModes(QComboBox* C) {
   for (const auto& Item : BlendModeMenu) {
@@ -247,7 +257,32 @@ void FillBlendModes(QComboBox* C) {
     else
       C->addItem(QString::fromUtf8(Item.Caption), Item.Mode);
   }
+  NameBlendModeTexts(C, std::make_index_sequence<std::size(BlendModeMenu)>{});
 }
+
+// The palette's captions that the store gives, by the names of their controls (a field's
+// caption label is "Lbl" and the field's name): each takes the pack's text by its name
+// when the palette shows.
+constexpr struct {
+  const char* Control;
+  const char* Id;
+} CaptionTexts[] = {
+    {"CBInvertGomme", "GetTrMnuSelInvert"},  {"CBContour", "GetTrLblStroke"},
+    {"CBRemplir", "GetTrLblFill"},           {"LblSELineWidth", "GetTrLblWidth"},
+    {"LblSELineOpacite", "GetTrLblOpacity"}, {"CBLisserLigne", "GetTrLblSmooth"},
+    {"LblSEFillTolerance", "GetTrLblTolerance"}, {"LblSEFillOpacite", "GetTrLblOpacity"},
+    {"CBMotifRemplir", "GetTrLblPattern"},   {"LblSERBrush", "GetTrLblRadius"},
+    {"CBFade", "GetTrMnuFade"},              {"LblBrushMode", "GetTrLblColor"},
+    {"LblSERGoutte", "GetTrLblRadius"},      {"RBScrollMoyen", "GetTrLblMedium"},
+    {"LblSERAero", "GetTrLblRadius"},        {"LblSERTampon", "GetTrLblRadius"},
+    {"CBTamponMotif", "GetTrLblPattern"},    {"CBTamponDiffuse", "GetTrLblDiffusion"},
+    {"LblEdiMagicTolerance", "GetTrLblTolerance"}, {"CBMagicCouleur", "GetTrLblColor"},
+    {"LblSERDoigt", "GetTrLblRadius"},       {"Label15", "GetTrLblOpacity"},
+    {"LblSERRetouche", "GetTrLblRadius"},    {"RBHoriz", "GetTrLblHorz"},
+    {"RBVerti", "GetTrLblVert"},             {"CBLisserGomme", "GetTrLblSmooth"},
+    {"LblSERDeform", "GetTrLblRadius"},      {"RBDeform3", "GetTrMnuSelExpand"},
+    {"RBDeform4", "GetTrMnuSelContract"},    {"LblSERArt", "GetTrLblRadius"},
+};
 
 // The buttons of the selection tool's bar in their order (3 per row): the shapes of the
 // next selection drawn, the shape file, the ratios, invert, centre, manual parameters.
@@ -417,6 +452,7 @@ TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   BuildTools();
   BuildPages();
+  for (const auto& C : CaptionTexts) SetTextId(findChild<QWidget*>(QString::fromLatin1(C.Control)), C.Id);
   BuildPresetMenus();
   for (QLabel* Panel : {PnlCouleur, PnlFond}) {
     Panel->installEventFilter(this);
@@ -597,6 +633,7 @@ void TOutilsForm::BuildPages() {
   Track(P[4], G[4], "TBDessin", QStringLiteral("Pression"), 1, 10, 10);
   Spin(P[4], G[4], "SERBrush", QStringLiteral("Rayon"), 3, 800, 10);
   auto* Mode = Combo(P[4], G[4], "EdiDessinMode", {"Couleur", "Arc-en-ciel", "Pastel", "Fusain", "3D"}, 0);
+  SetItemTextIds(Mode, {"GetTrLblColor", nullptr, nullptr, "GetTrMnuCharcoal"});
   Track(P[4], G[4], "TBBrushStep2", QStringLiteral("Pas"), 0, 10, 1);
   // pgDessin2: the brush set.
   auto* CB = Combo(P[5], G[5], "CBBrush", {}, -1);
@@ -630,7 +667,7 @@ void TOutilsForm::BuildPages() {
   connect(Control<QToolButton>("TBBrushOpen"), &QToolButton::clicked, this, [this] { TBBrushOpenClick(); });
   PopFileBrush = new QMenu(this);
   PopFileBrush->setObjectName(QStringLiteral("PopFileBrush"));
-  QAction* Reset = PopFileBrush->addAction(QStringLiteral("Réinitialiser"));
+  QAction* Reset = TextId(PopFileBrush->addAction(QStringLiteral("Réinitialiser")), "GetTrBtnReset");
   Reset->setObjectName(QStringLiteral("PopBrushReset"));
   PopFileBrush->addSeparator()->setObjectName(QStringLiteral("BrushSep"));
   connect(PopFileBrush, &QMenu::triggered, this, [this](QAction* A) { PopBrushResetClick(A); });
@@ -763,10 +800,12 @@ void TOutilsForm::BuildPages() {
   }
   Spin(P[15], G[15], "SERArt", QStringLiteral("Rayon"), 3, 400, 20);
   Track(P[15], G[15], "TBArt", QStringLiteral("Pression"), 1, 10, 10);
-  Combo(P[15], G[15], "EdiArtMode",
-        {"Pointillisme", "Aérographe", "Etalement", "Peinture", "Couteau", "Aquarelle", "Pastels", "Verre", "Teinte",
-         "Gris", "Sépia", "Bichromie"},
-        0);
+  SetItemTextIds(Combo(P[15], G[15], "EdiArtMode",
+                       {"Pointillisme", "Aérographe", "Etalement", "Peinture", "Couteau", "Aquarelle", "Pastels",
+                        "Verre", "Teinte", "Gris", "Sépia", "Bichromie"},
+                       0),
+                 {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "DerivedHueLabel", nullptr,
+                  "GetTrMnuSepia", "GetTrMnuDuotone"});
   Track(P[16], G[16], "TBNozzle", QStringLiteral("Pression"), 1, 10, 10);
   auto* Noz = Combo(P[16], G[16], "CBNozzle", {}, -1);
   Noz->setIconSize(QSize(29, 29));

@@ -1,4 +1,4 @@
-// A dialog's designed captions in the language of a translator, and the room they take:
+// A dialog's designed captions in the language of the store's finder, and the room they take:
 // a translated label placed by hand pushes the field it now covers to the right, a
 // translated check box or radio button widens to show its whole caption, and controls a
 // layout places are left to it.
@@ -25,18 +25,27 @@ namespace {
 class DesignedTextFit : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetCaptionTranslator([](const QString& Designed) {
-      if (Designed == QStringLiteral("Fond :")) return QStringLiteral("Background :");
-      if (Designed == QStringLiteral("Barré")) return QStringLiteral("Strikethrough, with a rather long caption for its box");
-      if (Designed == QStringLiteral("Lisser")) return QStringLiteral("Smooth the edges of the letters, a long caption too");
+    SetStoreTextFinder([](const char* Id, const QString&) {
+      const QString Name = QString::fromLatin1(Id);
+      if (Name == QLatin1String("GetTrLblBkg")) return QStringLiteral("Background :");
+      if (Name == QLatin1String("GetTrLblStrikeOut")) return QStringLiteral("Strikethrough, with a rather long caption for its box");
+      if (Name == QLatin1String("GetTrLblSmooth")) return QStringLiteral("Smooth the edges of the letters, a long caption too");
       return QString();
     });
   }
-  void TearDown() override { SetCaptionTranslator(nullptr); }
+  void TearDown() override { SetStoreTextFinder(nullptr); }
 
+  // A control with its designed text that names its text of the store.
+  template <class TWidget>
+  static TWidget* Named(TWidget* Control) {
+    const QString Text = Control->text();
+    return TextId(Control, Text == QStringLiteral("Fond :")  ? "GetTrLblBkg"
+                           : Text == QStringLiteral("Barré") ? "GetTrLblStrikeOut"
+                                                             : "GetTrLblSmooth");
+  }
   // A label at 12, 16 with its designed text, sized to it.
   static QLabel* Label(QWidget* Parent, const QString& Text) {
-    auto* L = new QLabel(Text, Parent);
+    auto* L = Named(new QLabel(Text, Parent));
     L->move(12, 16);
     L->adjustSize();
     return L;
@@ -102,9 +111,9 @@ TEST_F(DesignedTextFit, CheckBoxesAndRadioButtonsShowTheirWholeCaptionAndPushThe
     SCOPED_TRACE(C.Name);
     QWidget Dialog;
     Dialog.resize(600, 200);
-    auto* Box = new QCheckBox(QStringLiteral("Barré"), &Dialog);
+    auto* Box = Named(new QCheckBox(QStringLiteral("Barré"), &Dialog));
     Box->setGeometry(8, 54, 60, 20);
-    auto* Radio = new QRadioButton(QStringLiteral("Lisser"), &Dialog);
+    auto* Radio = Named(new QRadioButton(QStringLiteral("Lisser"), &Dialog));
     Radio->setGeometry(8, 98, 60, 20);
     QLineEdit* Fields[2] = {nullptr, nullptr};
     if (C.NeighbourX) {
@@ -141,7 +150,7 @@ TEST_F(DesignedTextFit, ALabelKeepsTheEdgeItsAlignmentHoldsItBy) {
     SCOPED_TRACE(C.Name);
     QWidget Dialog;
     Dialog.resize(400, 100);
-    auto* L = new QLabel(QStringLiteral("Fond :"), &Dialog);
+    auto* L = Named(new QLabel(QStringLiteral("Fond :"), &Dialog));
     L->setAlignment(C.Align | Qt::AlignVCenter);
     L->setGeometry(100, 40, 130, 16);
     const QRect Before = L->geometry();
@@ -161,9 +170,9 @@ TEST_F(DesignedTextFit, ALabelKeepsTheEdgeItsAlignmentHoldsItBy) {
 TEST_F(DesignedTextFit, ControlsALayoutPlacesAreLeftToIt) {
   QWidget Dialog;
   auto* Row = new QHBoxLayout(&Dialog);
-  auto* L = new QLabel(QStringLiteral("Fond :"));
+  auto* L = Named(new QLabel(QStringLiteral("Fond :"), &Dialog));
   auto* Field = new QLineEdit;
-  auto* Box = new QCheckBox(QStringLiteral("Barré"));
+  auto* Box = Named(new QCheckBox(QStringLiteral("Barré"), &Dialog));
   Row->addWidget(L);
   Row->addWidget(Field);
   Row->addWidget(Box);
@@ -177,8 +186,8 @@ TEST_F(DesignedTextFit, ControlsALayoutPlacesAreLeftToIt) {
 }
 
 // A control that names its text of the store shows the store's text by that name, framed
-// as its designed text is; the wording of the designed text plays no part, so a control
-// whose French the table of designed captions would take elsewhere still shows its own.
+// as its designed text is; the wording of the designed text plays no part, and a control
+// that names no text keeps its designed one.
 class TextIdTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -195,16 +204,8 @@ class TextIdTest : public ::testing::Test {
       if (Designed.endsWith(QLatin1String(" :"))) Words += QStringLiteral(" :");
       return Designed.startsWith(u' ') ? u' ' + Words + u' ' : Words;
     });
-    // The table of designed captions answers other words for the same French.
-    SetCaptionTranslator([](const QString& Designed) {
-      return Designed == QStringLiteral("Fond :") || Designed == QStringLiteral("Gauche") ? QStringLiteral("By wording")
-                                                                                           : QString();
-    });
   }
-  void TearDown() override {
-    SetStoreTextFinder(nullptr);
-    SetCaptionTranslator(nullptr);
-  }
+  void TearDown() override { SetStoreTextFinder(nullptr); }
 };
 
 TEST_F(TextIdTest, EachKindOfControlShowsTheStoreTextItNames) {
@@ -238,14 +239,14 @@ TEST_F(TextIdTest, EachKindOfControlShowsTheStoreTextItNames) {
       {"group title, blanks kept", Group->title(), " Horizontal axis "},
       {"radio button, by its name and not its wording", Radio->text(), "Left"},
       {"a name the store does not give keeps the designed text", Box->text(), "Gauche"},
-      {"a control that names no text is found by its wording", Plain->text(), "By wording"},
+      {"a control that names no text keeps its designed one", Plain->text(), "Gauche"},
       {"first item", Choice->itemText(0), "Left"},
       {"second item", Choice->itemText(1), "Right"},
       {"an item with no name", Choice->itemText(2), "Haut"},
       {"first tab", Tabs->tabText(0), "Background"},
-      {"a tab with a null name is found by its wording", Tabs->tabText(1), "By wording"},
+      {"a tab with a null name keeps its designed one", Tabs->tabText(1), "Gauche"},
       {"a menu's action", Named->text(), "Right"},
-      {"a menu's action that names no text", Unnamed->text(), "By wording"},
+      {"a menu's action that names no text keeps its designed one", Unnamed->text(), "Gauche"},
   };
   for (const Case& C : Cases) EXPECT_EQ(C.Shown, QString::fromUtf8(C.Expected)) << C.What;
 }
@@ -263,7 +264,6 @@ TEST_F(TextIdTest, ATextTheDialogSetsLaterStaysAndNoPackKeepsTheDesignedText) {
   EXPECT_EQ(Label->text(), QStringLiteral("Background :"));
   EXPECT_EQ(Other->text(), QStringLiteral("12 x 40"));
   SetStoreTextFinder(nullptr);
-  SetCaptionTranslator(nullptr);
   QDialog Bare;
   auto* Designed = TextId(new QLabel(QStringLiteral("Fond :"), &Bare), "GetTrLblBkg");
   TranslateDesignedTexts(&Bare);

@@ -11,7 +11,7 @@
 #include "commands/CommandRecord.h"
 #include "commands/CommandRegistry.h"
 #include "extensions/DerivedTexts.h"
-#include "extensions/DesignedCaptions.h"
+#include "extensions/StoreTextFinder.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "platform/ProgramState.h"
 
@@ -57,7 +57,7 @@ class RecordCaptions : public ::testing::Test {
     ASSERT_TRUE(LoadTranslationLibrary(QString::fromLocal8Bit(GW_LANGPACK_FILE)));
     LanguageLoaded = true;
     ComposeDerivedTexts();
-    InstallDesignedCaptions();
+    InstallStoreTextFinder();
   }
   void TearDown() override { ResetProgramState(); }
 };
@@ -123,7 +123,7 @@ TEST_F(RecordCaptions, ANameFindsItsTextFramedAsTheFrenchIs) {
 
 TEST(RecordCaptionsWithoutPack, ACaptionShowsItsFrench) {
   ResetProgramState();
-  InstallDesignedCaptions();
+  InstallStoreTextFinder();
   const TCaption C{"GetTrFmtRadius", "Rayon : %d pixels"};
   EXPECT_EQ(C.Shown().toStdString(), "Rayon : %d pixels");
   ResetProgramState();

@@ -40,8 +40,9 @@
 #include "controls/DlgEx.h"
 #include "controls/MyMsgDlg.h"
 #include "extensions/DerivedTexts.h"
-#include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
+#include "extensions/StoreTextFinder.h"
+#include "texts/DesignedTexts.h"
 #include "texts/TextStore.h"
 #include "explorer/Explore.h"
 #include "shell/ExplorerPart.h"
@@ -275,9 +276,10 @@ class TFrenchTexts {
       if (T.BuiltIn) French.Add(QString::fromUtf8(T.BuiltIn));
       if (!T.Text->isEmpty()) English.Add(*T.Text);
     }
-    for (const QString& Designed : DesignedFrenchTexts()) {
-      French.Add(Designed);
-      English.Add(DesignedCaption(Designed));
+    // The windows' designed texts, each by the text of the store it names.
+    for (const TDesignedText& T : AllDesignedTexts()) {
+      French.Add(T.Designed());
+      English.Add(StoreTextById(T.Id, T.Designed()));
     }
     // The commands' captions, of their values and of their choices' items.
     const auto AddCaption = [this](const TCaption& C) {

@@ -22,8 +22,8 @@
 #include "dialogs/geometry/Redim.h"
 #include "dialogs/geometry/Rot.h"
 #include "extensions/DerivedTexts.h"
-#include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
+#include "extensions/StoreTextFinder.h"
 #include "texts/TextStore.h"
 #include "platform/ProgramState.h"
 
@@ -120,7 +120,7 @@ class RecordDialogCaptions : public ::testing::TestWithParam<bool> {
       LanguageLoaded = true;
       ComposeDerivedTexts();
     }
-    InstallDesignedCaptions();
+    InstallStoreTextFinder();
   }
   void TearDown() override {
     ResetProgramState();
