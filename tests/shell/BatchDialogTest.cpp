@@ -565,7 +565,6 @@ TEST_F(BatchDialogMore, EveryCaptionIsNamedInTheTextStore) {
   ASSERT_NE(D, nullptr);
   const auto Marker = [](const QString& Id) { return QStringLiteral("<<%1>>").arg(Id); };
   SetStoreTextFinder([&Marker](const char* Id, const QString&) { return Marker(QString::fromUtf8(Id)); });
-  SetCaptionTranslator({});
   TranslateDesignedTexts(D);
   const QSet<QString> Values{QStringLiteral("LblLuminosite"), QStringLiteral("LblContraste"),
                              QStringLiteral("LblSaturation"), QStringLiteral("LblGamma"),

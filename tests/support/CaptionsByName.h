@@ -25,7 +25,6 @@ namespace gwtest {
 class TNamesAsTexts {
  public:
   TNamesAsTexts() {
-    SetCaptionTranslator({});
     SetStoreTextFinder([](const char* Id, const QString& Designed) {
       const QString Name = u'[' + QString::fromUtf8(Id) + u']';
       const qsizetype Value = Designed.indexOf(u'%');

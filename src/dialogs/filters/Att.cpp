@@ -115,6 +115,7 @@ const std::vector<TCommandDialog>& FadeDialogs() {
     D.Kind = TModifInfo::miAttenuer;
     D.Continues = true;
     D.Title = TxtFade.French;
+    D.TitleId = TxtFade.Id;
     D.Open = [](const TDialogContext& Context) -> QWidget* {
       TAttenuerForm* Form = OpenForm(CommandDialogForm<TAttenuerForm>(), Context);
       // The current fade step edited again starts from its amount.

@@ -74,12 +74,9 @@ class FileDialogTextsTest : public FilesFixture {
       const qsizetype Percent = Designed.indexOf(u'%');
       return Percent < 0 ? Marker(Id) : Marker(Id) + u' ' + Designed.mid(Percent);
     });
-    // No caption is found by its French wording.
-    SetCaptionTranslator({});
   }
   void TearDown() override {
     SetStoreTextFinder({});
-    SetCaptionTranslator({});
     FilesFixture::TearDown();
   }
 };

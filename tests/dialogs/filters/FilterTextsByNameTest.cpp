@@ -52,7 +52,6 @@ class FilterTextsByName : public FilterDialogTest {
  protected:
   void SetUp() override {
     FilterDialogTest::SetUp();
-    SetCaptionTranslator(nullptr);
     SetStoreTextFinder([](const char* Id, const QString& Designed) { return Id && *Id ? kMark + Designed : QString(); });
   }
   void TearDown() override {
