@@ -277,7 +277,10 @@ class TFrenchTexts {
       if (!T.Text->isEmpty()) English.Add(*T.Text);
     }
     // The windows' designed texts, each by the text of the store it names.
+    // A designed text that names no text of the store is one no pack gives: it reads the
+    // same in every language unless it reads as French.
     for (const TDesignedText& T : AllDesignedTexts()) {
+      if (!T.Id) continue;
       French.Add(T.Designed());
       English.Add(StoreTextById(T.Id, T.Designed()));
     }

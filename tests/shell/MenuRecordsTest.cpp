@@ -196,9 +196,10 @@ TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
   }
   // Every menu with commands holds records: far more than a handful are walked, and the
   // few that do nothing on both pictures are named: the assembly of a paste (with nothing
-  // pasted) and the RGB mode (of a picture already in it).
+  // pasted), the RGB mode (of a picture already in it), and bringing the current layer to
+  // the front or one up (it is the top one on every picture here, and the items are off).
   EXPECT_GT(Walked, 150);
-  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuEditionAssembler MenuModeRGB");
+  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuEditionAssembler MenuModeRGB MenuCalqueOrdre1 MenuCalqueOrdre2");
 }
 
 }  // namespace
