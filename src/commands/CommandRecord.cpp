@@ -29,6 +29,16 @@ QString RecordTitle(const TCommandRecord& Record) {
   }
 }
 
+TCommandRecord LayerDocumentRecord(const char* Item, TCaption Caption, TModifInfo Kind, TDocumentRoutine Routine,
+                                   std::function<bool(const TDocumentPass&)> Ready, const char* Parent) {
+  TCommandRecord R{Item, std::move(Caption), Kind};
+  R.Parent = Parent;
+  R.MaskKind = -1;
+  R.DocumentRoutine = std::move(Routine);
+  R.DocumentReady = std::move(Ready);
+  return R;
+}
+
 QString DialogTitle(const TCommandRecord& Record) { return CleanMenuCaption(Record.Caption.Shown()); }
 
 TCommandParam Param(const char* Name, double Min, double Max, double Default, const TCaption& Caption,

@@ -43,6 +43,7 @@ class TBitmap;
 class TIniFile;
 class TMyImageLayered;
 class TUndoItem;
+class TCommandRunner;
 
 // A caption a user sees: its French, and the name of its text in the program's text store
 // (texts/TextList.h), which a language pack fills: the pack's getter ("GetTrFmtRadius").
@@ -406,11 +407,11 @@ struct TCommandRecord {
   // The title of its undo step and of Repeat when it is none of its menus' captions (the
   // order submenu's moves are all titled as a move of the layer). Empty: as Title says.
   TCaption StepTitle{};
-  // A run right after a run of the same kind on the same layer makes no new step: the
-  // step on top of the list, which holds the layer as it was before the first run, takes
-  // this one too, and the image counts as changed. A layer moved, centred, renamed or
-  // shown and hidden several times in a row is given back by one Undo.
-  bool ContinuesStep = false;
+  // Opens the command's undo step in the runner's place, titled Title: the moves, the new
+  // name and the layers panel's switches continue the step on top of the list when it did
+  // the same to the same layer (commands/LayerPlaceCommands.h), so that a series of them is
+  // given back by one Undo. Empty: a new step of its kind.
+  bool (*OpensStep)(TCommandRunner& Runner, const QString& Title) = nullptr;
   // The line of text a whole-document command asks the user for before anything is made
   // (a layer's new name): the prompt, and the text the box starts with. The answer reaches
   // the routine as TDocumentPass::Answer; when the user declines, nothing is made. Empty:
@@ -448,6 +449,13 @@ struct TCommandRecord {
   int MaskKindOf(const TCommandPass& P) const { return MaskKindFor ? MaskKindFor(P) : MaskKind; }
   TModifInfo UndoKindOf(const TDocumentPass& P) const { return DocumentKindFor ? DocumentKindFor(P) : UndoKind; }
 };
+
+// A whole-document command on the current layer or the stack of layers, run from Item
+// (in the menu Parent): an undo step of Kind, Routine its work, and Ready the gate that
+// refuses, with no step, where the item would not be offered. The change is not kept
+// inside the selection's shape.
+TCommandRecord LayerDocumentRecord(const char* Item, TCaption Caption, TModifInfo Kind, TDocumentRoutine Routine,
+                                   std::function<bool(const TDocumentPass&)> Ready, const char* Parent = "MenuCalque");
 
 // The title a record gives itself: its item's caption, its parent menu's or both, as
 // Title asks, in the language of the pack applied and cleaned like a menu caption. It

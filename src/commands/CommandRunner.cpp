@@ -99,16 +99,17 @@ class TRunTarget {
     D->PrepareUndo(Kind, Title, FHost->UndoOptions());
     FHost->StepsChanged();
   }
-  // The step on top of the list is of Kind on the current layer: it takes the change
-  // about to be made, and the image counts as changed.
-  bool ContinueStep(TModifInfo Kind) {
+  // The step on top of the list is of Kind on layer Index (below 0: the current one): it
+  // takes the change about to be made, and the image counts as changed.
+  TUndoLayerItem* ContinueStep(TModifInfo Kind, int Index) {
     TDocument* D = Doc();
     auto* Step = dynamic_cast<TUndoLayerItem*>(D ? D->UndoList().CurrentUndo() : nullptr);
-    if (!Step || Step->ModifKind() != static_cast<int>(Kind) || Step->LayerIndex() != D->Image()->LayerIndex())
-      return false;
+    if (!Step || Step->ModifKind() != static_cast<int>(Kind) ||
+        Step->LayerIndex() != (Index < 0 ? D->Image()->LayerIndex() : Index))
+      return nullptr;
     D->FlagUndoModified = true;
     FHost->StepsChanged();
-    return true;
+    return Step;
   }
   bool AskText(const QString& Title, const QString& Prompt, QString& Text) {
     return FHost->AskText(Title, Prompt, Text);
@@ -301,6 +302,12 @@ bool TCommandRunner::PrepareStep(TModifInfo Kind, const QString& Title) {
   return true;
 }
 
+TUndoLayerItem* TCommandRunner::ContinueStep(TModifInfo Kind, int Index) {
+  return FS && FS->Image() ? FS->ContinueStep(Kind, Index) : nullptr;
+}
+
+TUndoItem* TCommandRunner::CurrentStep() const { return FS ? FS->CurrentStep() : nullptr; }
+
 TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   TCommandPass P;
   if (!FS) return P;
@@ -445,7 +452,10 @@ bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandVal
       Step->Transparent = Outcome.TransparentBackground;
     }
   } else {
-    if (!(Record.ContinuesStep && FS->ContinueStep(Kind))) FS->PrepareStep(Kind, T);
+    if (Record.OpensStep)
+      Record.OpensStep(*this, T);
+    else
+      FS->PrepareStep(Kind, T);
     Record.DocumentRoutine(P);
   }
   const TBitmap* Fond = FS->Background();

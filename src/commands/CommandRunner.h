@@ -44,6 +44,8 @@ class TDocument;
 class TWorkspace;
 class IRunnerHost;
 class TRunTarget;
+class TUndoItem;
+class TUndoLayerItem;
 
 // What a previewing whole-document dialog has applied to the image now, and the
 // background's size when its undo step was made.
@@ -100,6 +102,14 @@ class TCommandRunner {
   // makes itself (a dialog that moves or adds a layer, or runs its own passes); false
   // without an image.
   bool PrepareStep(TModifInfo Kind, const QString& Title);
+  // An edit that continues the step on top of the undo list rather than making one: when
+  // that step is of Kind on layer Index (below 0: the current layer), it takes the change
+  // about to be made, the image counts as changed, and the step is answered; else nothing
+  // is done and the answer is nullptr. The rule by which a series of moves, new names or
+  // option changes of one layer is given back by one Undo.
+  TUndoLayerItem* ContinueStep(TModifInfo Kind, int Index = -1);
+  // The step on top of the active document's undo list (nullptr for none).
+  TUndoItem* CurrentStep() const;
   // The pass the routine gets on the current layer: bitmap, mask, work rectangle, values,
   // context and the snapshots as its sources. Bitmap is nullptr without a current layer.
   TCommandPass MakePass(const TCommandValues& Values) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "commands/CommandRunner.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/SelectionMask.h"
@@ -17,16 +18,9 @@ TLayerItem* Current(const TDocumentPass& P) { return P.Image ? P.Image->CurrentL
 int LayerCount(const TDocumentPass& P) { return P.Image ? P.Image->Layers()->Count() : 0; }
 bool AboveBackground(const TDocumentPass& P) { return Current(P) && P.Image->LayerIndex() > 0; }
 
-// A command on the current layer, its step of Kind.
-TCommandRecord LayerRecord(const char* Item, TCaption Caption, TModifInfo Kind, TDocumentRoutine Routine,
-                           std::function<bool(const TDocumentPass&)> Ready, const char* Parent) {
-  TCommandRecord R{Item, std::move(Caption), Kind};
-  R.Parent = Parent;
-  R.MaskKind = -1;
-  R.DocumentRoutine = std::move(Routine);
-  R.DocumentReady = std::move(Ready);
-  return R;
-}
+// The titles of the steps a series of moves in the stack and of option changes share.
+const TCaption MoveLayerTitle{"GetTrLblMoveLayer", "Déplacer calque"};
+const TCaption LayerOptionsTitle{"GetTrLblLayerOptions", "Options du calque"};
 
 // --- Centring.
 
@@ -40,7 +34,7 @@ TPoint CentredCorner(const TDocumentPass& P, int Tag) {
 }
 
 TCommandRecord Centre(const char* Item, TCaption Caption, int Tag) {
-  TCommandRecord R = LayerRecord(
+  TCommandRecord R = LayerDocumentRecord(
       Item, std::move(Caption), TModifInfo::miLayerPos,
       [Tag](const TDocumentPass& P) { Current(P)->Pos = CentredCorner(P, Tag); },
       [Tag](const TDocumentPass& P) {
@@ -52,7 +46,7 @@ TCommandRecord Centre(const char* Item, TCaption Caption, int Tag) {
       "MenuCalqueCentre");
   R.ParentCaption = {"GetTrMnuLayerCenter", "Centrer le calque"};
   R.Title = TCommandTitle::ctParent;
-  R.ContinuesStep = true;
+  R.OpensStep = [](TCommandRunner& Run, const QString& Title) { return PrepareLayerPosUndo(Run, Title); };
   return R;
 }
 
@@ -73,7 +67,7 @@ int OrderTarget(const TDocumentPass& P, int Which) {
 }
 
 TCommandRecord Order(const char* Item, TCaption Caption, int Which) {
-  TCommandRecord R = LayerRecord(
+  TCommandRecord R = LayerDocumentRecord(
       Item, std::move(Caption), TModifInfo::miLayerIndex,
       [Which](const TDocumentPass& P) {
         const int Old = P.Image->LayerIndex();
@@ -90,30 +84,32 @@ TCommandRecord Order(const char* Item, TCaption Caption, int Which) {
         return AboveBackground(P) && LayerCount(P) > 2 && OrderTarget(P, Which) != P.Image->LayerIndex();
       },
       "MenuCalqueOrdre");
-  R.StepTitle = {"GetTrLblMoveLayer", "Déplacer calque"};
-  R.ContinuesStep = true;
+  R.StepTitle = MoveLayerTitle;
+  R.OpensStep = [](TCommandRunner& Run, const QString& Title) {
+    return Run.ContinueStep(TModifInfo::miLayerIndex) || Run.PrepareStep(TModifInfo::miLayerIndex, Title);
+  };
   return R;
 }
 
 // --- The layers panel's switches.
 
 TCommandRecord Switch(const char* Item, TCaption Caption, bool TLayerItem::*Flag) {
-  TCommandRecord R = LayerRecord(
+  TCommandRecord R = LayerDocumentRecord(
       Item, std::move(Caption), TModifInfo::miLayerOptions,
       [Flag](const TDocumentPass& P) {
         TLayerItem* L = Current(P);
         L->*Flag = !(L->*Flag);
       },
       [](const TDocumentPass& P) { return Current(P) != nullptr; }, nullptr);
-  R.StepTitle = {"GetTrLblLayerOptions", "Options du calque"};
-  R.ContinuesStep = true;
+  R.StepTitle = LayerOptionsTitle;
+  R.OpensStep = [](TCommandRunner& Run, const QString&) { return PrepareLayerOptionsUndo(Run); };
   return R;
 }
 
 // --- Edge effects.
 
 TCommandRecord Edge(const char* Item, TCaption Caption, void (*Apply)(TBitmap* Mask)) {
-  TCommandRecord R = LayerRecord(
+  TCommandRecord R = LayerDocumentRecord(
       Item, std::move(Caption), TModifInfo::miFiltreMask,
       [Apply](const TDocumentPass& P) { Apply(Current(P)->Mask()); },
       [](const TDocumentPass& P) {
@@ -172,7 +168,7 @@ TRect CropRect(const TDocumentPass& P) {
 }  // namespace
 
 const TCommandRecord CropLayerRecord = [] {
-  TCommandRecord R = LayerRecord(
+  TCommandRecord R = LayerDocumentRecord(
       "MenuCalqueRecadrer", {"GetTrMnuCropLayer", "Recadrer le calque"}, TModifInfo::miLayerAll,
       [](const TDocumentPass& P) {
         const TSelMaskTarget T = ShownSelection(P);
@@ -193,17 +189,46 @@ const TCommandRecord CropLayerRecord = [] {
 }();
 
 const TCommandRecord RenameLayerRecord = [] {
-  TCommandRecord R = LayerRecord(
+  TCommandRecord R = LayerDocumentRecord(
       "MenuCalqueRenommer", {"GetTrMnuRenameLayer", "Renommer le calque"}, TModifInfo::miRenameLayer,
       [](const TDocumentPass& P) { Current(P)->Caption = P.Answer; }, AboveBackground, "MenuCalque");
   R.Ask = {"GetTrLblName", "Entrez un nouveau nom :"};
   R.AskDefault = [](const TDocumentPass& P) { return Current(P)->DisplayCaption(); };
-  R.ContinuesStep = true;
+  R.OpensStep = [](TCommandRunner& Run, const QString&) { return PrepareRenameLayerUndo(Run); };
   return R;
 }();
 
 const TCommandRecord LayerVisibleRecord = Switch("PopCalqueVisible", {"GetTrLblVisible", "Visible"}, &TLayerItem::Visible);
 const TCommandRecord LayerLockRecord = Switch("PopCalqueVerrou", {"GetTrLblLocked", "Verrou"}, &TLayerItem::Locked);
+
+bool PrepareLayerPosUndo(TCommandRunner& Runner, const QString& Title, const TPoint* OldPos) {
+  if (Runner.ContinueStep(TModifInfo::miLayerPos)) return true;
+  if (!Runner.PrepareStep(TModifInfo::miLayerPos, Title)) return false;
+  if (OldPos)
+    if (auto* Step = dynamic_cast<TUndoLayerInfos*>(Runner.CurrentStep())) Step->SetLayerPos(*OldPos);
+  return true;
+}
+
+bool PrepareLayerIndexUndo(TCommandRunner& Runner, int OldIndex, int NewIndex) {
+  // The same layer moved again: the step now ends where the layer is.
+  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Runner.ContinueStep(TModifInfo::miLayerIndex, OldIndex))) {
+    Step->SetLayerIndex(NewIndex);
+    return true;
+  }
+  if (!Runner.PrepareStep(TModifInfo::miLayerIndex, MoveLayerTitle.Shown())) return false;
+  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Runner.CurrentStep())) Step->SetOldIndex(OldIndex);
+  return true;
+}
+
+bool PrepareRenameLayerUndo(TCommandRunner& Runner) {
+  return Runner.ContinueStep(TModifInfo::miRenameLayer) ||
+         Runner.PrepareStep(TModifInfo::miRenameLayer, CommandTitle(RenameLayerRecord));
+}
+
+bool PrepareLayerOptionsUndo(TCommandRunner& Runner) {
+  return Runner.ContinueStep(TModifInfo::miLayerOptions) ||
+         Runner.PrepareStep(TModifInfo::miLayerOptions, LayerOptionsTitle.Shown());
+}
 
 const TCommandRecord* LayerCentreRecord(int Tag) { return Tag >= 1 && Tag <= 3 ? &CentreRecords[Tag - 1] : nullptr; }
 const TCommandRecord* LayerOrderRecord(int Which) {

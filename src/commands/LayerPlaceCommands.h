@@ -10,6 +10,9 @@
 
 #include "commands/CommandRecord.h"
 
+class TCommandRunner;
+struct TPoint;
+
 // The current layer's bounds centred in the background's: 1 both ways, 2 horizontally,
 // 3 vertically (nullptr outside).
 const TCommandRecord* LayerCentreRecord(int Tag);
@@ -27,6 +30,20 @@ extern const TCommandRecord CropLayerRecord;
 // The edge effects on the current layer's alpha mask: 1 smoothed, 2 optimised, 3 blurred,
 // 4 torn (nullptr outside).
 const TCommandRecord* LayerEdgeRecord(int Which);
+
+// The undo steps that a series of edits of one layer shares. Each continues the step on
+// top of the undo list when that step did the same to the same layer (the image then counts
+// as changed), else opens a new one; false without an image.
+// - A move of the current layer, titled Title; OldPos, when given, is where the layer was
+//   before it (a move already made, as the mouse makes it).
+bool PrepareLayerPosUndo(TCommandRunner& Runner, const QString& Title, const TPoint* OldPos = nullptr);
+// - The current layer moved in the stack from OldIndex to NewIndex (already done): a
+//   continued step ends at NewIndex, a new one begins at OldIndex.
+bool PrepareLayerIndexUndo(TCommandRunner& Runner, int OldIndex, int NewIndex);
+// - A new name of the current layer, titled as the rename command.
+bool PrepareRenameLayerUndo(TCommandRunner& Runner);
+// - A change of the current layer's options (shown, locked, opacity, blend mode).
+bool PrepareLayerOptionsUndo(TCommandRunner& Runner);
 
 // The records of this file, for the registry.
 const std::vector<const TCommandRecord*>& LayerPlaceCommands();

@@ -34,21 +34,10 @@ TRect OpaqueRect(const TDocumentPass& P) {
   return R == TRect(0, 0, Mask->Width(), Mask->Height()) ? TRect() : R;
 }
 
-// A command of the Layer menu itself on the whole document.
-TCommandRecord LayerCommand(const char* Item, TCaption Caption, TModifInfo Kind, TDocumentRoutine Routine,
-                            std::function<bool(const TDocumentPass&)> Ready, const char* Parent = "MenuCalque") {
-  TCommandRecord R{Item, std::move(Caption), Kind};
-  R.Parent = Parent;
-  R.MaskKind = -1;
-  R.DocumentRoutine = std::move(Routine);
-  R.DocumentReady = std::move(Ready);
-  return R;
-}
-
 // Merging every layer, or the visible ones, into the background: the step keeps the
 // layers it merges and whether the background was shown.
 TCommandRecord MergeAll(const char* Item, bool All) {
-  TCommandRecord R = LayerCommand(
+  TCommandRecord R = LayerDocumentRecord(
       Item, {"GetTrMnuMergeAll", "Fusionner tous les calques"}, TModifInfo::miMergeAll,
       [All](const TDocumentPass& P) {
         if (auto* Step = dynamic_cast<TUndoMergeAll*>(P.Step())) {
@@ -64,7 +53,7 @@ TCommandRecord MergeAll(const char* Item, bool All) {
 }
 
 TCommandRecord ShowHideAll(const char* Item, TCaption Caption, bool Show) {
-  return LayerCommand(
+  return LayerDocumentRecord(
       Item, std::move(Caption), TModifInfo::miShowHideAll,
       [Show](const TDocumentPass& P) {
         if (auto* Step = dynamic_cast<TUndoShowHideAll*>(P.Step())) Step->SaveLayersInfos();
@@ -84,7 +73,7 @@ void ShowHideAllLayers(TMyImageLayered* Image, bool Show) {
 namespace {
 
 TCommandRecord FlipTurn(const char* Item, TCaption Caption, int Code) {
-  return LayerCommand(
+  return LayerDocumentRecord(
       Item, std::move(Caption), TModifInfo::miLayerAll,
       [Code](const TDocumentPass& P) {
         TLayerItem* L = Current(P);
@@ -96,17 +85,17 @@ TCommandRecord FlipTurn(const char* Item, TCaption Caption, int Code) {
 
 }  // namespace
 
-const TCommandRecord DuplicateLayerRecord = LayerCommand(
+const TCommandRecord DuplicateLayerRecord = LayerDocumentRecord(
     "MenuCalqueDupliquer", {"GetTrMnuDuplicate", "Dupliquer"}, TModifInfo::miCreateLayer,
     [](const TDocumentPass& P) { P.Image->InsertDuplicateLayer(P.Image->LayerIndex(), NextLayerName(P.Image)); },
     [](const TDocumentPass& P) { return Current(P) != nullptr; });
 
-const TCommandRecord DeleteLayerRecord = LayerCommand(
+const TCommandRecord DeleteLayerRecord = LayerDocumentRecord(
     "MenuCalqueSupprimer", {"GetTrBtnDel", "Supprimer"}, TModifInfo::miDeleteLayer,
     [](const TDocumentPass& P) { P.Image->DeleteLayer(P.Image->LayerIndex()); },
     [](const TDocumentPass& P) { return Current(P) && !OnBackground(P) && !Current(P)->Locked; });
 
-const TCommandRecord TextToPixelsRecord = LayerCommand(
+const TCommandRecord TextToPixelsRecord = LayerDocumentRecord(
     "MenuCalqueTxtToCalque", {"GetTrMnuTextToLayer", "Convertir le texte en calque image"}, TModifInfo::miConvertText,
     [](const TDocumentPass& P) { Current(P)->LayerType = TLayerType::ltBitmap; },
     [](const TDocumentPass& P) {
@@ -115,7 +104,7 @@ const TCommandRecord TextToPixelsRecord = LayerCommand(
     });
 
 const TCommandRecord TransparentBackgroundRecord = [] {
-  TCommandRecord R = LayerCommand(
+  TCommandRecord R = LayerDocumentRecord(
       "MenuCalqueFond2", {"GetTrMnuInsertBkg", "Insérer un nouveau fond"}, TModifInfo::miInsertBkg,
       [](const TDocumentPass& P) {
         const TBitmap* Bkg = P.Background();
@@ -131,7 +120,7 @@ const TCommandRecord TransparentBackgroundRecord = [] {
 }();
 
 const TCommandRecord CropTransparentRecord = [] {
-  TCommandRecord R = LayerCommand(
+  TCommandRecord R = LayerDocumentRecord(
       "MenuCalqueCropTrans", {"GetTrMnuCropTransp", "Rogner les bords transparents"}, TModifInfo::miLayerAll,
       [](const TDocumentPass& P) { Current(P)->AutoCropTransparency(); },
       [](const TDocumentPass& P) { return !OpaqueRect(P).IsEmpty(); }, "MenuCalqueTransp");
@@ -139,7 +128,7 @@ const TCommandRecord CropTransparentRecord = [] {
   return R;
 }();
 
-const TCommandRecord AlphaOffRecord = LayerCommand(
+const TCommandRecord AlphaOffRecord = LayerDocumentRecord(
     "MenuCalqueDelTrans", {"GetTrMnuLayerDelTransp", "Désactiver la transparence Alpha"}, TModifInfo::miLayerMask,
     [](const TDocumentPass& P) {
       TLayerItem* L = Current(P);
@@ -150,12 +139,12 @@ const TCommandRecord AlphaOffRecord = LayerCommand(
     },
     [](const TDocumentPass& P) { return Current(P) && Current(P)->Bitmap(); }, "MenuCalqueTransp");
 
-const TCommandRecord MergeShadowRecord = LayerCommand(
+const TCommandRecord MergeShadowRecord = LayerDocumentRecord(
     "MenuCalqueFusionOmbre", {"GetTrMnuMergeShadow", "Fusionner l'ombre"}, TModifInfo::miLayerAll,
     [](const TDocumentPass& P) { P.Image->MergeShadow(Current(P)); },
     [](const TDocumentPass& P) { return Current(P) && Current(P)->ShadowInfos.DrawShadow; });
 
-const TCommandRecord MergeDownRecord = LayerCommand(
+const TCommandRecord MergeDownRecord = LayerDocumentRecord(
     "MenuCalqueFusionPrev", {"GetTrMnuMergePrevious", "Fusionner avec le calque inférieur"},
     TModifInfo::miMergeLayers, [](const TDocumentPass& P) { P.Image->MergeWithPrevious(false); },
     [](const TDocumentPass& P) {

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "commands/CommandRunner.h"
+#include "commands/LayerPlaceCommands.h"
 #include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
@@ -108,7 +110,8 @@ void TNewImgForm::ImgMovingLayer(int Option) {
       FMain->LayerChanged();
       if (!L || L->Pos == LayerMoveStart) break;
       // A move right after a move of the same layer continues its step.
-      PrepareLayerPosUndo(TxtMoveLayer.Text(), &LayerMoveStart);
+      TCommandRunner Run;
+      PrepareLayerPosUndo(Run, TxtMoveLayer.Text(), &LayerMoveStart);
       FMain->MajMenus();
       break;
     }
@@ -125,6 +128,7 @@ void TNewImgForm::NavSelectLayer() {
 
 void TNewImgForm::NavChangeLayerIndex(int OldIndex, int NewIndex) {
   if (OldIndex == NewIndex || this != ActiveImageForm()) return;
-  PrepareLayerIndexUndo(OldIndex);
+  TCommandRunner Run;
+  PrepareLayerIndexUndo(Run, OldIndex, Image()->LayerIndex());
   FMain->MajMenus();
 }

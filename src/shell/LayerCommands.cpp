@@ -47,14 +47,6 @@ void SelectLayerTool() {
   ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
 }
 
-// The step now on top of the undo list, when it is a layer step of kind Info on Index.
-TUndoLayerItem* CurrentStepOf(TModifInfo Info, int Index) {
-  if (!Doc()) return nullptr;
-  auto* Step = dynamic_cast<TUndoLayerItem*>(Doc()->ListeUndo().CurrentUndo());
-  if (!Step || Step->ModifKind() != static_cast<int>(Info) || Step->LayerIndex() != Index) return nullptr;
-  return Step;
-}
-
 // Digits only, as a number; -1 otherwise.
 qint64 AutoNumber(const QString& Caption) {
   if (!Caption.startsWith(u'#') || Caption.size() < 2 || Caption.size() > 19) return -1;
@@ -242,61 +234,6 @@ void EditAlphaAsImage() {
   Negative(&Alpha, TRect(0, 0, Alpha.Width(), Alpha.Height()));
   const QString Title = QStringLiteral("%1 (%2)").arg(L->DisplayCaption(), QString(GetTrLblMask));
   F->NouvelleImage(&Alpha, Title, TImageSourceType::srcNew, 16777216);
-}
-
-// --- Undo steps that continue the current one.
-
-namespace {
-
-// An edit merged into the step on top of the list: that step's state is the one before
-// the first edit, but the image now differs from what was saved after it.
-void MergedIntoCurrentStep() {
-  if (Doc()) Doc()->Document()->FlagUndoModified = true;
-  if (MainForm) MainForm->MajUndoRedo();
-}
-
-}  // namespace
-
-void PrepareLayerPosUndo(const QString& Titre, const TPoint* OldPos) {
-  if (!Img()) return;
-  if (CurrentStepOf(TModifInfo::miLayerPos, Img()->LayerIndex())) {
-    MergedIntoCurrentStep();
-    return;
-  }
-  TCommandRunner().PrepareStep(TModifInfo::miLayerPos, Titre);
-  if (OldPos)
-    if (auto* Step = dynamic_cast<TUndoLayerInfos*>(Doc()->ListeUndo().CurrentUndo())) Step->SetLayerPos(*OldPos);
-}
-
-void PrepareLayerIndexUndo(int OldIndex) {
-  if (!Img()) return;
-  const int Now = Img()->LayerIndex();
-  // The same layer moved again: the step now ends where the layer is.
-  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(CurrentStepOf(TModifInfo::miLayerIndex, OldIndex))) {
-    Step->SetLayerIndex(Now);
-    MergedIntoCurrentStep();
-    return;
-  }
-  TCommandRunner().PrepareStep(TModifInfo::miLayerIndex, GetTrLblMoveLayer);
-  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Doc()->ListeUndo().CurrentUndo())) Step->SetOldIndex(OldIndex);
-}
-
-void PrepareRenameLayerUndo() {
-  if (!Img()) return;
-  if (CurrentStepOf(TModifInfo::miRenameLayer, Img()->LayerIndex())) {
-    MergedIntoCurrentStep();
-    return;
-  }
-  TCommandRunner().PrepareStep(TModifInfo::miRenameLayer, TCaption("GetTrMnuRenameLayer", "Renommer le calque").Shown());
-}
-
-void PrepareLayerOptionsUndo() {
-  if (!Img()) return;
-  if (CurrentStepOf(TModifInfo::miLayerOptions, Img()->LayerIndex())) {
-    MergedIntoCurrentStep();
-    return;
-  }
-  TCommandRunner().PrepareStep(TModifInfo::miLayerOptions, TCaption("GetTrLblLayerOptions", "Options du calque").Shown());
 }
 
 // --- Handlers.

@@ -84,14 +84,6 @@ bool SelectionToTransformLayer(TMainForm* F);
 // The current layer's mask, inverted, as a new untitled image.
 void EditAlphaAsImage();
 
-// --- Undo steps that continue the current one when it did the same to the same layer.
-// Each merge marks the image modified. A move already made gives OldPos, the position
-// before it, for a new step.
-void PrepareLayerPosUndo(const QString& Titre, const TPoint* OldPos = nullptr);
-void PrepareLayerIndexUndo(int OldIndex);
-void PrepareRenameLayerUndo();
-void PrepareLayerOptionsUndo();
-
 // --- The handlers of the Layer menu and the layer popup (each checks for an image).
 void MenuCalqueEditAlphaClick(TMainForm* F);
 // Opens FileName (the open dialog in the open folder when empty) as a new layer centred

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <memory>
 
+#include "commands/CommandRunner.h"
+#include "commands/LayerPlaceCommands.h"
 #include "controls/DlgEx.h"
 #include "controls/SelectionCommands.h"
 #include "document/LayersPanel.h"
@@ -71,7 +73,10 @@ class TShellSelectionCommands : public TSelectionCommands {
     if (auto* Step = L ? dynamic_cast<TUndoBmpItem*>(L->CurrentUndo()) : nullptr) Step->AlphaBlend(100 - Percent);
   }
   // A move of the same layer right after another one continues its step.
-  void PrepareLayerPosUndo(const QString& Titre) override { ::PrepareLayerPosUndo(Titre); }
+  void PrepareLayerPosUndo(const QString& Titre) override {
+    TCommandRunner Run;
+    ::PrepareLayerPosUndo(Run, Titre);
+  }
   void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask,
                           const TRect& R) override {
     if (!F->UneImage() || !Bitmap) return;

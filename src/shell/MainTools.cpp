@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "commands/CommandRunner.h"
+#include "commands/LayerPlaceCommands.h"
 #include "controls/SelectionCommands.h"
 #include "pixel/RectUtils.h"
 #include "view/SelectionControl.h"
@@ -77,7 +79,10 @@ class TMainToolHost : public TToolHost {
   void FocusImage() override {
     if (ActiveImageForm()) ActiveImageForm()->View->setFocus();
   }
-  void PrepareLayerOptionsUndo() override { ::PrepareLayerOptionsUndo(); }
+  void PrepareLayerOptionsUndo() override {
+    TCommandRunner Run;
+    ::PrepareLayerOptionsUndo(Run);
+  }
   int CombineSelMode() const override { return ::CombineSelMode; }
   void EndCombineSelMode() override { ::EndCombineSelMode(FMain); }
   TRect MaskToSelection(const TBitmap* Mask, int Mode) override {

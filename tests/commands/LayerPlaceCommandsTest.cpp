@@ -333,4 +333,106 @@ TEST(LayerPlaceCommandsTest, ASeriesOfOneEditOnOneLayerIsOneStep) {
   }
 }
 
+// The mouse, the layers panel and the commands open their steps through the same routines:
+// an edit made by hand right after the command that did the same to the same layer joins
+// its step, and one Undo gives back the layer as it was before both.
+TEST(LayerPlaceCommandsTest, EditsByHandJoinTheCommandsStepOfTheSameKind) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TDocument&, TCommandRunner&)> Edits;
+    int Steps;
+    const char* Title;  // of the step on top
+  };
+  // The current layer dragged by (DX, DY), as the view does it: the move first, then its step.
+  const auto Drag = [](int DX, int DY) {
+    return [DX, DY](TDocument& D, TCommandRunner& Run) {
+      TLayerItem* L = D.Image()->CurrentLayer();
+      const TPoint Old = L->Pos;
+      L->Pos = TPoint(Old.X + DX, Old.Y + DY);
+      ASSERT_TRUE(PrepareLayerPosUndo(Run, QStringLiteral("Déplacer"), &Old));
+    };
+  };
+  // The current layer moved in the stack by the panel: the move first, then its step.
+  const auto Restack = [](int To) {
+    return [To](TDocument& D, TCommandRunner& Run) {
+      const int From = D.Image()->LayerIndex();
+      D.Image()->MoveLayer(From, To);
+      ASSERT_TRUE(PrepareLayerIndexUndo(Run, From, To));
+    };
+  };
+  const auto RunRecord = [](const TCommandRecord* R) {
+    return [R](TDocument&, TCommandRunner& Run) { ASSERT_TRUE(Run.Run(*R)); };
+  };
+  const auto Both = [](auto A, auto B) {
+    return [A, B](TDocument& D, TCommandRunner& Run) {
+      A(D, Run);
+      B(D, Run);
+    };
+  };
+  const TCase Cases[] = {
+      {"dragged twice", Both(Drag(3, 1), Drag(-1, 4)), 1, "Déplacer"},
+      {"centred, then dragged", Both(RunRecord(LayerCentreRecord(1)), Drag(2, 2)), 1, "Centrer le calque"},
+      {"dragged, then centred", Both(Drag(2, 2), RunRecord(LayerCentreRecord(1))), 1, "Déplacer"},
+      {"restacked twice by the panel", Both(Restack(3), Restack(1)), 1, "Déplacer calque"},
+      {"restacked by the panel, then by the menu", Both(Restack(3), RunRecord(LayerOrderRecord(3))), 1,
+       "Déplacer calque"},
+      {"hidden, then its opacity set by hand",
+       Both(RunRecord(&LayerVisibleRecord),
+            [](TDocument& D, TCommandRunner& Run) {
+              ASSERT_TRUE(PrepareLayerOptionsUndo(Run));
+              D.Image()->CurrentLayer()->Opacity = 40;
+            }),
+       1, "Options du calque"},
+      {"renamed by hand, then by the command",
+       Both(
+           [](TDocument& D, TCommandRunner& Run) {
+             ASSERT_TRUE(PrepareRenameLayerUndo(Run));
+             D.Image()->CurrentLayer()->Caption = QStringLiteral("Mer");
+           },
+           RunRecord(&RenameLayerRecord)),
+       1, "Renommer le calque"},
+      {"dragged, then renamed", Both(Drag(1, 1), RunRecord(&RenameLayerRecord)), 2, "Renommer le calque"},
+      {"options set by hand on two layers",
+       Both(
+           [](TDocument& D, TCommandRunner& Run) {
+             ASSERT_TRUE(PrepareLayerOptionsUndo(Run));
+             D.Image()->CurrentLayer()->Opacity = 40;
+             D.Image()->SetLayerIndex(1);
+           },
+           [](TDocument& D, TCommandRunner& Run) {
+             ASSERT_TRUE(PrepareLayerOptionsUndo(Run));
+             D.Image()->CurrentLayer()->Locked = true;
+           }),
+       2, "Options du calque"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto D = MakeStack();
+    TAnswerHost Host;
+    TCommandRunner Run(*D, &Host);
+    const QStringList Was = StackState(D->Image());
+    const int Opacity = Layer(*D, 2)->Opacity;
+    C.Edits(*D, Run);
+    ASSERT_EQ(D->UndoList().Count(), C.Steps);
+    EXPECT_EQ(D->UndoList().CurrentUndo()->Caption(), QString::fromUtf8(C.Title));
+    for (int k = 0; k < C.Steps; ++k) D->Undo();
+    QStringList Back = StackState(D->Image()), Start = Was;
+    Back.removeLast();
+    Start.removeLast();
+    EXPECT_EQ(Back, Start) << "one undo a step gives back the stack as it was";
+    EXPECT_EQ(Layer(*D, 2)->Opacity, Opacity);
+  }
+}
+
+// Without an image there is no step to open or continue.
+TEST(LayerPlaceCommandsTest, TheStepRoutinesAnswerFalseWithoutAnImage) {
+  TDocument D(20, TImageSourceType::srcFile);
+  TCommandRunner Run(D);
+  EXPECT_FALSE(PrepareLayerPosUndo(Run, QStringLiteral("Déplacer")));
+  EXPECT_FALSE(PrepareLayerIndexUndo(Run, 1, 2));
+  EXPECT_FALSE(PrepareRenameLayerUndo(Run));
+  EXPECT_FALSE(PrepareLayerOptionsUndo(Run));
+  EXPECT_EQ(D.UndoList().Count(), 0);
+}
+
 }  // namespace
