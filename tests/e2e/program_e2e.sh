@@ -2159,6 +2159,44 @@ mk_box_handle() {
   sleep 0.5
 }
 
+step_layer_drags() {
+  # The green square and a margin of the picture around it selected with the mouse,
+  # copied and pasted with the keys: a layer of them at their own place, the layer tool
+  # chosen. The layer dragged twice with the mouse: the two moves are one step, so one
+  # Ctrl+Z puts it back where it was pasted and the picture shows as it came. In a
+  # program of its own, on the picture as it opens.
+  if [[ -n "$MK_PID" ]] && kill -0 "$MK_PID" 2>/dev/null; then
+    kill "$MK_PID" 2>/dev/null || true
+    wait "$MK_PID" 2>/dev/null || true
+  fi
+  MK_PID=""
+  APP_PID=""
+  mk_start
+  # The green square's own place on a new shot $1: 3600 pixels of green while it shows there
+  # whole (the layer's outline, drawn around the layer, stays outside it).
+  ld_green() {
+    import -window root "$SHOTS/$1.png"
+    colour_in_rect "$SHOTS/$1.png" "$MK_GREEN" "$((MK_X + 150)) $((MK_Y + 50)) 60 60"
+  }
+  local before after=0 now=0
+  before=$(ld_green ld_before)
+  ((before == 3600)) || fail "the green square does not show whole ($before pixels)"
+  mk_tool a
+  mk_drag 140,40 180,80 220,120
+  xdotool key ctrl+c
+  poll 5 clipboard_png || fail "Ctrl+C after a rectangle drawn with the mouse copied nothing"
+  xdotool key ctrl+v
+  sleep 0.5
+  mk_drag 180,80 200,80 220,80
+  mk_drag 220,80 220,100 220,110
+  moved() { after=$(ld_green ld_moved); ((after < before)); }
+  poll 10 moved || fail "the pasted layer did not move with the mouse ($after green pixels at the square's place)"
+  xdotool key ctrl+z
+  back() { now=$(ld_green ld_undone); ((now == before)); }
+  poll 5 back || fail "one Ctrl+Z after two drags of the layer did not put it back ($now green pixels at the square's place)"
+  log "a pasted layer dragged twice covered $((before - after)) pixels of the square; one Ctrl+Z put it back"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_help_guide step_save_other_format step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
@@ -2167,6 +2205,7 @@ STEPS+=(step_several_copies step_one_road)
 STEPS+=(step_close_front)
 STEPS+=(step_cancel_keeps_redo)
 STEPS+=(step_mouse_keys_selection step_mouse_keys_line step_mouse_keys_deform)
+STEPS+=(step_layer_drags)
 # GW_E2E_STEPS="step_display step_redo_key ..." runs only the steps named, in that order
 # (a later step that starts its own program needs only step_display before it).
 if [[ -n "${GW_E2E_STEPS:-}" ]]; then
