@@ -161,6 +161,29 @@ void ShiftRoutine(const TDocumentPass& P) {
   OffsetAllLayers(P.Image, DX, DY);
 }
 
+// --- Automatic crop.
+
+// What is left of the background once its border goes: with an alpha mask, the part of
+// the mask that is not fully transparent; else the part that differs from the border's
+// colour. Empty when there is no such border.
+TRect AutoCropRect(const TDocumentPass& P) {
+  TBitmap* Fond = P.Background();
+  if (!Fond || Fond->Empty()) return {};
+  TBitmap* Mask = P.BackgroundMask();
+  const TRect R = Mask && !Mask->Empty() ? GetAutoCropRect(Mask, 0, clWhite) : GetAutoCropRect(Fond, 33, clNone);
+  return R == TRect(0, 0, Fond->Width(), Fond->Height()) ? TRect() : R;
+}
+
+void AutoCropRoutine(const TDocumentPass& P) {
+  const TRect R = AutoCropRect(P);
+  if (R.IsEmpty()) return;
+  CropBitmap(P.Background(), R);
+  TBitmap* Mask = P.BackgroundMask();
+  if (Mask && !Mask->Empty()) CropBitmap(Mask, R);
+  P.Outcome->LayerOffset = TPoint(-R.Left, -R.Top);
+  OffsetAllLayers(P.Image, -R.Left, -R.Top);
+}
+
 // --- New background.
 
 void NewBackgroundRoutine(const TDocumentPass& P) {
@@ -390,7 +413,7 @@ const TCommandRecord KeyColourCommand = [] {
 const std::vector<const TCommandRecord*>& GeometryCommands() {
   static const std::vector<const TCommandRecord*> List = [] {
     std::vector<const TCommandRecord*> L{&ImageSizeCommand, &CanvasSizeCommand, &RotationCommand, &FitCommand,
-                                         &ShiftCommand,     &NewBackgroundCommand, &ModeRGBCommand, &ModeRGBACommand,
+                                         &ShiftCommand,     &AutoCropCommand,      &NewBackgroundCommand, &ModeRGBCommand, &ModeRGBACommand,
                                          &ModeIndexCommand, &KeyColourCommand};
     for (const TTurnRecords& T : TurnRecords()) {
       L.push_back(&T.Background);
@@ -479,6 +502,17 @@ const TCommandRecord ShiftCommand = [] {
   R.MaskKind = -1;
   R.DocumentRoutine = ShiftRoutine;
   R.DocumentReady = [](const TDocumentPass& P) { return P.IntValue("DX") != 0 || P.IntValue("DY") != 0; };
+  return R;
+}();
+
+const TCommandRecord AutoCropCommand = [] {
+  TCommandRecord R{"MenuImageRecadrerAuto", {"GetTrMnuAutoCrop", "Recadrage automatique"}, TModifInfo::miBkgAll};
+  R.Parent = "MenuImage";
+  R.MaskKind = -1;
+  R.DocumentRoutine = AutoCropRoutine;
+  R.DocumentReady = [](const TDocumentPass& P) { return !AutoCropRect(P).IsEmpty(); };
+  R.Refusal = {"GetTrDlgMain3", "Détection des bords impossible !"};
+  R.DocumentRepeat = true;
   return R;
 }();
 

@@ -34,6 +34,11 @@ inline constexpr int FitHeight = 600;
 // "Décaler": the background shifts circularly by DX, DY (what leaves one side comes back
 // on the other) and every other layer moves by the same offset.
 extern const TCommandRecord ShiftCommand;
+// "Recadrage automatique": the background cut to what is inside its border (with an alpha
+// mask, the part of the mask that is not fully transparent, bitmap and mask alike; else
+// what differs from the border's colour), the layers above keeping their place on the
+// picture. Refused, the user told, when no border is found. Repeat runs it again.
+extern const TCommandRecord AutoCropCommand;
 // "Insérer un nouveau fond": a new background of Colour under the old one.
 extern const TCommandRecord NewBackgroundCommand;
 

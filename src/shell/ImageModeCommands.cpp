@@ -99,35 +99,7 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
   OpenCommand(F, CropLayerRecord, Sender);
 }
 
-void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  TLayerItem* B = Background(F);
-  if (!B || !B->Bitmap() || B->Bitmap()->Empty()) return;
-  TRect R;
-  {
-    TActionGuard Busy(F);
-    F->MasquerSelection();
-    if (B->Mask() && !B->Mask()->Empty())
-      R = GetAutoCropRect(B->Mask(), 0, clWhite);
-    else
-      R = GetAutoCropRect(B->Bitmap(), 33, clNone);
-  }
-  if (R.IsEmpty() || R == TRect(0, 0, B->Bitmap()->Width(), B->Bitmap()->Height())) {
-    ShowMsgDlg(GetTrDlgMain3, mtInformation, mbOK, QString());
-    return;
-  }
-  TActionGuard Busy(F);
-  const QString Title = ICommandHost::TitreMenu(F->MenuItem("MenuImageRecadrerAuto"));
-  TCommandRunner().PrepareStep(TModifInfo::miBkgAll, Title);
-  B = Background(F);
-  CropBitmap(B->Bitmap(), R);
-  if (B->Mask() && !B->Mask()->Empty()) CropBitmap(B->Mask(), R);
-  NoteLayerOffset(F, TPoint(-R.Left, -R.Top));
-  OffsetAllLayers(F->Image(), -R.Left, -R.Top);
-  F->Image()->NotifyLayersReset();
-  F->TailleChangee();
-  F->DernierFiltre(Title, Sender, [F](QObject* S) { MenuImageRecadrerAutoClick(F, S); }, 0);
-}
+void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) { OpenCommand(F, AutoCropCommand, Sender); }
 
 void MenuTransAutoClick(TMainForm* F, bool Inside) {
   if (!F->UneImage() || F->DisableMenu()) return;

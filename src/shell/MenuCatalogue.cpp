@@ -286,7 +286,7 @@ const TMenuEntry* MenuRows(int& Count) {
       CommandBox("MenuImageAdapter", TMenuRule::ImageAny),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuImageRecadrer", "MenuImage", "Recadrer", "", "", TMenuRule::Recadrer, TMenuKind::mkItem},
-      {"MenuImageRecadrerAuto", "MenuImage", "Recadrage automatique", "", "", TMenuRule::BkgVisible, TMenuKind::mkItem},
+      Command("MenuImageRecadrerAuto", TMenuRule::BkgVisible),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       CommandBox("MenuImageEncadrerExt", TMenuRule::EncadrerExt),
       CommandBox("MenuImageOmbrageExt", TMenuRule::TrueColourNoBkgTransp),

@@ -192,4 +192,45 @@ TEST(RunOnDocumentTest, TheHideAllAndShowAllRecordsShowOrHideEveryLayer) {
   EXPECT_TRUE(D.Layer(1)->Visible);
 }
 
+// The automatic crop cuts the background to what its border surrounds (the colour border
+// of a picture, the transparent border of a mask), bitmap and mask alike, and the layer
+// above keeps its place on the picture; a picture with no border is left as it is.
+TEST(RunOnDocumentTest, AutomaticCropCutsTheBorderAndKeepsTheLayerOnThePicture) {
+  const TRect Inner(4, 3, 15, 10);
+  struct TCase {
+    const char* Name;
+    bool Masked;  // the border is in the background's mask, not in its colours
+    bool Border;
+  };
+  const TCase Cases[] = {{"colour border", false, true}, {"transparent border", true, true}, {"no border", false, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMyImageLayered Image;
+    const auto Inside = [&](int x, int y) { return C.Border && !PtInRect(Inner, TPoint(x, y)); };
+    auto Bkg = MakeBitmap(20, 12, [&](int x, int y) {
+      return !C.Masked && Inside(x, y) ? TColor(RGB(200, 30, 30)) : TColor(RGB(x * 12, y * 20, 77));
+    });
+    auto Mask = MakeBitmap(20, 12, [&](int x, int y) { return C.Masked && Inside(x, y) ? clWhite : TColor(RGB(x * 9, x * 9, x * 9)); });
+    Image.AddBackground(Bkg.get(), C.Masked ? Mask.get() : nullptr, QStringLiteral("#0"));
+    Image.AddLayer(TestPicture(4, 3, 9).get(), nullptr, TPoint{7, 5}, 100, QStringLiteral("#1"));
+    TDocumentOutcome Outcome;
+    TDocumentRun Run;
+    Run.Outcome = &Outcome;
+    ASSERT_EQ(RunOnDocument(AutoCropCommand, TCommandValues(AutoCropCommand.Params), Image, Run), C.Border);
+    const TLayerItem* B = Image.Layers()->GetItem(0);
+    const TRect Kept = C.Border ? Inner : TRect(0, 0, 20, 12);
+    ASSERT_EQ(B->Bitmap()->Width(), Kept.Width());
+    ASSERT_EQ(B->Bitmap()->Height(), Kept.Height());
+    for (int y = 0; y < Kept.Height(); ++y)
+      for (int x = 0; x < Kept.Width(); ++x)
+        ASSERT_EQ(PixelAt(*B->Bitmap(), x, y), PixelAt(*Bkg, x + Kept.Left, y + Kept.Top)) << x << "," << y;
+    if (C.Masked) {
+      ASSERT_EQ(B->Mask()->Width(), Kept.Width());
+      EXPECT_EQ(PixelAt(*B->Mask(), 0, 0), PixelAt(*Mask, Kept.Left, Kept.Top));
+    }
+    EXPECT_EQ(Image.Layers()->GetItem(1)->Pos, TPoint(7 - Kept.Left, 5 - Kept.Top));
+    EXPECT_EQ(Outcome.LayerOffset, TPoint(-Kept.Left, -Kept.Top)) << "what the undo step keeps";
+  }
+}
+
 }  // namespace

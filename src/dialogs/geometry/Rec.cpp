@@ -187,6 +187,7 @@ void TRecadrerForm::BOkClick() {
 const std::vector<TCommandDialog>& CanvasDialogs() {
   static const std::vector<TCommandDialog> List = {
       FormRow(RecadrerForm(), CanvasSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      RunRow(AutoCropCommand.Item).On(TDialogPlace::dpImage),
   };
   return List;
 }
