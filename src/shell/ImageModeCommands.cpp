@@ -34,11 +34,6 @@
 
 namespace {
 
-TLayerItem* Background(TMainForm* F) {
-  TMyImageLayered* Img = F->Image();
-  return Img ? Img->Layers()->GetItem(0) : nullptr;
-}
-
 // The selection frame in image pixels: its rectangle cut to the image, and the mask of
 // its shape over that rectangle (0 inside, 255 outside) when the shape is not a plain
 // rectangle.
