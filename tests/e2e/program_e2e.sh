@@ -1561,9 +1561,16 @@ step_paste_layer_key() {
   # Another program (xclip) puts a small PNG on the clipboard; Ctrl+V pastes it as a new
   # layer of the open picture, which then shows it whole; Ctrl+Z takes the layer away and
   # Ctrl+Y brings it back.
-  local colour="#CC3366" w=40 h=30 got=0
-  convert -size 200x120 "xc:$PICTURE_COLOUR" "$WORK/under_paste.png"
-  start_on under_paste.png
+  local colour="#CC3366" w=40 h=30 got=0 dir="$WORK/paste_layer"
+  mkdir -p "$dir"
+  printf '[Params]\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  convert -size 200x120 "xc:$PICTURE_COLOUR" "$dir/under_paste.png"
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini under_paste.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  opened() { got=$(colour_pixels paste_opened "$PICTURE_COLOUR"); ((got >= 200 * 120)); }
+  poll 20 opened || fail "the picture under_paste.png is not on the screen ($got pixels)"
   convert -size "${w}x${h}" "xc:$colour" "$WORK/layer_paste.png"
   xclip -selection clipboard -t image/png -i "$WORK/layer_paste.png"
   poll 10 bash -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png" || fail "xclip did not take the clipboard"
@@ -1584,7 +1591,7 @@ step_paste_layer_key() {
   sleep 0.5
   xdotool key alt+n
   poll 10 none || fail "the picture with the pasted layer is still shown after Ctrl+W and No ($got pixels)"
-  step_close
+  step_close "$dir/Glimmerwork.ini"
 }
 
 # --- A dialog keeps to its image.

@@ -195,11 +195,15 @@ TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
     else NeverActed << QString::fromLatin1(R->Item);
   }
   // Every menu with commands holds records: far more than a handful are walked, and the
-  // few that do nothing on both pictures are named: the assembly of a paste (with nothing
-  // pasted), the RGB mode (of a picture already in it), and bringing the current layer to
-  // the front or one up (it is the top one on every picture here, and the items are off).
+  // few that do nothing on both pictures are named: the pastes and the assembly of a paste
+  // (with nothing on the clipboard their items are off), the RGB mode (of a picture
+  // already in it), and bringing the current layer to the front or one up (it is the top
+  // one on every picture here, and the items are off).
   EXPECT_GT(Walked, 150);
-  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuEditionAssembler MenuModeRGB MenuCalqueOrdre1 MenuCalqueOrdre2");
+  EXPECT_EQ(NeverActed.join(u' ').toStdString(),
+            "MenuEditionCollerSel MenuEditionAssembler MenuEditionCollerIn1 MenuEditionCollerIn2 "
+            "MenuEditionCollageMasque MenuEditionCollageMasque2 MenuModeRGB MenuEditionCollageAlpha "
+            "MenuCalqueOrdre1 MenuCalqueOrdre2");
 }
 
 }  // namespace
