@@ -15,6 +15,7 @@
 #include "texts/TextStore.h"
 #include "files/Pattern.h"
 #include "pixel/RectUtils.h"
+#include "shell/CommandOpening.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/ShellParts.h"
@@ -324,6 +325,15 @@ void CreateClipboardCommands(TMainForm* F) {
   Bind(WithMask, [](TMainForm* M, QObject*) { PasteSpecialClick(M, false); });
   Bind(MaskOnly, [](TMainForm* M, QObject*) { PasteSpecialClick(M, true); });
   Bind(Alpha, [](TMainForm* M, QObject*) { PasteAlphaClick(M); });
+  // The pastes' records are run by these handlers, whichever way their items are opened.
+  SetItemOpener("MenuEditionCollerSel", [](TMainForm* M, QObject* S) {
+    if (!M->DisableMenu()) PasteLayerClick(M, S);
+  });
+  SetItemOpener("MenuEditionCollerIn1", [](TMainForm* M, QObject*) { PasteIntoClick(M, false); });
+  SetItemOpener("MenuEditionCollerIn2", [](TMainForm* M, QObject*) { PasteIntoClick(M, true); });
+  SetItemOpener("MenuEditionCollageMasque", [](TMainForm* M, QObject*) { PasteSpecialClick(M, false); });
+  SetItemOpener("MenuEditionCollageMasque2", [](TMainForm* M, QObject*) { PasteSpecialClick(M, true); });
+  SetItemOpener("MenuEditionCollageAlpha", [](TMainForm* M, QObject*) { PasteAlphaClick(M); });
   Bind(UsePattern, [](TMainForm* M, QObject*) { DefinePatternClick(M); });
   Bind(FillPattern, FillPatternClick);
   Bind(PurgeClip, [](TMainForm* M, QObject*) {
