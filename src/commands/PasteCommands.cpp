@@ -55,14 +55,13 @@ TLayerItem* AddPastedLayer(const TDocumentPass& P, const TBitmap& Bmp, const TBi
 }
 
 // A paste that adds a layer: its step records the layer once it is made.
-TCommandRecord LayerPaste(const char* Item, TCaption Caption, const char* Parent, TDocumentRoutine Routine,
-                          std::function<bool(const TDocumentPass&)> Ready = PictureFits) {
+TCommandRecord LayerPaste(const char* Item, TCaption Caption, const char* Parent, TDocumentRoutine Routine) {
   TCommandRecord R{Item, std::move(Caption), TModifInfo::miCreateLayer};
   R.Params = PlaceParams();
   R.Parent = Parent;
   R.MaskKind = -1;
   R.DocumentRoutine = std::move(Routine);
-  R.DocumentReady = std::move(Ready);
+  R.DocumentReady = PictureFits;
   R.Refusal = {"GetTrDlgGlb7", "Le presse-papiers est vide ou non reconnu !"};
   return R;
 }
