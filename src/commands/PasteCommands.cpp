@@ -209,7 +209,8 @@ const TCommandRecord PasteMaskRecord = [] {
 const TCommandRecord PasteAlphaRecord = [] {
   TCommandRecord R{"MenuEditionCollageAlpha", {"GetTrMnuPasteAsAlpha", "Coller en tant que couche Alpha"},
                    TModifInfo::miLayerAll};
-  R.Parent = "MenuEditionCollageSpecial";
+  // Its item sits in the Layer menu.
+  R.Parent = "MenuCalque";
   R.MaskKind = -1;
   R.StepTitle = {"GetTrMnuPasteAsAlpha", "Coller en tant que couche Alpha"};
   R.DocumentRoutine = [](const TDocumentPass& P) {
