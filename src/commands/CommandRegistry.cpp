@@ -24,6 +24,7 @@
 #include "commands/LevelsCommands.h"
 #include "commands/MaskTextureCommands.h"
 #include "commands/Noise.h"
+#include "commands/PasteCommands.h"
 #include "commands/OuterGeometryCommands.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
@@ -43,6 +44,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &LayerMaskCommands,
     &LayerStackCommands,
     &LayerPlaceCommands,
+    &PasteCommands,
     &TintCommands,
     &CustomKernelCommands,
     &ColorRangeCommands,

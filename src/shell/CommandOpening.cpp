@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
+#include <map>
+#include <utility>
 
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
@@ -259,10 +261,22 @@ bool OpenRecordless(TMainForm* F, const TCommandDialog& Dialog, QObject* Sender)
   }, {});
 }
 
+// The handlers that stand for their items' records (see SetItemOpener).
+std::map<QString, TItemOpener>& ItemOpeners() {
+  static std::map<QString, TItemOpener> Map;
+  return Map;
+}
+
 }  // namespace
+
+void SetItemOpener(const char* Item, TItemOpener Opener) { ItemOpeners()[QString::fromLatin1(Item)] = std::move(Opener); }
 
 bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
                  const std::function<void(QWidget*)>& BeforeShow) {
+  if (const auto It = ItemOpeners().find(QString::fromLatin1(Record.Item)); It != ItemOpeners().end()) {
+    It->second(F, Sender);
+    return true;
+  }
   const TCommandDialog* Dialog = FindCommandDialog(QString::fromLatin1(Record.Item));
   if (!Dialog) return RunDirect(F, Record, Sender);
   if (!DialogGate(F, &Record, *Dialog, Sender) || !CheckPasses(F, &Record, *Dialog, Sender)) return false;

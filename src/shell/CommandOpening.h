@@ -38,6 +38,13 @@ bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
 // Item that runs no record; false when there is neither.
 bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender);
 
+// A record whose run needs what only the window holds (a paste: the clipboard read, the
+// place the view shows) is run by its item's own handler, which hands the record what it
+// needs: the one road opens it through that handler too, so that the item and its name do
+// the same. Set once the item is bound.
+using TItemOpener = std::function<void(TMainForm* F, QObject* Sender)>;
+void SetItemOpener(const char* Item, TItemOpener Opener);
+
 // Binds to the one road the items of every direct command, of every record with a dialog
 // and of every dialog in the table that runs no record, and adds the items the catalogue
 // does not hold (see above). Run again after records or dialogs are registered at run

@@ -15,6 +15,7 @@
 #include "texts/TextStore.h"
 #include "files/Pattern.h"
 #include "pixel/RectUtils.h"
+#include "shell/CommandOpening.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/ShellParts.h"
@@ -143,26 +144,17 @@ void PasteLayerClick(TMainForm* F, QObject* Sender) {
   if (!F->ActionPossible(Sender)) return;
   if (Sender == Item(F, "BtnCollerSel") && !CheckPastePossible()) return;
   if (!F->UneImage() || !F->Mode16M() || !ClipboardReadable()) return;
-  TActionGuard Busy(F);
   F->MasquerSelection();
   UpdateAllImageWindows();
-  if (ReportRead(PasteAsLayer(F, NextLayerName(F->Image())))) return;
+  if (ReportRead(PasteAsLayer(F))) return;
   SelectTool(13);
-  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TMainServices::TitreMenu(Item(F, "MenuEditionCollerSel")));
-  F->LayerChanged();
   F->MajMenus();
 }
 
-void PasteIntoClick(TMainForm* F, QObject* Sender, bool Fit) {
-  (void)Sender;
+void PasteIntoClick(TMainForm* F, bool Fit) {
   if (!F->UneImage() || !F->LeBitmap() || F->DisableMenu()) return;
   if (WarnEmptySelection(F) || !ClipboardReadable()) return;
-  TActionGuard Busy(F);
-  TCommandRunner().PrepareStep(TModifInfo::miFiltreBM, TCaption("GetTrMnuPasteInto", "Coller dedans").Shown());
-  if (ReportRead(PasteIntoSelection(F, Fit))) {
-    F->AnnulerFiltre(true);
-    return;
-  }
+  if (ReportRead(PasteIntoSelection(F, Fit))) return;
   F->MajMenus();
 }
 
@@ -178,28 +170,17 @@ void PasteImageClick(TMainForm* F, QObject* Sender) {
 
 void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
   if (!F->UneImage() || F->DisableMenu() || !ClipboardReadable()) return;
-  TActionGuard Busy(F);
   F->MasquerSelection();
   UpdateAllImageWindows();
-  const QString Caption = NextLayerName(F->Image());
   const TColor Fore = ShellPart<IToolsPalettePart>().PaletteColor(false);
-  if (ReportRead(MaskOnly ? PasteMaskAsLayer(F, Caption, Fore) : PasteImageAndMaskAsLayer(F, Caption))) return;
+  if (ReportRead(MaskOnly ? PasteMaskAsLayer(F, Fore) : PasteImageAndMaskAsLayer(F))) return;
   SelectTool(13);
-  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TCaption("GetTrMnuPastSpecial", "Collage spécial").Shown());
-  F->LayerChanged();
   F->MajMenus();
 }
 
 void PasteAlphaClick(TMainForm* F) {
   if (!F->UneImage() || F->DisableMenu() || !F->CurrentLayer() || !ClipboardReadable()) return;
-  TActionGuard Busy(F);
-  TCommandRunner().PrepareStep(TModifInfo::miLayerAll, TCaption("GetTrMnuPasteAsAlpha", "Coller en tant que couche Alpha").Shown());
-  if (ReportRead(PasteAsAlpha(F))) {
-    F->AnnulerFiltre(true);
-    return;
-  }
-  F->RefreshBitmap();
-  F->LayerChanged();
+  if (ReportRead(PasteAsAlpha(F))) return;
   F->MajMenus();
 }
 
@@ -339,11 +320,20 @@ void CreateClipboardCommands(TMainForm* F) {
   Bind(BtnCollerSel, PasteLayerClick);
   BindMenu(PasteImg, PasteImageClick);
   Bind(BtnCollerImg, PasteImageClick);
-  Bind(Into1, [](TMainForm* M, QObject* S) { PasteIntoClick(M, S, false); });
-  Bind(Into2, [](TMainForm* M, QObject* S) { PasteIntoClick(M, S, true); });
+  Bind(Into1, [](TMainForm* M, QObject*) { PasteIntoClick(M, false); });
+  Bind(Into2, [](TMainForm* M, QObject*) { PasteIntoClick(M, true); });
   Bind(WithMask, [](TMainForm* M, QObject*) { PasteSpecialClick(M, false); });
   Bind(MaskOnly, [](TMainForm* M, QObject*) { PasteSpecialClick(M, true); });
   Bind(Alpha, [](TMainForm* M, QObject*) { PasteAlphaClick(M); });
+  // The pastes' records are run by these handlers, whichever way their items are opened.
+  SetItemOpener("MenuEditionCollerSel", [](TMainForm* M, QObject* S) {
+    if (!M->DisableMenu()) PasteLayerClick(M, S);
+  });
+  SetItemOpener("MenuEditionCollerIn1", [](TMainForm* M, QObject*) { PasteIntoClick(M, false); });
+  SetItemOpener("MenuEditionCollerIn2", [](TMainForm* M, QObject*) { PasteIntoClick(M, true); });
+  SetItemOpener("MenuEditionCollageMasque", [](TMainForm* M, QObject*) { PasteSpecialClick(M, false); });
+  SetItemOpener("MenuEditionCollageMasque2", [](TMainForm* M, QObject*) { PasteSpecialClick(M, true); });
+  SetItemOpener("MenuEditionCollageAlpha", [](TMainForm* M, QObject*) { PasteAlphaClick(M); });
   Bind(UsePattern, [](TMainForm* M, QObject*) { DefinePatternClick(M); });
   Bind(FillPattern, FillPatternClick);
   Bind(PurgeClip, [](TMainForm* M, QObject*) {

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <new>
 
+#include "commands/CommandRunner.h"
+#include "commands/PasteCommands.h"
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
 #include "view/MyImageLayeredView.h"
@@ -25,9 +27,7 @@
 #include "pixel/ColorUtils.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
-#include "pixel/IntGeometry.h"
 #include "pixel/Mask24.h"
-#include "pixel/MergeData24.h"
 #include "pixel/RectUtils.h"
 #include "platform/BmpCodec.h"
 #include "shell/LayerCommands.h"
@@ -106,15 +106,13 @@ TPoint CenterInVisibleArea(TMainForm* Main, int W, int H) {
 
 bool SmoothEdges() { return !SelectionNoSmoothing(); }
 
-// A layer made of Bmp and Mask (may be empty) at Pos, current and above the former one.
-void AddPastedLayer(TMainForm* Main, const TBitmap& Bmp, const TBitmap& Mask, const TPoint& Pos,
-                    const QString& Caption) {
-  // A document window's layer goes above its current layer with an opaque mask (the
-  // document's rule for layer commands; its layers panel follows by itself).
-  if (Main->LayerNav())
-    Main->Image()->InsertLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, Pos, 100, Caption);
-  else
-    Main->Image()->AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, Pos, 100, Caption);
+// Runs Record with Values on the active document, handed the picture B and its mask M
+// (empty: none).
+void RunPaste(const TCommandRecord& Record, const TCommandValues& Values, const TBitmap& B, const TBitmap& M) {
+  TDocumentRun Run;
+  Run.Pattern = &B;
+  Run.PatternMask = M.Empty() ? nullptr : &M;
+  TCommandRunner().RunDocument(Record, Values, nullptr, Run);
 }
 
 }  // namespace
@@ -439,7 +437,7 @@ QString ClipboardReadMessage(TClipboardRead Result, const QSize& Size) {
   return GetTrDlgGlb7;
 }
 
-TClipboardRead PasteAsLayer(TMainForm* Main, const QString& Caption) {
+TClipboardRead PasteAsLayer(TMainForm* Main) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
   if (R != TClipboardRead::crImage) return R;
@@ -451,25 +449,32 @@ TClipboardRead PasteAsLayer(TMainForm* Main, const QString& Caption) {
     Pos = From;
   else
     Pos = CenterInVisibleArea(Main, B.Width(), B.Height());
-  B.Transparent = false;
-  AddPastedLayer(Main, B, M, Pos, Caption);
-  CurrentClipboardData->GetLayerOptions();
+  // The layer takes the copied layer's opacity and blend mode (a foreign image's are 100
+  // and normal).
+  TCommandValues V = PasteValuesAt(PasteLayerRecord, Pos);
+  V.Set("Opacity", CurrentClipboardData->Opacity());
+  V.Set("BlendMode", CurrentClipboardData->BlendMode());
+  RunPaste(PasteLayerRecord, V, B, M);
   return TClipboardRead::crImage;
 }
 
-TClipboardRead PasteImageAndMaskAsLayer(TMainForm* Main, const QString& Caption) {
+TClipboardRead PasteImageAndMaskAsLayer(TMainForm* Main) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetWithMask(&B, &M);
   if (R != TClipboardRead::crImage) return R;
-  AddPastedLayer(Main, B, M, CenterInVisibleArea(Main, B.Width(), B.Height()), Caption);
+  RunPaste(PasteImageAndMaskRecord,
+           PasteValuesAt(PasteImageAndMaskRecord, CenterInVisibleArea(Main, B.Width(), B.Height())), B, M);
   return TClipboardRead::crImage;
 }
 
-TClipboardRead PasteMaskAsLayer(TMainForm* Main, const QString& Caption, TColor Color) {
+TClipboardRead PasteMaskAsLayer(TMainForm* Main, TColor Color) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetMask(&B, &M, Color);
   if (R != TClipboardRead::crImage) return R;
-  AddPastedLayer(Main, B, M, CenterInVisibleArea(Main, B.Width(), B.Height()), Caption);
+  // The record colours the layer itself: it is handed the mask as its picture.
+  TCommandValues V = PasteValuesAt(PasteMaskRecord, CenterInVisibleArea(Main, M.Width(), M.Height()));
+  V.Set("Color", double(Color));
+  RunPaste(PasteMaskRecord, V, M, TBitmap());
   return TClipboardRead::crImage;
 }
 
@@ -508,38 +513,12 @@ TClipboardRead PasteAsNewImage(TMainForm* Main) {
 }
 
 TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
-  TBitmap* Layer = Main->LeBitmap();
-  if (!Layer) return TClipboardRead::crNone;
+  if (!Main->LeBitmap()) return TClipboardRead::crNone;
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
   if (R != TClipboardRead::crImage) return R;
-  const TRect S = Main->LaSelection();
-  if (Fit && !S.IsEmpty()) {
-    int W = B.Width(), H = B.Height();
-    FitSizeInto(W, H, S.Width(), S.Height());
-    if (W > 0 && H > 0) {
-      ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBest), &B);
-      if (!M.Empty()) ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), &M);
-    }
-  }
-  const int PL = S.Left + (S.Width() - B.Width()) / 2, PT = S.Top + (S.Height() - B.Height()) / 2;
-  const TRect P(PL, PT, PL + B.Width(), PT + B.Height());
-  TRect Cl;
-  IntersectRect(Cl, P, TRect(0, 0, Layer->Width(), Layer->Height()));
-  if (Cl.IsEmpty()) return TClipboardRead::crImage;
-  if (M.Empty()) {
-    M.SetSize(B.Width(), B.Height());
-    M.Canvas()->Brush.Color = clBlack;
-    M.Canvas()->FillRect(TRect(0, 0, M.Width(), M.Height()));
-  }
-  M.SetPixelFormat(TPixelFormat::pf24bit);
-  const TSelMaskTarget T = ActiveSelMaskTarget(Main);
-  if (auto K = SelectionMaskBitmap(T, Cl, T.Invert, SmoothEdges()))
-    MaskMax24(K.get(), &M, Cl.Left - P.Left, Cl.Top - P.Top, TRect(0, 0, M.Width(), M.Height()));
-  TBitmap* LayerMask = Main->HasAlpha() ? Main->LeMasque() : nullptr;
-  MergeRectAlpha24(&B, &M, TRect(0, 0, B.Width(), B.Height()), Layer, LayerMask, P.Left, P.Top, S, 100);
-  Main->RefreshBitmap();
-  Main->LayerChanged();
+  const TCommandRecord& Record = *PasteIntoRecord(Fit);
+  RunPaste(Record, TCommandValues(Record.Params), B, M);
   return TClipboardRead::crImage;
 }
 
@@ -549,23 +528,7 @@ TClipboardRead PasteAsAlpha(TMainForm* Main) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
   if (R != TClipboardRead::crImage) return R;
-  // Grey by luminosity, inverted: white (opaque) in the picture becomes 0 in the mask.
-  for (int y = 0; y < B.Height(); ++y) {
-    uint8_t* P = B.ScanLine(y);
-    for (int x = 0; x < B.Width(); ++x, P += 3) {
-      const int Lum = (11 * P[0] + 59 * P[1] + 30 * P[2]) / 100;
-      P[0] = P[1] = P[2] = uint8_t(255 - Lum);
-    }
-  }
-  if (!M.Empty()) {
-    M.SetPixelFormat(TPixelFormat::pf24bit);
-    MaskMax24(&M, &B, 0, 0, TRect(0, 0, B.Width(), B.Height()));
-  }
-  L->CheckCreateMask(false);
-  TBitmap* Mask = L->Mask();
-  if (B.Width() != Mask->Width() || B.Height() != Mask->Height()) ResizeBitmap24(Mask->Width(), Mask->Height(), static_cast<uint8_t>(TStretchMode::smBilinear), &B);
-  CopyBitmap24(&B, Mask);
-  Mask->Changed();
+  RunPaste(PasteAlphaRecord, TCommandValues(PasteAlphaRecord.Params), B, M);
   return TClipboardRead::crImage;
 }
 

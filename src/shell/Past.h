@@ -124,11 +124,18 @@ bool CollagePossible(bool InImage);
 // The message for a clipboard read that found nothing, or an image too large.
 QString ClipboardReadMessage(TClipboardRead Result, const QSize& Size);
 
-// The paste operations on the active document (each assumes one, except the new image).
-// They change the layers but make no undo step; each returns what the read found.
-TClipboardRead PasteAsLayer(TMainForm* Main, const QString& Caption);
-TClipboardRead PasteImageAndMaskAsLayer(TMainForm* Main, const QString& Caption);
-TClipboardRead PasteMaskAsLayer(TMainForm* Main, const QString& Caption, TColor Color);
+// The pastes on the active document (each assumes one, except the new image): each reads
+// the clipboard and, when it found an image, runs its record (commands/PasteCommands.h)
+// with it, which makes the undo step; a read that found nothing, or an image too large,
+// changes nothing. Each returns what the read found.
+// The image as a new layer with the copied layer's opacity and blend mode: a copy from the
+// active image goes back where it came from while that place is seen, else the layer is
+// centred in what the view shows.
+TClipboardRead PasteAsLayer(TMainForm* Main);
+// The two halves of the clipboard's image as a layer and its mask, centred in view.
+TClipboardRead PasteImageAndMaskAsLayer(TMainForm* Main);
+// The clipboard's image as the mask of a layer of Color, centred in view.
+TClipboardRead PasteMaskAsLayer(TMainForm* Main, TColor Color);
 TClipboardRead PasteAsNewImage(TMainForm* Main);
 TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit);
 TClipboardRead PasteAsAlpha(TMainForm* Main);

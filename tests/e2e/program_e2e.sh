@@ -1555,6 +1555,45 @@ step_redo_key() {
   step_close
 }
 
+# --- Ctrl+V pastes as a layer.
+
+step_paste_layer_key() {
+  # Another program (xclip) puts a small PNG on the clipboard; Ctrl+V pastes it as a new
+  # layer of the open picture, which then shows it whole; Ctrl+Z takes the layer away and
+  # Ctrl+Y brings it back.
+  local colour="#CC3366" w=40 h=30 got=0 dir="$WORK/paste_layer"
+  mkdir -p "$dir"
+  printf '[Params]\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  convert -size 200x120 "xc:$PICTURE_COLOUR" "$dir/under_paste.png"
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini under_paste.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  opened() { got=$(colour_pixels paste_opened "$PICTURE_COLOUR"); ((got >= 200 * 120)); }
+  poll 20 opened || fail "the picture under_paste.png is not on the screen ($got pixels)"
+  convert -size "${w}x${h}" "xc:$colour" "$WORK/layer_paste.png"
+  xclip -selection clipboard -t image/png -i "$WORK/layer_paste.png"
+  poll 10 bash -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png" || fail "xclip did not take the clipboard"
+  sleep 0.5
+  focus_main
+  xdotool key ctrl+v
+  shown() { got=$(colour_pixels "$1" "$colour"); ((got >= w * h)); }
+  poll 10 shown layer_pasted || fail "after Ctrl+V the screen shows $got pixels of the pasted layer, less than $((w * h))"
+  local pasted=$got
+  xdotool key ctrl+z
+  none() { got=$(colour_pixels layer_undone "$colour"); ((got == 0)); }
+  poll 10 none || fail "after Ctrl+Z the screen still shows $got pixels of the pasted layer"
+  xdotool key ctrl+y
+  poll 10 shown layer_redone || fail "after Ctrl+Y the screen shows $got pixels of the pasted layer, less than $((w * h))"
+  log "Ctrl+V pasted a layer of $pasted pixels of $colour; Ctrl+Z took it away, Ctrl+Y brought it back"
+  # Closed without saving (Ctrl+W, then No to the save question), then the program.
+  xdotool key ctrl+w
+  sleep 0.5
+  xdotool key alt+n
+  poll 10 none || fail "the picture with the pasted layer is still shown after Ctrl+W and No ($got pixels)"
+  step_close "$dir/Glimmerwork.ini"
+}
+
 # --- A dialog keeps to its image.
 
 step_dialog_keeps_image() {
@@ -2204,6 +2243,7 @@ STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_f
 STEPS+=(step_several_copies step_one_road)
 STEPS+=(step_close_front)
 STEPS+=(step_cancel_keeps_redo)
+STEPS+=(step_paste_layer_key)
 STEPS+=(step_mouse_keys_selection step_mouse_keys_line step_mouse_keys_deform)
 STEPS+=(step_layer_drags)
 # GW_E2E_STEPS="step_display step_redo_key ..." runs only the steps named, in that order

@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -157,6 +160,11 @@ void CollectItems(QMenu* Menu, std::vector<std::pair<QMenu*, QAction*>>& Items) 
 TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
   MakeForm();
   CatchMessageBoxes();
+  // Another program's picture on the clipboard, for the pastes.
+  QImage Pasted(6, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) Pasted.setPixel(x, y, qRgb(40 * x, 60 * y, 200));
+  QGuiApplication::clipboard()->setImage(Pasted);
   // A window that would wait for an answer is answered at once.
   QTimer Closer;
   QObject::connect(&Closer, &QTimer::timeout, [] {
@@ -194,12 +202,13 @@ TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
     if (Acted) ++Walked;
     else NeverActed << QString::fromLatin1(R->Item);
   }
+  QGuiApplication::clipboard()->clear();
   // Every menu with commands holds records: far more than a handful are walked, and the
-  // few that do nothing on both pictures are named: the assembly of a paste (with nothing
-  // pasted), the RGB mode (of a picture already in it), and bringing the current layer to
-  // the front or one up (it is the top one on every picture here, and the items are off).
+  // few that do nothing on both pictures are named: the RGB mode (of a picture already in
+  // it), and bringing the current layer to the front or one up (it is the top one on every
+  // picture here, and the items are off).
   EXPECT_GT(Walked, 150);
-  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuEditionAssembler MenuModeRGB MenuCalqueOrdre1 MenuCalqueOrdre2");
+  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuModeRGB MenuCalqueOrdre1 MenuCalqueOrdre2");
 }
 
 }  // namespace
