@@ -185,11 +185,11 @@ void TPrefForm::FormCreate() {
     auto [P, L] = Page("TshOutils");
     RGPosOutils = Named(new TRadioGroup(P), "RGPosOutils");
     TextId(RGPosOutils, TxtPrefsToolsAlign);
-    SetItemTexts(RGPosOutils, {TxtPrefsFloating, TxtPrefsLeft, TxtPrefsRight});
+    SetItemTexts(RGPosOutils, {TxtPrefsFloating, TxtLeft, TxtRight});
     L->addWidget(RGPosOutils);
     auto* Grid = Named(TextId(new QGroupBox(P), TxtPrefsGrid), "GBGrille");
     auto* F = new QFormLayout(Grid);
-    LstUnitGrid = Units("LstUnitGrid", {TxtPrefsPixels, TxtPrefsCm, TxtPrefsInches}, Grid);
+    LstUnitGrid = Units("LstUnitGrid", {TxtPixels, TxtCm, TxtInches}, Grid);
     ColorEditGrid = Named(new TColorEdit(Grid), "ColorEditGrid");
     SETailleGrille = Named(new TSpinEdit2(Grid), "SETailleGrille");
     SETailleGrille->SetMinValue(1);
@@ -207,8 +207,8 @@ void TPrefForm::FormCreate() {
     auto [P, L] = Page("TshDefaut");
     auto* G = Named(TextId(new QGroupBox(P), TxtPrefsUnits), "GBUnits");
     auto* F = new QFormLayout(G);
-    LstUnit = Units("LstUnit", {TxtPrefsPixels, TxtPrefsCm, TxtPrefsInches}, G);
-    LstUnitPrn = Units("LstUnitPrn", {TxtPrefsCm, TxtPrefsInches}, G);
+    LstUnit = Units("LstUnit", {TxtPixels, TxtCm, TxtInches}, G);
+    LstUnitPrn = Units("LstUnitPrn", {TxtCm, TxtInches}, G);
     F->addRow(TextId(new QLabel(G), TxtPrefsImageLabel), LstUnit);
     F->addRow(TextId(new QLabel(G), TxtPrefsPrintLabel), LstUnitPrn);
     L->addWidget(G);
@@ -220,7 +220,7 @@ void TPrefForm::FormCreate() {
     Row->addWidget(CBMemDialogParams, 1);
     Row->addWidget(BResetDialog);
     DL->addLayout(Row);
-    CBAutoReset = Check("CBAutoReset", TxtPrefsAutomatic, D, DL);
+    CBAutoReset = Check("CBAutoReset", TxtAutomatic, D, DL);
     L->addWidget(D);
     L->addStretch();
   }
@@ -281,7 +281,7 @@ void TPrefForm::FormCreate() {
     QFont Bold = LblDPI->font();
     Bold.setBold(true);
     LblDPI->setFont(Bold);
-    F->addRow(TextId(new QLabel(P), TxtPrefsStyleLabel), CBSkins);
+    F->addRow(TextId(new QLabel(P), TxtStyleLabel), CBSkins);
     F->addRow(TextId(new QLabel(P), TxtPrefsButtonSize), SEButtonSize);
     F->addRow(Named(TextId(new QLabel(P), TxtResolutionLabel), "LblScreenRes"), LblDPI);
     L->addLayout(F);

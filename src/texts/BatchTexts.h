@@ -9,10 +9,7 @@
   X(TxtBatchFilesTab, "GetTrMnuFile", "Fichier") \
   X(TxtBatchImageTab, "GetTrMnuImage", "Image") \
   X(TxtBatchTonesTab, "GetTrMnuAdjust", "Réglage") \
-  X(TxtBatchFiltersTab, "GetTrMnuFilter", "Filtre") \
-  X(TxtBatchTransformTab, "GetTrMnuTransform", "Transformation") \
   X(TxtBatchClearsheet, "GetTrMnuClearsheet", "Clearsheet") \
-  X(TxtBatchCopyright, "GetTrLblCopyright", "Copyright") \
   X(TxtBatchActionTab, "GetTrMnuAction", "Action") \
   X(TxtBatchSaveSettings, "GetTrBtnSaveSettings", "Enregistrer les paramètres") \
   X(TxtBatchClose, "GetTrBtnCancel", "Fermer") \
@@ -31,47 +28,31 @@
   X(TxtBatchMonoDuotone, "GetTrLblMonoDuotone", "Noir et Blanc (2 couleurs, bichromie)") \
   X(TxtBatchMonoDithering, "GetTrLblMonoDithering", "Noir et Blanc (2 couleurs, tramage)") \
   X(TxtBatchSequence, "GetTrLblSequence", "Séquence") \
-  X(TxtBatchImageSize, "GetTrMnuImageSize", "Taille de l'image") \
   X(TxtBatchUnit, "GetTrLblUnit", "Unité :") \
-  X(TxtBatchPixels, "GetTrLblPixels", "pixels") \
   X(TxtBatchPercent, "GetTrLblPct", "%") \
-  X(TxtBatchOptimise, "GetTrLblOptimize", "Optimiser") \
   X(TxtBatchFrame, "GetTrMnuFrame", "Encadrement") \
-  X(TxtBatchOutside, "GetTrLblOutside", "Extérieur") \
   X(TxtBatchCanvasSize, "GetTrMnuCanvasSize", "Taille de la zone de travail") \
-  X(TxtBatchPosition, "GetTrLblPosition", "Position :") \
-  X(TxtBatchDropShadow, "GetTrMnuDropShadow", "Ombre portée") \
   X(TxtBatchForceDpi, "GetTrLblForceDPI", "Forcer DPI") \
   X(TxtBatchChannel, "GetTrLblChannel", "Couche :") \
   X(TxtBatchAllChannels, "GetTrLblChannelAlls", "<Toutes>") \
-  X(TxtBatchRed, "GetTrLblChannelRed", "Rouge") \
-  X(TxtBatchGreen, "GetTrLblChannelGreen", "Vert") \
-  X(TxtBatchBlue, "GetTrLblChannelBlue", "Bleu") \
   X(TxtBatchCyan, "GetTrLblChannelCyan", "Cyan") \
   X(TxtBatchMagenta, "GetTrLblChannelMagenta", "Magenta") \
   X(TxtBatchYellow, "GetTrLblChannelYellow", "Jaune") \
-  X(TxtBatchSharpen, "GetTrMnuSharpen", "Plus net") \
   X(TxtBatchSoften, "GetTrMnuSoften", "Adoucir") \
-  X(TxtBatchBlur, "GetTrMnuBlur", "Flou") \
   X(TxtBatchAddNoise, "GetTrMnuAddNoise", "Ajouter du bruit") \
   X(TxtBatchScanlines, "GetTrMnuScanlines", "Lignes de balayage") \
-  X(TxtBatchRelief, "GetTrMnuRelief", "Relief") \
-  X(TxtBatchNegative, "GetTrMnuNegative", "Négatif") \
   X(TxtBatchSharpenEdges, "GetTrMnuSharpenEdges", "Contours plus nets") \
   X(TxtBatchInnerBlur, "GetTrMnuEdgePreservBlur", "Flou intérieur") \
   X(TxtBatchAutoLevels, "GetTrMnuAutoLevels", "Niveaux automatiques") \
   X(TxtBatchAutoContrast, "GetTrMnuAutoCtr", "Contraste automatique") \
   X(TxtBatchSepia, "GetTrMnuSepia", "Sépia") \
   X(TxtBatchColourFilter, "GetTrMnuColoredLayer", "Filtre coloré") \
-  X(TxtBatchInvert, "GetTrMnuSelInvert", "Inverser") \
   X(TxtBatchRotation, "GetTrMnuRotate", "Rotation") \
-  X(TxtBatchRotate90Cw, "GetTrMnuRotate90cw", "Rotation 90° horaire") \
   X(TxtBatchRotate90Ccw, "GetTrMnuRotate90ccw", "Rotation 90° antihoraire") \
   X(TxtBatchRotate180, "GetTrMnuRotate180", "Rotation 180°") \
   X(TxtBatchSymmetry, "GetTrLblSymmetry", "Symétrie") \
   X(TxtBatchVerticalFlip, "GetTrMnuSymVert", "Symétrie verticale") \
   X(TxtBatchHorizontalFlip, "GetTrMnuSymHorz", "Symétrie horizontale") \
-  X(TxtBatchCompressionFormat, "GetTrFmtCompress", "Compression : %d") \
   /* the list ends here */
 // clang-format on
 

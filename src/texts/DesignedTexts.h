@@ -13,7 +13,9 @@
 // constant a dialog uses, Id the text's name in the store (nullptr for a text the packs do
 // not give; "GetTrA / GetTrB" puts two together) and French its designed wording (UTF-8),
 // with the frame the control shows (" :", "...", "<...>"). A list's header makes a
-// TDesignedText constant of each entry (GW_DESIGNED_CONSTANTS).
+// TDesignedText constant of each entry (GW_DESIGNED_CONSTANTS). A text of the store with
+// one wording is listed once: a word the dialogs of two folders show goes in
+// CommonTexts.h, and each of them names that entry.
 #pragma once
 
 #include <vector>

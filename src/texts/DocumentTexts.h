@@ -5,7 +5,6 @@
 
 // clang-format off
 #define GW_DOCUMENT_TEXTS(X) \
-  X(TxtDocNewTitle, "GetTrMnuNew", "Nouveau") \
   X(TxtDocSizeMemoryBox, "GetTrLblSizeMemory", " Taille en pixels / Mémoire ") \
   X(TxtDocSizeListLabel, "GetTrLblSizeList", "Taille prédéfinie :") \
   X(TxtDocA4Portrait, "A4 - GetTrLblPortrait", "A4 - Portrait") \
@@ -18,40 +17,27 @@
   X(TxtDocCdFront, "GetTrLblJacketCD1", "Pochette CD - Face") \
   X(TxtDocCdBack, "GetTrLblJacketCD2", "Pochette CD - Dos") \
   X(TxtDocDvdJacket, "GetTrLblJacketDVD", "Pochette DVD") \
-  X(TxtDocAutoTransparency, "GetTrMnuAutoTransparency", "Transparence automatique") \
   X(TxtDocGifTitle, "GetTrMnuAnimatedGif", "Gif animé") \
   X(TxtDocGifDelayLabel, "GetTrLblDelay (1/100 s)", "Durée (1/100 s) :") \
   X(TxtDocGifDelayHint, "GetTrLblDelay2", "<== Entrez 0 pour ignorer ce calque") \
   X(TxtDocLoop, "GetTrLblLoop", "Boucler") \
-  X(TxtDocTransparency, "GetTrLblModeTransparent", "Transparence") \
   X(TxtDocRestoreBackground, "GetTrLblRestoreBkg", "Restaurer le fond") \
   X(TxtDocCropTransparent, "GetTrMnuCropTransp", "Rogner les bords transparents") \
   X(TxtDocWebPalette, "DerivedWebPaletteLabel", "Web 216 couleurs") \
   X(TxtDocOptimisedPalette, "GetTrLblOptimizedPalette", "Palette optimisée") \
-  X(TxtDocDiffusion, "GetTrLblDiffusion", "Diffusion") \
-  X(TxtDocExport, "GetTrBtnExport", "Exporter") \
   X(TxtDocExportTitle, "GetTrMnuExport", "Exportation") \
   X(TxtDocHistoryTitle, "GetTrLblHistory", "Historiques") \
   X(TxtDocUndo, "GetTrMnuUndo", "Défaire") \
   X(TxtDocRedo, "GetTrMnuRedo", "Refaire") \
   X(TxtDocCopy, "GetTrMnuCopy", "Copier") \
-  X(TxtDocNone, "GetTrLblNone", "Aucun") \
   X(TxtDocLayerOptionsTitle, "GetTrMnuOptions", "Options") \
   X(TxtDocLayerOptionsUndo, "GetTrMnuLayer > GetTrMnuOptions", "Calque > Options") \
-  X(TxtDocOpacityFormat, "GetTrFmtOpacity", "Opacité : %d%%") \
   X(TxtDocBrightnessFormat, "GetTrFmtBrightness", "Luminosité : %d%%") \
   X(TxtDocContrastFormat, "GetTrFmtContrast", "Contraste : %d%%") \
   X(TxtDocSaturationFormat, "GetTrFmtSaturation", "Saturation : %d%%") \
   X(TxtDocHueFormat, "GetTrFmtHue", "Teinte : %d°") \
   X(TxtDocGammaFormat, "GetTrFmtGamma", "Correction gamma : %.2f") \
-  X(TxtDocDropShadow, "GetTrMnuDropShadow", "Ombre portée") \
-  X(TxtDocDeltaX, "GetTrLblDeltaX", "Delta X :") \
-  X(TxtDocDeltaY, "GetTrLblDeltaY", "Delta Y :") \
-  X(TxtDocColour, "GetTrLblColor", "Couleur") \
   X(TxtDocStyle, "GetTrLblStyle", "Style") \
-  X(TxtDocFlat, "GetTrLblFlat", "Plat") \
-  X(TxtDocAntialiased, "GetTrLblAntialiased", "Lissé") \
-  X(TxtDocInvert, "GetTrMnuSelInvert", "Inverser") \
   X(TxtDocFullScreenTitle, "GetTrMnuFullScreen", "Plein écran") \
   X(TxtDocSlideShow, "GetTrLblDiaporama", "Diaporama") \
   X(TxtDocDelay, "GetTrLblDelay", "Durée") \

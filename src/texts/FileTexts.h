@@ -7,13 +7,11 @@
 #define GW_FILE_TEXTS(X) \
   X(TxtFileExportLayerTitle, "GetTrMnuLayerExport", "Exporter le calque") \
   X(TxtFileExportFormatGroup, "GetTrLblOutputFormat", " Format d'export ") \
-  X(TxtFileExport, "GetTrBtnExport", "Exporter") \
   X(TxtFilePropertiesTitle, "GetTrMnuImageProperties", "Propriétés de l'image") \
   X(TxtFilePictureTab, "GetTrLblPicture", "Image") \
   X(TxtFileMetadataTab, "GetTrLblMetadata", "Meta-données") \
   X(TxtFileCommentTab, "GetTrLblComment", "Commentaire") \
   X(TxtFileValidate, "GetTrMnuValidate", "Valider") \
-  X(TxtFileCompressionFormat, "GetTrFmtCompress", "Compression : %d") \
   X(TxtFileProcessing, "GetTrStaProcessing", "Traitement en cours...") \
   X(TxtFileSizeFormat, "GetTrFmtFileSize", "Taille du fichier : %s") \
   X(TxtFilePrint, "GetTrBtnPrint", "Imprimer") \
@@ -23,15 +21,12 @@
   X(TxtFileScale, "GetTrLblScale", "Echelle") \
   X(TxtFileResolution, "GetTrLblResolution", "Résolution") \
   X(TxtFileImageSizeGroup, "GetTrMnuImageSize", " Taille de l'image ") \
-  X(TxtFileImageSize, "GetTrMnuImageSize", "Taille de l'image") \
-  X(TxtFilePositionGroup, "GetTrLblPosition", " Position ") \
   X(TxtFileOutlineOnly, "GetTrPrnBox", "Imprimer uniquement le contour") \
   X(TxtFileCropMarks, "GetTrPrnCropMarks", "Imprimer les traits de coupe") \
   X(TxtFileCopies, "GetTrLblCopies", "Copies :") \
   X(TxtFilePrinter, "GetTrPrnPrinter", "Imprimante :") \
   X(TxtFileFileName, "GetTrLblFileName", "Nom du fichier :") \
   X(TxtFileSetup, "GetTrBtnSetup", "Configurer...") \
-  X(TxtFileScaleFormat, "GetTrFmtScale", "Echelle : %d%%") \
   X(TxtFileRelativeResolutionFormat, "GetTrFmtResolution2", "Résolution relative : %.2f dpi") \
   X(TxtFileResolutionFormat, "GetTrFmtResolution", "%.2f dpi") \
   X(TxtFilePrintStartError, "GetTrPrnStartError", "Impossible de démarrer l'impression sur \"%s\" !") \

@@ -10,41 +10,24 @@
   X(TxtGeomCustomSize, "GetTrLblCustomSize", "<Personnalisé>") \
   X(TxtGeomMemoryLabel, "GetTrLblMemory", "Mémoire :") \
   X(TxtGeomNewSizeBox, "GetTrLblNewSize", " Nouvelle taille ") \
-  X(TxtGeomPixels, "GetTrLblPixels", "pixels") \
   X(TxtGeomPercent, nullptr, "%") \
-  X(TxtGeomCm, "GetTrLblCm", "cm") \
-  X(TxtGeomInches, "GetTrLblInches", "pouces") \
   X(TxtGeomPixelsPerInch, "GetTrLblPixels/GetTrLblInch", "pixels/pouces") \
   X(TxtGeomPixelsPerCm, "GetTrLblPixels/GetTrLblCm", "pixels/cm") \
   X(TxtGeomSizeMemoryBox, "GetTrLblSizeMemory (GetTrLblBkg)", " Taille en pixels / Mémoire (Fond) ") \
   X(TxtGeomCanvasSizeMemoryBox, "GetTrLblSizeMemory (GetTrLblBkg)", " Taille en pixels / Mémoire (Fond)  ") \
-  X(TxtGeomPositionLabel, "GetTrLblPosition", "Position :") \
   X(TxtGeomHorzAxisBox, "GetTrLblHorzAxis", " Axe horizontal ") \
   X(TxtGeomVertAxisBox, "GetTrLblVertAxis", " Axe vertical ") \
-  X(TxtGeomHorzAxis, "GetTrLblHorzAxis", "Axe horizontal") \
-  X(TxtGeomVertAxis, "GetTrLblVertAxis", "Axe vertical") \
-  X(TxtGeomLeft, "GetTrLblLeft", "Gauche") \
-  X(TxtGeomRight, "GetTrLblRight", "Droite") \
-  X(TxtGeomTop, "GetTrLblTop", "Haut") \
-  X(TxtGeomBottom, "GetTrLblBottom", "Bas") \
   X(TxtGeomPixelsLabel, "GetTrLblPixels", "Pixels :") \
   X(TxtGeomGrid, "GetTrMnuTxtGrid", "Grille") \
   X(TxtGeomAutoCrop, "GetTrMnuAutoCrop", "Recadrage automatique") \
   X(TxtGeomSymmetry, "GetTrLblSymmetry2", "Symétrie") \
   X(TxtGeomCurveTitle, "GetTrMnuCurve", "Courbe") \
   X(TxtGeomCurveMenu, "GetTrMnuCurve", "Courbe...") \
-  X(TxtGeomEditPoints, "GetTrMnuEdit", "Modifier") \
-  X(TxtGeomAddPoints, "GetTrMnuPathAdd", "Ajouter") \
-  X(TxtGeomDeletePoints, "GetTrMnuDelete", "Supprimer") \
-  X(TxtGeomSmoothCurve, "GetTrMnuAntialias", "Lisser") \
-  X(TxtGeomStraightCurve, "GetTrMnuSharpen", "Plus net") \
   X(TxtGeomOpenCurve, "GetTrMnuOpen", "Ouvrir...") \
   X(TxtGeomSaveCurveAs, "GetTrMnuSaveAs", "Enregistrer sous...") \
-  X(TxtGeomTransformTitle, "GetTrMnuTransform", "Transformation") \
   X(TxtGeomRotateScaleBox, "GetTrMnuRotate / GetTrLblScale", " Rotation / Echelle ") \
   X(TxtGeomSkewBox, "GetTrMnuSkew", " Incliner ") \
   X(TxtGeomAngleFormat, "GetTrLblAngle", "Angle : %.2f°") \
-  X(TxtGeomScaleFormat, "GetTrFmtScale", "Echelle : %d%%") \
   X(TxtGeomHorzFormat, "GetTrLblHorzAxis", "Axe horizontal : %d%%") \
   X(TxtGeomVertFormat, "GetTrLblVertAxis", "Axe vertical : %d%%") \
   X(TxtGeomNoMemory, nullptr, "Mémoire insuffisante pour une image de %1 x %2 pixels (%3) !") \

@@ -24,12 +24,7 @@
   X(TxtPrefsNextImage, "GetTrLblUsedByNextImage", "Utilisé par la prochaine image ouverte") \
   X(TxtPrefsToolsAlign, "GetTrLblToolsAlign", " Alignement de la palette d'outils ") \
   X(TxtPrefsFloating, "GetTrLblFloating", "Flottante") \
-  X(TxtPrefsLeft, "GetTrLblLeft", "Gauche") \
-  X(TxtPrefsRight, "GetTrLblRight", "Droite") \
   X(TxtPrefsGrid, "GetTrMnuTxtGrid", " Grille ") \
-  X(TxtPrefsPixels, "GetTrLblPixels", "pixels") \
-  X(TxtPrefsCm, "GetTrLblCm", "cm") \
-  X(TxtPrefsInches, "GetTrLblInches", "pouces") \
   X(TxtPrefsCellSize, "GetTrLblCellSize", "Taille des cellules :") \
   X(TxtPrefsUnitsLabel, "GetTrLblUnits", "Unités :") \
   X(TxtPrefsUnits, "GetTrLblUnits", " Unités ") \
@@ -37,7 +32,6 @@
   X(TxtPrefsPrintLabel, "GetTrMnuPrint", "Impression :") \
   X(TxtPrefsDialogs, "GetTrLblDialogBox", " Boites de dialogue ") \
   X(TxtPrefsMemDialogs, "GetTrLblMemDlgParams", "Mémoriser les paramètres") \
-  X(TxtPrefsAutomatic, "GetTrLblAuto", "Automatique") \
   X(TxtPrefsPluginButtons, "GetTrPlgButton", "Créer des boutons pour ces modules :") \
   X(TxtPrefs8bfDir, "GetTrLbl8bfDir", "Dossier des filtres 8BF") \
   X(TxtPrefs8bfDirLabel, "GetTrLbl8bfDir", "Dossier des filtres 8BF :") \
@@ -55,7 +49,6 @@
   X(TxtPrefsLoadPlugins, "GetTrLblLoadPlugins", "Charger les modules externes au démarrage") \
   X(TxtPrefsClearRecent, "GetTrLblClearRecent", "Vider l'historique des derniers fichiers ouverts") \
   X(TxtPrefsNoSplash, "GetTrLblSplashScreen", "Désactiver l'écran de démarrage") \
-  X(TxtPrefsStyleLabel, "GetTrLblStyle", "Style :") \
   X(TxtPrefsButtonSize, "GetTrButtonsSize", "Taille des boutons :") \
   X(TxtMoveLayer, "GetTrLblMoveLayer", "Déplacer") \
   /* the list ends here */

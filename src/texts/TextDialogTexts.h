@@ -21,17 +21,6 @@
   X(TxtTextStrikeOut, "GetTrLblFontStrikeOut", "Barré") \
   X(TxtTextAngle, "GetTrLblAngle", "Angle :") \
   X(TxtTextPreviewLabel, "GetTrBtnPreview", "Aperçu :") \
-  X(TxtTextDropShadow, "GetTrMnuDropShadow", "Ombre portée") \
-  X(TxtTextDeltaX, "GetTrLblDeltaX", "Delta X :") \
-  X(TxtTextDeltaY, "GetTrLblDeltaY", "Delta Y :") \
-  X(TxtTextStyleLabel, "GetTrLblStyle", "Style :") \
-  X(TxtTextStyleFlat, "GetTrLblFlat", "Plat") \
-  X(TxtTextStyleSmoothed, "GetTrLblAntialiased", "Lissé") \
-  X(TxtTextStyleDiffusion, "GetTrLblDiffusion", "Diffusion") \
-  X(TxtTextStroke, "GetTrLblStroke", "Contour") \
-  X(TxtTextBlur, "GetTrMnuBlur", "Flou") \
-  X(TxtTextBlurLow, "GetTrLblLow", "Léger") \
-  X(TxtTextBlurHigh, "GetTrLblHigh", "Elevé") \
   X(TxtTextOuterBevel, "GetTrLblOuterBevel", "Biseau externe") \
   X(TxtTextNegative, "GetTrLblNegativeMode", "Mode négatif") \
   X(TxtTextPatternTitle, "GetTrLblFillPattern", "Motif de remplissage") \
@@ -40,20 +29,14 @@
   X(TxtTextCharmapButton, nullptr, "Charmap") \
   X(TxtTextCharacterMap, nullptr, "Table des caractères") \
   X(TxtTextToSelection, "GetTrBtnTxtSel", "Transformer en sélection") \
-  X(TxtTextOpacityFormat, "GetTrFmtOpacity", "Opacité : %d%%") \
   /* The watermark dialog and its macro menu. */ \
-  X(TxtMarkTitle, "GetTrLblCopyright", "Copyright") \
-  X(TxtMarkTop, "GetTrLblTop", "Haut") \
   X(TxtMarkCentre, "GetTrMnuWallpaperCenter", "Centrer") \
-  X(TxtMarkBottom, "GetTrLblBottom", "Bas") \
   X(TxtMarkBackground, "GetTrLblBkg", "Fond") \
-  X(TxtMarkOutside, "GetTrLblOutside", "Extérieur") \
   X(TxtMarkFileName, "GetTrLblFileName", "Nom du fichier") \
   X(TxtMarkFileNameExt, "GetTrLblFileName + GetTrLblExtension", "Nom fichier + Extension") \
   X(TxtMarkDate, "DerivedDateLabel", "Date") \
   X(TxtMarkWidthHeight, "GetTrLblWidth x GetTrLblHeight", "Largeur x Hauteur") \
   X(TxtMarkWidth, "GetTrLblWidth", "Largeur") \
-  X(TxtMarkHeight, "GetTrLblHeight", "Hauteur") \
   /* the list ends here */
 // clang-format on
 

@@ -189,4 +189,16 @@ TEST(DesignedTexts, NameTextsOfTheStoreAndGiveTheirWording) {
   }
 }
 
+// A word many dialogs show is listed once, among the shared words, and every dialog names
+// that entry: no two entries of the lists give the same text of the store with the same
+// wording, so a copy made for one dialog does not creep back in.
+TEST(DesignedTexts, ListEachTextWithItsWordingOnce) {
+  QSet<QString> Seen;
+  for (const TDesignedText& T : AllDesignedTexts()) {
+    const QString Key = QString::fromUtf8(T.Id ? T.Id : "") + u'\n' + T.Designed();
+    EXPECT_FALSE(Seen.contains(Key)) << "listed twice: " << T.French << ": " << (T.Id ? T.Id : "no text of the store");
+    Seen.insert(Key);
+  }
+}
+
 }  // namespace

@@ -108,7 +108,7 @@ TColorEdit* Colour(QWidget* Parent, const char* Name, TColor Value) {
 }
 QComboBox* Channels(QWidget* Parent, const char* Name) {
   auto* C = Named(Parent, Name, new QComboBox);
-  SetItemTexts(C, {TxtBatchAllChannels, TxtBatchRed, TxtBatchGreen, TxtBatchBlue, TxtBatchCyan, TxtBatchMagenta,
+  SetItemTexts(C, {TxtBatchAllChannels, TxtRed, TxtGreen, TxtBlue, TxtBatchCyan, TxtBatchMagenta,
                    TxtBatchYellow});
   return C;
 }
@@ -146,8 +146,8 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
     Page[i] = Named(this, Pages[i], new QWidget);
     PageControl->addTab(Page[i], QString());
   }
-  SetItemTexts(PageControl, {TxtBatchFilesTab, TxtBatchImageTab, TxtBatchTonesTab, TxtBatchFiltersTab,
-                             TxtBatchTransformTab, TxtBatchClearsheet, TxtBatchCopyright, TxtBatchActionTab});
+  SetItemTexts(PageControl, {TxtBatchFilesTab, TxtBatchImageTab, TxtBatchTonesTab, TxtFilter,
+                             TxtTransform, TxtBatchClearsheet, TxtCopyright, TxtBatchActionTab});
   BuildFilesPage(Page[0]);
   BuildImagePage(Page[1]);
   BuildTonesPage(Page[2]);
@@ -164,7 +164,7 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TubeLayout->addWidget(TubePanel);
   TubeLayout->addStretch();
   auto* CopyLayout = new QVBoxLayout(Page[6]);
-  ChkCopyright = Check(Page[6], "ChkCopyright", TxtBatchCopyright);
+  ChkCopyright = Check(Page[6], "ChkCopyright", TxtCopyright);
   CopyLayout->addWidget(ChkCopyright);
   CopyrightPanel = new TCopyrightForm(this);
   CopyrightPanel->SetAsPanel(Page[6], Rescale(8), ChkCopyright->geometry().bottom() + 1);
@@ -319,7 +319,7 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
 void TAutoForm::BuildImagePage(QWidget* P) {
   auto* V = new QVBoxLayout(P);
   auto* Size = new QGridLayout;
-  ChkRedim = Check(P, "ChkRedim", TxtBatchImageSize);
+  ChkRedim = Check(P, "ChkRedim", TxtImageSize);
   Size->addWidget(ChkRedim, 0, 0, 1, 2);
   Size->addWidget(Label(P, "LblLargeurImage", TxtWidthLabel), 1, 0);
   SELargeurImage = FloatSpin(P, "SELargeurImage", FitSideMin, FitSideMax, FitWidth, "0");
@@ -329,11 +329,11 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   Size->addWidget(SEHauteurImage, 2, 1);
   Size->addWidget(Label(P, "LblUnite", TxtBatchUnit), 1, 2);
   CmbUnite = Named(P, "CmbUnite", new QComboBox);
-  SetItemTexts(CmbUnite, {TxtBatchPixels, TxtBatchPercent});
+  SetItemTexts(CmbUnite, {TxtPixels, TxtBatchPercent});
   Size->addWidget(CmbUnite, 1, 3);
   ChkRedimProportions = Check(P, "ChkRedimProportions", TxtKeepProportions);
   ChkRedimProportions->setChecked(true);
-  ChkRedimOptimiser = Check(P, "ChkRedimOptimiser", TxtBatchOptimise);
+  ChkRedimOptimiser = Check(P, "ChkRedimOptimiser", TxtOptimise);
   ChkRedimOptimiser->setChecked(true);
   Size->addWidget(ChkRedimProportions, 2, 2, 1, 2);
   Size->addWidget(ChkRedimOptimiser, 3, 2, 1, 2);
@@ -355,7 +355,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   Frame->addWidget(Label(P, "LblCouleurCadre", TxtColourLabel));
   ColorEditCadre = Colour(P, "ColorEditCadre", clWhite);
   Frame->addWidget(ColorEditCadre);
-  ChkExterieur = Check(P, "ChkExterieur", TxtBatchOutside);
+  ChkExterieur = Check(P, "ChkExterieur", TxtOutside);
   Frame->addWidget(ChkExterieur);
   V->addLayout(Frame);
 
@@ -384,7 +384,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   MotifButtons->addWidget(SBMotif);
   MotifButtons->addWidget(SBMotif2);
   Zone->addLayout(MotifButtons, 4, 2);
-  Zone->addWidget(Label(P, "LblPosition", TxtBatchPosition), 1, 3);
+  Zone->addWidget(Label(P, "LblPosition", TxtPositionLabel), 1, 3);
   auto* Anchors = new QGridLayout;
   for (int i = 0; i < 9; ++i) {
     TB[i] = Named(P, QStringLiteral("TB%1").arg(i).toLatin1().constData(), new QToolButton);
@@ -394,7 +394,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
     connect(TB[i], &QToolButton::clicked, this, [this, i] { TBClick(i); });
   }
   Zone->addLayout(Anchors, 2, 3, 3, 1);
-  ChkOmbre = Check(P, "ChkOmbre", TxtBatchDropShadow);
+  ChkOmbre = Check(P, "ChkOmbre", TxtDropShadow);
   Zone->addWidget(ChkOmbre, 5, 0);
   SELargeurOmbre = Spin(P, "SELargeurOmbre", 5, 50, 7);
   Zone->addWidget(SELargeurOmbre, 5, 1);
@@ -447,13 +447,13 @@ void TAutoForm::BuildTonesPage(QWidget* P) {
 void TAutoForm::BuildFiltersPage(QWidget* P) {
   auto* G = new QGridLayout(P);
   const std::pair<QCheckBox**, std::pair<const char*, TDesignedText>> Boxes[] = {
-      {&ChkDurcir, {"ChkDurcir", TxtBatchSharpen}},
+      {&ChkDurcir, {"ChkDurcir", TxtSharpen}},
       {&ChkAdoucir, {"ChkAdoucir", TxtBatchSoften}},
-      {&ChkFlou, {"ChkFlou", TxtBatchBlur}},
+      {&ChkFlou, {"ChkFlou", TxtBlur}},
       {&ChkBruit, {"ChkBruit", TxtBatchAddNoise}},
       {&ChkScanlines, {"ChkScanlines", TxtBatchScanlines}},
-      {&ChkRelief, {"ChkRelief", TxtBatchRelief}},
-      {&ChkNegatif, {"ChkNegatif", TxtBatchNegative}},
+      {&ChkRelief, {"ChkRelief", TxtRelief}},
+      {&ChkNegatif, {"ChkNegatif", TxtNegative}},
       {&ChkContoursNet, {"ChkContoursNet", TxtBatchSharpenEdges}},
       {&ChkFlouInt, {"ChkFlouInt", TxtBatchInnerBlur}},
       {&ChkAutoLevels, {"ChkAutoLevels", TxtBatchAutoLevels}},
@@ -477,7 +477,7 @@ void TAutoForm::BuildFiltersPage(QWidget* P) {
   F->addWidget(LblOpaciteFiltre, 2, 0);
   TrbOpaciteFiltre = Slider(Filter, "TrbOpaciteFiltre", 0, 100, 30);
   F->addWidget(TrbOpaciteFiltre, 2, 1);
-  ChkInverser = Check(Filter, "ChkInverser", TxtBatchInvert);
+  ChkInverser = Check(Filter, "ChkInverser", TxtInvert);
   F->addWidget(ChkInverser, 3, 0);
   G->addWidget(Filter, 6, 0, 1, 2);
   G->setRowStretch(7, 1);
@@ -489,7 +489,7 @@ void TAutoForm::BuildTurnsPage(QWidget* P) {
   ChkRotation = Check(P, "ChkRotation", TxtBatchRotation);
   V->addWidget(ChkRotation);
   auto* RotGroup = new QButtonGroup(P);
-  RdbRotation1 = TextId(Named(P, "RdbRotation1", new QRadioButton), TxtBatchRotate90Cw);
+  RdbRotation1 = TextId(Named(P, "RdbRotation1", new QRadioButton), TxtRotate90);
   RdbRotation2 = TextId(Named(P, "RdbRotation2", new QRadioButton), TxtBatchRotate90Ccw);
   RdbRotation3 = TextId(Named(P, "RdbRotation3", new QRadioButton), TxtBatchRotate180);
   for (QRadioButton* R : {RdbRotation1, RdbRotation2, RdbRotation3}) {
@@ -756,7 +756,7 @@ void TAutoForm::ShowSummary() {
   L << QString() << TxtBatchExportDir.Text() + u' ' + S.ExportFolder;
   L << Line(TxtBatchExportFormat.Text() + u' ' + CmbExportFormat->currentText());
   if (const TFileFormat* Out = BatchOutputFormat(S.Format); Out && Out->HasQuality())
-    L << Line(FormatBarText(TCaption(TxtBatchCompressionFormat.Id, TxtBatchCompressionFormat.French), S.JpegQuality));
+    L << Line(FormatBarText(TCaption(TxtCompressionFormat.Id, TxtCompressionFormat.French), S.JpegQuality));
   else L << Line(CmbNbCouleurs->currentText());
   if (S.Sequence) {
     L << QString() << Heading(ChkSequence->text());

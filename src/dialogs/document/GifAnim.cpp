@@ -72,7 +72,7 @@ TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   LblDelai = MakeLabel(this, "LblDelai", TxtDocGifDelayHint, 200, 44);
   LblDelai->hide();
   CBLoop = TextId(MakeCheck(this, "CBLoop", QString(), 12, 74, true), TxtDocLoop);
-  CBTransp = TextId(MakeCheck(this, "CBTransp", QString(), 12, 96, false), TxtDocTransparency);
+  CBTransp = TextId(MakeCheck(this, "CBTransp", QString(), 12, 96, false), TxtTransparency);
   CBrestoreBkg = TextId(MakeCheck(this, "CBrestoreBkg", QString(), 12, 118, false), TxtDocRestoreBackground);
   CBRogner = TextId(MakeCheck(this, "CBRogner", QString(), 12, 140, false), TxtDocCropTransparent);
   RBNetscape = TextId(Named(this, "RBNetscape", new QRadioButton), TxtDocWebPalette);
@@ -80,9 +80,9 @@ TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RBNetscape->setChecked(true);
   RBOptimiser = TextId(Named(this, "RBOptimiser", new QRadioButton), TxtDocOptimisedPalette);
   RBOptimiser->setGeometry(230, 96, 180, 20);
-  CBDiffuse = TextId(MakeCheck(this, "CBDiffuse", QString(), 230, 118, true), TxtDocDiffusion);
+  CBDiffuse = TextId(MakeCheck(this, "CBDiffuse", QString(), 230, 118, true), TxtDiffusion);
   BApercu = TextId(Named(this, "BApercu", new QPushButton), TxtPreview);
-  BOk = TextId(Named(this, "BOk", new QPushButton), TxtDocExport);
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtExport);
   BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BApercu->setGeometry(150, 172, 84, 26);
   BOk->setGeometry(240, 172, 84, 26);

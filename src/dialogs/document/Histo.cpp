@@ -120,7 +120,7 @@ void THistoForm::SetWorkspace(TWorkspace* Workspace) {
   }
 }
 
-QString THistoForm::Aucun() const { return u'<' + TxtDocNone.Text() + u'>'; }
+QString THistoForm::Aucun() const { return u'<' + TxtNone.Text() + u'>'; }
 
 QStringList THistoForm::Lines() const {
   QStringList L;

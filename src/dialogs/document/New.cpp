@@ -38,7 +38,7 @@ namespace {
 
 constexpr int MaxSize = 60000;
 // The word the pixel presets end with.
-QString PixelsWord() { return TxtGeomPixels.Text(); }
+QString PixelsWord() { return TxtPixels.Text(); }
 
 // The presets after entry 0 "<Personnalisé>": caption, size (in centimetres for the
 // print sizes) and resolution (0: the screen's).
@@ -80,7 +80,7 @@ TSizeUnit UnitOf(int Index) {
 
 TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("NewForm"));
-  TextId(this, TxtDocNewTitle);
+  TextId(this, TxtNew);
 
   _GBOld = TextId(Named(this, "_GBOld", new QGroupBox), TxtDocSizeMemoryBox);
   _GBOld->setGeometry(8, 8, 300, 96);
@@ -103,7 +103,7 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Image1 = Named(GroupBox1, "Image1", new QLabel(QStringLiteral("]")));
   Image1->setGeometry(194, 20, 10, 48);
   CmbUnit = Named(GroupBox1, "CmbUnit", new QComboBox);
-  SetItemTexts(CmbUnit, {TxtGeomPixels, TxtGeomCm, TxtGeomInches});
+  SetItemTexts(CmbUnit, {TxtPixels, TxtCm, TxtInches});
   CmbUnit->setGeometry(208, 33, 84, 22);
   LblRes = MakeLabel(GroupBox1, "LblRes", TxtResolutionLabel, 12, 78);
   EdiRes = Named(GroupBox1, "EdiRes", new TFloatSpinEdit);
@@ -147,7 +147,7 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   LstTaille->SetDropDownMenu(PopTaille);
   LstTaille->SetItemIndex(0);
   LstTaille->setGeometry(12, 332, 296, 22);
-  CBTransp = TextId(Named(this, "CBTransp", new QCheckBox), TxtDocAutoTransparency);
+  CBTransp = TextId(Named(this, "CBTransp", new QCheckBox), TxtAutoTransparency);
   CBTransp->setGeometry(12, 362, 296, 20);
   BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
   BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);

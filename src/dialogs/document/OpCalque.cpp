@@ -34,7 +34,7 @@ constexpr int kPageWidth = 300;
 // The blur a "Diffusion" shadow stores whatever the radius shows.
 constexpr uint32_t kDiffuseBlur = 4;
 
-const TCaption kFmtOpacity = {TxtDocOpacityFormat.Id, TxtDocOpacityFormat.French};
+const TCaption kFmtOpacity = {TxtOpacityFormat.Id, TxtOpacityFormat.French};
 const TCaption kFmtBrightness = {TxtDocBrightnessFormat.Id, TxtDocBrightnessFormat.French};
 const TCaption kFmtContrast = {TxtDocContrastFormat.Id, TxtDocContrastFormat.French};
 const TCaption kFmtSaturation = {TxtDocSaturationFormat.Id, TxtDocSaturationFormat.French};
@@ -91,13 +91,13 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   // Bitmap layers: the drop shadow.
   TshStd = Named(PageControl, "TshStd", new QWidget);
-  CBOmbre = TextId(Named(TshStd, "CBOmbre", new QCheckBox), TxtDocDropShadow);
+  CBOmbre = TextId(Named(TshStd, "CBOmbre", new QCheckBox), TxtDropShadow);
   CBOmbre->setGeometry(0, 4, 200, 20);
-  LblDX = MakeLabel(TshStd, "LblDX", TxtDocDeltaX, 0, 36, 70);
+  LblDX = MakeLabel(TshStd, "LblDX", TxtDeltaXLabel, 0, 36, 70);
   EdiDX = MakeSpin(TshStd, "EdiDX", -50, 50, 7, 74, 34);
-  LblDY = MakeLabel(TshStd, "LblDY", TxtDocDeltaY, 150, 36, 70);
+  LblDY = MakeLabel(TshStd, "LblDY", TxtDeltaYLabel, 150, 36, 70);
   EdiDY = MakeSpin(TshStd, "EdiDY", -50, 50, 7, 224, 34);
-  LblCouleurOmbre = MakeLabel(TshStd, "LblCouleurOmbre", TxtDocColour, 0, 68, 70);
+  LblCouleurOmbre = MakeLabel(TshStd, "LblCouleurOmbre", TxtColourWord, 0, 68, 70);
   ColorEditOmbre = Named(TshStd, "ColorEditOmbre", new TColorEdit);
   ColorEditOmbre->setGeometry(74, 64, 140, 22);
   ColorEditOmbre->SetColor(clBlack);
@@ -105,7 +105,7 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBOpaciteShadow = MakeBar(TshStd, "TBOpaciteShadow", 10, 100, 80, 0, 114, kPageWidth);
   LblStyle = MakeLabel(TshStd, "LblStyle", TxtDocStyle, 0, 152, 70);
   CmbStyle = Named(TshStd, "CmbStyle", new QComboBox);
-  SetItemTexts(CmbStyle, {TxtDocFlat, TxtDocAntialiased, TxtDocDiffusion});
+  SetItemTexts(CmbStyle, {TxtFlat, TxtSmoothed, TxtDiffusion});
   CmbStyle->setCurrentIndex(1);
   CmbStyle->setGeometry(74, 148, 100, 24);
   LblShadowRadius = MakeLabel(TshStd, "LblShadowRadius", TxtRadiusLabel, 184, 152, 50);
@@ -114,11 +114,11 @@ TOpCalqueForm::TOpCalqueForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   // Colour layers.
   TshColor = Named(PageControl, "TshColor", new QWidget);
-  LblCouleur = MakeLabel(TshColor, "LblCouleur", TxtDocColour, 0, 8, 70);
+  LblCouleur = MakeLabel(TshColor, "LblCouleur", TxtColourWord, 0, 8, 70);
   ColorEdit = Named(TshColor, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(74, 4, 140, 22);
   ColorEdit->SetColor(clWhite);
-  CBInverser = TextId(Named(TshColor, "CBInverser", new QCheckBox), TxtDocInvert);
+  CBInverser = TextId(Named(TshColor, "CBInverser", new QCheckBox), TxtInvert);
   CBInverser->setGeometry(0, 36, 200, 20);
   PageControl->addWidget(TshColor);
 

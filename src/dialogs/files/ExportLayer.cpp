@@ -38,7 +38,7 @@ TExportLayerForm::TExportLayerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TextId(RGFormat, TxtFileExportFormatGroup);
   FillFormats();
   RGFormat->setGeometry(10, 8, 200, 100);
-  BOk = TextId(Named(this, "BOk", new QPushButton), TxtFileExport);
+  BOk = TextId(Named(this, "BOk", new QPushButton), TxtExport);
   BAnnuler = TextId(Named(this, "BAnnuler", new QPushButton), TxtCancel);
   BOk->setGeometry(20, 118, 85, 26);
   BAnnuler->setGeometry(115, 118, 85, 26);

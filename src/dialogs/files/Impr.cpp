@@ -100,7 +100,7 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   SEH = MakeUnitEdit(GBTaille, "SEH", 86, 24);
   BOkTaille = TextId(Named(GBTaille, "BOkTaille", new QPushButton), TxtOk);
   BOkTaille->setGeometry(168, 22, 56, 26);
-  GBMarges = TextId(Named(this, "GBMarges", new QGroupBox), TxtFilePositionGroup);
+  GBMarges = TextId(Named(this, "GBMarges", new QGroupBox), TxtPositionGroup);
   GBMarges->setGeometry(Col, 208, 235, 58);
   SEX = MakeUnitEdit(GBMarges, "SEX", 10, 24);
   SEY = MakeUnitEdit(GBMarges, "SEY", 86, 24);

@@ -17,6 +17,7 @@
 #include "controls/DesignedText.h"
 #include "controls/StoreTextForms.h"
 #include "pixel/ImgZoom.h"
+#include "texts/CommonTexts.h"
 #include "texts/FileTexts.h"
 #include "texts/TextStore.h"
 
@@ -41,9 +42,9 @@ class TImprForm : public TDialogFormEx {
 
   // The read-outs and group titles the dialog builds, "%1" standing for the value or the
   // unit's name, in the pack's language.
-  QString ScaleFormat = ValueFormat(TxtFileScaleFormat);
+  QString ScaleFormat = ValueFormat(TxtScaleFormat);
   QString RelativeResolutionFormat = ValueFormat(TxtFileRelativeResolutionFormat);
-  QString SizeGroupFormat = u' ' + TxtFileImageSize.Text() + QStringLiteral(" (%1) ");
+  QString SizeGroupFormat = u' ' + TxtImageSize.Text() + QStringLiteral(" (%1) ");
   QString PositionGroupFormat = u' ' + GetTrLblPosition + QStringLiteral(" (%1) ");
   QString CmWord = GetTrLblCm;
   QString InchWord = GetTrLblInches;

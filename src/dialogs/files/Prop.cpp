@@ -55,7 +55,7 @@ TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SetItemTexts(PgControl, {TxtFilePictureTab, TxtFileMetadataTab, TxtFileCommentTab});
   BOk = TextId(Named(this, "BOk", new QPushButton), TxtOk);
   BOk->setGeometry(362, 345, 80, 26);
-  BExport = TextId(Named(this, "BExport", new QPushButton), TxtFileExport);
+  BExport = TextId(Named(this, "BExport", new QPushButton), TxtExport);
   BExport->setGeometry(8, 345, 80, 26);
   BSaveComment = TextId(Named(TshComment, "BSaveComment", new QPushButton), TxtFileValidate);
   BSaveComment->setGeometry(4, 258, 80, 26);

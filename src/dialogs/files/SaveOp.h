@@ -17,6 +17,7 @@
 #include "files/FileFormats.h"
 #include "files/FreeUtils.h"
 #include "platform/PngImage.h"
+#include "texts/CommonTexts.h"
 #include "texts/FileTexts.h"
 
 class QCheckBox;
@@ -39,7 +40,7 @@ class TSaveOpForm : public TMainDialogForm {
   explicit TSaveOpForm(QWidget* Parent = nullptr);
 
   // The read-outs of the JPEG page, "%1" standing for the value, in the pack's language.
-  QString CompressionFormat = ValueFormat(TxtFileCompressionFormat);
+  QString CompressionFormat = ValueFormat(TxtCompressionFormat);
   QString ProcessingText = TxtFileProcessing.Text();
   QString FileSizeFormat = ValueFormat(TxtFileSizeFormat);
 

@@ -8,6 +8,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
 #include "controls/Spin2.h"
+#include "texts/CommonTexts.h"
 #include "texts/FilterTexts.h"
 
 // ---- Ripple

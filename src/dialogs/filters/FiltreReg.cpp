@@ -13,6 +13,7 @@
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
+#include "texts/CommonTexts.h"
 #include "texts/FilterTexts.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/Rotation24.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
 #include "texts/FilterTexts.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "controls/Folders.h"
 #include "controls/SpecialEdit.h"
 #include "platform/Graphics.h"
+#include "texts/CommonTexts.h"
 #include "texts/FilterTexts.h"
 
 TTextureForm::TTextureForm(QWidget* Parent) : TPictureSlotForm(TextureRecord, Parent) {

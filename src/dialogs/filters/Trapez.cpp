@@ -10,6 +10,7 @@
 #include "controls/DesignedText.h"
 #include "controls/NamedControl.h"
 #include "dialogs/filters/FiltreN.h"
+#include "texts/CommonTexts.h"
 #include "texts/FilterTexts.h"
 
 TTrapezForm*& TrapezForm() { return CommandDialogForm<TTrapezForm>(); }

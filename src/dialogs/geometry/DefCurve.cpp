@@ -99,10 +99,10 @@ TDefCurveForm::TDefCurveForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CEFond->setGeometry(88, 252, 112, 22);
   CEFond->SetColor(clWhite);
   CEFond->SetCustomText(TxtOtherColours.Designed());
-  RBHorz = TextId(Named(PnlOptions, "RBHorz", new QRadioButton), TxtGeomHorzAxis);
+  RBHorz = TextId(Named(PnlOptions, "RBHorz", new QRadioButton), TxtHorizontalAxis);
   RBHorz->setGeometry(14, 284, 190, 20);
   RBHorz->setChecked(true);
-  RBVert = TextId(Named(PnlOptions, "RBVert", new QRadioButton), TxtGeomVertAxis);
+  RBVert = TextId(Named(PnlOptions, "RBVert", new QRadioButton), TxtVerticalAxis);
   RBVert->setGeometry(14, 306, 190, 20);
 
   SBReset = MakeSpeedButton(PnlOptions, "SBReset", "view-refresh", QStringLiteral("R"));
@@ -187,11 +187,11 @@ void TDefCurveForm::FormShow() {
   CEFond->setEnabled(!Alpha);
   lblFond->setEnabled(!Alpha);
   if (!Record) Record = &CurveDeformFilterCommand;
-  SBMove->setToolTip(MenuCaption("PopPathModif", TxtGeomEditPoints));
-  SBAdd->setToolTip(MenuCaption("PopPathAjouter", TxtGeomAddPoints));
-  SBDel->setToolTip(MenuCaption("PopPathSupprimer", TxtGeomDeletePoints));
-  SBBezier->setToolTip(MenuCaption("MenuFiltreLisser", TxtGeomSmoothCurve));
-  SBLine->setToolTip(MenuCaption("MenuFiltreDurcir", TxtGeomStraightCurve));
+  SBMove->setToolTip(MenuCaption("PopPathModif", TxtEditPoints));
+  SBAdd->setToolTip(MenuCaption("PopPathAjouter", TxtAddPoint));
+  SBDel->setToolTip(MenuCaption("PopPathSupprimer", TxtDeletePoint));
+  SBBezier->setToolTip(MenuCaption("MenuFiltreLisser", TxtSmoothCurve));
+  SBLine->setToolTip(MenuCaption("MenuFiltreDurcir", TxtSharpen));
   SBReset->setToolTip(TxtReset.Text());
   SBOpen->setToolTip(MenuCaption("MenuFichierOuvrir", TxtGeomOpenCurve));
   SBSave->setToolTip(MenuCaption("MenuFichierEnregistrerSous", TxtGeomSaveCurveAs));

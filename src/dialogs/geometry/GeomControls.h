@@ -88,7 +88,7 @@ inline TSizeBoxes MakeSizeBoxes(QWidget* Parent, const TDesignedText& OldTitle, 
   B.Bracket = Named(B.New, "Image1", new QLabel(QStringLiteral("]")));
   B.Bracket->setGeometry(194, 20, 10, 48);
   B.CmbUnit = Named(B.New, "CmbUnit", new QComboBox);
-  SetItemTexts(B.CmbUnit, {TxtGeomPixels, TxtGeomPercent, TxtGeomCm, TxtGeomInches});
+  SetItemTexts(B.CmbUnit, {TxtPixels, TxtGeomPercent, TxtCm, TxtInches});
   B.CmbUnit->setGeometry(208, 33, 74, 22);
   return B;
 }

@@ -49,7 +49,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TSizeForm(CanvasSizeCommand, Par
   MakeSizes(TxtGeomCanvasSizeMemoryBox, "GBNew", 80, SizeLabels, GBNew, Label1, Label2, Label3,
             Label4);
 
-  Label6 = MakeLabel(this, "Label6", TxtGeomPositionLabel, 16, 198);
+  Label6 = MakeLabel(this, "Label6", TxtPositionLabel, 16, 198);
   ToolBar = Named(this, "ToolBar", new QToolBar);
   ToolBar->setGeometry(16, 198 + Label6->height() + ScaleToScreenDpi(4), 3 * 26 + 2, 3 * 26 + 2);
   auto* Grid = new QWidget(ToolBar);

@@ -16,7 +16,7 @@
 using namespace geomui;
 
 const TCaption TTransformForm::AngleFormat = {TxtGeomAngleFormat.Id, TxtGeomAngleFormat.French};
-const TCaption TTransformForm::ScaleFormat = {TxtGeomScaleFormat.Id, TxtGeomScaleFormat.French};
+const TCaption TTransformForm::ScaleFormat = {TxtScaleFormat.Id, TxtScaleFormat.French};
 const TCaption TTransformForm::HorzFormat = {TxtGeomHorzFormat.Id, TxtGeomHorzFormat.French};
 const TCaption TTransformForm::VertFormat = {TxtGeomVertFormat.Id, TxtGeomVertFormat.French};
 
@@ -59,7 +59,7 @@ QSlider* MakeBar(QWidget* Parent, const char* Name, int Min, int Max, int Value,
 }  // namespace
 
 TTransformForm::TTransformForm(QWidget* Parent) : TMainDialogForm(Parent) {
-  TextId(this, TxtGeomTransformTitle);
+  TextId(this, TxtTransform);
   GB1 = TextId(Named(this, "GB1", new QGroupBox), TxtGeomRotateScaleBox);
   GB1->setGeometry(8, 8, 272, 124);
   LblAngle = MakeLabel(GB1, "LblAngle", QString(), 12, 22);

@@ -112,7 +112,7 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
 
   GroupBox1 = TextId(Named(new QGroupBox(this), "GroupBox1"), TxtSelStrokeOptions);
   Place(GroupBox1, 10, 64, 286, 156);
-  CBContour = MakeCheck(GroupBox1, "CBContour", TxtSelStroke);
+  CBContour = MakeCheck(GroupBox1, "CBContour", TxtStroke);
   Place(CBContour, 12, 22, 120, 19);
   CBContour->setChecked(true);
   LblCouleur1 = Label(GroupBox1, "LblCouleur1", &TxtColourLabel, 12, 50);
@@ -135,7 +135,7 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
   ColorEdit2 = Color(GroupBox2, "ColorEdit2", clWhite, 12, 68);
   SB2 = MakeSpeed(GroupBox2, "SB2", TxtSelPickButton, true);
   Place(SB2, 104, 68, 23, 22);
-  LblStyle = Label(GroupBox2, "LblStyle", &TxtSelStyleLabel, 150, 50);
+  LblStyle = Label(GroupBox2, "LblStyle", &TxtStyleLabel, 150, 50);
   CmbBrush = Named(new QComboBox(GroupBox2), "CmbBrush");
   Place(CmbBrush, 150, 68, 124, 22);
   FillBrushStyleCombo(CmbBrush);

@@ -13,6 +13,7 @@
 #include "dialogs/selection/SelDialogUtils.h"
 #include <vector>
 #include "controls/CommandDialog.h"
+#include "texts/CommonTexts.h"
 #include "texts/SelectionTexts.h"
 
 class QButtonGroup;
@@ -63,7 +64,7 @@ class TCRBaseForm : public TPipetteForm {
   // The file dialog of the patterns folder; the chosen file, empty when cancelled.
   std::function<QString()> OpenPatternDialog;
   // The opacity label's text: %d the bar's position, %% a percent sign.
-  QString OpacityFormat = TxtSelOpacityFormat.Text();
+  QString OpacityFormat = TxtOpacityFormat.Text();
   void UpdateOpacityLabel();
 
   bool IsPreview() const { return FState.Preview; }

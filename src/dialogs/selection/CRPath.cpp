@@ -35,7 +35,7 @@ TUndoBmpItem* CurrentRegionStep(TDocument* Doc) {
 
 TCRPathForm::TCRPathForm(QWidget* Parent) : TCRBaseForm(Parent) {
   setObjectName(QStringLiteral("CRPathForm"));
-  LblStyle2 = TextId(new QLabel(GroupBox1), TxtSelStyleLabel);
+  LblStyle2 = TextId(new QLabel(GroupBox1), TxtStyleLabel);
   LblStyle2->setObjectName(QStringLiteral("LblStyle2"));
   LblStyle2->move(Rescale(12), Rescale(100));
   CmbPen = new QComboBox(GroupBox1);

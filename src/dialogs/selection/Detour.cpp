@@ -68,7 +68,7 @@ TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RBVert = TextId(new QRadioButton(Detection), TxtSelVertical);
   RBVert->setObjectName(QStringLiteral("RBVert"));
   RBVert->setGeometry(Rescale(10), Rescale(68), Rescale(160), Rescale(17));
-  CBOptimised = TextId(new QCheckBox(PnlOptions), TxtSelOptimise);
+  CBOptimised = TextId(new QCheckBox(PnlOptions), TxtOptimise);
   CBOptimised->setObjectName(QStringLiteral("CBOptimised"));
   CBOptimised->setGeometry(Rescale(12), Rescale(166), Rescale(170), Rescale(17));
   RGEffet = new TRadioGroup(PnlOptions);

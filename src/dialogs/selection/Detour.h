@@ -8,6 +8,7 @@
 
 #include "controls/DlgMain.h"
 #include "controls/StoreTextForms.h"
+#include "texts/CommonTexts.h"
 #include "texts/SelectionTexts.h"
 #include "platform/Graphics.h"
 #include <vector>
@@ -58,7 +59,7 @@ class TDetourForm : public TMainDialogForm {
   std::unique_ptr<TBitmap> FBkgBrush, FSource, FMask, FMaskDest;
   TRect FRect;
   bool FChanged = true;
-  QString FValueFormat = ValueFormat(TxtSelToleranceFormat);
+  QString FValueFormat = ValueFormat(TxtToleranceFormat);
 
   void Compute();
   void ShowResult();

@@ -5,6 +5,7 @@
 
 #include "controls/DlgMain.h"
 #include "controls/StoreTextForms.h"
+#include "texts/CommonTexts.h"
 #include "texts/SelectionTexts.h"
 #include "dialogs/selection/SelDialogUtils.h"
 #include <vector>
@@ -47,7 +48,7 @@ class TMaskCoulForm : public TPipetteForm {
   bool FWasTransparent = false;
 
   void TBNChange();
-  QString FValueFormat = ValueFormat(TxtSelToleranceFormat);
+  QString FValueFormat = ValueFormat(TxtToleranceFormat);
 };
 
 // The row of the table of command dialogs (dialogs/CommandDialogs.h) for the mask by

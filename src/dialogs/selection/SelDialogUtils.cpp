@@ -5,6 +5,7 @@
 #include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/RadioGroup.h"
+#include "texts/CommonTexts.h"
 #include "texts/SelectionTexts.h"
 #include "texts/TextStore.h"
 
@@ -23,8 +24,8 @@ void RunSelPass(const TDialogContext& Context, TSelPreviewState& State, const st
 }
 
 void FillEffectGroup(TRadioGroup* Group) {
-  SetItemTexts(Group, {TxtSelEffectNone, TxtSelEffectSmoothing, TxtSelEffectBlur, TxtSelEffectFeather,
-                       TxtSelEffectDiffusion});
+  SetItemTexts(Group, {TxtNone, TxtSelEffectSmoothing, TxtBlur, TxtSelEffectFeather,
+                       TxtDiffusion});
 }
 
 void WarnEmptyField() {

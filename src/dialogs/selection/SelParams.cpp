@@ -82,7 +82,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
     return L;
   };
   // " Position "
-  GroupBox1 = TextId(new QGroupBox(this), TxtSelPositionGroup);
+  GroupBox1 = TextId(new QGroupBox(this), TxtPositionGroup);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(Rescale(8), Rescale(8), Rescale(290), Rescale(120));
   RBPos1 = TextId(new QRadioButton(GroupBox1), TxtSelManualPlace);
@@ -101,7 +101,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   EdiY->setGeometry(Rescale(52), Rescale(72), Rescale(72), Rescale(22));
   EdiY->SetMinValue(-MaxSide);
   EdiY->SetMaxValue(MaxSide);
-  RBPos2 = TextId(new QRadioButton(GroupBox1), TxtSelAutoPlace);
+  RBPos2 = TextId(new QRadioButton(GroupBox1), TxtAutomatic);
   RBPos2->setObjectName(QStringLiteral("RBPos2"));
   RBPos2->setGeometry(Rescale(150), Rescale(20), Rescale(130), Rescale(17));
   ToolBar = new QToolBar(GroupBox1);
@@ -139,7 +139,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CmbUnit->setObjectName(QStringLiteral("CmbUnit"));
   CmbUnit->setGeometry(Rescale(170), Rescale(20), Rescale(108), Rescale(22));
   // "% / image" has no text of its own.
-  SetItemTexts(CmbUnit, {TxtSelUnitPixels, TxtSelUnitPercent, TxtSelUnitCm, TxtSelUnitInches});
+  SetItemTexts(CmbUnit, {TxtPixels, TxtSelUnitPercent, TxtCm, TxtInches});
   CBProportions = TextId(new QCheckBox(GroupBox2), TxtKeepProportions);
   CBProportions->setObjectName(QStringLiteral("CBProportions"));
   CBProportions->setGeometry(Rescale(12), Rescale(82), Rescale(260), Rescale(17));
@@ -154,7 +154,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   SetItemTexts(EdiForme, {TxtSelShapeRect, TxtSelShapeEllipse, TxtSelShapeRoundRect, TxtSelShapeRhombus,
                           TxtSelShapeTriangle1, TxtSelShapeTriangle2, TxtSelShapeTriangle3, TxtSelShapeTriangle4,
                           TxtSelShapePolygon, TxtSelShapeBitmap});
-  CBInverser = TextId(new QCheckBox(GroupBox3), TxtSelInvert);
+  CBInverser = TextId(new QCheckBox(GroupBox3), TxtInvert);
   CBInverser->setObjectName(QStringLiteral("CBInverser"));
   CBInverser->setGeometry(Rescale(194), Rescale(24), Rescale(90), Rescale(17));
   // " Calque ", where the shape group is.
@@ -166,7 +166,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
   ColorEdit->setGeometry(Rescale(80), Rescale(20), Rescale(100), Rescale(22));
   ColorEdit->SetColor(clWhite);
-  CBTransp = TextId(new QCheckBox(GroupBox4), TxtSelAutoTransparency);
+  CBTransp = TextId(new QCheckBox(GroupBox4), TxtAutoTransparency);
   CBTransp->setObjectName(QStringLiteral("CBTransp"));
   CBTransp->setGeometry(Rescale(12), Rescale(52), Rescale(260), Rescale(17));
   CBOptions = TextId(new QCheckBox(GroupBox4), TxtSelApplyLayerOptions);
@@ -312,7 +312,7 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
       CmbUnit->setCurrentIndex(FIndexUnit);
       CBTranspClick();
     }
-    setWindowTitle(Flag == 2 ? MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtSelNewMenu)
+    setWindowTitle(Flag == 2 ? MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtNew)
                              : MenuTitle(C, QStringLiteral("MenuSelParams"), TxtSelManualSettings));
     const bool SelShown = S && S->SelVisible();
     (SelShown || Flag == 0 ? RBPos1 : RBPos2)->setChecked(true);
@@ -447,7 +447,7 @@ void TSelParamsForm::ApplyNewLayer(const TRect& R) {
   C->SetTool(13);
   ICommandHost* Runs = Host();
   TCommandRunner(Runs).PrepareStep(TModifInfo::miCreateLayer,
-                                MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtSelNewMenu) +
+                                MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtNew) +
                                     QStringLiteral(" > ") +
                                     MenuTitle(C, QStringLiteral("MenuCalqueVierge"), TxtSelBlankLayer));
   if (Runs) Runs->MajMenus();

@@ -61,7 +61,7 @@ QColor QtColour(TColor C) {
 
 TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("CopyrightForm"));
-  TextId(this, TxtMarkTitle);
+  TextId(this, TxtCopyright);
 
   const auto Place = [this](QWidget* W, const char* Name, int X, int Y) {
     W->setObjectName(QLatin1String(Name));
@@ -150,9 +150,9 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PnlTxt->setFont(QFont(QStringLiteral("Arial")));
 
   // Where the band lies.
-  RBTop = Radio("RBTop", TxtMarkTop, 8, 130);
+  RBTop = Radio("RBTop", TxtTop, 8, 130);
   RBCenter = Radio("RBCenter", TxtMarkCentre, 100, 130);
-  RBBottom = Radio("RBBottom", TxtMarkBottom, 200, 130);
+  RBBottom = Radio("RBBottom", TxtBottom, 200, 130);
   auto* PlaceGroup = new QButtonGroup(this);
   for (QAbstractButton* B : {RBTop, RBCenter, RBBottom}) PlaceGroup->addButton(B);
   RBBottom->setChecked(true);
@@ -160,7 +160,7 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   // Background, outside band, opacity.
   CBTxtFond = Check("CBTxtFond", TxtMarkBackground, 8, 158, true);
   EdiTxtFondColor = Colour("EdiTxtFondColor", clBlack, 100, 156);
-  CBTxtExt = Check("CBTxtExt", TxtMarkOutside, 200, 158, true);
+  CBTxtExt = Check("CBTxtExt", TxtOutside, 200, 158, true);
   LblOpacite = Label("LblOpacite", TxtOpacityLabel, 8, 188);
   SEOpacite = Spin("SEOpacite", 10, 100, 100, 100, 184, 56);
 
@@ -179,10 +179,10 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
     const char* Name;
     int Tag;
     const TDesignedText& Caption;
-  } Items[] = {{"MenuItem7", 6, TxtMarkTitle},       {"MenuItem1", 0, TxtMarkFileName},
+  } Items[] = {{"MenuItem7", 6, TxtCopyright},       {"MenuItem1", 0, TxtMarkFileName},
                {"MenuItem2", 1, TxtMarkFileNameExt}, {"MenuItem3", 2, TxtMarkDate},
                {"MenuItem4", 3, TxtMarkWidthHeight}, {"MenuItem5", 4, TxtMarkWidth},
-               {"MenuItem6", 5, TxtMarkHeight}};
+               {"MenuItem6", 5, TxtHeightWord}};
   for (const auto& I : Items) {
     QAction* A = TextId(PopMenu->addAction(QString()), I.Caption);
     A->setObjectName(QLatin1String(I.Name));

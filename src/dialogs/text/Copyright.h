@@ -12,6 +12,7 @@
 #include "commands/CommandRecord.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
+#include "texts/CommonTexts.h"
 #include "texts/TextDialogTexts.h"
 
 class QCheckBox;
@@ -58,7 +59,7 @@ class TCopyrightForm : public TMainDialogForm {
   QPushButton* BAnnuler;
 
   // The title of the undo step and of Repeat (the menu item's caption).
-  QString Title = TxtMarkTitle.Text();
+  QString Title = TxtCopyright.Text();
   // How far the last application moved the picture down (an outside band at the top).
   int OffsetY = 0;
 

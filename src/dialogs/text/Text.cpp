@@ -165,35 +165,35 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   BReset->setGeometry(Rescale(290), Rescale(262), Rescale(100), Rescale(25));
 
   // Page "Effets".
-  CBOmbre = Check(PageEffets, "CBOmbre", TxtTextDropShadow, 8, 8);
-  LblDX = Label(PageEffets, "LblDX", &TxtTextDeltaX, 24, 32);
+  CBOmbre = Check(PageEffets, "CBOmbre", TxtDropShadow, 8, 8);
+  LblDX = Label(PageEffets, "LblDX", &TxtDeltaXLabel, 24, 32);
   SEDX = Spin(PageEffets, "SEDX", -50, 50, 7, 24, 48, 56);
-  LblDY = Label(PageEffets, "LblDY", &TxtTextDeltaY, 88, 32);
+  LblDY = Label(PageEffets, "LblDY", &TxtDeltaYLabel, 88, 32);
   SEDY = Spin(PageEffets, "SEDY", -50, 50, 7, 88, 48, 56);
   LblCouleurOmbre = Label(PageEffets, "LblCouleurOmbre", &TxtColourLabel, 152, 32);
   ColorOmbre = Color(PageEffets, "ColorOmbre", clBlack, 152, 48);
   SB1 = Speed(PageEffets, "SB1", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 48);
   LblAlphaShadow = Label(PageEffets, "LblAlphaShadow", &TxtOpacityLabel, 24, 76);
   SEAlphaShadow = Spin(PageEffets, "SEAlphaShadow", 10, 100, 80, 24, 92, 56);
-  LblStyle = Label(PageEffets, "LblStyle", &TxtTextStyleLabel, 88, 76);
+  LblStyle = Label(PageEffets, "LblStyle", &TxtStyleLabel, 88, 76);
   CmbStyle = new QComboBox(PageEffets);
   CmbStyle->setObjectName(QStringLiteral("CmbStyle"));
-  SetItemTexts(CmbStyle, {TxtTextStyleFlat, TxtTextStyleSmoothed, TxtTextStyleDiffusion});
+  SetItemTexts(CmbStyle, {TxtFlat, TxtSmoothed, TxtDiffusion});
   CmbStyle->setCurrentIndex(1);
   CmbStyle->setGeometry(Rescale(88), Rescale(92), Rescale(100), Rescale(22));
   LblShadowBlur = Label(PageEffets, "LblShadowBlur", &TxtRadiusLabel, 196, 76);
   SEShadowBlur = Spin(PageEffets, "SEShadowBlur", 1, 50, 6, 196, 92, 56);
-  CBContour = Check(PageEffets, "CBContour", TxtTextStroke, 8, 124);
+  CBContour = Check(PageEffets, "CBContour", TxtStroke, 8, 124);
   // On the colour box's row, before it: the row above holds the style and radius boxes.
   LblCouleurContour = Label(PageEffets, "LblCouleurContour", &TxtColourLabel, 96, 128);
   ColorContour = Color(PageEffets, "ColorContour", clWhite, 152, 124);
   SB2 = Speed(PageEffets, "SB2", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 124);
-  CBFlou = Check(PageEffets, "CBFlou", TxtTextBlur, 8, 156);
-  RBFlouLeger = TextId(new QRadioButton(PageEffets), TxtTextBlurLow);
+  CBFlou = Check(PageEffets, "CBFlou", TxtBlur, 8, 156);
+  RBFlouLeger = TextId(new QRadioButton(PageEffets), TxtLow);
   RBFlouLeger->setObjectName(QStringLiteral("RBFlouLeger"));
   RBFlouLeger->move(Rescale(88), Rescale(156));
   RBFlouLeger->setChecked(true);
-  RBFlouFort = TextId(new QRadioButton(PageEffets), TxtTextBlurHigh);
+  RBFlouFort = TextId(new QRadioButton(PageEffets), TxtHigh);
   RBFlouFort->setObjectName(QStringLiteral("RBFlouFort"));
   RBFlouFort->move(Rescale(160), Rescale(156));
   auto* BlurGroup = new QButtonGroup(this);
@@ -536,7 +536,7 @@ void TTextForm::ChangerCouleur(TColor Couleur) {
 
 void TTextForm::TBOpaciteChange() {
   // The read-out in the loaded language: its format, with the number in place of "%d".
-  QString Format = TxtTextOpacityFormat.Text();
+  QString Format = TxtOpacityFormat.Text();
   Format.replace(QLatin1String("%%"), QLatin1String("%"));
   LblOpacite->setText(Format.replace(QLatin1String("%d"), QString::number(TBOpacite->value())));
   LblOpacite->adjustSize();
