@@ -56,12 +56,9 @@ TLayerItem* AddPastedLayer(const TDocumentPass& P, const TBitmap& Bmp, const TBi
 
 // A paste that adds a layer: its step records the layer once it is made.
 TCommandRecord LayerPaste(const char* Item, TCaption Caption, const char* Parent, TDocumentRoutine Routine) {
-  TCommandRecord R{Item, std::move(Caption), TModifInfo::miCreateLayer};
+  TCommandRecord R = LayerDocumentRecord(Item, std::move(Caption), TModifInfo::miCreateLayer, std::move(Routine),
+                                         PictureFits, Parent);
   R.Params = PlaceParams();
-  R.Parent = Parent;
-  R.MaskKind = -1;
-  R.DocumentRoutine = std::move(Routine);
-  R.DocumentReady = PictureFits;
   R.Refusal = {"GetTrDlgGlb7", "Le presse-papiers est vide ou non reconnu !"};
   return R;
 }
@@ -126,12 +123,10 @@ void PasteIntoSelection(const TDocumentPass& P, bool Fit) {
 }
 
 TCommandRecord PasteInto(const char* Item, TCaption Caption, bool Fit) {
-  TCommandRecord R{Item, std::move(Caption), TModifInfo::miFiltreBM};
-  R.Parent = "MenuEditionCollerIn";
+  TCommandRecord R = LayerDocumentRecord(
+      Item, std::move(Caption), TModifInfo::miFiltreBM, [Fit](const TDocumentPass& P) { PasteIntoSelection(P, Fit); },
+      PasteIntoReady, "MenuEditionCollerIn");
   R.StepTitle = {"GetTrMnuPasteInto", "Coller dedans"};
-  R.MaskKind = -1;
-  R.DocumentRoutine = [Fit](const TDocumentPass& P) { PasteIntoSelection(P, Fit); };
-  R.DocumentReady = PasteIntoReady;
   R.Refusal = {"GetTrDlgGlb5", "Aucun pixel à traiter !"};
   return R;
 }
