@@ -102,18 +102,8 @@ void MenuTransAutoClick(TMainForm* F, bool Inside) {
 }
 
 void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  if (WarnEmptySelection()) return;
-  TActionGuard Busy(F);
-  TCommandRunner().PrepareStep(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueDegrade")));
-  TBitmap* Mask = F->LeMasque();
-  // A mask step keeps the mask as it was in the bitmap snapshot.
-  const TBitmap* Before = F->BmpUndo();
-  if (!Mask || Mask->Empty() || !Before) return;
-  RadialAlphaGradient(Mask, Before, F->LaSelection(), Inverse);
-  F->AppliquerMasqueSel(1);
-  F->RefreshBitmap();
-  F->LayerChanged();
+  const TCommandRecord* R = RadialGradientRecord(Inverse);
+  OpenCommand(F, *R, F->MenuItem(R->Item));
 }
 
 namespace {
