@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "document/Document.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
+#include "document/SelectionMask.h"
+#include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Filtres24.h"
 #include "pixel/ImgUtils.h"
@@ -183,6 +186,58 @@ void AutoCropRoutine(const TDocumentPass& P) {
   P.Outcome->LayerOffset = TPoint(-R.Left, -R.Top);
   OffsetAllLayers(P.Image, -R.Left, -R.Top);
 }
+
+// --- Automatic transparency.
+
+// The selection as the command found it: its step hides the frame before the routine runs,
+// and the gate asked for one shown.
+TSelMaskTarget ShownSelection(const TDocumentPass& P) {
+  TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
+  T.Visible = true;
+  return T;
+}
+
+bool SelectionShown(const TDocumentPass& P) {
+  const TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
+  return T.Visible && P.Background() && !P.Background()->Empty();
+}
+
+void AutoTransparencyRoutine(const TDocumentPass& P, bool Inside) {
+  std::unique_ptr<TBitmap> Mask = BuildSelectionMask(ShownSelection(P), smkSharp);
+  TBitmap* Fond = P.Background();
+  if (!Mask || !Fond) return;
+  const TRect All(0, 0, Fond->Width(), Fond->Height());
+  TColor Key;
+  if (Fond->Transparent) {
+    Key = Fond->TransparentColor();
+  } else {
+    // The reserved key colour: pixels that already have it move aside so that none of
+    // them turns transparent.
+    Key = TColor(0xDCEDCE);
+    ReplaceColor(Fond, Key, TColor(0xDCEACE), 0, All);
+  }
+  const TRect MaskRect(0, 0, Mask->Width(), Mask->Height());
+  if (Inside) Negative(Mask.get(), MaskRect);
+  PaintColorMask24(Mask.get(), MaskRect, Fond, 0, 0, All, Key, 100);
+  Fond->SetTransparentColor(Key);
+  Fond->Transparent = true;
+}
+
+TCommandRecord AutoTransparency(const char* Item, TCaption Caption, bool Inside) {
+  TCommandRecord R{Item, std::move(Caption), TModifInfo::miBkgAll};
+  R.Parent = "MenuImageTransAuto";
+  R.ParentCaption = {"GetTrMnuAutoTransparency", "Transparence automatique"};
+  R.Title = TCommandTitle::ctParent;
+  R.MaskKind = -1;
+  R.DocumentRoutine = [Inside](const TDocumentPass& P) { AutoTransparencyRoutine(P, Inside); };
+  R.DocumentReady = SelectionShown;
+  return R;
+}
+
+const TCommandRecord AutoTransparencyRecords[] = {
+    AutoTransparency("MenuImageTransAutoExt", {"GetTrMnuOutsideSelTransp", "Région extérieure à la sélection"}, false),
+    AutoTransparency("MenuImageTransAutoIn", {"GetTrMnuInsideSelTransp", "Région intérieure à la sélection"}, true),
+};
 
 // --- New background.
 
@@ -413,7 +468,8 @@ const TCommandRecord KeyColourCommand = [] {
 const std::vector<const TCommandRecord*>& GeometryCommands() {
   static const std::vector<const TCommandRecord*> List = [] {
     std::vector<const TCommandRecord*> L{&ImageSizeCommand, &CanvasSizeCommand, &RotationCommand, &FitCommand,
-                                         &ShiftCommand,     &AutoCropCommand,      &NewBackgroundCommand, &ModeRGBCommand, &ModeRGBACommand,
+                                         &ShiftCommand,     &AutoCropCommand,      AutoTransparencyCommand(false),
+                                         AutoTransparencyCommand(true), &NewBackgroundCommand, &ModeRGBCommand, &ModeRGBACommand,
                                          &ModeIndexCommand, &KeyColourCommand};
     for (const TTurnRecords& T : TurnRecords()) {
       L.push_back(&T.Background);
@@ -515,6 +571,8 @@ const TCommandRecord AutoCropCommand = [] {
   R.DocumentRepeat = true;
   return R;
 }();
+
+const TCommandRecord* AutoTransparencyCommand(bool Inside) { return &AutoTransparencyRecords[Inside ? 1 : 0]; }
 
 const TCommandRecord NewBackgroundCommand = [] {
   TCommandRecord R{"MenuCalqueFond1", {"GetTrMnuInsertBkg", "Insérer un nouveau fond"}, TModifInfo::miInsertBkg,

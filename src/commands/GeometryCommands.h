@@ -39,6 +39,11 @@ extern const TCommandRecord ShiftCommand;
 // what differs from the border's colour), the layers above keeping their place on the
 // picture. Refused, the user told, when no border is found. Repeat runs it again.
 extern const TCommandRecord AutoCropCommand;
+// "Transparence automatique": the region outside the selection shown (Inside: inside it)
+// becomes transparent on the background, keyed with its key colour, or with the reserved
+// colour 0xDCEDCE when it has none (pixels that had that colour move to 0xDCEACE and stay
+// visible). Nothing to do without a selection shown. For a single layer (its row checks).
+const TCommandRecord* AutoTransparencyCommand(bool Inside);
 // "Insérer un nouveau fond": a new background of Colour under the old one.
 extern const TCommandRecord NewBackgroundCommand;
 

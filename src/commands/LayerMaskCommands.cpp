@@ -129,9 +129,38 @@ const TCommandRecord AlphaColorRecord = InMenu("MenuCalqueTransp", StoredIn("Alp
     },
     -1}));
 
+namespace {
+
+// A radial gradient of the transparent gradient's menu: its step titled by the menu.
+TCommandRecord Radial(const char* Item, TCaption Caption, bool Inverse) {
+  TCommandRecord R{Item, std::move(Caption), TModifInfo::miFiltreMask};
+  R.Routine = [Inverse](const TCommandPass& P) {
+    TBitmap* M = PassMask(P);
+    // A mask step keeps the mask as it was in the bitmap snapshot.
+    const TBitmap* Before = P.Source();
+    if (!M || !Before || Before->Width() != M->Width() || Before->Height() != M->Height()) return;
+    RadialAlphaGradient(M, Before, P.Rect, Inverse);
+  };
+  R.Parent = "MenuCalqueDegrade";
+  R.ParentCaption = {"GetTrMnuGradientTransp", "Dégradé transparent"};
+  R.Title = TCommandTitle::ctParent;
+  R.RepeatFrom = TRepeatFrom::rfNever;
+  return R;
+}
+
+const TCommandRecord RadialRecords[] = {
+    Radial("MenuCalqueDegradeRadial1", {"GetTrMnuGradientRadial1", "Radial"}, false),
+    Radial("MenuCalqueDegradeRadial2", {"GetTrMnuGradientRadial2", "Radial inversé"}, true),
+};
+
+}  // namespace
+
+const TCommandRecord* RadialGradientRecord(bool Inverse) { return &RadialRecords[Inverse ? 1 : 0]; }
+
 const std::vector<const TCommandRecord*>& LayerMaskCommands() {
   static const std::vector<const TCommandRecord*> List = {&AlphaOpacityRecord, &AlphaGradientRecord,
                                                           &AlphaColorRecord, &AlphaProgContourRecord,
-                                                          &AlphaDispContourRecord};
+                                                          &AlphaDispContourRecord, &RadialRecords[0],
+                                                          &RadialRecords[1]};
   return List;
 }

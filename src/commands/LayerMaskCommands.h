@@ -23,6 +23,11 @@ extern const TCommandRecord AlphaProgContourRecord;
 // "Radius": the edge of the opaque part scattered over the whole mask.
 extern const TCommandRecord AlphaDispContourRecord;
 
+// A radial gradient over the selection's rectangle (the whole layer without one): opaque
+// at the centre and transparent at the radius (the reverse with Inverse), kept inside the
+// selection's shape with soft edges, never more opaque than the mask before the command.
+const TCommandRecord* RadialGradientRecord(bool Inverse);
+
 // The gradient style of a picker direction (0..7) of the transparent gradient.
 int AlphaGradientStyle(int Direction);
 

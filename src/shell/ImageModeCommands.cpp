@@ -97,47 +97,13 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
 void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) { OpenCommand(F, AutoCropCommand, Sender); }
 
 void MenuTransAutoClick(TMainForm* F, bool Inside) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  if (!RequireSingleLayer()) return;
-  std::unique_ptr<TBitmap> Mask = BuildSelectionMask(ActiveSelMaskTarget(F), smkSharp);
-  if (!Mask) return;
-  TActionGuard Busy(F);
-  TCommandRunner().PrepareStep(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuImageTransAuto")));
-  TBitmap* Fond = F->LeFond();
-  if (!Fond) return;
-  const TRect All(0, 0, Fond->Width(), Fond->Height());
-  TColor Key;
-  if (Fond->Transparent) {
-    Key = Fond->TransparentColor();
-  } else {
-    // The reserved key colour: pixels that already have it move aside so that none of
-    // them turns transparent.
-    Key = TColor(0xDCEDCE);
-    ReplaceColor(Fond, Key, TColor(0xDCEACE), 0, All);
-  }
-  if (Inside) Negative(Mask.get(), TRect(0, 0, Mask->Width(), Mask->Height()));
-  PaintColorMask24(Mask.get(), TRect(0, 0, Mask->Width(), Mask->Height()), Fond, 0, 0, All, Key, 100);
-  Fond->SetTransparentColor(Key);
-  Fond->Transparent = true;
-  F->RefreshBitmap();
-  F->MajMenus();
-  F->AfficherInfos();
-  F->LayerChanged();
+  const TCommandRecord* R = AutoTransparencyCommand(Inside);
+  OpenCommand(F, *R, F->MenuItem(R->Item));
 }
 
 void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  if (WarnEmptySelection()) return;
-  TActionGuard Busy(F);
-  TCommandRunner().PrepareStep(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueDegrade")));
-  TBitmap* Mask = F->LeMasque();
-  // A mask step keeps the mask as it was in the bitmap snapshot.
-  const TBitmap* Before = F->BmpUndo();
-  if (!Mask || Mask->Empty() || !Before) return;
-  RadialAlphaGradient(Mask, Before, F->LaSelection(), Inverse);
-  F->AppliquerMasqueSel(1);
-  F->RefreshBitmap();
-  F->LayerChanged();
+  const TCommandRecord* R = RadialGradientRecord(Inverse);
+  OpenCommand(F, *R, F->MenuItem(R->Item));
 }
 
 namespace {

@@ -104,6 +104,8 @@ const std::vector<TCommandDialog>& AlphaMaskDialogs() {
       DialogRow<TAlphaColorForm>(AlphaColorRecord.Item).On(TDialogPlace::dpImage),
       DialogRow<TAlphaOpacity>(AlphaOpacityRecord.Item).On(TDialogPlace::dpMask),
       DialogRow<TAlphaGradientForm>(AlphaGradientRecord.Item).On(TDialogPlace::dpMask),
+      RunRow(RadialGradientRecord(false)->Item).On(TDialogPlace::dpMask),
+      RunRow(RadialGradientRecord(true)->Item).On(TDialogPlace::dpMask),
   };
   return List;
 }

@@ -161,8 +161,13 @@ const std::vector<TCommandDialog>& ColourModeDialogs() {
   static const std::vector<TCommandDialog> List = [] {
     TCommandDialog Index = FormRow(IndexForm(), ModeIndexCommand.Item, TDialogStep::dsOwn, true);
     Index.Open = OpenIndexForm;
-    return std::vector<TCommandDialog>{RunRow(ModeRGBCommand.Item, true), RunRow(ModeRGBACommand.Item),
-                                       Index.Checked(TDialogCheck::dcIndexable)};
+    // The automatic transparency keys the background of a picture of one layer.
+    return std::vector<TCommandDialog>{
+        RunRow(ModeRGBCommand.Item, true),
+        RunRow(ModeRGBACommand.Item),
+        Index.Checked(TDialogCheck::dcIndexable),
+        RunRow(AutoTransparencyCommand(false)->Item).Checked(TDialogCheck::dcSingleLayer),
+        RunRow(AutoTransparencyCommand(true)->Item).Checked(TDialogCheck::dcSingleLayer)};
   }();
   return List;
 }
