@@ -156,11 +156,9 @@ void TCustomSpinEdit::SetTextQuiet(const QString& Text) {
 
 void TCustomSpinEdit::LayoutParts() {
   const int MinHeight = ControlEditHeight(this);
-  if (height() < MinHeight) {
-    // The resize that follows lays the parts out.
-    resize(width(), MinHeight);
-    return;
-  }
+  // The box is never lower than its edit height. The parts are laid out for the new size
+  // here: a box not shown yet gets no resize event from this resize.
+  if (height() < MinHeight) resize(width(), MinHeight);
   QStyleOptionFrame Option;
   initStyleOption(&Option);
   const int Frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &Option, this) : 0;

@@ -354,6 +354,25 @@ TEST_F(SpinEdit, PartsLayOutOnTheRight) {
   EXPECT_FALSE(S->UpDown()->isEnabled());
 }
 
+TEST_F(SpinEdit, BoxPlacedLowerThanItsEditHeightBeforeItShowsKeepsItsArrowsInside) {
+  // Dialogs place boxes by their designed sizes before they show, often lower than the
+  // edit height of the font and narrower than the box is made: the arrows follow the size
+  // the box ends with, whole inside it, at its right.
+  for (const int Width : {55, 65, 90}) {
+    auto* S = Make<TSpinEdit2>();
+    S->setGeometry(10, 10, Width, ControlEditHeight(S) - 3);
+    Form.show();
+    QApplication::processEvents();
+    ASSERT_NE(S->UpDown(), nullptr);
+    EXPECT_EQ(S->height(), ControlEditHeight(S)) << Width;
+    EXPECT_TRUE(S->rect().contains(S->UpDown()->geometry())) << Width << ": arrows at " << S->UpDown()->geometry().x()
+                                                             << ".." << S->UpDown()->geometry().right();
+    EXPECT_GE(S->UpDown()->geometry().right(), S->width() - 3) << Width;
+    Form.hide();
+    delete S;
+  }
+}
+
 TEST_F(SpinEdit, ValueMenuTakesTheNumberOfTheCaption) {
   French();
   auto* S = Make<TFloatSpinEdit>();

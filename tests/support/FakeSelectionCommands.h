@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <QHash>
+
 #include "controls/SelectionCommands.h"
 #include "support/FakeMainServices.h"
 
@@ -144,7 +146,11 @@ class TFakeSelectionCommands : public TSelectionCommands {
     if (Mask) ClipMask->Assign(Mask);
     ClipDpi = Dpi;
   }
-  QString MenuTitle(const QString&, const QString& Fallback) const override { return Fallback; }
+  // The titles of menu items by name (MenuTitles); an item not listed gives the fallback.
+  QString MenuTitle(const QString& Name, const QString& Fallback) const override {
+    return MenuTitles.value(Name, Fallback);
+  }
+  QHash<QString, QString> MenuTitles;
 
  private:
   TFakeMainServices& F;

@@ -105,7 +105,9 @@ void TAdapterForm::FormShow() {
   CBOptimiser->setEnabled(!(Fond && Fond->Transparent));
   const bool Several = Img && Img->Layers()->Count() > 1;
   CBTous->setVisible(Several);
-  const QWidget* Above = Several ? static_cast<QWidget*>(CBTous) : static_cast<QWidget*>(GBNew);
+  // The buttons go below the last control shown: the layers box, else the preset list
+  // (the list and its label sit below the limits box, so the buttons never cover them).
+  const QWidget* Above = Several ? static_cast<QWidget*>(CBTous) : static_cast<QWidget*>(LstTaille);
   const int Top = Above->geometry().bottom() + 1 + 12;
   BOk->move(BOk->x(), Top);
   BAnnuler->move(BAnnuler->x(), Top);

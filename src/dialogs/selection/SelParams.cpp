@@ -312,8 +312,11 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
       CmbUnit->setCurrentIndex(FIndexUnit);
       CBTranspClick();
     }
-    setWindowTitle(Flag == 2 ? MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtNew)
-                             : MenuTitle(C, QStringLiteral("MenuSelParams"), TxtSelManualSettings));
+    // Titled as the menu item that opened it: the selection's and the layer's settings are
+    // worded alike in French but not in every language.
+    setWindowTitle(Flag == 2   ? MenuTitle(C, QStringLiteral("MenuCalqueNouveau"), TxtNew)
+                   : Flag == 1 ? MenuTitle(C, QStringLiteral("MenuCalqueParams"), TxtSelManualSettings)
+                               : MenuTitle(C, QStringLiteral("MenuSelParams"), TxtSelManualSettings));
     const bool SelShown = S && S->SelVisible();
     (SelShown || Flag == 0 ? RBPos1 : RBPos2)->setChecked(true);
     RBPosClick();

@@ -328,9 +328,29 @@ void TTextForm::showEvent(QShowEvent* Event) {
       }
     }
   }
+  FitPages();
   FitBottomButtons();
   TPipetteForm::showEvent(Event);
   if (!Event->spontaneous()) Memo->setFocus();
+}
+
+void TTextForm::FitPages() {
+  // The pages' controls have fixed places; the tab bar and frame of the style in use take
+  // what they need from the tab widget's height. When the lowest control of a page would
+  // pass the page's bottom, the pages, the buttons below them and the window grow by the
+  // lack. The tab widget is shown here, so its page area is laid out.
+  QWidget* Stack = Pages->widget(0)->parentWidget();
+  int Needed = 0;
+  for (int I = 0; I < Pages->count(); ++I)
+    for (const QWidget* W : Pages->widget(I)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (W->isHidden() && W->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+      Needed = std::max(Needed, W->geometry().bottom() + 1 + Rescale(4));
+    }
+  const int Lack = Needed - Stack->height();
+  if (Lack <= 0) return;
+  Pages->resize(Pages->width(), Pages->height() + Lack);
+  for (QPushButton* B : {BCharmap, BSel, BOk, BAnnuler}) B->move(B->x(), B->y() + Lack);
+  setFixedSize(width(), height() + Lack);
 }
 
 void TTextForm::FitBottomButtons() {

@@ -117,6 +117,7 @@ class TTextForm : public TPipetteForm {
   bool FSelection = false;
 
   // The buttons below the pages as wide as their captions, the window widened to hold them.
+  void FitPages();
   void FitBottomButtons();
   void TBOpaciteChange();
   void StyleClick();

@@ -126,6 +126,31 @@ TEST_F(AdaptTest, LayersAreScaledAlong) {
   EXPECT_EQ(Layer(1)->Bitmap()->Height(), 3);
 }
 
+TEST_F(AdaptTest, ButtonsSitBelowEveryControlShown) {
+  // With one layer the layers box is hidden and the buttons follow the preset list; with
+  // several they follow the layers box. Either way they cover no control and the window
+  // holds them whole.
+  auto Top = TestPicture(8, 6, 2);
+  for (const bool Several : {false, true}) {
+    EmptyImage();
+    MakeBackground(40, 30);
+    if (Several) {
+      Doc.AddLayer(Top.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));
+    }
+    Open();
+    for (QPushButton* B : {Form->BOk, Form->BAnnuler}) {
+      for (QWidget* W : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (W == Form->BOk || W == Form->BAnnuler || W->isHidden() || W->isWindow()) continue;
+        EXPECT_FALSE(B->geometry().intersects(W->geometry()))
+            << B->objectName().toStdString() << " covers " << W->objectName().toStdString() << " (" << Several << ")";
+      }
+      EXPECT_TRUE(Form->rect().contains(B->geometry())) << B->objectName().toStdString() << " (" << Several << ")";
+    }
+    EXPECT_EQ(Form->CBTous->isVisible(), Several);
+    Form->BAnnuler->click();
+  }
+}
+
 TEST_F(AdaptTest, StoredPresetWinsAtTheNextOpening) {
   MakeBackground(40, 30);
   Open();

@@ -182,6 +182,26 @@ TEST_F(ManualParams, EmptyFieldIsRefusedInPlace) {
   EXPECT_TRUE(Fake->Calls.isEmpty());
 }
 
+TEST_F(ManualParams, TitledAsTheMenuItemThatOpensIt) {
+  // The selection's and the layer's settings share their French wording only: each mode
+  // takes the title of its own menu item.
+  Commands->MenuTitles = {{QStringLiteral("MenuSelParams"), QStringLiteral("Selection settings")},
+                          {QStringLiteral("MenuCalqueParams"), QStringLiteral("Layer settings")},
+                          {QStringLiteral("MenuCalqueNouveau"), QStringLiteral("New")}};
+  auto Bmp = gwtest::SolidBitmap(40, 30, clRed);
+  Doc.AddLayer(Bmp.get(), nullptr, TPoint{10, 10}, 100, QStringLiteral("#1"));
+  Doc.SetLayerIndex(1);
+  const struct {
+    int Flag;
+    const char* Title;
+  } Cases[] = {{0, "Selection settings"}, {1, "Layer settings"}, {2, "New"}, {0, "Selection settings"}};
+  for (const auto& C : Cases) {
+    OpenMode(C.Flag);
+    EXPECT_EQ(SelParams->windowTitle(), QString::fromUtf8(C.Title)) << C.Flag;
+    SelParams->BAnnuler->click();
+  }
+}
+
 TEST_F(ManualParams, LayerMovesMergeIntoOneStep) {
   auto Bmp = gwtest::SolidBitmap(40, 30, clRed);
   Doc.AddLayer(Bmp.get(), nullptr, TPoint{10, 10}, 100, QStringLiteral("#1"));

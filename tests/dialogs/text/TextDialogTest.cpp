@@ -229,6 +229,28 @@ INSTANTIATE_TEST_SUITE_P(
                        [](TTextData& D) { D.Brush = QStringLiteral("%gwsdir%/Motifs/bois.png"); }}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+TEST_F(TextDialog, EveryPageHoldsItsControlsWhole) {
+  // The pages are laid out by fixed places: the tab bar and the page frame of the style in
+  // use must leave room for the lowest row (the opacity and spacings of the effects page),
+  // and the buttons below the pages cover none of them.
+  OpenNew();
+  for (int I = 0; I < Form->Pages->count(); ++I) {
+    Form->Pages->setCurrentIndex(I);
+    QWidget* Page = Form->Pages->widget(I);
+    for (QWidget* W : Page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (W->isHidden()) continue;
+      EXPECT_TRUE(Page->rect().contains(W->geometry()))
+          << Page->objectName().toStdString() << ": " << W->objectName().toStdString() << " ends at "
+          << W->geometry().bottom() << ", the page at " << Page->rect().bottom();
+    }
+  }
+  for (QPushButton* B : {Form->BCharmap, Form->BSel, Form->BOk, Form->BAnnuler}) {
+    if (B->isHidden()) continue;
+    EXPECT_FALSE(B->geometry().intersects(Form->Pages->geometry())) << B->objectName().toStdString();
+    EXPECT_TRUE(Form->rect().contains(B->geometry())) << B->objectName().toStdString();
+  }
+}
+
 TEST_F(TextDialog, StyleListFollowsTheShadowFields) {
   struct {
     int32_t Blur;
