@@ -336,7 +336,7 @@ TEST_F(DocumentCommands, EveryRecordOfTheFamilyIsRegisteredByItsItem) {
     EXPECT_EQ(FindCommand(QString::fromLatin1(R->Item)), R);
     EXPECT_TRUE(R->DocumentRoutine);
   }
-  EXPECT_EQ(GeometryCommands().size(), 20u);
+  EXPECT_EQ(GeometryCommands().size(), 23u);
 }
 
 TEST_F(DocumentCommands, NothingToDoMakesNoStep) {
