@@ -224,10 +224,25 @@ const TCommandRecord PasteAlphaRecord = [] {
 
 const TCommandRecord* PasteIntoRecord(bool Fit) { return &PasteIntoRecords[Fit ? 1 : 0]; }
 
+const TCommandRecord OpenLayerRecord = [] {
+  TCommandRecord R = LayerPaste("MenuCalqueOuvrir", {"GetTrMnuOpenAsLayer", "Ouvrir en tant que calque"},
+                                "MenuCalqueNouveau", [](const TDocumentPass& P) {
+                                  // A key colour of the file's picture becomes the layer's transparency.
+                                  P.Image->InsertBitmapAsLayer(P.Pattern,
+                                                               CornerOf(P, P.Pattern->Width(), P.Pattern->Height()),
+                                                               100, NextLayerName(P.Image));
+                                });
+  // Whoever opens the file tells why it could not be read.
+  R.Refusal = {};
+  R.Title = TCommandTitle::ctCaption;
+  return R;
+}();
+
 const std::vector<const TCommandRecord*>& PasteCommands() {
   static const std::vector<const TCommandRecord*> List = {&PasteLayerRecord, &PasteImageAndMaskRecord,
                                                           &PasteMaskRecord, &PasteIntoRecords[0],
-                                                          &PasteIntoRecords[1], &PasteAlphaRecord};
+                                                          &PasteIntoRecords[1], &PasteAlphaRecord,
+                                                          &OpenLayerRecord};
   return List;
 }
 

@@ -1,4 +1,4 @@
-// The Edit menu's pastes that change the image: the pasted picture as a new layer (with
+// The Edit menu's pastes that change the image, and the picture of a file opened as a layer: the pasted picture as a new layer (with
 // its own mask, with the mask taken from the picture's right half, or as the mask of a
 // layer of one colour), pasted into the selection (centred in it, or fitted to it first),
 // or written into the current layer's alpha channel. Each is a whole-document record
@@ -33,6 +33,13 @@ const TCommandRecord* PasteIntoRecord(bool Fit);
 // The picture written into the current layer's alpha channel: grey by luminosity,
 // inverted, raised to the picture's own mask, stretched to the layer's size.
 extern const TCommandRecord PasteAlphaRecord;
+
+// The picture of a file opened as a layer (Layer > New layer > Open as layer...): a new
+// layer above the current one, made current and named as the next new layer, at its place
+// (centred in the image when no place is given); a key colour of the picture becomes the
+// layer's transparency. Handed no picture, it makes nothing and says nothing (whoever read
+// the file tells why it could not).
+extern const TCommandRecord OpenLayerRecord;
 
 // The records of this file, for the registry.
 const std::vector<const TCommandRecord*>& PasteCommands();

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "commands/CommandRunner.h"
+#include "commands/PasteCommands.h"
+#include "commands/RunOnDocument.h"
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
@@ -252,11 +254,10 @@ void OuvrirCalque(TMainForm* F, const QString& FileName) {
     if (!LoadBitmapFile(Name, &Bmp, F->OuvrirDir()) || Bmp.Empty()) return;
   }
   const TRect R = CenterInVisibleArea(TRect(0, 0, Bmp.Width(), Bmp.Height()));
-  AddLayerFromBitmap(NextLayerName(), &Bmp, nullptr, R.TopLeft());
-  SelectLayerTool();
-  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TCaption("GetTrMnuOpenAsLayer", "Ouvrir en tant que calque").Shown());
-  F->RefreshBitmap();
-  F->MajMenus();
+  TDocumentRun Run;
+  Run.Pattern = &Bmp;
+  if (TCommandRunner().RunDocument(OpenLayerRecord, PasteValuesAt(OpenLayerRecord, R.TopLeft()), nullptr, Run))
+    SelectLayerTool();
 }
 
 void PopSelDupliquerClick(TMainForm* F) {
@@ -409,6 +410,8 @@ QMenu* CreateLayerPopup(TMainForm* F) {
 void CreateLayerCommands(TMainForm* F) {
   F->BindCommand("MenuCalqueEditAlpha", [F] { MenuCalqueEditAlphaClick(F); });
   F->BindCommand("MenuCalqueOuvrir", [F] { OuvrirCalque(F, QString()); });
+  // The record is handed the file's picture: opening it by its name asks for the file too.
+  SetItemOpener(OpenLayerRecord.Item, [](TMainForm* M, QObject*) { OuvrirCalque(M, QString()); });
 
   // Only while a main window lives: without one, captions show as stored.
   if (!OnGetLayerCaption)

@@ -308,7 +308,7 @@ const TMenuEntry* MenuRows(int& Count) {
       {"MenuCalqueVierge", "MenuCalqueNouveau", "Vierge...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueCouleur", "MenuCalqueNouveau", "Couleur...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueReglage", "MenuCalqueNouveau", "Réglage...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
-      {"MenuCalqueOuvrir", "MenuCalqueNouveau", "Ouvrir en tant que calque...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
+      CommandBox("MenuCalqueOuvrir", TMenuRule::LayerBase),
       {"MenuTexte", "MenuCalque", "Texte...", "Ctrl+T", "insert-text", TMenuRule::LayerBase, TMenuKind::mkItem},
       Command("MenuCalqueDupliquer", TMenuRule::LayerBase),
       Command("MenuCalqueSupprimer", TMenuRule::LayerDelete, "Ctrl+Del"),

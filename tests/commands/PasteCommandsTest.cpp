@@ -81,6 +81,13 @@ TEST(PasteCommandsTest, EachPasteChangesTheImageAndIsUndoneAndRedone) {
   const auto HalfWhite = MakeBitmap(10, 8, [](int x, int) { return x < 5 ? clWhite : clBlack; });
   const auto TopHidden = MakeBitmap(10, 8, [](int, int y) { return y == 0 ? clWhite : clBlack; });
   const auto Mid = SolidBitmap(5, 4, Grey(100));
+  // A picture whose key colour (its top-left pixel's, green) stands for transparency.
+  const auto Keyed = [] {
+    auto B = MakeBitmap(6, 4, [](int x, int y) { return x == 0 && y == 0 ? clLime : TColor(RGB(x * 30, y * 50, 90)); });
+    B->SetTransparentColor(clLime);
+    B->Transparent = true;
+    return B;
+  }();
 
   struct TCase {
     const char* Name;
@@ -147,6 +154,21 @@ TEST(PasteCommandsTest, EachPasteChangesTheImageAndIsUndoneAndRedone) {
          EXPECT_TRUE(SameBitmaps(*Picture, *Layer(D, 1)->Bitmap()));
          EXPECT_EQ(Layer(D, 2)->Caption, QStringLiteral("#1"));
        }},
+      {"a file's picture opened as a layer, its key colour transparent", &OpenLayerRecord, Keyed.get(), nullptr,
+       At(4, 6), nullptr, "Ouvrir en tant que calque",
+       [&](TDocument& D) {
+         ASSERT_EQ(D.Image()->Layers()->Count(), 3);
+         const TLayerItem* L = Layer(D, 2);
+         EXPECT_EQ(D.Image()->LayerIndex(), 2);
+         EXPECT_EQ(L->Caption, QStringLiteral("#2"));
+         EXPECT_EQ(L->Pos, TPoint(4, 6));
+         ASSERT_TRUE(L->Mask() && !L->Mask()->Empty());
+         EXPECT_EQ(PixelAt(*L->Mask(), 0, 0), clWhite) << "the key colour's pixel is transparent";
+         EXPECT_EQ(PixelAt(*L->Mask(), 1, 0), clBlack) << "the others are opaque";
+         EXPECT_EQ(PixelAt(*L->Bitmap(), 1, 0), PixelAt(*Keyed, 1, 0));
+       }},
+      {"a file's picture with no place is centred", &OpenLayerRecord, Picture.get(), nullptr, nullptr, nullptr,
+       "Ouvrir en tant que calque", [](TDocument& D) { EXPECT_EQ(Layer(D, 2)->Pos, TPoint(17, 13)); }},
       {"an image and its mask", &PasteImageAndMaskRecord, Picture.get(), Graded.get(), At(30, 2), nullptr,
        "Collage spécial",
        [&](TDocument& D) {
@@ -285,7 +307,10 @@ TEST(PasteCommandsTest, EachRefusesWithNothingToPasteOrNowhereToPasteIt) {
   const auto Paletted = [](TDocument& D) { D.SetColorCount(256); };
   std::vector<TCase> Cases;
   for (const TCommandRecord* R : PasteCommands()) {
-    const QString Refusal = R == PasteIntoRecord(false) || R == PasteIntoRecord(true) ? NoPixel : Nothing;
+    // Opening a file as a layer leaves the telling to whoever read the file.
+    const QString Refusal = R == PasteIntoRecord(false) || R == PasteIntoRecord(true) ? NoPixel
+                            : R == &OpenLayerRecord                                 ? QString()
+                                                                                    : Nothing;
     Cases.push_back({"no picture", R, nullptr, nullptr, Refusal});
     Cases.push_back({"an empty picture", R, Empty.get(), nullptr, Refusal});
     Cases.push_back({"an image of 256 colours", R, Picture.get(), Paletted, Refusal});
@@ -311,7 +336,7 @@ TEST(PasteCommandsTest, EachRefusesWithNothingToPasteOrNowhereToPasteIt) {
     EXPECT_FALSE(TCommandRunner(*D, &Host).RunDocument(*C.Record, TCommandValues(C.Record->Params), nullptr, Run));
     EXPECT_EQ(D->UndoList().Count(), 0);
     EXPECT_EQ(ImageState(D->Image()), Was);
-    EXPECT_EQ(Host.Told, QStringList{C.Told});
+    EXPECT_EQ(Host.Told, C.Told.isEmpty() ? QStringList() : QStringList{C.Told});
   }
 }
 

@@ -2,7 +2,9 @@
 // Undo gives back and Redo gives again exactly the stack it changed.
 #include <QAction>
 #include <QLineEdit>
+#include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include "ShellFixture.h"
 #include "controls/MyMsgDlg.h"
@@ -406,6 +408,39 @@ TEST_F(LayerCommandsTest, SelectionToNewLayerOfAnEllipseMasksItsCorners) {
   EXPECT_EQ(GetBitmapPixel(*L->Mask(), 10, 10), clBlack);
   F->Undo();
   EXPECT_EQ(Img()->Layers()->Count(), 4);
+}
+
+// A picture file opened as a layer: a new layer above the current one, made current and
+// centred in what the window shows, its transparency kept; one step titled as the item,
+// which Undo takes back and Redo gives again.
+TEST_F(LayerCommandsTest, AFileOpenedAsALayerIsOneStep) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  QImage Pic(8, 6, QImage::Format_ARGB32);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) Pic.setPixel(x, y, x == 0 ? qRgba(0, 0, 0, 0) : qRgba(30 * x, 40 * y, 200, 255));
+  const QString File = Dir.filePath(QStringLiteral("leaf.png"));
+  ASSERT_TRUE(Pic.save(File));
+  const QStringList Before = StackState(Img());
+  const int Steps = F->ListeUndo()->Count();
+  OuvrirCalque(F, File);
+  ASSERT_EQ(Img()->Layers()->Count(), 5);
+  EXPECT_EQ(Img()->LayerIndex(), 3) << "just above the current layer, made current";
+  const TLayerItem* L = Img()->CurrentLayer();
+  EXPECT_EQ(L->Caption, QStringLiteral("#4"));
+  EXPECT_EQ(L->Bitmap()->Width(), 8);
+  // The whole 40 x 30 picture is in sight: the layer is centred in it.
+  EXPECT_EQ(L->Pos, TPoint(16, 12));
+  ASSERT_TRUE(L->Mask() && !L->Mask()->Empty());
+  EXPECT_EQ(GetBitmapPixel(*L->Mask(), 0, 0), clWhite) << "the file's transparent column";
+  EXPECT_EQ(GetBitmapPixel(*L->Mask(), 1, 0), clBlack);
+  ASSERT_EQ(F->ListeUndo()->Count(), Steps + 1);
+  EXPECT_EQ(F->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Ouvrir en tant que calque"));
+  const QStringList After = StackState(Img());
+  F->Undo();
+  EXPECT_EQ(StackState(Img()), Before);
+  F->Redo();
+  EXPECT_EQ(StackState(Img()), After);
 }
 
 TEST_F(LayerCommandsTest, EditAlphaOpensTheInvertedMaskAsAnImage) {

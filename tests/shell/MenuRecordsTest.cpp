@@ -205,10 +205,11 @@ TEST_F(MenuRecords, EveryItemWithARecordRunsThatRecord) {
   QGuiApplication::clipboard()->clear();
   // Every menu with commands holds records: far more than a handful are walked, and the
   // few that do nothing on both pictures are named: the RGB mode (of a picture already in
-  // it), and bringing the current layer to the front or one up (it is the top one on every
-  // picture here, and the items are off).
+  // it), opening a layer from a file (the file dialog is answered with Cancel here), and
+  // bringing the current layer to the front or one up (it is the top one on every picture
+  // here, and the items are off).
   EXPECT_GT(Walked, 150);
-  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuModeRGB MenuCalqueOrdre1 MenuCalqueOrdre2");
+  EXPECT_EQ(NeverActed.join(u' ').toStdString(), "MenuModeRGB MenuCalqueOuvrir MenuCalqueOrdre1 MenuCalqueOrdre2");
 }
 
 }  // namespace
