@@ -2147,12 +2147,8 @@ step_mouse_keys_line() {
 }
 mk_line() { mk_drag 10,140 60,145 120,150; }
 
-step_mouse_keys_deform() {
-  # Ctrl+A, then the selection's popup > Transformation > Distortion: a box with handles
-  # over a new layer of the selected pixels. While it is open, Ctrl+Z answers as the
-  # toolbar's Undo does, with the warning that the box must be closed first (Esc then
-  # closes the box). A handle dragged with the mouse and Enter apply a change; then the
-  # keys act again. The box is tried on the picture as it opens, in a program of its own.
+# The picture as it opens, in a program of its own: the one the earlier steps used is closed.
+mk_restart() {
   if [[ -n "$MK_PID" ]] && kill -0 "$MK_PID" 2>/dev/null; then
     kill "$MK_PID" 2>/dev/null || true
     wait "$MK_PID" 2>/dev/null || true
@@ -2160,6 +2156,15 @@ step_mouse_keys_deform() {
   MK_PID=""
   APP_PID=""
   mk_start
+}
+
+step_mouse_keys_deform() {
+  # Ctrl+A, then the selection's popup > Transformation > Distortion: a box with handles
+  # over a new layer of the selected pixels. While it is open, Ctrl+Z answers as the
+  # toolbar's Undo does, with the warning that the box must be closed first (Esc then
+  # closes the box). A handle dragged with the mouse and Enter apply a change; then the
+  # keys act again. The box is tried on the picture as it opens, in a program of its own.
+  mk_restart
   mk_tool a
   mk_open_box
   xdotool key ctrl+z
@@ -2204,13 +2209,7 @@ step_layer_drags() {
   # chosen. The layer dragged twice with the mouse: the two moves are one step, so one
   # Ctrl+Z puts it back where it was pasted and the picture shows as it came. In a
   # program of its own, on the picture as it opens.
-  if [[ -n "$MK_PID" ]] && kill -0 "$MK_PID" 2>/dev/null; then
-    kill "$MK_PID" 2>/dev/null || true
-    wait "$MK_PID" 2>/dev/null || true
-  fi
-  MK_PID=""
-  APP_PID=""
-  mk_start
+  mk_restart
   # The green square's own place on a new shot $1: 3600 pixels of green while it shows there
   # whole (the layer's outline, drawn around the layer, stays outside it).
   ld_green() {
