@@ -1,6 +1,7 @@
 #include "commands/LayerStackCommands.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "document/LayerStack.h"
@@ -8,7 +9,11 @@
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
+#include "document/SelectionMask.h"
+#include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -32,6 +37,13 @@ TRect OpaqueRect(const TDocumentPass& P) {
   if (!Mask || Mask->Empty()) return {};
   const TRect R = GetAutoCropRect(Mask, 0, clWhite);
   return R == TRect(0, 0, Mask->Width(), Mask->Height()) ? TRect() : R;
+}
+
+// The selection as the command found it: the gate asked for one shown.
+TSelMaskTarget ShownSelection(const TDocumentPass& P) {
+  TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
+  T.Visible = true;
+  return T;
 }
 
 // Merging every layer, or the visible ones, into the background: the step keeps the
@@ -172,6 +184,74 @@ const TCommandRecord FlipTurnRecords[] = {
 };
 }  // namespace
 
+namespace {
+
+// The selection's rectangle in the pixels of Image's current layer, cut to the layer: the
+// frame's, the whole image's when it is inverted, the whole layer's when none is shown.
+// Empty without a layer of pixels.
+TRect SelectionInLayer(TMyImageLayered* Image, const TSelMaskTarget& Selection) {
+  const TLayerItem* L = Image ? Image->CurrentLayer() : nullptr;
+  const TBitmap* Layer = L ? L->Bitmap() : nullptr;
+  if (!Layer || Layer->Empty()) return {};
+  TRect R(0, 0, Layer->Width(), Layer->Height());
+  if (Selection.Visible && !Selection.Invert) {
+    R = Image->BmpToLayer(Selection.BmpSelRect);
+  } else if (Selection.Visible) {
+    const TBitmap* Bkg = Image->Layers()->GetItem(0)->Bitmap();
+    R = Image->BmpToLayer(TRect(0, 0, Bkg->Width(), Bkg->Height()));
+  }
+  ClipRectToBitmap(R, Layer);
+  return R;
+}
+
+}  // namespace
+
+bool SelectionToNewLayer(TMyImageLayered* Image, const TSelMaskTarget& Selection, const QString& Caption, int Kind,
+                         bool Smooth) {
+  const TRect R = SelectionInLayer(Image, Selection);
+  if (R.IsEmpty()) return false;
+  TLayerItem* L = Image->CurrentLayer();
+  TBitmap* Layer = L->Bitmap();
+  TBitmap Copy;
+  CopyBitmapRect(Layer, &Copy, R);
+  if (Copy.Empty()) return false;
+  const bool Alpha = L->Mask() && !L->Mask()->Empty();
+  std::unique_ptr<TBitmap> Mask;
+  if (NeedSelectionMask(Selection, false) || Alpha) {
+    Mask = SelectionMaskBitmap(Selection, R, Selection.Invert, Smooth);
+    if (!Mask) {
+      Mask = std::make_unique<TBitmap>(Copy.Width(), Copy.Height());
+      FillSolid(Mask.get(), clBlack);
+    }
+    if (Alpha) MaskMax24(L->Mask(), Mask.get(), -R.Left, -R.Top, TRect(0, 0, Mask->Width(), Mask->Height()));
+  }
+  if (Kind >= 1 && Kind <= 5) {
+    FlipRotateBitmap(&Copy, Kind - 1);
+    if (Mask) FlipRotateBitmap(Mask.get(), Kind - 1);
+  }
+  const TPoint Corner = Image->LayerToBmp(R.TopLeft());
+  // Without a mask a keyed picture's key colour becomes the new layer's transparency.
+  const int Index = Mask ? Image->InsertLayer(&Copy, Mask.get(), Corner, 100, Caption)
+                         : Image->InsertBitmapAsLayer(&Copy, Corner, 100, Caption);
+  return Index >= 0;
+}
+
+const TCommandRecord DuplicateSelectionRecord = [] {
+  TCommandRecord R = LayerDocumentRecord(
+      "PopSelDupliquer", {"GetTrMnuDuplicate", "Dupliquer"}, TModifInfo::miCreateLayer,
+      [](const TDocumentPass& P) {
+        SelectionToNewLayer(P.Image, ShownSelection(P), NextLayerName(P.Image), 0, P.Flag("Smooth"));
+      },
+      [](const TDocumentPass& P) {
+        const TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
+        return T.Visible && !SelectionInLayer(P.Image, T).IsEmpty();
+      },
+      nullptr);
+  R.Params = {FlagParam("Smooth", true)};
+  R.Title = TCommandTitle::ctCaption;
+  return R;
+}();
+
 const TCommandRecord* LayerFlipTurnRecord(int Code) {
   return Code >= 1 && Code <= 5 ? &FlipTurnRecords[Code - 1] : nullptr;
 }
@@ -181,7 +261,7 @@ const std::vector<const TCommandRecord*>& LayerStackCommands() {
     std::vector<const TCommandRecord*> L = {&DuplicateLayerRecord, &DeleteLayerRecord,   &TextToPixelsRecord, &TransparentBackgroundRecord,
                                             &CropTransparentRecord, &AlphaOffRecord,   &MergeShadowRecord,
                                             &MergeDownRecord,     &MergeAllRecord,     &MergeVisibleRecord,
-                                            &HideAllLayersRecord, &ShowAllLayersRecord};
+                                            &HideAllLayersRecord, &ShowAllLayersRecord, &DuplicateSelectionRecord};
     for (const TCommandRecord& R : FlipTurnRecords) L.push_back(&R);
     return L;
   }();

@@ -11,6 +11,8 @@
 
 #include "commands/CommandRecord.h"
 
+struct TSelMaskTarget;
+
 // A copy of the current layer above it, made current and named as the next new layer.
 extern const TCommandRecord DuplicateLayerRecord;
 // The current layer removed (never the background, nor a locked layer).
@@ -39,6 +41,18 @@ extern const TCommandRecord ShowAllLayersRecord;
 // but the background becomes hidden, the background staying as it is. The layers panel
 // follows when the document announces the change.
 void ShowHideAllLayers(TMyImageLayered* Image, bool Show);
+
+// The selected pixels of Image's current layer (Selection: the selection as it is shown;
+// not shown, the whole layer) as a new layer named Caption just above it, made current,
+// its corner at the selection's; Kind 1 .. 5 first flips or turns them as the codes of
+// LayerFlipTurnRecord. The selection's shape (its edge smoothed with Smooth) and the
+// layer's own transparency make the new layer's mask. False, nothing made, when the
+// selection holds no pixel of the layer.
+bool SelectionToNewLayer(TMyImageLayered* Image, const TSelMaskTarget& Selection, const QString& Caption, int Kind,
+                         bool Smooth);
+// The selection popup's "Dupliquer": the selection shown, as SelectionToNewLayer makes it
+// (untransformed, named as the next new layer); "Smooth" smooths the shape's edge.
+extern const TCommandRecord DuplicateSelectionRecord;
 
 // The flip or turn of the current layer's bitmap and mask: 1 top to bottom, 2 left to
 // right, 3 a quarter turn clockwise, 4 counter-clockwise, 5 a half turn (nullptr outside).

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "commands/CommandRunner.h"
+#include "commands/LayerStackCommands.h"
 #include "commands/PasteCommands.h"
 #include "commands/RunOnDocument.h"
 #include "controls/MyMsgDlg.h"
@@ -33,12 +34,6 @@
 namespace {
 
 constexpr int LayerTool = 13;
-
-void FillSolid(TCanvas* C, const TRect& R, TColor Color) {
-  C->Brush.Color = Color;
-  C->Brush.Style = TBrushStyle::bsSolid;
-  C->FillRect(R);
-}
 
 TNewImgForm* Doc() { return ActiveImageForm(); }
 TMyImageLayered* Img() { return ActiveImageForm() ? ActiveImageForm()->Image() : nullptr; }
@@ -200,30 +195,9 @@ void DuplicateCurrentLayer() {
 
 void SelectionToNewLayer(const QString& Caption, int Kind) {
   TMainForm* F = MainForm;
-  TBitmap* Layer = F ? F->LeBitmap() : nullptr;
-  if (!Layer || !Doc()) return;
-  TRect R = F->LaSelection();
-  ClipRectToBitmap(R, Layer);
-  if (R.IsEmpty()) return;
-  TBitmap Copy;
-  CopyBitmapRect(Layer, &Copy, R);
-  if (Copy.Empty()) return;
-  const TSelMaskTarget T = ActiveSelMaskTarget(F);
-  std::unique_ptr<TBitmap> Mask;
-  if (NeedSelectionMask(T, false) || F->HasAlpha()) {
-    Mask = SelectionMaskBitmap(T, R, T.Invert, !SelectionNoSmoothing());
-    if (!Mask) {
-      Mask = std::make_unique<TBitmap>(Copy.Width(), Copy.Height());
-      FillSolid(Mask->Canvas(), TRect(0, 0, Copy.Width(), Copy.Height()), clBlack);
-    }
-    if (F->HasAlpha()) MaskMax24(F->LeMasque(), Mask.get(), -R.Left, -R.Top, TRect(0, 0, Mask->Width(), Mask->Height()));
-  }
-  if (Kind >= 1 && Kind <= 5) {
-    FlipRotateBitmap(&Copy, Kind - 1);
-    if (Mask) FlipRotateBitmap(Mask.get(), Kind - 1);
-  }
-  F->MasquerSelection();
-  AddLayerFromBitmap(Caption, &Copy, Mask ? Mask.get() : nullptr, Img()->LayerToBmp(R.TopLeft()));
+  if (!F || !Img()) return;
+  if (::SelectionToNewLayer(Img(), ActiveSelMaskTarget(F), Caption, Kind, !SelectionNoSmoothing()))
+    F->MasquerSelection();
 }
 
 void EditAlphaAsImage() {
@@ -262,13 +236,11 @@ void OuvrirCalque(TMainForm* F, const QString& FileName) {
 
 void PopSelDupliquerClick(TMainForm* F) {
   if (!F->UneImage()) return;
-  const int Count = List()->Count();
-  SelectionToNewLayer(NextLayerName(), 0);
-  if (List()->Count() == Count) return;
+  TCommandValues V(DuplicateSelectionRecord.Params);
+  V.Set("Smooth", !SelectionNoSmoothing());
+  if (!TCommandRunner().RunDocument(DuplicateSelectionRecord, V, F->MenuItem(DuplicateSelectionRecord.Item))) return;
+  F->MasquerSelection();
   SelectLayerTool();
-  TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, TCaption("GetTrMnuDuplicate", "Dupliquer").Shown());
-  F->RefreshBitmap();
-  F->MajMenus();
 }
 
 bool SelectionToTransformLayer(TMainForm* F) {

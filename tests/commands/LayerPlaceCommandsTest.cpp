@@ -8,6 +8,7 @@
 
 #include "commands/CommandRunner.h"
 #include "commands/LayerPlaceCommands.h"
+#include "commands/LayerStackCommands.h"
 #include "commands/RunnerHost.h"
 #include "document/Document.h"
 #include "document/MyGraphic.h"
@@ -433,6 +434,61 @@ TEST(LayerPlaceCommandsTest, TheStepRoutinesAnswerFalseWithoutAnImage) {
   EXPECT_FALSE(PrepareRenameLayerUndo(Run));
   EXPECT_FALSE(PrepareLayerOptionsUndo(Run));
   EXPECT_EQ(D.UndoList().Count(), 0);
+}
+
+// The selection popup's Duplicate: the selected pixels of the current layer as a new layer
+// above it, at the selection's corner, the layer's own transparency kept; one step that
+// Undo takes back; refused, with no step, when the selection holds no pixel of the layer.
+TEST(LayerPlaceCommandsTest, DuplicatingTheSelectionCopiesTheSelectedPixelsOfTheLayer) {
+  struct TCase {
+    const char* Name;
+    int Layer;
+    TRect Selection;  // image pixels
+    bool Made;
+    TRect Copied;  // in the layer's pixels
+  };
+  const TCase Cases[] = {
+      {"part of a layer", 2, TRect(22, 12, 30, 20), true, TRect(2, 2, 6, 6)},
+      {"a layer with its mask", 1, TRect(0, 0, 8, 8), true, TRect(0, 0, 6, 5)},
+      {"beside the layer", 2, TRect(0, 0, 5, 5), false, TRect()},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto D = MakeStack();
+    D->Image()->SetLayerIndex(C.Layer);
+    D->Selection = {true, false, TMyShape::ssRect, C.Selection};
+    const TLayerItem* Source = Layer(*D, C.Layer);
+    const QStringList Was = StackState(D->Image());
+    TAnswerHost Host;
+    TCommandValues V(DuplicateSelectionRecord.Params);
+    EXPECT_EQ(TCommandRunner(*D, &Host).Run(DuplicateSelectionRecord, V, nullptr), C.Made);
+    if (!C.Made) {
+      EXPECT_EQ(D->UndoList().Count(), 0);
+      EXPECT_EQ(StackState(D->Image()), Was);
+      continue;
+    }
+    ASSERT_EQ(D->Image()->Layers()->Count(), 5);
+    ASSERT_EQ(D->Image()->LayerIndex(), C.Layer + 1);
+    const TLayerItem* L = D->Image()->CurrentLayer();
+    EXPECT_EQ(L->Caption, QStringLiteral("#4"));
+    EXPECT_EQ(L->Pos, TPoint(Source->Pos.X + C.Copied.Left, Source->Pos.Y + C.Copied.Top));
+    ASSERT_EQ(L->Bitmap()->Width(), C.Copied.Width());
+    ASSERT_EQ(L->Bitmap()->Height(), C.Copied.Height());
+    for (int y = 0; y < C.Copied.Height(); ++y)
+      for (int x = 0; x < C.Copied.Width(); ++x) {
+        ASSERT_EQ(PixelAt(*L->Bitmap(), x, y), PixelAt(*Source->Bitmap(), x + C.Copied.Left, y + C.Copied.Top));
+        if (Source->Mask() && !Source->Mask()->Empty()) {
+          ASSERT_EQ(PixelAt(*L->Mask(), x, y), PixelAt(*Source->Mask(), x + C.Copied.Left, y + C.Copied.Top))
+              << "the layer's own transparency";
+        }
+      }
+    EXPECT_EQ(D->UndoList().Count(), 1);
+    D->Undo();
+    QStringList Back = StackState(D->Image()), Start = Was;
+    Back.removeLast();
+    Start.removeLast();
+    EXPECT_EQ(Back, Start);
+  }
 }
 
 }  // namespace
