@@ -322,6 +322,10 @@ struct TDocumentPass {
   // on a picture of its own).
   std::function<TSelMaskTarget()> SelectionOf;
 
+  // The document's selection (empty without one). Shown: as it was shown when the command
+  // began, for a routine that runs once its step has hidden the frame (the gate asked for
+  // one shown).
+  TSelMaskTarget Selection(bool Shown = false) const;
   // The background as it was (nullptr when not given).
   TBitmap* Before() const { return BackgroundOf ? BackgroundOf() : nullptr; }
   TUndoItem* Step() const { return StepOf ? StepOf() : nullptr; }

@@ -189,21 +189,14 @@ void AutoCropRoutine(const TDocumentPass& P) {
 
 // --- Automatic transparency.
 
-// The selection as the command found it: its step hides the frame before the routine runs,
-// and the gate asked for one shown.
-TSelMaskTarget ShownSelection(const TDocumentPass& P) {
-  TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
-  T.Visible = true;
-  return T;
-}
 
 bool SelectionShown(const TDocumentPass& P) {
-  const TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
+  const TSelMaskTarget T = P.Selection();
   return T.Visible && P.Background() && !P.Background()->Empty();
 }
 
 void AutoTransparencyRoutine(const TDocumentPass& P, bool Inside) {
-  std::unique_ptr<TBitmap> Mask = BuildSelectionMask(ShownSelection(P), smkSharp);
+  std::unique_ptr<TBitmap> Mask = BuildSelectionMask(P.Selection(true), smkSharp);
   TBitmap* Fond = P.Background();
   if (!Mask || !Fond) return;
   const TRect All(0, 0, Fond->Width(), Fond->Height());

@@ -148,18 +148,11 @@ const TCommandRecord EdgeRecords[] = {
 
 // --- The crop to the selection.
 
-// The selection as the command found it: its step hides the frame before the routine runs,
-// and the gate asked for one shown.
-TSelMaskTarget ShownSelection(const TDocumentPass& P) {
-  TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
-  T.Visible = true;
-  return T;
-}
 
 // The selected part of the current layer, in its pixels.
 TRect CropRect(const TDocumentPass& P) {
   const TLayerItem* L = Current(P);
-  TRect R = ShownSelection(P).BmpSelRect;
+  TRect R = P.Selection(true).BmpSelRect;
   OffsetRect(R, -L->Pos.X, -L->Pos.Y);
   ClipRectToBitmap(R, L->Bitmap());
   return R;
@@ -171,7 +164,7 @@ const TCommandRecord CropLayerRecord = [] {
   TCommandRecord R = LayerDocumentRecord(
       "MenuCalqueRecadrer", {"GetTrMnuCropLayer", "Recadrer le calque"}, TModifInfo::miLayerAll,
       [](const TDocumentPass& P) {
-        const TSelMaskTarget T = ShownSelection(P);
+        const TSelMaskTarget T = P.Selection(true);
         const TRect Rect = CropRect(P);
         std::unique_ptr<TBitmap> Shape;
         if (NeedSelectionMask(T, false)) Shape = SelectionMaskBitmap(T, Rect, false, false);
@@ -180,7 +173,7 @@ const TCommandRecord CropLayerRecord = [] {
       [](const TDocumentPass& P) {
         const TLayerItem* L = Current(P);
         if (!AboveBackground(P) || L->Locked || !L->Visible || L->LayerType != TLayerType::ltBitmap) return false;
-        const TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
+        const TSelMaskTarget T = P.Selection();
         return T.Visible && !T.Invert && !CropRect(P).IsEmpty();
       },
       "MenuCalque");

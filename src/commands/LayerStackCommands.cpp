@@ -39,12 +39,6 @@ TRect OpaqueRect(const TDocumentPass& P) {
   return R == TRect(0, 0, Mask->Width(), Mask->Height()) ? TRect() : R;
 }
 
-// The selection as the command found it: the gate asked for one shown.
-TSelMaskTarget ShownSelection(const TDocumentPass& P) {
-  TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
-  T.Visible = true;
-  return T;
-}
 
 // Merging every layer, or the visible ones, into the background: the step keeps the
 // layers it merges and whether the background was shown.
@@ -240,10 +234,10 @@ const TCommandRecord DuplicateSelectionRecord = [] {
   TCommandRecord R = LayerDocumentRecord(
       "PopSelDupliquer", {"GetTrMnuDuplicate", "Dupliquer"}, TModifInfo::miCreateLayer,
       [](const TDocumentPass& P) {
-        SelectionToNewLayer(P.Image, ShownSelection(P), NextLayerName(P.Image), 0, P.Flag("Smooth"));
+        SelectionToNewLayer(P.Image, P.Selection(true), NextLayerName(P.Image), 0, P.Flag("Smooth"));
       },
       [](const TDocumentPass& P) {
-        const TSelMaskTarget T = P.SelectionOf ? P.SelectionOf() : TSelMaskTarget();
+        const TSelMaskTarget T = P.Selection();
         return T.Visible && !SelectionInLayer(P.Image, T).IsEmpty();
       },
       nullptr);

@@ -75,13 +75,11 @@ TRect SelectionRect(const TDocumentPass& P, const TSelMaskTarget& T) {
   return P.Image->BmpToLayer(TRect(0, 0, Bkg->Width(), Bkg->Height()));
 }
 
-TSelMaskTarget SelectionOf(const TDocumentPass& P) { return P.SelectionOf ? P.SelectionOf() : TSelMaskTarget(); }
-
 bool PasteIntoReady(const TDocumentPass& P) {
   const TLayerItem* L = Current(P);
   if (!PictureFits(P) || !L || !L->Bitmap() || L->LayerType != TLayerType::ltBitmap || L->Locked || !L->Visible)
     return false;
-  TRect R = SelectionRect(P, SelectionOf(P));
+  TRect R = SelectionRect(P, P.Selection());
   ClipRectToBitmap(R, L->Bitmap());
   return !R.IsEmpty();
 }
@@ -95,7 +93,7 @@ void PasteIntoSelection(const TDocumentPass& P, bool Fit) {
   B.Assign(P.Pattern);
   B.SetPixelFormat(TPixelFormat::pf24bit);
   if (Handed(P.PatternMask)) M.Assign(P.PatternMask);
-  const TSelMaskTarget T = SelectionOf(P);
+  const TSelMaskTarget T = P.Selection();
   const TRect S = SelectionRect(P, T);
   if (Fit && !S.IsEmpty()) {
     int W = B.Width(), H = B.Height();

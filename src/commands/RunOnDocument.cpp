@@ -4,6 +4,7 @@
 #include "commands/RunnerHost.h"
 #include "document/Document.h"
 #include "document/MyGraphic.h"
+#include "document/SelectionMask.h"
 
 TBitmap* TDocumentPass::Background() const { return TDocument::BackgroundOf(Image); }
 
@@ -13,6 +14,12 @@ TBitmap* TDocumentPass::BackgroundMask() const {
 }
 
 bool TDocumentPass::RGBA() const { return TDocument::RGBAOf(Image, false); }
+
+TSelMaskTarget TDocumentPass::Selection(bool Shown) const {
+  TSelMaskTarget T = SelectionOf ? SelectionOf() : TSelMaskTarget();
+  if (Shown) T.Visible = true;
+  return T;
+}
 
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
                    const TDocumentRun& Run) {
